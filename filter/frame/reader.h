@@ -1,0 +1,55 @@
+// The buffered record reader.
+//
+// All record parsing goes through one 16384-byte read-ahead buffer per
+// instance. Its counters live in the saved region (XlData), its bytes in the
+// working state, so a restored position knows where the buffer was but must
+// re-read it. The logical offset, the offset of the next byte to read, is
+// IoBufferFileOffset + IoBufferPosition.
+//
+// The readers take a file handle that they do not consult (they always read
+// the instance's FileHandle) and the instance block last. End of data shows
+// as -1 from xlgetc, 0xFFFF from GetInt and 0xFFFFFFFF from GetLong; record
+// loops stop at record id 0xFFFF.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/common/block_file.h"
+
+struct XlProc;
+
+namespace xl {
+
+inline constexpr int32_t kEndOfData = -1;
+
+// Empties the buffer at the host file's current position.
+void myioinit(XlProc* proc);
+// The next byte, 0 to 255, or kEndOfData.
+int32_t xlgetc(BlockFile* file, XlProc* proc);
+// The next two bytes as a little-endian u16, or 0xFFFF at the end.
+uint16_t GetInt(BlockFile* file, XlProc* proc);
+// The next four bytes as a little-endian u32 (low GetInt + high GetInt << 16).
+uint32_t GetLong(BlockFile* file, XlProc* proc);
+// The next 8 bytes as they stand; 0xFF for each byte past the end.
+void GetDouble(std::span<uint8_t, 8> destination, XlProc* proc);
+// Copies `count` bytes, never more than the destination holds. Bytes past the
+// end of the data are delivered as zeros after SoAbort(1). 0 when all `count`
+// bytes were delivered from the file, else -1.
+int32_t MyXRead(BlockFile* file, std::span<uint8_t> destination, uint32_t count, XlProc* proc);
+// Moves the logical offset: whence 0 absolute, 1 relative. 0, or -1 when the
+// host file could not be positioned there (the buffer is then empty and reads
+// find the end of the data). Other whence values do nothing.
+int32_t MySeek(BlockFile* file, int32_t offset, uint16_t whence, XlProc* proc);
+// The logical offset.
+uint32_t MyTell(BlockFile* file, XlProc* proc);
+// Two GetInt values as two u32 (x, y).
+void GetPoint(std::span<uint32_t, 2> destination, XlProc* proc);
+// Red, green, blue and an ignored byte as the colour word 0x02BBGGRR.
+uint32_t Xl5GetColor(XlProc* proc);
+// One byte straight from the handle, bypassing the buffer; 0 when none.
+int32_t IOGetByte(BlockFile* file);
+// Four IOGetByte bytes as a little-endian u32.
+uint32_t IOGetLong(BlockFile* file);
+
+}  // namespace xl
