@@ -35,12 +35,99 @@
 #include "core/common/support_filter.h"
 
 namespace xl {
+struct XLLMList;
+}
+
+namespace xl {
 
 inline constexpr uint32_t kIoBufferSize = 16384;
+
+// Room in the sheet directory. Sheets beyond it are never shown: a workbook
+// with more BOUNDSHEET records or sections than this keeps its first ones.
+inline constexpr uint32_t kMaxSheets = 1024;
+inline constexpr uint32_t kMaxSections = 1024;
+inline constexpr uint32_t kExternSheetMapSize = 255;
+inline constexpr uint32_t kSheetNameMax = 31;
+inline constexpr uint32_t kPatternCount = 18;
+inline constexpr uint32_t kMarginCount = 6;
+
+// A number handed to the host: an IEEE double in the file's byte order or a
+// 32-bit integer, with its kind.
+inline constexpr uint32_t kNumberValueDouble = 4;
+inline constexpr uint32_t kNumberValueInteger = 13;
+
+// An embedded chart waiting to be streamed as a section of its own.
+struct EmbeddedChartEntry {
+  uint32_t Offset;   // header offset of the chart's BOF record
+  uint16_t Section;  // SectionIndex when it was queued
+};
+
+// One cached row, span of hidden rows or hyperlink range.
+struct RowCacheEntry {
+  uint32_t Sheet;
+  uint32_t Row;  // 0xFFFFFFFF for a hyperlink entry
+  uint32_t Height;
+  uint32_t RowFlags;
+  uint16_t Xf;
+  uint32_t RangeFirstRow;
+  uint32_t RangeFirstColumn;  // a span's file position
+  uint32_t RangeLastRow;      // 0xFFFFFFFF while a span is open
+  uint32_t RangeLastColumn;
+  uint8_t LinkRecord[12];
+};
+
+// A growable table of RowCacheEntry records.
+struct RowTable {
+  RowCacheEntry* Owner;
+  RowCacheEntry* Base;  // the same block
+  uint32_t Count;
+  uint32_t Capacity;
+};
 
 struct XlData {
   // The support filter's working area with the hand-over block at fixed places.
   SupportFilterHandOver SupportFilterArea;
+
+  // Drawing state.
+  uint16_t SupportFilterState;
+  uint16_t SheetHasObjects;
+
+  // First-record offsets of the globals pass (0 = none).
+  uint32_t FontRecordsOffset;
+  uint32_t FormatRecordsOffset;
+  uint32_t ColumnRecordsOffset;
+  uint32_t BoundSheetOffset;
+  uint32_t SectionDataOffset;  // first cell record of a single-section file
+  uint32_t PaletteMarker;      // PALETTE record offset, or 0xFFFFFFFE / 0xFFFFFFFF
+  uint32_t NameRecordsOffset;
+  uint32_t StyleRecordsOffset;
+  uint32_t HeaderRecordOffset;
+  uint32_t FooterRecordOffset;
+  uint32_t ChartFontRecordsOffset;
+
+  // The grid cursor and the pending record.
+  uint32_t GridRow;
+  uint32_t GridColumn;
+  uint16_t SectionBofType;
+  uint16_t SheetNumber;
+  uint16_t BoundSheetCount;
+  uint16_t SectionCount;
+  uint16_t SectionIndex;
+  uint16_t RowCacheSheet;
+  uint32_t PendingCellRow;
+  uint32_t PendingCellColumn;
+  uint16_t RecordId;
+  uint16_t RecordLength;
+  uint32_t LastEmittedColumn;
+  uint32_t RowOpenedAt;
+  uint16_t SheetReadMode;
+  uint16_t MulCount;
+  uint16_t MulIndex;
+
+  // The EXTERNSHEET map: entry i holds the last-sheet index of XTI entry i.
+  uint16_t ExternSheetPresent;
+  uint16_t ExternSheetCount;
+  uint16_t ExternSheetMap[kExternSheetMapSize];
 
   // Read buffer counters; the logical offset is IoBufferFileOffset +
   // IoBufferPosition. Position and count stay within 0 to kIoBufferSize.
@@ -48,15 +135,157 @@ struct XlData {
   uint16_t IoBufferPosition;
   uint32_t IoBufferFileOffset;
   uint32_t SavedPosition;  // the logical offset saved by VwStreamTell
+
+  // The current cell.
+  uint32_t CellXfIndex;
+  uint32_t CellFormatIndex;
+  uint32_t ChartDataSheetOffset;
+
+  // The embedded-chart queue cursor.
+  uint16_t EmbeddedChartNext;
+  uint16_t EmbeddedChartCount;
+  uint16_t EmbeddedChartActive;
+
+  // The header phase and its resume points.
+  uint16_t HeaderRecordsDone;
+  uint16_t FormatsDone;
+  uint16_t FormatResumeCount;
+  uint16_t FontTableSent;
+  uint32_t FormatResumeOffset;
+  uint16_t FontStylesDone;
+  uint16_t FontResumeNumber;
+  uint32_t FontResumeOffset;
+  uint16_t DefaultFormatsDone;
+  uint16_t XfResumeIndex;
+  uint32_t XfRecordsOffset;
+  uint16_t XfDone;
+  uint16_t XfReadCount;
+  uint32_t TextXfKey;
+  uint32_t LoadedPaletteMarker;  // the PaletteMarker the current table was built from
+
+  // The sheet extent and merged cells.
+  uint32_t DimFirstRow;
+  uint32_t LastRow;
+  uint16_t DimFirstColumn;
+  uint16_t LastColumn;
+  uint32_t MergedCellsOffset;
+
+  // Rows and the row-span resume words.
+  uint16_t DefaultRowHeight;
+  uint16_t RowCacheHasLinks;
+  uint16_t RowSpanOpen;
+  uint16_t SpanRecorded;
+  uint32_t FirstSpanRow;
+  uint32_t LastSpanRow;
+  uint32_t FirstSpanOffset;
+  uint32_t LastSpanOffset;
+  uint16_t SpanResume;
+  uint16_t RowReprocess;
+  uint32_t SpanResumeLastRow;
+
+  // The sheet directory, headers and footers, the print area.
+  uint16_t CurrentBoundSheet;
+  uint16_t HeaderFooterPending;
+  uint16_t HeaderFooterCount;
+  uint32_t PrintAreaLastRow;
+  uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
+};
+
+// A number record handed to the host: page margins and chart scale values.
+struct NumberValueRecord {
+  uint8_t Value[8];
+  uint32_t Zero;
+  uint32_t Kind;  // kNumberValueDouble or kNumberValueInteger
 };
 
 struct XlSectionData {
   uint32_t DocPropertiesDone;  // the document properties went out for this file
+  uint32_t PatternIds[kPatternCount];  // host handles of the built-in fill patterns
+  // Page setup.
+  NumberValueRecord MarginSlots[kMarginCount];  // left, right, top, bottom, header, footer
+  uint32_t PaperWidth;
+  uint32_t PaperHeight;
+  uint32_t PrintScale;
+  uint32_t FitToPages;
+  uint32_t PrintFlags;
+  uint32_t PageOrder;
+  uint32_t HPageBreaksOffset;
+  uint32_t VPageBreaksOffset;
+  uint32_t DefaultColumnWidth;
 };
 
 struct XlWorkState {
-  BlockFile* FileHandle;  // what the readers read: the workbook stream, the view, or the host file
-  uint32_t FileSize;      // size of what FileHandle reads, taken at the open
+  // Set when a fatal condition released the open's blocks: every entry point
+  // then refuses to work on this open until the next VwStreamOpen.
+  uint16_t FileClosed;
+
+  uint16_t BiffVersion;      // 0, 2 to 6 for worksheets and workbooks; 0x20, 0x30, 0x40 chart files
+  uint16_t SkipBlankExtents;
+  uint16_t WorkbookStreamOpen;  // FileHandle is a stream the open opened
+  BlockFile* FileHandle;     // what the readers read: the workbook stream, the view, or the host file
+  BlockFile* HeaderView;     // the view behind a 128-byte header, when the open made one
+  uint32_t FileSize;         // size of what FileHandle reads, taken at the open
+
+  // The palette.
+  uint32_t* PaletteTable;
+  uint16_t PaletteCount;
+
+  // Character sets and fonts.
+  uint16_t FirstFontSeen;
+  uint32_t FirstFontHeight;
+  uint32_t WorkbookCharset;
+  uint32_t PropertyCharset;
+  uint16_t FontCount;
+  uint16_t FormatCount;
+  uint16_t XfRecordCount;
+  uint16_t StyleCount;
+
+  // Cell styles.
+  uint16_t* XfFormatTableBlock;
+  uint16_t* XfFormatTable;
+  uint32_t XfFormatCount;
+  uint32_t XfFormatCapacity;
+
+  // Workbook settings.
+  uint16_t RefMode;
+  uint16_t Date1904;
+  uint16_t OleSizePresent;
+  uint16_t ActiveSheetTab;
+  uint16_t OleSizeRangeMode;
+  uint16_t OleSizeRange[4];  // first row, last row, first column, last column
+  uint32_t XlChartSheetBitmap[kMaxSections / 32];
+  uint32_t DrawingGroupOffset;
+
+  // The current section's name.
+  uint16_t SheetName[kSheetNameMax + 1];
+  uint16_t SheetNameLength;
+
+  // The sheet's hyperlink records, found by the sheet walker.
+  XLLMList* HyperlinkList;
+
+  // The drawing support filter.
+  uint16_t SupportFilterOpen;
+  uint32_t SupportFilterPalette[kSupportFilterColorCount];
+
+  // The embedded-chart queue.
+  uint16_t EmbeddedChartCapacity;
+  EmbeddedChartEntry* EmbeddedChartQueueBlock;
+  EmbeddedChartEntry* EmbeddedChartQueueBase;
+
+  // The shared string table.
+  uint32_t SstDataOffset;
+  uint32_t SstCount;
+  uint32_t SstBufferLength;
+  uint16_t SstDamaged;
+  uint32_t* SstIndexBlock;
+  uint32_t* SstIndexBase;
+  uint8_t* SstBufferBlock;
+  uint8_t* SstBufferBase;
+
+  // Row facts.
+  RowTable RowCache;
+  RowTable RowSpanTable;
+
   uint8_t IoBufferData[kIoBufferSize];
 };
 
