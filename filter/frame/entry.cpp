@@ -77,11 +77,15 @@ XlProc* VwAllocProc() { return static_cast<XlProc*>(std::malloc(sizeof(XlProc)))
 // and the filter never reads through it again.
 XlProc* VwFreeProc(XlProc* proc) {
   XlProc* const handed_back = proc;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
   std::free(proc);
   return handed_back;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 }
 
 uint32_t VwLocalUp(uint32_t value, uint32_t* out, XlProc* proc) {
