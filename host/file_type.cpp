@@ -1,0 +1,114 @@
+// The file-type identifier of a host file: the compound-file streams first,
+// then the first BOF record at offset 0 or behind a 128-byte header.
+#include "host/file_type.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr uint16_t kBof2 = 0x0009;
+constexpr uint16_t kBof3 = 0x0209;
+constexpr uint16_t kBof4 = 0x0409;
+constexpr uint16_t kBof5 = 0x0809;
+constexpr uint16_t kBofTypeChart = 0x0020;
+constexpr uint16_t kBiff8Version = 0x0600;
+constexpr int32_t kHeaderSize = 128;
+
+// The first words of a BOF record.
+struct BofStart {
+  uint16_t id = 0;
+  uint16_t length = 0;
+  uint16_t version = 0;
+  uint16_t type = 0;
+};
+
+uint16_t U16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+// Reads the 8 bytes at `offset`; false when the file has fewer or cannot be read.
+bool ReadBofStart(BlockFile* file, int32_t offset, BofStart* bof) {
+  if (file->seek == nullptr || file->read == nullptr) return false;
+  if (file->seek(file, kBlockSeekSet, offset) != 0) return false;
+  uint8_t bytes[8] = {};
+  uint32_t got = 0;
+  if (file->read(file, bytes, sizeof bytes, &got) != 0 || got > sizeof bytes) return false;
+  if (got < 4) return false;
+  bof->id = U16(bytes);
+  bof->length = U16(bytes + 2);
+  bof->version = got >= 6 ? U16(bytes + 4) : 0;
+  bof->type = got >= 8 ? U16(bytes + 6) : 0;
+  return true;
+}
+
+bool IsBof(uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof5; }
+
+bool StreamOpens(BlockFile* file, const char* name) {
+  BlockNamedSpec spec{};
+  spec.parent = file;
+  std::strncpy(spec.name, name, kBlockNameSize - 1);
+  BlockFile* stream = nullptr;
+  if (file->open(&stream, kBlockOpenStream, &spec, 1) != 0 || stream == nullptr) return false;
+  if (stream->close != nullptr) stream->close(stream);
+  return true;
+}
+
+uint16_t Compound(BlockFile* file, std::string* how) {
+  if (file->open != nullptr) {
+    if (StreamOpens(file, "Workbook")) {
+      *how = "compound file with a Workbook stream";
+      return 1438;
+    }
+    for (const char* name : {"Book", "BOOK"}) {
+      if (StreamOpens(file, name)) {
+        *how = std::string("compound file with a ") + name + " stream";
+        return 1424;
+      }
+    }
+  }
+  *how = "compound file without a workbook stream";
+  return 1438;
+}
+
+uint16_t ByBof(const BofStart& bof, std::string* how) {
+  const bool chart = bof.length >= 4 && bof.type == kBofTypeChart;
+  switch (bof.id) {
+    case kBof2:
+      *how = chart ? "BIFF2 chart" : "BIFF2 worksheet";
+      return chart ? 1529 : 1405;
+    case kBof3:
+      *how = chart ? "BIFF3 chart" : "BIFF3 worksheet";
+      return chart ? 1530 : 1415;
+    case kBof4:
+      *how = chart ? "BIFF4 chart" : "BIFF4 worksheet";
+      return chart ? 1531 : 1419;
+    default:
+      if (bof.length >= 2 && bof.version == kBiff8Version) {
+        *how = "BIFF8 stream";
+        return 1438;
+      }
+      *how = "BIFF5 stream";
+      return 1424;
+  }
+}
+
+}  // namespace
+
+uint16_t FileTypeIdentify(BlockFile* file, std::string* how) {
+  std::string scratch;
+  if (how == nullptr) how = &scratch;
+  uint16_t id = kFileTypeUnknown;
+  *how = "no BOF record at offset 0 or 128";
+  BofStart bof;
+  if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
+    id = Compound(file, how);
+  } else if (ReadBofStart(file, 0, &bof) && IsBof(bof.id)) {
+    id = ByBof(bof, how);
+  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == kBof4 || bof.id == kBof5)) {
+    id = bof.id == kBof4 ? 1436 : 1437;
+    *how = bof.id == kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
+  }
+  if (file->seek != nullptr) file->seek(file, kBlockSeekSet, 0);
+  return id;
+}
+
+}  // namespace host

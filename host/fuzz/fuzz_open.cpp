@@ -1,0 +1,43 @@
+// libFuzzer target: the bytes as a file, opened as each of the 13 accepted
+// file-type identifiers, with the recording host installed in-process; every
+// section is read to its end (bounded) and the file closed. The recorder
+// copies every text, name and value the filter hands over, so a record
+// address or length that is off shows up under AddressSanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "filter/frame/entry_points.h"
+#include "host/mem_file.h"
+#include "host/protocol.h"
+
+namespace {
+
+constexpr uint16_t kFileIds[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
+                                 1530, 1531, 1438, 1446, 1448, 1451};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::vector<std::string> errors;
+  host::EntryTable table;
+  if (!host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors)) __builtin_trap();
+
+  host::Script script;
+  script.keep_lines = false;
+  script.max_calls_per_part = 1u << 16;
+  script.checkpoints.push_back(host::CheckpointRule{4, 7, 1});  // stop now and then
+  host::ProtocolOptions options;
+  options.max_sections = 64;
+  options.max_reads_per_section = 4096;
+  options.save_at_stops = options.restore_at_stops = true;
+
+  for (uint16_t id : kFileIds) {
+    host::MemFile mem;
+    host::MemFileInit(&mem, std::span<const uint8_t>(data, size));
+    options.file_id = id;
+    host::ProtocolResult result;
+    host::ProtocolRun(table, &mem.file, options, script, &result);
+  }
+  return 0;
+}

@@ -1,0 +1,110 @@
+// The protocol driver: runs a filter over one file in the order a host calls
+// it, with the recording host installed, and reports what came back.
+//
+//   VwGetRtns    a 32-slot table pre-filled with sentinels; the slots the
+//                interface version does not admit must keep them
+//   VwAllocProc, VwLocalUp, VwSetSoRtn for the 56 routine ids, VwSetUser
+//   VwStreamOpen with a FilterInfo
+//   per section  VwStreamSection, VwStreamTell, then VwStreamRead until the
+//                recorder saw checkpoint 3 (end of section) or 2 (end of
+//                file), or an abort
+//   VwStreamClose, VwLocalDown, VwFreeProc (the instance is released whatever
+//                the open answered)
+//
+// After an abort nothing more is read from the file; the close is still
+// called (unless ProtocolOptions::close_after_abort is off) so the open's
+// blocks are released. Every loop is bounded: sections per file, reads per
+// section, and reads that return non-zero without any output routine call;
+// reaching a bound is reported as an error.
+//
+// Positions: when a read stopped because the host answered 1 to a
+// checkpoint 4, the driver can save the position (VwGetData and
+// VwGetSectionData into buffers of the sizes VwGetInfo ids 1 and 11 give,
+// with guard bytes behind them that must stay untouched) and copy it back
+// (VwSetData, VwSetSectionData) before the next VwStreamRead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/common/vw_entry.h"
+#include "host/recording_host.h"
+
+namespace host {
+
+using VwGetRtnsFn = void (*)(VwRoutine* table, uint16_t interface_version);
+
+struct EntryTable {
+  std::array<VwRoutine, kVwSlotCount> slots{};
+  uint16_t version = 29;
+};
+
+// The sentinel the driver puts into slot `slot` before VwGetRtns.
+VwRoutine ProtocolSentinel(int slot);
+
+// How many slots an interface version admits: 18, 19, 22 or 32.
+int ProtocolAdmittedSlots(uint16_t interface_version);
+
+// Fills `table` through `get_rtns` and checks it: slots 0 to 17 (and 18 from
+// version 19) hold routines, slots 19 to 21 (from 22) and 22 to 31 (from 29)
+// are null, the others kept their sentinels. False with errors when not.
+bool ProtocolGetTable(VwGetRtnsFn get_rtns, uint16_t interface_version, EntryTable* table,
+                      std::vector<std::string>* errors);
+
+struct ProtocolOptions {
+  uint16_t file_id = 1438;
+  uint32_t filter_flags = 0;             // FilterInfo flags in
+  uint32_t host_charset = 0x00030100;    // FilterInfo character set in
+  uint32_t max_sections = 4096;
+  uint32_t max_reads_per_section = 1u << 20;
+  uint32_t max_idle_reads = 16;  // reads in a row with a non-zero result and no output
+  bool save_at_stops = false;     // save the position whenever a read stopped
+  bool restore_at_stops = false;  // and copy it back before the next read
+  bool close_after_abort = true;
+};
+
+// A saved position: the two regions as the filter copied them out.
+struct SavedPosition {
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> section_data;
+  bool valid = false;
+};
+
+struct SectionResult {
+  int32_t section_code = 0;  // VwStreamSection's result
+  int32_t tell_code = 0;     // VwStreamTell's result
+  uint32_t reads = 0;
+  int32_t last_read = 0;     // the last VwStreamRead's result
+  uint32_t stops = 0;        // reads that ended at a host stop
+  bool ended = false;        // checkpoint 3 or 2 seen
+};
+
+struct ProtocolResult {
+  Recorder recorder;      // the trace: parts[0] the open, parts[i] section i
+  bool instance = false;  // VwAllocProc gave an instance
+  int32_t open_code = kVwDamaged;
+  FilterInfo info{};      // as the open left it; type_name is terminated by the driver
+  std::vector<SectionResult> sections;
+  uint32_t saves = 0;
+  uint32_t restores = 0;
+  bool released = false;  // VwFreeProc was called
+  std::vector<std::string> errors;  // the driver's, then the recorder's protocol errors
+};
+
+// Runs the protocol over `file` with a checked `table`. `result` must stay
+// at its address during the run (its recorder is the user word).
+void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions& options,
+                 const Script& script, ProtocolResult* result);
+
+// Saves and restores the position of `proc` (the sizes come from VwGetInfo).
+bool ProtocolSave(const EntryTable& table, XlProc* proc, SavedPosition* saved,
+                  std::vector<std::string>* errors);
+bool ProtocolRestore(const EntryTable& table, XlProc* proc, SavedPosition* saved,
+                     std::vector<std::string>* errors);
+
+// "damaged or unsupported file" for -2, and so on; "unknown result" otherwise.
+const char* ProtocolOpenCodeText(int32_t code);
+
+}  // namespace host

@@ -1,0 +1,128 @@
+// The recording host: an output routine for each of the 56 routine ids the
+// filter calls, each of its id's exact type, that records every call as a
+// line of text and as a structured call, and answers as a script says.
+//
+// User words. VwSetUser receives RecorderUser1 (the recorder itself) and
+// RecorderUser2, a distinct sentinel derived from it. Every routine checks
+// that both arrive unchanged and in place as its last two arguments:
+//   - both right: the call is recorded;
+//   - swapped: the call is recorded with a protocol error;
+//   - word 2 wrong, word 1 a recorder (checked by its magic word): recorded,
+//     with a protocol error;
+//   - otherwise the call cannot be attributed to any recorder: it is dropped
+//     and answered 0. The driver then sees no end of the section and reports
+//     that. Word 1 is read only when it is non-null and aligned.
+//
+// Records passed by address are valid only during the call: text, names and
+// cell values are copied then. Records whose struct is only declared are
+// traced as `record` (see trace_records.h for the decoder hook).
+//
+// Answers: SoCheckpoint by code and occurrence (Script::checkpoints);
+// SoQueryHost code 1 gets the wanted column range; SoRegisterString,
+// SoAddPattern and SoBeginAttrBlock get fresh non-zero handles. SoAbort is
+// recorded and marks the recorder aborted.
+//
+// Bounds: at most Script::max_calls_per_part calls per part are kept (later
+// ones are answered but not kept, with one error); copied text is capped at
+// kRecorderMaxText units, names at kRecorderMaxName.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/common/host_types.h"
+#include "core/common/so_routines.h"
+
+namespace host {
+
+inline constexpr uint32_t kRecorderMaxText = 65536;  // units of a registered string
+inline constexpr uint32_t kRecorderMaxName = 1024;   // bytes or units of a font name
+inline constexpr uint32_t kCharsetUtf16 = 0x14B00000;
+
+// Answer `answer` at every `every`-th checkpoint of `code` (every 1: each
+// one; 0: none). The first rule for a code that fires gives the answer;
+// checkpoints without a firing rule are answered 0.
+struct CheckpointRule {
+  uint32_t code = 0;
+  uint32_t every = 1;
+  int32_t answer = 0;
+};
+
+struct Script {
+  std::vector<CheckpointRule> checkpoints;
+  uint16_t first_column = 0;  // SoQueryHost code 1
+  uint16_t last_column = 255;
+  bool keep_lines = true;     // write trace lines (the fuzzer turns them off)
+  uint32_t max_calls_per_part = 1u << 20;
+};
+
+// One recorded call. Numeric arguments are in `words` in order; a pointer
+// argument is there as 1 (non-null) or 0. Copied data goes to `units`: the
+// code units of a registered string or a font name, the characters of a run
+// of SoEmitChar; `value` holds the bytes of a SoCellValue.
+struct RecordedCall {
+  uint16_t id = 0;
+  uint8_t word_count = 0;
+  std::array<uint32_t, 5> words{};
+  uint32_t handed_out = 0;  // handle or answer written through an address
+  int32_t answer = 0;       // SoCheckpoint's answer
+  std::vector<uint32_t> units;
+  std::vector<uint8_t> value;
+};
+
+// The calls between two points the driver marks: the open, then one per section.
+struct TracePart {
+  std::string label;
+  std::vector<std::string> lines;
+  std::vector<RecordedCall> calls;
+  bool capped = false;
+};
+
+inline constexpr uint64_t kRecorderMagic = 0x5245434F52444552ull;  // "RECORDER"
+
+struct Recorder {
+  uint64_t magic = kRecorderMagic;
+  Script script;
+  std::vector<TracePart> parts;     // parts[0]: everything before the first section
+  std::vector<std::string> errors;  // protocol errors, in order
+  std::array<uint32_t, 16> checkpoint_seen{};  // occurrences by code; codes from 15 count in 15
+  uint32_t next_handle = 1;
+  uint64_t calls = 0;          // every attributed call, kept or not
+  bool run_open = false;       // the last kept call is a SoEmitChar run still growing
+  bool aborted = false;
+  uint32_t abort_reason = 0;
+  bool end_of_section = false;  // checkpoint 3 seen since the driver last cleared it
+  bool end_of_file = false;     // checkpoint 2 seen since the driver last cleared it
+  bool stopped = false;         // a checkpoint 4 was answered 1 since last cleared
+};
+
+// Sets up `rec` (not yet handed to a filter) with `script` and one part "open".
+void RecorderInit(Recorder* rec, const Script& script);
+
+// The two user words to pass to VwSetUser.
+SoUser RecorderUser1(Recorder* rec);
+SoUser RecorderUser2(Recorder* rec);
+
+// The recording routine of routine id `id` as a table word, or null for an id
+// the filter never calls.
+SoRoutine RecorderRoutine(uint16_t id);
+
+// Ends a growing SoEmitChar run and starts a new part named `label`.
+void RecorderBeginPart(Recorder* rec, std::string label);
+
+// Ends a growing SoEmitChar run (writes its line). Call before reading the trace.
+void RecorderFlush(Recorder* rec);
+
+// Adds a protocol error.
+void RecorderError(Recorder* rec, std::string message);
+
+// The recording routines themselves, of their exact types, e.g.
+// RecordSoCheckpoint(uint32_t code, uint32_t zero, SoUser, SoUser). Tests
+// call them directly to play a filter.
+#define RECORDER_DECLARE(id, name, result, params, args) result Record##name SO_APPEND_USER params;
+SO_ROUTINE_LIST(RECORDER_DECLARE)
+#undef RECORDER_DECLARE
+
+}  // namespace host

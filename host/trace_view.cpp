@@ -1,0 +1,353 @@
+// The cell view: a walk over the recorded calls of each section that follows
+// the routine index, and its text and JSON forms.
+#include "host/trace_view.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "host/trace_text.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kSectionAttrHidden = 1;
+constexpr uint32_t kSectionAttrChart = 8;
+constexpr uint32_t kAttrRowEnd = 145;
+constexpr uint32_t kControlEndOfText = 13;
+constexpr uint32_t kControlTab = 1;
+constexpr uint32_t kControlLineBreak = 5;
+constexpr uint32_t kValueTrue = 0x10107;
+constexpr uint32_t kValueFalse = 0x10108;
+constexpr uint32_t kStyleTag = 0x02000000;
+
+struct RegisteredString {
+  uint32_t charset = 0;
+  std::vector<uint32_t> units;
+};
+
+// The walk's state within one section.
+struct Walk {
+  uint32_t charset = 0;
+  uint16_t first_column = 0;
+  uint32_t row = 0;
+  uint32_t column = 0;
+  int64_t text_cell = -1;   // index of the text cell collecting characters
+  int64_t value_cell = -1;  // index of the value cell awaiting its value
+  std::vector<uint32_t> characters;
+};
+
+uint32_t XfOf(uint32_t flags, uint32_t style) {
+  if ((flags & 1) == 0 || (style & 0xFF000000) != kStyleTag) return kNoXf;
+  return style & 0x00FFFFFF;
+}
+
+void EndText(Walk* walk, ViewSection* section) {
+  if (walk->text_cell < 0) return;
+  section->cells[static_cast<std::size_t>(walk->text_cell)].text =
+      CharsToUtf8(walk->charset, walk->characters);
+  walk->text_cell = -1;
+  walk->characters.clear();
+}
+
+ViewCell* BeginCell(Walk* walk, ViewSection* section, CellKind kind, uint32_t xf) {
+  EndText(walk, section);
+  walk->value_cell = -1;
+  ViewCell cell;
+  cell.row = walk->row;
+  cell.column = walk->column++;
+  cell.kind = kind;
+  cell.xf = xf;
+  section->cells.push_back(cell);
+  return &section->cells.back();
+}
+
+double LittleEndianDouble(const std::vector<uint8_t>& bytes) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[static_cast<std::size_t>(i)];
+  double number = 0;
+  std::memcpy(&number, &bits, sizeof number);
+  return number;
+}
+
+void SetValue(ViewCell* cell, const RecordedCall& call) {
+  const uint32_t type = call.words[0];
+  if ((type == 4 || type == 5) && call.value.size() == 8) {
+    cell->kind = CellKind::kNumber;
+    if (type == 4) {
+      cell->number = LittleEndianDouble(call.value);
+    } else {
+      std::memcpy(&cell->number, call.value.data(), sizeof cell->number);
+    }
+  } else if (call.value.size() == 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, call.value.data(), sizeof word);
+    cell->kind = type == 10 ? CellKind::kError : CellKind::kInteger;
+    cell->integer = type == 13 ? static_cast<int32_t>(word) : static_cast<int64_t>(word);
+  }
+}
+
+void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
+          Walk* walk, ViewSection* section) {
+  const auto& w = call.words;
+  switch (call.id) {
+    case kSoSetSectionAttr:
+      if (w[0] == kSectionAttrHidden && w[1] == 1) section->hidden = true;
+      if (w[0] == kSectionAttrChart) section->chart = true;
+      break;
+    case kSoSectionName:
+      if (auto it = strings.find(w[0]); it != strings.end())
+        section->name = TextToUtf8(it->second.charset, it->second.units);
+      break;
+    case kSoSetCharset:
+      walk->charset = w[0];
+      break;
+    case kSoBeginEmptyCell:
+      EndText(walk, section);
+      walk->value_cell = -1;
+      walk->column += w[0];
+      section->empty_cells += w[0];
+      break;
+    case kSoEmitPaddingCell:
+      EndText(walk, section);
+      walk->value_cell = -1;
+      ++walk->column;
+      ++section->empty_cells;
+      break;
+    case kSoBeginTextCell:
+      BeginCell(walk, section, CellKind::kText, XfOf(w[0], w[1]));
+      walk->text_cell = static_cast<int64_t>(section->cells.size() - 1);
+      break;
+    case kSoBeginValueCell:
+      BeginCell(walk, section, CellKind::kValue, XfOf(w[0], w[1]));
+      walk->value_cell = static_cast<int64_t>(section->cells.size() - 1);
+      break;
+    case kSoCellValue:
+      if (walk->value_cell >= 0) SetValue(&section->cells[static_cast<std::size_t>(walk->value_cell)], call);
+      break;
+    case kSoValueCode:
+      if (walk->value_cell >= 0 && (w[0] == kValueTrue || w[0] == kValueFalse)) {
+        ViewCell& cell = section->cells[static_cast<std::size_t>(walk->value_cell)];
+        cell.kind = CellKind::kBoolean;
+        cell.integer = w[0] == kValueTrue ? 1 : 0;
+      }
+      break;
+    case kSoEmitChar:
+      if (walk->text_cell >= 0)
+        walk->characters.insert(walk->characters.end(), call.units.begin(), call.units.end());
+      break;
+    case kSoEmitControl:
+      if (walk->text_cell < 0) break;
+      if (w[0] == kControlEndOfText) EndText(walk, section);
+      if (w[0] == kControlTab) walk->characters.push_back('\t');
+      if (w[0] == kControlLineBreak) walk->characters.push_back('\n');
+      break;
+    case kSoSetAttribute:
+      if (w[0] == kAttrRowEnd) {
+        EndText(walk, section);
+        walk->value_cell = -1;
+        ++walk->row;
+        ++section->rows;
+        walk->column = walk->first_column;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+const char* ErrorName(int64_t code) {
+  switch (code) {
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    default:
+      return nullptr;
+  }
+}
+
+const char* KindName(CellKind kind) {
+  switch (kind) {
+    case CellKind::kText:
+      return "text";
+    case CellKind::kNumber:
+      return "number";
+    case CellKind::kInteger:
+      return "integer";
+    case CellKind::kBoolean:
+      return "boolean";
+    case CellKind::kError:
+      return "error";
+    case CellKind::kValue:
+      break;
+  }
+  return "value";
+}
+
+std::string NumberText(double number) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", number);
+  return text;
+}
+
+// The cell's value as the readable view shows it.
+std::string ValueText(const ViewCell& cell) {
+  switch (cell.kind) {
+    case CellKind::kText:
+      return ViewJsonQuote(cell.text);
+    case CellKind::kNumber:
+      return NumberText(cell.number);
+    case CellKind::kInteger:
+      return std::to_string(cell.integer);
+    case CellKind::kBoolean:
+      return cell.integer != 0 ? "TRUE" : "FALSE";
+    case CellKind::kError: {
+      const char* name = ErrorName(cell.integer);
+      return name != nullptr ? name : "error " + std::to_string(cell.integer);
+    }
+    case CellKind::kValue:
+      break;
+  }
+  return "(no value)";
+}
+
+// The cell's value as a JSON member.
+std::string ValueJson(const ViewCell& cell) {
+  switch (cell.kind) {
+    case CellKind::kText:
+      return "\"text\":" + ViewJsonQuote(cell.text);
+    case CellKind::kNumber:
+      if (!std::isfinite(cell.number)) return "\"value\":" + ViewJsonQuote(NumberText(cell.number));
+      return "\"value\":" + NumberText(cell.number);
+    case CellKind::kInteger:
+      return "\"value\":" + std::to_string(cell.integer);
+    case CellKind::kBoolean:
+      return std::string("\"value\":") + (cell.integer != 0 ? "true" : "false");
+    case CellKind::kError: {
+      const char* name = ErrorName(cell.integer);
+      return "\"value\":" + ViewJsonQuote(name != nullptr ? name : std::to_string(cell.integer));
+    }
+    case CellKind::kValue:
+      break;
+  }
+  return "\"value\":null";
+}
+
+}  // namespace
+
+std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
+  std::map<uint32_t, RegisteredString> strings;
+  for (const TracePart& part : rec.parts)
+    for (const RecordedCall& call : part.calls)
+      if (call.id == kSoRegisterString && call.handed_out != 0)
+        strings[call.handed_out] = RegisteredString{call.words[1], call.units};
+
+  std::vector<ViewSection> sections;
+  Walk walk;
+  walk.charset = charset;
+  walk.first_column = first_column;
+  for (std::size_t i = 0; i < rec.parts.size(); ++i) {
+    const TracePart& part = rec.parts[i];
+    ViewSection scratch;  // the open's calls set the charset only
+    ViewSection* section = &scratch;
+    if (i > 0) {
+      sections.push_back(ViewSection{});
+      section = &sections.back();
+      section->label = part.label;
+    }
+    walk.row = 0;
+    walk.column = first_column;
+    walk.text_cell = walk.value_cell = -1;
+    walk.characters.clear();
+    for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
+    EndText(&walk, section);
+  }
+  return sections;
+}
+
+std::string ViewColumnName(uint32_t column) {
+  std::string name;
+  uint64_t n = static_cast<uint64_t>(column) + 1;
+  while (n > 0) {
+    name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    n = (n - 1) / 26;
+  }
+  return name;
+}
+
+std::string ViewText(const std::vector<ViewSection>& sections) {
+  std::string out;
+  for (const ViewSection& section : sections) {
+    out += section.label + ": " + (section.name.empty() ? "(no name)" : ViewJsonQuote(section.name));
+    out += section.chart ? " chart" : " worksheet";
+    if (section.hidden) out += " hidden";
+    out += ", " + std::to_string(section.rows) + " rows, " + std::to_string(section.cells.size()) +
+           " cells, " + std::to_string(section.empty_cells) + " empty\n";
+    uint32_t row = UINT32_MAX;
+    for (const ViewCell& cell : section.cells) {
+      if (cell.row != row) {
+        row = cell.row;
+        out += "  row " + std::to_string(row + 1) + "\n";
+      }
+      out += "    " + ViewColumnName(cell.column) + std::to_string(cell.row + 1) + " " +
+             KindName(cell.kind) + " " + ValueText(cell);
+      if (cell.xf != kNoXf) out += " xf " + std::to_string(cell.xf);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string ViewJson(const std::vector<ViewSection>& sections) {
+  std::string out = "[";
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const ViewSection& section = sections[s];
+    if (s > 0) out += ",";
+    out += "{\"label\":" + ViewJsonQuote(section.label) + ",\"kind\":" +
+           (section.chart ? "\"chart\"" : "\"worksheet\"") + ",\"name\":" +
+           ViewJsonQuote(section.name) + ",\"hidden\":" + (section.hidden ? "true" : "false") +
+           ",\"rows\":" + std::to_string(section.rows) +
+           ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",\"cells\":[";
+    for (std::size_t c = 0; c < section.cells.size(); ++c) {
+      const ViewCell& cell = section.cells[c];
+      if (c > 0) out += ",";
+      out += "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
+             ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
+             (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) + "}";
+    }
+    out += "]}";
+  }
+  return out + "]";
+}
+
+std::string ViewJsonQuote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace host

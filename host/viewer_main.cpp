@@ -1,0 +1,213 @@
+// xlview [options] LIBRARY FILE
+//
+// Loads the filter library as a host does (dlopen RTLD_NOW | RTLD_LOCAL,
+// dlsym VwGetRtns), opens FILE, finds its file type, runs the protocol with
+// the recording host and prints what the host received:
+//
+//   (default)       a readable view per section: name, kind, cells row by row
+//   --trace         the raw call trace, one line per output-routine call
+//   --json          a machine-readable view
+//   --columns A-B   the wanted column range (0-based, default 0-255)
+//   --stop-every N  stop at every N-th checkpoint 4, save the position and
+//                   resume from the saved copy
+//   --type ID       the file-type identifier, instead of finding it
+//
+// Exit status: 0 when the file was read through without a protocol error;
+// 1 when the filter refused the file or aborted (a one-line message names
+// the open's result code or the abort reason); 3 when the host saw protocol
+// errors; 2 for a usage or loading error.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/disk_file.h"
+#include "host/file_type.h"
+#include "host/protocol.h"
+#include "host/trace_view.h"
+
+namespace {
+
+enum class Output { kView, kTrace, kJson };
+
+struct Options {
+  Output output = Output::kView;
+  uint16_t first_column = 0;
+  uint16_t last_column = 255;
+  uint32_t stop_every = 0;
+  uint16_t file_type = 0;  // 0: find it
+  const char* library = nullptr;
+  const char* file = nullptr;
+};
+
+void Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--trace | --json] [--columns A-B] [--stop-every N] [--type ID] "
+               "LIBRARY FILE\n",
+               program);
+}
+
+bool ParseNumber(const char* text, unsigned long max, unsigned long* value) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(text, &end, 10);
+  if (end == text || *end != 0 || n > max) return false;
+  *value = n;
+  return true;
+}
+
+bool ParseColumns(const char* text, Options* options) {
+  const char* dash = std::strchr(text, '-');
+  if (dash == nullptr) return false;
+  const std::string first(text, dash);
+  unsigned long a = 0, b = 0;
+  if (!ParseNumber(first.c_str(), 0xFFFF, &a) || !ParseNumber(dash + 1, 0xFFFF, &b) || a > b)
+    return false;
+  options->first_column = static_cast<uint16_t>(a);
+  options->last_column = static_cast<uint16_t>(b);
+  return true;
+}
+
+bool ParseArgs(int argc, char** argv, Options* options) {
+  int positional = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    unsigned long n = 0;
+    if (arg == "--trace") {
+      options->output = Output::kTrace;
+    } else if (arg == "--json") {
+      options->output = Output::kJson;
+    } else if (arg == "--columns" && has_value) {
+      if (!ParseColumns(argv[++i], options)) return false;
+    } else if (arg == "--stop-every" && has_value) {
+      if (!ParseNumber(argv[++i], UINT32_MAX, &n) || n == 0) return false;
+      options->stop_every = static_cast<uint32_t>(n);
+    } else if (arg == "--type" && has_value) {
+      if (!ParseNumber(argv[++i], 0xFFFF, &n) || n == 0) return false;
+      options->file_type = static_cast<uint16_t>(n);
+    } else if (!arg.empty() && arg[0] == '-') {
+      return false;
+    } else if (positional == 0) {
+      options->library = argv[i];
+      ++positional;
+    } else if (positional == 1) {
+      options->file = argv[i];
+      ++positional;
+    } else {
+      return false;
+    }
+  }
+  return positional == 2;
+}
+
+void PrintTrace(const host::Recorder& rec) {
+  for (const host::TracePart& part : rec.parts) {
+    std::printf("== %s\n", part.label.c_str());
+    for (const std::string& line : part.lines) std::printf("%s\n", line.c_str());
+  }
+}
+
+void PrintJson(const Options& options, uint16_t file_type, const host::ProtocolResult& result,
+               const std::string& sections) {
+  std::string errors = "[";
+  for (std::size_t i = 0; i < result.errors.size(); ++i)
+    errors += (i > 0 ? "," : "") + host::ViewJsonQuote(result.errors[i]);
+  errors += "]";
+  std::printf(
+      "{\"file\":%s,\"file_type\":%u,\"open\":%d,\"type_name\":%s,\"aborted\":%s,"
+      "\"sections\":%s,\"errors\":%s}\n",
+      host::ViewJsonQuote(options.file).c_str(), file_type, result.open_code,
+      host::ViewJsonQuote(result.info.type_name).c_str(),
+      result.recorder.aborted ? "true" : "false", sections.c_str(), errors.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArgs(argc, argv, &options)) {
+    Usage(argv[0]);
+    return 2;
+  }
+  void* library = dlopen(options.library, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "xlview: cannot load %s: %s\n", options.library, dlerror());
+    return 2;
+  }
+  auto get_rtns = reinterpret_cast<host::VwGetRtnsFn>(dlsym(library, "VwGetRtns"));
+  if (get_rtns == nullptr) {
+    std::fprintf(stderr, "xlview: no VwGetRtns in %s\n", options.library);
+    dlclose(library);
+    return 2;
+  }
+  host::DiskFile* disk = host::DiskFileOpen(options.file);
+  if (disk == nullptr) {
+    std::fprintf(stderr, "xlview: cannot open %s\n", options.file);
+    dlclose(library);
+    return 2;
+  }
+  uint16_t file_type = options.file_type;
+  if (file_type == 0) {
+    std::string how;
+    file_type = host::FileTypeIdentify(&disk->file, &how);
+    if (file_type == host::kFileTypeUnknown) {
+      std::fprintf(stderr, "xlview: %s: file type not recognised (%s); give --type\n",
+                   options.file, how.c_str());
+      disk->file.close(&disk->file);
+      dlclose(library);
+      return 1;
+    }
+  }
+
+  int status = 0;
+  std::vector<std::string> table_errors;
+  host::EntryTable table;
+  host::ProtocolGetTable(get_rtns, 29, &table, &table_errors);
+  for (const std::string& error : table_errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
+  if (!table_errors.empty()) status = 3;
+
+  host::Script script;
+  script.first_column = options.first_column;
+  script.last_column = options.last_column;
+  host::ProtocolOptions protocol;
+  protocol.file_id = file_type;
+  if (options.stop_every > 0) {
+    script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
+    protocol.save_at_stops = protocol.restore_at_stops = true;
+  }
+  host::ProtocolResult run;
+  host::ProtocolResult* result = &run;
+  if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
+
+  const std::vector<host::ViewSection> sections =
+      host::ViewBuild(result->recorder, result->info.charset, options.first_column);
+  switch (options.output) {
+    case Output::kTrace:
+      PrintTrace(result->recorder);
+      break;
+    case Output::kJson:
+      PrintJson(options, file_type, *result, host::ViewJson(sections));
+      break;
+    case Output::kView:
+      std::printf("%s: file type %u, %s\n", options.file, file_type,
+                  result->info.type_name[0] != 0 ? result->info.type_name : "(no type name)");
+      std::fputs(host::ViewText(sections).c_str(), stdout);
+      break;
+  }
+  for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
+  if (status == 0 && !result->errors.empty()) status = 3;
+  if (table_errors.empty() && result->open_code != kVwOk) {
+    std::fprintf(stderr, "xlview: %s: open refused: %d (%s)\n", options.file, result->open_code,
+                 host::ProtocolOpenCodeText(result->open_code));
+    status = 1;
+  } else if (result->recorder.aborted) {
+    std::fprintf(stderr, "xlview: %s: the filter aborted (reason %u)\n", options.file,
+                 result->recorder.abort_reason);
+    status = 1;
+  }
+  disk->file.close(&disk->file);
+  dlclose(library);
+  return status;
+}
