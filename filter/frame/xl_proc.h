@@ -30,6 +30,7 @@
 #include <type_traits>
 
 #include "core/common/block_file.h"
+#include "core/common/host_records.h"
 #include "core/common/host_types.h"
 #include "core/common/so_routines.h"
 #include "core/common/support_filter.h"
@@ -51,11 +52,6 @@ inline constexpr uint32_t kSheetNameMax = 31;
 inline constexpr uint32_t kPatternCount = 18;
 inline constexpr uint32_t kMarginCount = 6;
 
-// A number handed to the host: an IEEE double in the file's byte order or a
-// 32-bit integer, with its kind.
-inline constexpr uint32_t kNumberValueDouble = 4;
-inline constexpr uint32_t kNumberValueInteger = 13;
-
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
   uint32_t Offset;   // header offset of the chart's BOF record
@@ -74,6 +70,12 @@ struct RowCacheEntry {
   uint32_t RangeLastRow;      // 0xFFFFFFFF while a span is open
   uint32_t RangeLastColumn;
   uint8_t LinkRecord[12];
+};
+
+// One HLINK record of the coming section, as the sheet walker lists it.
+struct XlHlinkRef {
+  uint32_t Sheet;   // the SheetNumber of the section
+  uint32_t Offset;  // file offset of the HLINK record's length field
 };
 
 // A growable table of RowCacheEntry records.
@@ -191,18 +193,11 @@ struct XlData {
   uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
 };
 
-// A number record handed to the host: page margins and chart scale values.
-struct NumberValueRecord {
-  uint8_t Value[8];
-  uint32_t Zero;
-  uint32_t Kind;  // kNumberValueDouble or kNumberValueInteger
-};
-
 struct XlSectionData {
-  uint32_t DocPropertiesDone;  // the document properties went out for this file
+  uint32_t DocPropertiesDone;          // the document properties went out for this file
   uint32_t PatternIds[kPatternCount];  // host handles of the built-in fill patterns
   // Page setup.
-  NumberValueRecord MarginSlots[kMarginCount];  // left, right, top, bottom, header, footer
+  NumberValue MarginSlots[kMarginCount];  // left, right, top, bottom, header, footer
   uint32_t PaperWidth;
   uint32_t PaperHeight;
   uint32_t PrintScale;
@@ -219,12 +214,12 @@ struct XlWorkState {
   // then refuses to work on this open until the next VwStreamOpen.
   uint16_t FileClosed;
 
-  uint16_t BiffVersion;      // 0, 2 to 6 for worksheets and workbooks; 0x20, 0x30, 0x40 chart files
+  uint16_t BiffVersion;  // 0, 2 to 6 for worksheets and workbooks; 0x20, 0x30, 0x40 chart files
   uint16_t SkipBlankExtents;
   uint16_t WorkbookStreamOpen;  // FileHandle is a stream the open opened
-  BlockFile* FileHandle;     // what the readers read: the workbook stream, the view, or the host file
-  BlockFile* HeaderView;     // the view behind a 128-byte header, when the open made one
-  uint32_t FileSize;         // size of what FileHandle reads, taken at the open
+  BlockFile* FileHandle;  // what the readers read: the workbook stream, the view, or the host file
+  BlockFile* HeaderView;  // the view behind a 128-byte header, when the open made one
+  uint32_t FileSize;      // size of what FileHandle reads, taken at the open
 
   // The palette.
   uint32_t* PaletteTable;

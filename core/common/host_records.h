@@ -1,0 +1,38 @@
+// Records the filter hands to output routines by address, in host byte
+// order. Each is valid only for the duration of the call.
+#pragma once
+
+#include <cstdint>
+
+// SoEmitPaddingCell: one empty cell that pads the rest of a row at the end
+// of a section.
+struct PadCellRecord {
+  uint32_t size;       // 40
+  uint32_t cell_kind;  // 9: an empty cell
+};
+
+// SoSetMargin and chart scale values: a number, either an IEEE double with
+// its 8 bytes in the file's (little-endian) order or a 32-bit integer.
+struct NumberValue {
+  uint8_t value[8];
+  uint32_t zero;
+  uint32_t kind;  // 4 file-order double, 13 32-bit integer
+};
+inline constexpr uint32_t kNumberValueDouble = 4;
+inline constexpr uint32_t kNumberValueInteger = 13;
+
+// SoAddPattern: an 8 x 8 one-bit fill pattern; row i holds byte i of the
+// pattern in its high byte.
+struct PatternBitmap {
+  uint32_t zero;    // 0
+  uint32_t width;   // 8
+  uint32_t height;  // 8
+  uint32_t planes;  // 2
+  uint32_t a;       // 1
+  uint32_t b;       // 1
+  uint16_t rows[8];
+};
+
+static_assert(sizeof(PadCellRecord) == 8);
+static_assert(sizeof(NumberValue) == 16);
+static_assert(sizeof(PatternBitmap) == 40);

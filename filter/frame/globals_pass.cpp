@@ -1,0 +1,414 @@
+// The globals pass, OpenSheet.
+//
+// One forward walk over the records from the start of the stream. It notes
+// where each family of global records begins (the header offset of its first
+// record; later records of the family do not move it) and how many there
+// are, reads a few workbook settings, classifies every BOUNDSHEET's sheet and
+// stops on the first section: at the first value cell of a single-section
+// file (BIFF2 to BIFF4, or a BIFF5/BIFF8 file that is one worksheet), or at
+// the EOF of a workbook's globals, where the sheet walker picks the first
+// section. It sends nothing to the host.
+//
+// Records of the pass and what it takes from them:
+//   BOF 0x0009/0x0209/0x0409/0x0809  version and type; a BIFF2-4 file must be
+//                                    a worksheet
+//   FILEPASS 0x002F                  the file is refused; nothing is decrypted
+//   CODEPAGE 0x0042, COUNTRY 0x008C  double-byte character sets
+//   EXTERNSHEET 0x0017               the BIFF8 XTI map
+//   BOUNDSHEET 0x0085                the sheet table (see sheet_prescan.cpp)
+//   DIMENSIONS 0x0000/0x0200         the extent of a single-section file
+//   SST 0x00FC                       the shared string table
+//   and the first offsets of FONT, FORMAT, XF, STYLE, NAME, COLWIDTH/COLINFO,
+//   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
+// Every record is read through a bounded cursor: a record shorter than its
+// fields gives what it holds and never makes the pass read into the next.
+#include "filter/frame/globals_pass.h"
+
+#include "core/common/block_file.h"
+#include "filter/frame/extent_scan.h"
+#include "filter/frame/open_close.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/record_cursor.h"
+#include "filter/frame/seams.h"
+#include "filter/frame/sheet_prescan.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+constexpr uint16_t kReadModeRunning = 0;
+constexpr uint16_t kReadModeSection = 1;
+constexpr uint16_t kReadModeFilePass = 4;
+constexpr uint32_t kDefaultColumnWidthTwips = 1012;
+
+// The outcome of one dispatched record.
+enum class Step { kGoOn, kCell, kEof, kEndOfData, kFail };
+
+struct Outcome {
+  Step step = Step::kGoOn;
+  int32_t result = 0;
+};
+
+void NoteFirst(uint32_t* field, const RecCursor& cursor) {
+  if (*field == 0) *field = cursor.start;
+}
+
+uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
+  switch (bof_id) {
+    case rec::kBof2:
+      return version_word == 7 ? 0 : 2;
+    case rec::kBof3:
+      return 3;
+    case rec::kBof4:
+      return 4;
+    default:
+      return version_word == 0x0500 ? 5 : 6;
+  }
+}
+
+bool IsWorkbookVersion(uint16_t version) { return version == 5 || version == 6; }
+
+// Character sets of the double-byte code pages, by code page and by country.
+uint32_t DoubleByteCharset(uint16_t code_page, uint16_t country) {
+  if (code_page == 932 || country == 81) return 0x13A40000;
+  if (code_page == 949 || country == 82) return 0x13B50000;
+  if (code_page == 950 || country == 886) return 0x13B60000;
+  return 0;
+}
+
+Outcome DoBof(RecCursor* cursor, XlProc* proc) {
+  uint16_t version = 0, type = 0;
+  (void)GetRecU16(cursor, &version, proc);
+  (void)GetRecU16(cursor, &type, proc);
+  proc->Work.BiffVersion = BiffVersionOf(cursor->id, version);
+  if (type != rec::kBofWorksheet && !IsWorkbookVersion(proc->Work.BiffVersion)) {
+    return {Step::kFail, -2};
+  }
+  return {};
+}
+
+// EXTERNSHEET: a count byte and a second byte; in the BIFF8 form (second
+// byte 0) count entries of three words follow, the third being the XTI's last
+// sheet. The BIFF5 form (a sheet name follows) and counts of 256 and more
+// are passed over. Entries beyond the record's length are not read.
+void DoExternSheet(RecCursor* cursor, XlProc* proc) {
+  XlData& d = proc->Data;
+  uint8_t count = 0, second = 1;
+  if (GetRecU8(cursor, &count, proc) != 0 || GetRecU8(cursor, &second, proc) != 0) return;
+  if (second != 0) return;
+  uint16_t entries = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t words[3] = {};
+    if (GetRecU16(cursor, &words[0], proc) != 0 || GetRecU16(cursor, &words[1], proc) != 0 ||
+        GetRecU16(cursor, &words[2], proc) != 0) {
+      break;
+    }
+    d.ExternSheetMap[i] = words[2];
+    entries = static_cast<uint16_t>(i + 1);
+  }
+  d.ExternSheetPresent = 1;
+  d.ExternSheetCount = entries;
+}
+
+Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
+  XlData& d = proc->Data;
+  NoteFirst(&d.BoundSheetOffset, *cursor);
+  d.BoundSheetCount += 1;
+  const uint16_t ordinal = d.BoundSheetCount;
+  uint32_t bof_offset = 0;
+  uint16_t type = 0;
+  if (GetRecU32(cursor, &bof_offset, proc) != 0 || GetRecU16(cursor, &type, proc) != 0) return {};
+  // Sheets beyond the directory's room are never shown.
+  if (ordinal > kMaxSheets) return {};
+  switch (type) {
+    case 0x0000:
+    case 0x0001:
+      if (PrescanSheet(ordinal, bof_offset, type == 0x0001, proc) != 0) return {Step::kFail, -2};
+      break;
+    case 0x0200: {
+      const uint16_t section = d.SectionCount;
+      if (CountSection(proc)) {
+        proc->Work.XlChartSheetBitmap[section / 32] |= 1u << (section % 32);
+        d.SheetKinds[ordinal] = kSheetChart;
+      }
+      break;
+    }
+    case 0x0101:
+    case 0x0102:
+      d.SheetKinds[ordinal] = kSheetHiddenMacro;
+      break;
+    case 0x0600:
+    case 0x0601:
+      d.SheetKinds[ordinal] = kSheetModule;
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+// DIMENSIONS of a single-section file: BIFF8 rows are 32-bit. For BIFF2 and
+// BIFF4 the used extent is measured from the cell records that follow.
+void DoDimensions(RecCursor* cursor, XlProc* proc) {
+  XlData& d = proc->Data;
+  uint32_t first_row = 0, row_limit = 0;
+  if (proc->Work.BiffVersion == 6) {
+    if (GetRecU32(cursor, &first_row, proc) != 0 || GetRecU32(cursor, &row_limit, proc) != 0)
+      return;
+  } else {
+    uint16_t first = 0, limit = 0;
+    if (GetRecU16(cursor, &first, proc) != 0 || GetRecU16(cursor, &limit, proc) != 0) return;
+    first_row = first;
+    row_limit = limit;
+  }
+  uint16_t first_column = 0, column_limit = 0;
+  if (GetRecU16(cursor, &first_column, proc) != 0 || GetRecU16(cursor, &column_limit, proc) != 0) {
+    return;
+  }
+  d.DimFirstRow = first_row;
+  if (d.LastRow == 0 && row_limit != 0) d.LastRow = row_limit;
+  d.DimFirstColumn = first_column;
+  if (d.LastColumn == 0 && column_limit != 0) d.LastColumn = column_limit;
+
+  const uint16_t version = proc->Work.BiffVersion;
+  if (version == 0 || version == 2 || version == 4) {
+    if (version == 4) SkipRecBytes(cursor, 2, proc);
+    SkipRecRest(cursor, proc);
+    uint16_t column = 0;
+    uint32_t row = 0;
+    if (Xl2GetLastColumnAndRow(&column, &row, proc) != 0) {
+      d.LastColumn = column;
+      d.LastRow = row;
+    }
+  }
+}
+
+void DoSst(RecCursor* cursor, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  uint32_t total = 0, unique = 0;
+  if (GetRecU32(cursor, &total, proc) != 0 || GetRecU32(cursor, &unique, proc) != 0) return;
+  w.SstDataOffset = cursor->start + 4 + 8;
+  w.SstCount = unique;
+  w.SstBufferLength = cursor->left;
+  XlBufferSharedStringTable(proc);
+}
+
+void DoOleSize(RecCursor* cursor, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  uint16_t first_row = 0, last_row = 0;
+  uint8_t first_column = 0, last_column = 0;
+  SkipRecBytes(cursor, 2, proc);
+  if (GetRecU16(cursor, &first_row, proc) != 0 || GetRecU16(cursor, &last_row, proc) != 0 ||
+      GetRecU8(cursor, &first_column, proc) != 0 || GetRecU8(cursor, &last_column, proc) != 0) {
+    return;
+  }
+  w.OleSizeRange[0] = first_row;
+  w.OleSizeRange[1] = last_row;
+  w.OleSizeRange[2] = first_column;
+  w.OleSizeRange[3] = last_column;
+  w.OleSizePresent = (first_row | last_row | first_column | last_column) != 0 ? 1 : 0;
+}
+
+Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
+  XlData& d = proc->Data;
+  XlSectionData& s = proc->SectionData;
+  XlWorkState& w = proc->Work;
+  uint16_t word = 0;
+  switch (cursor->id) {
+    case rec::kBof2:
+    case rec::kBof3:
+    case rec::kBof4:
+    case rec::kBof:
+      return DoBof(cursor, proc);
+    case rec::kEof:
+      return {Step::kEof, 0};
+    case rec::kRefMode:
+      if (GetRecU16(cursor, &word, proc) == 0) w.RefMode = word;
+      return {};
+    case rec::kExternSheet:
+      DoExternSheet(cursor, proc);
+      return {};
+    case rec::kName2:
+    case rec::kName3:
+      NoteFirst(&d.NameRecordsOffset, *cursor);
+      return {};
+    case rec::kFormat2:
+    case rec::kFormat:
+      NoteFirst(&d.FormatRecordsOffset, *cursor);
+      w.FormatCount += 1;
+      return {};
+    case rec::kDateMode:
+      if (cursor->length == 2 && GetRecU16(cursor, &word, proc) == 0 && word != 0) w.Date1904 = 1;
+      return {};
+    case rec::kColWidth:
+    case rec::kColInfo:
+      NoteFirst(&d.ColumnRecordsOffset, *cursor);
+      return {};
+    case rec::kDefaultRowHeight2:
+      if (GetRecU16(cursor, &word, proc) == 0) d.DefaultRowHeight = word & 0x7FFF;
+      return {};
+    case rec::kDefaultRowHeight:
+      SkipRecBytes(cursor, 2, proc);
+      if (GetRecU16(cursor, &word, proc) == 0) d.DefaultRowHeight = word & 0x7FFF;
+      return {};
+    case rec::kFilePass:
+      d.SheetReadMode = kReadModeFilePass;
+      return {Step::kFail, -4};
+    case rec::kFont2:
+    case rec::kFont3:
+      NoteFirst(&d.FontRecordsOffset, *cursor);
+      w.FontCount += 1;
+      if (w.FirstFontSeen == 0 && GetRecU16(cursor, &word, proc) == 0) {
+        w.FirstFontHeight = word;
+        w.FirstFontSeen = 1;
+      }
+      return {};
+    case rec::kWindow1:
+      if (w.OleSizePresent == 1) {
+        SkipRecBytes(cursor, 10, proc);
+        if (GetRecU16(cursor, &word, proc) == 0) w.ActiveSheetTab = static_cast<uint16_t>(word + 1);
+      }
+      return {};
+    case rec::kCodePage:
+      if (GetRecU16(cursor, &word, proc) == 0) {
+        if (const uint32_t charset = DoubleByteCharset(word, 0)) w.WorkbookCharset = charset;
+      }
+      return {};
+    case rec::kCountry:
+      if (GetRecU16(cursor, &word, proc) == 0) {
+        if (const uint32_t charset = DoubleByteCharset(0, word)) w.WorkbookCharset = charset;
+      }
+      return {};
+    case rec::kXf2:
+    case rec::kXf:
+    case rec::kXf3:
+    case rec::kXf4:
+      NoteFirst(&d.XfRecordsOffset, *cursor);
+      w.XfRecordCount += 1;
+      return {};
+    case rec::kDefColWidth:
+      // Characters of the first font's height; the product needs 64 bits
+      // for absurd values, and the result always fits 32.
+      if (w.FirstFontSeen == 1 && GetRecU16(cursor, &word, proc) == 0) {
+        s.DefaultColumnWidth = static_cast<uint32_t>(uint64_t{word} * w.FirstFontHeight * 58 / 100);
+      }
+      return {};
+    case rec::kBoundSheet:
+      return DoBoundSheet(cursor, proc);
+    case rec::kPalette:
+      d.PaletteMarker = cursor->start;
+      if (GetRecU16(cursor, &word, proc) == 0) w.PaletteCount = word;
+      return {};
+    case rec::kOleSize:
+      DoOleSize(cursor, proc);
+      return {};
+    case rec::kMergedCells:
+      NoteFirst(&d.MergedCellsOffset, *cursor);
+      return {};
+    case rec::kMsoDrawingGroup:
+      if (w.DrawingGroupOffset == 0) w.DrawingGroupOffset = cursor->start;
+      return {};
+    case rec::kSst:
+      DoSst(cursor, proc);
+      return {};
+    case rec::kStyle:
+      NoteFirst(&d.StyleRecordsOffset, *cursor);
+      w.StyleCount += 1;
+      return {};
+    case rec::kDimensions2:
+    case rec::kDimensions:
+      DoDimensions(cursor, proc);
+      return {};
+    case rec::kBlank2:
+    case rec::kBlank:
+    case rec::kMulBlank:
+      NoteFirst(&d.SectionDataOffset, *cursor);
+      return {};
+    case rec::kEndOfData:
+      return {Step::kEndOfData, 0};
+    default:
+      if (rec::IsValueCell(cursor->id) || cursor->id == rec::kMulRk) return {Step::kCell, 0};
+      return {};
+  }
+}
+
+void Reset(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+  d.SectionDataOffset = 0;
+  w.Date1904 = 0;
+  d.SheetReadMode = kReadModeRunning;
+  d.GridRow = d.GridColumn = 0;
+  d.RecordLength = 0;
+  d.MergedCellsOffset = 0;
+  w.FirstFontSeen = 0;
+  d.FontRecordsOffset = d.FormatRecordsOffset = d.XfRecordsOffset = d.StyleRecordsOffset = 0;
+  d.NameRecordsOffset = d.ColumnRecordsOffset = d.BoundSheetOffset = 0;
+  w.FontCount = w.FormatCount = w.XfRecordCount = w.StyleCount = 0;
+  d.BoundSheetCount = d.SectionCount = d.SheetNumber = 0;
+  w.DrawingGroupOffset = 0;
+  d.ExternSheetPresent = d.ExternSheetCount = 0;
+  d.RowCacheHasLinks = 0;
+  w.RefMode = 1;
+  d.LastEmittedColumn = d.RowOpenedAt = 0xFFFFFFFF;
+  proc->SectionData.DefaultColumnWidth = kDefaultColumnWidthTwips;
+}
+
+int32_t Refuse(int32_t result, XlProc* proc) {
+  MyCloseFile(proc);
+  return result;
+}
+
+}  // namespace
+
+int32_t OpenSheet(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+  Reset(proc);
+
+  Outcome outcome;
+  RecCursor cursor{};
+  while (d.SheetReadMode == kReadModeRunning) {
+    OpenRecord(&cursor, proc);
+    d.RecordId = cursor.id;
+    d.RecordLength = cursor.length;
+    // A BIFF4 record of length 0 is passed over whatever its id: BIFF4 files
+    // may carry zero-length records, an EOF among them, before their cells.
+    if (w.BiffVersion == 4 && cursor.length == 0) continue;
+    outcome = Dispatch(&cursor, proc);
+    if (outcome.step != Step::kGoOn) break;
+    SkipRecRest(&cursor, proc);
+  }
+
+  switch (outcome.step) {
+    case Step::kFail:
+      return Refuse(outcome.result, proc);
+    case Step::kCell:
+      d.SheetReadMode = kReadModeSection;
+      MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
+      if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
+      break;
+    case Step::kEof:
+      if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(-3, proc);
+      SkipRecRest(&cursor, proc);
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+      break;
+    case Step::kEndOfData:
+      return Refuse(d.LastRow != 0 || d.LastColumn != 0 ? -2 : -3, proc);
+    case Step::kGoOn:
+      break;
+  }
+
+  // A workbook embedded as an OLE object shows only its active sheet, over
+  // the range OLESIZE names.
+  if (w.OleSizePresent == 1) {
+    while (static_cast<int16_t>(d.SheetNumber) != static_cast<int16_t>(w.ActiveSheetTab)) {
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+    }
+    w.OleSizeRangeMode = 1;
+  }
+  return 0;
+}
+
+}  // namespace xl

@@ -1,0 +1,236 @@
+// VwStreamOpen and VwStreamClose.
+//
+// The open clears the instance block up to the output-routine table (the
+// host's routines and user words stay), allocates the per-open tables, finds
+// the data (a plain file, a plain file behind a 128-byte header, or the
+// "Workbook", "Book" or "BOOK" stream of an OLE compound file), maps the
+// host's file-type identifier to a BIFF or chart-file version, reports the
+// file type back in FilterInfo, measures the data and runs the globals pass.
+//
+// Every failure return releases what the open allocated and opened so far.
+// MyCloseFile is the one place that releases; it clears each pointer and
+// handle it releases, so a second call finds nothing to do, and it marks the
+// open closed so that no entry point reads released blocks afterwards.
+#include "filter/frame/open_close.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/common/qx_fa.h"
+#include "filter/format/palette.h"
+#include "filter/frame/block_io.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/globals_pass.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/seams.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/frame/xllm_list.h"
+#include "filter/tables/file_types.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kRowTableInitial = 32;
+constexpr uint32_t kXfFormatInitial = 10;
+constexpr uint16_t kEmbeddedChartInitial = 128;
+constexpr uint32_t kHeaderViewOffset = 128;
+constexpr uint32_t kCharsetDefault = 0x00030100;
+constexpr uint32_t kCharsetUtf16 = 0x14B00000;
+constexpr uint16_t kDefaultRowHeightTwips = 255;
+
+// How the open reads each accepted identifier.
+struct IdentifierMap {
+  uint16_t id;
+  uint16_t biff_version;
+  uint8_t name_entry;  // the Xl5Id entry whose name is reported
+};
+
+constexpr IdentifierMap kIdentifierMap[] = {
+    {1405, 2, 0}, {1415, 3, 1}, {1419, 4, 2},    {1424, 5, 3},    {1436, 4, 2},
+    {1437, 5, 3}, {1438, 6, 0}, {1529, 0x20, 6}, {1530, 0x30, 7}, {1531, 0x40, 8},
+};
+
+const IdentifierMap* MapIdentifier(uint16_t id) {
+  for (const IdentifierMap& entry : kIdentifierMap) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+template <class T>
+void Release(T*& block) {
+  std::free(block);
+  block = nullptr;
+}
+
+bool NewRowTable(RowTable* table) {
+  table->Owner = static_cast<RowCacheEntry*>(std::calloc(kRowTableInitial, sizeof(RowCacheEntry)));
+  table->Base = table->Owner;
+  table->Count = 0;
+  table->Capacity = table->Owner != nullptr ? kRowTableInitial : 0;
+  return table->Owner != nullptr;
+}
+
+void FreeRowTable(RowTable* table) {
+  Release(table->Owner);
+  table->Base = nullptr;
+  table->Count = 0;
+  table->Capacity = 0;
+}
+
+// Opens a named stream of the compound file `file`; null when it has none.
+BlockFile* OpenStream(BlockFile* file, const char* name) {
+  BlockNamedSpec spec{};
+  spec.parent = file;
+  std::strncpy(spec.name, name, sizeof spec.name - 1);
+  BlockFile* stream = nullptr;
+  if (file->open(&stream, kBlockOpenStream, &spec, 1) != 0) return nullptr;
+  return stream;
+}
+
+// Finds the workbook stream of a compound file and adjusts the identifier:
+// a "Workbook" stream is read as BIFF8, a "Book" stream named 1438 as BIFF5.
+BlockFile* OpenWorkbookStream(BlockFile* file, uint16_t* id) {
+  if (BlockFile* stream = OpenStream(file, "Workbook")) {
+    *id = 1438;
+    return stream;
+  }
+  for (const char* name : {"Book", "BOOK"}) {
+    if (BlockFile* stream = OpenStream(file, name)) {
+      if (*id == 1438) *id = 1424;
+      return stream;
+    }
+  }
+  return nullptr;
+}
+
+int32_t Fail(int32_t result, XlProc* proc) {
+  MyCloseFile(proc);
+  return result;
+}
+
+}  // namespace
+
+bool FileIsClosed(const XlProc* proc) { return proc->Work.FileClosed != 0; }
+
+bool IsChartFile(const XlProc* proc) { return (proc->Work.BiffVersion & 0xF0) != 0; }
+
+void MyCloseFile(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  Release(w.SstIndexBlock);
+  w.SstIndexBase = nullptr;
+  Release(w.SstBufferBlock);
+  w.SstBufferBase = nullptr;
+  FreeRowTable(&w.RowSpanTable);
+  FreeRowTable(&w.RowCache);
+  Release(w.EmbeddedChartQueueBlock);
+  w.EmbeddedChartQueueBase = nullptr;
+  Release(w.PaletteTable);
+  Release(w.XfFormatTableBlock);
+  w.XfFormatTable = nullptr;
+  // The sheet's hyperlink list is normally consumed by the next section
+  // start; a host that closes before that must not leak it.
+  XLLMFreeList(w.HyperlinkList);
+  w.HyperlinkList = nullptr;
+  if (w.WorkbookStreamOpen != 0 && w.FileHandle != nullptr) {
+    VwBlockClose(w.FileHandle);
+    w.FileHandle = nullptr;
+  }
+  w.WorkbookStreamOpen = 0;
+  if (w.HeaderView != nullptr) {
+    VwBlockClose(w.HeaderView);
+    w.HeaderView = nullptr;
+  }
+  w.FileClosed = 1;
+}
+
+}  // namespace xl
+
+using namespace xl;
+
+extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, FilterInfo* info,
+                                XlProc* proc) {
+  std::memset(proc, 0, kXlClearedSize);
+  XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+
+  if (!NewRowTable(&w.RowCache) || !NewRowTable(&w.RowSpanTable)) return Fail(kVwNoMemory, proc);
+  d.RowCacheSheet = 0xFFFF;
+  d.SectionIndex = 0xFFFF;
+  w.WorkbookCharset = kCharsetDefault;
+  d.DefaultRowHeight = kDefaultRowHeightTwips;
+  w.SkipBlankExtents = (info->flags & kFilterFlagSkipBlankExtents) != 0 ? 1 : 0;
+  w.PropertyCharset = info->charset;
+
+  w.XfFormatTableBlock = static_cast<uint16_t*>(std::calloc(kXfFormatInitial, sizeof(uint16_t)));
+  if (w.XfFormatTableBlock == nullptr) return Fail(kVwNoMemory, proc);
+  w.XfFormatTable = w.XfFormatTableBlock;
+  w.XfFormatCapacity = kXfFormatInitial;
+
+  BlockFile* data = file;
+  if (file_id == 1436 || file_id == 1437) {
+    const BlockViewSpec spec{file, kHeaderViewOffset, kBlockViewToEnd};
+    BlockFile* view = nullptr;
+    if (file->open(&view, kBlockOpenView, &spec, 1) != 0 || view == nullptr) {
+      return Fail(kVwDamaged, proc);
+    }
+    w.HeaderView = view;
+    data = view;
+  }
+  w.OleSizeRangeMode = 0;
+
+  if (data->info(data, kBlockInfoIsCompound, nullptr) == 0) {
+    BlockFile* stream = OpenWorkbookStream(data, &file_id);
+    if (stream == nullptr) return Fail(kVwNoWorkbook, proc);
+    w.FileHandle = stream;
+    w.WorkbookStreamOpen = 1;
+  } else {
+    w.FileHandle = data;
+  }
+
+  info->flags = 1;
+  info->charset = kCharsetDefault;
+  w.BiffVersion = 2;
+  myioinit(proc);
+
+  const IdentifierMap* map = MapIdentifier(file_id);
+  if (map == nullptr) return Fail(kVwDamaged, proc);
+  w.BiffVersion = map->biff_version;
+  if (file_id == 1438) info->charset = kCharsetUtf16;
+  std::memset(info->type_name, 0, sizeof info->type_name);
+  std::strncpy(info->type_name, Xl5Id[map->name_entry].name, sizeof info->type_name - 1);
+
+  w.EmbeddedChartQueueBlock = static_cast<EmbeddedChartEntry*>(
+      std::calloc(kEmbeddedChartInitial, sizeof(EmbeddedChartEntry)));
+  if (w.EmbeddedChartQueueBlock == nullptr) {
+    VwStreamClose(file, proc);
+    return kVwNoMemory;
+  }
+  w.EmbeddedChartQueueBase = w.EmbeddedChartQueueBlock;
+  w.EmbeddedChartCapacity = kEmbeddedChartInitial;
+  d.EmbeddedChartNext = d.EmbeddedChartCount = d.EmbeddedChartActive = 0;
+  w.PaletteTable = nullptr;
+  d.PaletteMarker = IsChartFile(proc) ? kPaletteMarkerChart : kPaletteMarkerWorkbook;
+  w.SstDataOffset = 0;
+  w.SstCount = 0;
+
+  VwBlockSeek(w.FileHandle, 0, kBlockSeekEnd);
+  const uint32_t size = VwBlockTell(w.FileHandle);
+  w.FileSize = size == kBlockTellFailed ? 0 : size;
+
+  return IsChartFile(proc) ? OpenChart(proc) : OpenSheet(proc);
+}
+
+extern "C" BlockFile* VwStreamClose(BlockFile* file, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (w.SupportFilterOpen != 0) {
+    SupportFilterHandOver& area = proc->Data.SupportFilterArea;
+    if (area.SupportFilterRoutineRecord.SupportFilterClose != nullptr) {
+      area.SupportFilterRoutineRecord.SupportFilterClose(kSupportFilterMagic, proc);
+    }
+    FACloseSupportFilter(area.SupportFilterHandle);
+    w.SupportFilterOpen = 0;
+  }
+  MyCloseFile(proc);
+  return file;
+}

@@ -1,0 +1,21 @@
+// Opening and closing a file.
+#pragma once
+
+#include <cstdint>
+
+struct XlProc;
+
+namespace xl {
+
+// Releases every block the open and the sections allocated and closes the
+// stream and the view the open made. Safe to call twice. Afterwards the
+// instance refuses to read on until it is opened again.
+void MyCloseFile(XlProc* proc);
+
+// True once MyCloseFile released this open: entry points must not touch it.
+bool FileIsClosed(const XlProc* proc);
+
+// Whether the file is a chart file of Excel 2.x to 4.0 (BiffVersion 0x20, 0x30, 0x40).
+bool IsChartFile(const XlProc* proc);
+
+}  // namespace xl

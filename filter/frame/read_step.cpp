@@ -1,0 +1,174 @@
+// VwStreamRead, VwStreamSeek and VwStreamTell: one bounded step per call.
+//
+// Every step starts from the saved position: the reader is re-seeked to
+// SavedPosition and the palette table and the open span of hidden rows are
+// rebuilt from XlData, so the host may restore a saved XlData between any two
+// calls. The first calls after the open run the header phase (fonts, the
+// file's number formats, the built-in formats, cell styles in batches); its
+// steps return without saving the position, so the content that follows still
+// starts where the section start left the reader. Later calls run the
+// worksheet or chart read loop and save the position again.
+//
+// Once a fatal condition has released the open's blocks, every entry point
+// refuses the open without touching them; a failed repositioning of the host
+// file ends the step with -1 rather than reading from the wrong place.
+#include <cstdint>
+
+#include "filter/format/palette.h"
+#include "filter/frame/block_io.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/open_close.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/seams.h"
+#include "filter/frame/section_start.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kCharsetDefault = 0x00030100;
+constexpr uint32_t kOpenSpan = 0xFFFFFFFF;
+constexpr uint32_t kAbortDamaged = 0;
+
+RowCacheEntry& SpanEntry(uint32_t i, XlProc* proc) { return proc->Work.RowSpanTable.Base[i]; }
+
+// Rebuilds span 0 of the hidden-row table from the resume words.
+void RebuildSpans(XlProc* proc) {
+  XlData& d = proc->Data;
+  RowTable& spans = proc->Work.RowSpanTable;
+  if (spans.Base == nullptr || spans.Capacity == 0) return;
+  spans.Count = 0;
+  if (d.RowSpanOpen != 0 || d.RowReprocess != 0) {
+    spans.Count = 1;
+    if (d.FirstSpanOffset < d.LastSpanOffset) {
+      d.FirstSpanOffset = d.LastSpanOffset;
+      d.FirstSpanRow = d.LastSpanRow;
+    }
+    RowCacheEntry& first = SpanEntry(0, proc);
+    first.RangeFirstRow = d.FirstSpanRow;
+    first.RangeLastRow = kOpenSpan;
+    first.Sheet = d.SheetNumber;
+    ReprocessROWRecords(proc);
+  }
+  if (d.SpanResume != 0) {
+    spans.Count = 1;
+    RowCacheEntry& first = SpanEntry(0, proc);
+    first.RangeFirstRow = d.FirstSpanRow;
+    first.RangeLastRow = d.SpanResumeLastRow;
+    first.Sheet = d.SheetNumber;
+    d.SpanResume = 0;
+  }
+}
+
+// After a header step: the open span's first row is kept for the next call.
+void SpanBookkeepingHeader(XlProc* proc) {
+  XlData& d = proc->Data;
+  const RowTable& spans = proc->Work.RowSpanTable;
+  if (d.RowSpanOpen == 0 || spans.Count == 0) return;
+  const uint32_t first_row = spans.Base[spans.Count - 1].RangeFirstRow;
+  if (d.LastSpanOffset != 0) {
+    d.LastSpanRow = first_row;
+  } else {
+    d.FirstSpanRow = first_row;
+  }
+}
+
+// After a worksheet step: note the span the cursor stands in, or the earlier
+// span whose ROW records the next call must re-read.
+void SpanBookkeepingContent(XlProc* proc) {
+  XlData& d = proc->Data;
+  const RowTable& spans = proc->Work.RowSpanTable;
+  if (spans.Count == 0) return;
+  const RowCacheEntry& last = spans.Base[spans.Count - 1];
+  if (d.GridRow < last.RangeFirstRow) {
+    for (uint32_t c = spans.Count; c-- > 0;) {
+      const RowCacheEntry& entry = spans.Base[c];
+      if (entry.RangeFirstRow <= d.GridRow && d.GridRow <= entry.RangeLastRow &&
+          entry.Sheet == d.SheetNumber) {
+        d.LastSpanRow = entry.RangeFirstRow;
+        d.LastSpanOffset = entry.RangeFirstColumn;
+        d.RowReprocess = 1;
+      }
+    }
+  } else if (d.RowSpanOpen != 0) {
+    d.LastSpanRow = last.RangeFirstRow;
+  }
+  if (last.RangeFirstRow <= d.GridRow && d.GridRow <= last.RangeLastRow) {
+    d.SpanResume = 1;
+    d.SpanResumeLastRow = last.RangeLastRow;
+    d.FirstSpanRow = last.RangeFirstRow;
+  }
+}
+
+// One step of the header phase. Returns true when the call ends here.
+bool HeaderStep(XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.FontStylesDone == 0 && d.FontRecordsOffset != 0) {
+    const uint32_t charset = Xl5GetFontInfo(proc);
+    if (d.FontStylesDone != 1 || charset == kCharsetDefault) return true;
+    SoSetCharset(charset, proc);
+  }
+  if (d.FormatsDone == 0 && d.FormatRecordsOffset != 0) {
+    if (GetFormatInfo(proc) != 0) return true;
+    d.FormatsDone = 1;
+  }
+  if (d.DefaultFormatsDone == 0) {
+    InitDefaultXLFormats(proc);
+    d.DefaultFormatsDone = 1;
+    SoCheckpoint(9, 0, proc);
+    SpanBookkeepingHeader(proc);
+    return true;
+  }
+  if (d.XfDone == 0 && d.XfRecordsOffset != 0) {
+    d.XfDone = GetXFormatInfo(proc);
+    SoCheckpoint(9, 0, proc);
+    SpanBookkeepingHeader(proc);
+    return true;
+  }
+  d.HeaderRecordsDone = 1;
+  return false;
+}
+
+}  // namespace
+
+}  // namespace xl
+
+using namespace xl;
+
+extern "C" int32_t VwStreamSeek(BlockFile*, XlProc* proc) {
+  if (FileIsClosed(proc)) return kVwEnd;
+  if (proc->Data.LoadedPaletteMarker != proc->Data.PaletteMarker) RebuildPaletteTable(proc);
+  const int32_t sought = VwBlockSeek(proc->Work.FileHandle,
+                                     static_cast<int32_t>(proc->Data.SavedPosition), kBlockSeekSet);
+  myioinit(proc);
+  return sought;
+}
+
+extern "C" int32_t VwStreamTell(BlockFile*, XlProc* proc) {
+  if (FileIsClosed(proc)) return kVwEnd;
+  proc->Data.SavedPosition = MyTell(nullptr, proc);
+  return 0;
+}
+
+extern "C" int32_t VwStreamRead(BlockFile* file, XlProc* proc) {
+  if (FileIsClosed(proc)) return kVwDamaged;
+  RebuildSpans(proc);
+  if (VwStreamSeek(file, proc) != 0) return kVwEnd;
+  if (proc->Work.SstDamaged != 0) {
+    MyCloseFile(proc);
+    SoAbort(kAbortDamaged, proc);
+    return kVwDamaged;
+  }
+  if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc)) return 0;
+
+  int32_t result = 0;
+  if (IsChartSection(proc)) {
+    result = StreamReadChart(proc);
+  } else {
+    result = StreamReadSheet(proc);
+    SpanBookkeepingContent(proc);
+  }
+  VwStreamTell(file, proc);
+  return result;
+}

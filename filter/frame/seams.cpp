@@ -1,0 +1,80 @@
+// Stand-ins for steps whose own code is not written yet (see seams.h).
+#include "filter/frame/seams.h"
+
+#include "filter/frame/open_close.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/record_cursor.h"
+#include "filter/frame/section_end.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kCharsetDefault = 0x00030100;
+
+// Passes over the records up to and including the EOF that closes the
+// substream the reader is in, counting nested BOF/EOF pairs (embedded
+// charts), or to the end of the data.
+void PassOverSubstream(XlProc* proc) {
+  uint32_t depth = 0;
+  for (;;) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEndOfData) return;
+    SkipRecRest(&cursor, proc);
+    if (rec::IsBof(cursor.id)) {
+      ++depth;
+    } else if (cursor.id == rec::kEof) {
+      if (depth == 0) return;
+      --depth;
+    }
+  }
+}
+
+}  // namespace
+
+void XlBufferSharedStringTable(XlProc*) {}
+
+uint16_t GotoNextXL5Sheet(XlProc*) { return 0; }
+
+int32_t OpenChart(XlProc* proc) {
+  MyCloseFile(proc);
+  return -2;
+}
+
+void ReprocessROWRecords(XlProc*) {}
+void AddToRowCache(const RowCacheEntry*, XlProc*) {}
+uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
+
+uint32_t Xl5GetFontInfo(XlProc* proc) {
+  proc->Data.FontStylesDone = 1;
+  return kCharsetDefault;
+}
+int32_t GetFormatInfo(XlProc*) { return 0; }
+void InitDefaultXLFormats(XlProc*) {}
+uint16_t GetXFormatInfo(XlProc*) { return 1; }
+
+void GetColumnInfo(XlProc*) {}
+void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
+void PutPrintArea(XlProc*) {}
+void ParseHeaderFooter(uint16_t, BlockFile*, XlProc*) {}
+void HandleOLEDocumentProperties(BlockFile*, XlProc*) {}
+void DoVectorSection(XlProc*) {}
+void PutChartHeader(XlProc*) {}
+
+int32_t StreamReadSheet(XlProc* proc) {
+  PassOverSubstream(proc);
+  PadCellRecord pad{40, 0};
+  if (GotoNextXL5Sheet(proc) != 0) return HandleEOSection(0, 0, 0, 0, &pad, proc);
+  return HandleEOF(0, 0, 0, 0, &pad, proc);
+}
+
+int32_t StreamReadChart(XlProc* proc) {
+  PassOverSubstream(proc);
+  const uint32_t code = GotoNextXL5Sheet(proc) != 0 ? 3 : 2;
+  return static_cast<int16_t>(SoCheckpoint(code, 0, proc));
+}
+
+}  // namespace xl

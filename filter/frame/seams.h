@@ -1,0 +1,53 @@
+// Steps of the open, the section start and the read step whose own code is
+// not written yet. Each stands in with the smallest behaviour that keeps the
+// life cycle whole: a host that reads until the end-of-section or end-of-file
+// checkpoint always gets there.
+//
+//   XlBufferSharedStringTable   buffers nothing
+//   GotoNextXL5Sheet            finds no section: a workbook has nothing to show
+//   OpenChart                   refuses chart files (-2)
+//   ReprocessROWRecords, AddToRowCache   keep no row facts
+//   ScanForHyperlink            finds no link
+//   Xl5GetFontInfo, GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
+//                               send no font, format or cell style
+//   GetColumnInfo, PutPageBreaks, PutPrintArea, ParseHeaderFooter,
+//   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
+//   StreamReadSheet             passes over the sheet to its EOF and ends the section
+//   StreamReadChart             passes over the chart to its EOF and ends the section
+#pragma once
+
+#include <cstdint>
+
+#include "core/common/block_file.h"
+
+struct XlProc;
+
+namespace xl {
+
+struct RowCacheEntry;
+
+void XlBufferSharedStringTable(XlProc* proc);
+uint16_t GotoNextXL5Sheet(XlProc* proc);
+int32_t OpenChart(XlProc* proc);
+
+void ReprocessROWRecords(XlProc* proc);
+void AddToRowCache(const RowCacheEntry* entry, XlProc* proc);
+uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
+
+uint32_t Xl5GetFontInfo(XlProc* proc);
+int32_t GetFormatInfo(XlProc* proc);
+void InitDefaultXLFormats(XlProc* proc);
+uint16_t GetXFormatInfo(XlProc* proc);
+
+void GetColumnInfo(XlProc* proc);
+void PutPageBreaks(uint32_t offset, XlProc* proc, uint32_t kind);
+void PutPrintArea(XlProc* proc);
+void ParseHeaderFooter(uint16_t which, BlockFile* file, XlProc* proc);
+void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc);
+void DoVectorSection(XlProc* proc);
+void PutChartHeader(XlProc* proc);
+
+int32_t StreamReadSheet(XlProc* proc);
+int32_t StreamReadChart(XlProc* proc);
+
+}  // namespace xl

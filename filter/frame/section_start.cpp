@@ -1,0 +1,274 @@
+// VwStreamSection: announcing a section.
+//
+// In this order: the coming sheet's hyperlinks (into the row cache), the
+// drawing support filter's start (once per open, when the workbook has a
+// drawing group), SoSetSectionAttr(1, 0, 0), the document properties (once
+// per file), then the announcement of a chart or of a worksheet:
+//   chart      fill patterns (once), SoSetSectionAttr(8, 1 for a chart file
+//              or an embedded chart, 0 for a chart sheet), the name (none for
+//              an embedded chart), the chart pre-scan, the palette, the
+//              chart header, the date base;
+//   worksheet  SoSetSectionAttr(1, 1, 0) for a hidden sheet, the name, the
+//              palette, page size, scaling and print options, then for
+//              BIFF5 and BIFF8 page order, margins, page breaks and the
+//              print area, then the columns, the date base, the default cell
+//              style (not BIFF2), header and footer; the reader is left at
+//              the section's first cell record.
+#include "filter/frame/section_start.h"
+
+#include <cstring>
+
+#include "core/common/qx_fa.h"
+#include "filter/format/palette.h"
+#include "filter/frame/block_io.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/globals_pass.h"
+#include "filter/frame/open_close.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/seams.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/frame/xllm_list.h"
+#include "filter/tables/fill_patterns.h"
+#include "filter/tables/palettes.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kSectionAttrHidden = 1;
+constexpr uint32_t kSectionAttrChart = 8;
+constexpr uint32_t kCharsetDefault = 0x00030100;
+constexpr uint32_t kCharsetUtf16 = 0x14B00000;
+constexpr uint32_t kDateBase1900 = 2415020;  // Julian day numbers of the date systems' origins
+constexpr uint32_t kDateBase1904 = 2416482;
+constexpr uint32_t kLetterWidth = 12240;  // twips
+constexpr uint32_t kLetterHeight = 15840;
+constexpr uint32_t kDefaultCellStyle = 0x0200000F;
+constexpr uint32_t kHlinkFixedPart = 8;  // the cell range ahead of the link data
+constexpr uint32_t kLongSheetRows = 50000;
+constexpr uint32_t kPrintAreaSlack = 1000;
+
+bool IsBiff2(const XlProc* proc) {
+  return proc->Work.BiffVersion == 0 || proc->Work.BiffVersion == 2;
+}
+
+bool IsWorkbook(const XlProc* proc) {
+  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
+}
+
+// The links of the coming sheet go into the row cache; the list is then freed.
+void LoadHyperlinks(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  XLLMList* list = w.HyperlinkList;
+  if (list == nullptr) return;
+  const uint32_t back = MyTell(nullptr, proc);
+  for (uint32_t i = 0; i < XLLMItemCount(list); ++i) {
+    XlHlinkRef ref{};
+    std::memcpy(&ref, XLLMItemAt(list, i), sizeof ref);
+    MySeek(nullptr, static_cast<int32_t>(ref.Offset), kBlockSeekSet, proc);
+    const uint32_t length = GetInt(nullptr, proc);
+    RowCacheEntry entry{};
+    entry.Sheet = ref.Sheet;
+    entry.Row = 0xFFFFFFFF;
+    entry.RangeFirstRow = GetInt(nullptr, proc);
+    entry.RangeLastRow = GetInt(nullptr, proc);
+    entry.RangeFirstColumn = GetInt(nullptr, proc);
+    entry.RangeLastColumn = GetInt(nullptr, proc);
+    // A record too short for its cell range holds no link.
+    if (length < kHlinkFixedPart) continue;
+    if (ScanForHyperlink(w.FileHandle, entry.LinkRecord, length - kHlinkFixedPart, proc) != 0) {
+      AddToRowCache(&entry, proc);
+      proc->Data.RowCacheHasLinks = 1;
+    }
+  }
+  MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
+  if (XLLMItemCount(list) > 0) XLLMRemoveAllItems(list);
+  XLLMFreeList(list);
+  w.HyperlinkList = nullptr;
+  proc->Data.RowCacheHasLinks = 1;
+}
+
+// Opens the drawing support filter and runs its start routine. Returns the
+// instance block to go on with.
+XlProc* StartSupportFilter(BlockFile* file, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  SupportFilterHandOver& area = proc->Data.SupportFilterArea;
+  std::memset(&area, 0, sizeof area);
+  area.SupportFilterFile = w.FileHandle;
+  area.SupportFilterFileId = kSupportFilterFileId;
+  area.SupportFilterHandle = FAOpenSupportFilter(
+      area.SupportFilterFile, area.SupportFilterFileId, &area.SupportFilterRoutineRecord,
+      &area.SupportFilterOpenInfo, &area.SupportFilterError);
+  if (area.SupportFilterError != 0) {
+    // No support filter: the filter reads the drawing records itself.
+    w.SupportFilterOpen = 0;
+    proc->Data.SupportFilterState = 0;
+    return proc;
+  }
+
+  const uint32_t back = MyTell(nullptr, proc);
+  const uint32_t host_position = VwBlockTell(file);
+  area.SupportFilterUserWords[0] = proc->UserWord1;
+  area.SupportFilterUserWords[1] = proc->UserWord2;
+  std::memcpy(area.SavedSoRtnTable, proc->SoRtnTable, sizeof area.SavedSoRtnTable);
+  area.SupportFilterInstance = proc;
+  for (int i = 0; i < kSupportFilterColorCount; ++i) {
+    w.SupportFilterPalette[i] =
+        ColorWord(WorkbookDefaultPalette[static_cast<std::size_t>(i)]) & 0x00FFFFFF;
+  }
+  area.SupportFilterFileCopy = w.FileHandle;
+  area.SupportFilterColors = w.SupportFilterPalette;
+  area.SupportFilterColorCount = kSupportFilterColorCount;
+  area.SupportFilterRecordWords[0] = area.SupportFilterRecordWords[1] = 0;
+  std::memset(area.SupportFilterZeroWords, 0, sizeof area.SupportFilterZeroWords);
+  area.SupportFilterStreamFileId = kSupportFilterStreamFileId;
+  const char* name = "Workbook";
+  for (int i = 0; i < 9; ++i) area.SupportFilterStreamName[i] = static_cast<uint8_t>(name[i]);
+  area.SupportFilterStreamNameLength = 8;
+  area.SupportFilterRowCache = &w.RowCache;
+
+  if (area.SupportFilterRoutineRecord.SupportFilterEntry != nullptr) {
+    area.SupportFilterRoutineRecord.SupportFilterEntry(kSupportFilterMagic, proc);
+  }
+  XlProc* next = FASwitchFilterContext(area.SupportFilterContext, area.SavedSoRtnTable);
+  if (next != nullptr) proc = next;
+  SupportFilterHandOver& back_area = proc->Data.SupportFilterArea;
+  std::memcpy(proc->SoRtnTable, back_area.SavedSoRtnTable, sizeof proc->SoRtnTable);
+
+  proc->Work.SupportFilterOpen = 1;
+  proc->Data.SupportFilterState = 3;
+  VwBlockSeek(file, static_cast<int32_t>(host_position), kBlockSeekSet);
+  MySeek(back_area.SupportFilterFileCopy, static_cast<int32_t>(back), kBlockSeekSet, proc);
+  return proc;
+}
+
+void PutSheetName(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (w.SheetNameLength == 0) return;
+  uint32_t handle = 0;
+  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetDefault,
+                   w.SheetNameLength, &handle, proc);
+  SoSectionName(handle, 1, proc);
+}
+
+void PutDateBase(XlProc* proc) {
+  SoSetAttribute(84, proc->Work.Date1904 != 0 ? kDateBase1904 : kDateBase1900, 1, 0, proc);
+}
+
+int32_t AnnounceChart(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlSectionData& s = proc->SectionData;
+  if (s.PatternIds[0] == 0) XlPutPatterns(proc);
+  const bool embedded_or_file = d.SectionBofType < rec::kBofWorksheet || d.EmbeddedChartActive != 0;
+  SoSetSectionAttr(kSectionAttrChart, embedded_or_file ? 1 : 0, 0, proc);
+  if (d.EmbeddedChartActive != 0) proc->Work.SheetNameLength = 0;
+  PutSheetName(proc);
+  DoVectorSection(proc);
+  PutSectionPalette(proc);
+  PutChartHeader(proc);
+  PutDateBase(proc);
+  return 0;
+}
+
+void PutPageSetup(XlProc* proc) {
+  XlSectionData& s = proc->SectionData;
+  if (s.PaperWidth == 0 && s.PaperHeight == 0) {
+    s.PaperWidth = kLetterWidth;
+    s.PaperHeight = kLetterHeight;
+  }
+  SoSetAttribute(34, s.PaperHeight, s.PaperWidth, 0, proc);
+  if (s.PrintFlags != 0) {
+    if ((s.PrintFlags & 0x2) != 0) {
+      SoSetAttribute(125, s.FitToPages & 0xFFFF, 2, 0, proc);
+      SoSetAttribute(125, s.FitToPages >> 16, 4, 0, proc);
+    } else if ((s.PrintFlags & 0x1) != 0) {
+      SoSetAttribute(125, s.PrintScale, 1, 0, proc);
+    }
+    const uint32_t options =
+        ((s.PrintFlags & 0x8) != 0 ? 1u : 0u) | ((s.PrintFlags & 0x10) != 0 ? 2u : 0u);
+    SoSetAttribute(133, options, 0, 0, proc);
+  } else {
+    SoSetAttribute(133, 0, 0, 0, proc);
+  }
+}
+
+void PutWorkbookPageSetup(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlSectionData& s = proc->SectionData;
+  SoSetAttribute(127, s.PageOrder, 0, 0, proc);
+  constexpr uint32_t kSides[kMarginCount] = {1, 2, 4, 8, 16, 32};
+  for (uint32_t i = 0; i < kMarginCount; ++i) SoSetMargin(&s.MarginSlots[i], kSides[i], 0, proc);
+  if (s.HPageBreaksOffset != 0) PutPageBreaks(s.HPageBreaksOffset, proc, 2);
+  if (s.VPageBreaksOffset != 0) PutPageBreaks(s.VPageBreaksOffset, proc, 1);
+  d.PrintAreaLastRow = 0;
+  if (d.NameRecordsOffset != 0) PutPrintArea(proc);
+  // A very long sheet is cut to its print area; the cut never raises LastRow.
+  if (d.LastRow > kLongSheetRows && d.PrintAreaLastRow != 0 &&
+      d.LastRow > uint64_t{d.PrintAreaLastRow} + kPrintAreaSlack) {
+    d.LastRow = d.PrintAreaLastRow;
+  }
+}
+
+int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
+  XlData& d = proc->Data;
+  const uint16_t sheet = d.CurrentBoundSheet;
+  if (sheet <= kMaxSheets && d.SheetKinds[sheet] == kSheetHidden) {
+    SoSetSectionAttr(kSectionAttrHidden, 1, 0, proc);
+  }
+  PutSheetName(proc);
+  PutSectionPalette(proc);
+  PutPageSetup(proc);
+  if (IsWorkbook(proc)) PutWorkbookPageSetup(proc);
+  GetColumnInfo(proc);
+  PutDateBase(proc);
+  if (!IsBiff2(proc)) SoSetAttribute(165, kDefaultCellStyle, 0, 0, proc);
+  if ((d.HeaderFooterPending & 0x1) != 0) ParseHeaderFooter(1, file, proc);
+  if ((d.HeaderFooterPending & 0x2) != 0) ParseHeaderFooter(2, file, proc);
+  if (d.SectionDataOffset != 0) {
+    MySeek(nullptr, static_cast<int32_t>(d.SectionDataOffset), kBlockSeekSet, proc);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsChartSection(const XlProc* proc) {
+  return IsChartFile(proc) || (IsWorkbook(proc) && proc->Data.SectionBofType == rec::kBofChart) ||
+         proc->Data.EmbeddedChartActive != 0;
+}
+
+void XlPutPatterns(XlProc* proc) {
+  for (uint32_t i = 0; i < kPatternCount; ++i) {
+    PatternBitmap bitmap{0, 8, 8, 2, 1, 1, {}};
+    for (int row = 0; row < 8; ++row) {
+      bitmap.rows[row] =
+          static_cast<uint16_t>(FillPatternBitmaps[i][static_cast<std::size_t>(row)] << 8);
+    }
+    SoAddPattern(1, sizeof bitmap, 1, &bitmap, &proc->SectionData.PatternIds[i], proc);
+  }
+}
+
+}  // namespace xl
+
+using namespace xl;
+
+extern "C" int32_t VwStreamSection(BlockFile* file, XlProc* proc) {
+  if (FileIsClosed(proc)) return kVwDamaged;
+  LoadHyperlinks(proc);
+  XlData& d = proc->Data;
+  d.FontTableSent = d.FormatsDone = d.XfDone = 0;
+  d.SupportFilterArea.SupportFilterLastRow = 0;
+  if (proc->Work.DrawingGroupOffset != 0 && proc->Work.SupportFilterOpen == 0) {
+    proc = StartSupportFilter(file, proc);
+  }
+  XlData& data = proc->Data;
+  data.RowReprocess = data.RowSpanOpen = 0;
+  data.SectionIndex = static_cast<uint16_t>(data.SectionIndex + 1);
+  SoSetSectionAttr(kSectionAttrHidden, 0, 0, proc);
+  if (proc->SectionData.DocPropertiesDone == 0) {
+    proc->SectionData.DocPropertiesDone = 1;
+    HandleOLEDocumentProperties(file, proc);
+  }
+  return IsChartSection(proc) ? AnnounceChart(proc) : AnnounceWorksheet(file, proc);
+}

@@ -1,0 +1,88 @@
+// BIFF record ids, by name, and the families the record walks test for.
+#pragma once
+
+#include <cstdint>
+
+namespace xl::rec {
+
+inline constexpr uint16_t kDimensions2 = 0x0000;  // BIFF2 DIMENSIONS
+inline constexpr uint16_t kBlank2 = 0x0001;
+inline constexpr uint16_t kInteger2 = 0x0002;
+inline constexpr uint16_t kNumber2 = 0x0003;
+inline constexpr uint16_t kLabel2 = 0x0004;
+inline constexpr uint16_t kBoolErr2 = 0x0005;
+inline constexpr uint16_t kFormula2 = 0x0006;
+inline constexpr uint16_t kRow2 = 0x0008;
+inline constexpr uint16_t kBof2 = 0x0009;
+inline constexpr uint16_t kEof = 0x000A;
+inline constexpr uint16_t kRefMode = 0x000F;
+inline constexpr uint16_t kExternSheet = 0x0017;
+inline constexpr uint16_t kName2 = 0x0018;
+inline constexpr uint16_t kFormat2 = 0x001E;
+inline constexpr uint16_t kDateMode = 0x0022;
+inline constexpr uint16_t kColWidth = 0x0024;
+inline constexpr uint16_t kDefaultRowHeight2 = 0x0025;
+inline constexpr uint16_t kFilePass = 0x002F;
+inline constexpr uint16_t kFont2 = 0x0031;
+inline constexpr uint16_t kContinue = 0x003C;
+inline constexpr uint16_t kWindow1 = 0x003D;
+inline constexpr uint16_t kCodePage = 0x0042;
+inline constexpr uint16_t kXf2 = 0x0043;
+inline constexpr uint16_t kDefColWidth = 0x0055;
+inline constexpr uint16_t kObj = 0x005D;
+inline constexpr uint16_t kColInfo = 0x007D;
+inline constexpr uint16_t kBoundSheet = 0x0085;
+inline constexpr uint16_t kCountry = 0x008C;
+inline constexpr uint16_t kPalette = 0x0092;
+inline constexpr uint16_t kMulRk = 0x00BD;
+inline constexpr uint16_t kMulBlank = 0x00BE;
+inline constexpr uint16_t kRString = 0x00D6;
+inline constexpr uint16_t kOleSize = 0x00DE;
+inline constexpr uint16_t kXf = 0x00E0;
+inline constexpr uint16_t kMergedCells = 0x00E5;
+inline constexpr uint16_t kMsoDrawingGroup = 0x00EB;
+inline constexpr uint16_t kMsoDrawing = 0x00EC;
+inline constexpr uint16_t kSst = 0x00FC;
+inline constexpr uint16_t kLabelSst = 0x00FD;
+inline constexpr uint16_t kDimensions = 0x0200;
+inline constexpr uint16_t kBlank = 0x0201;
+inline constexpr uint16_t kNumber = 0x0203;
+inline constexpr uint16_t kLabel = 0x0204;
+inline constexpr uint16_t kBoolErr = 0x0205;
+inline constexpr uint16_t kFormula3 = 0x0206;
+inline constexpr uint16_t kBof3 = 0x0209;
+inline constexpr uint16_t kName3 = 0x0218;
+inline constexpr uint16_t kDefaultRowHeight = 0x0225;
+inline constexpr uint16_t kFont3 = 0x0231;
+inline constexpr uint16_t kXf3 = 0x0243;
+inline constexpr uint16_t kRk = 0x027E;
+inline constexpr uint16_t kStyle = 0x0293;
+inline constexpr uint16_t kFormula = 0x0406;
+inline constexpr uint16_t kBof4 = 0x0409;
+inline constexpr uint16_t kFormat = 0x041E;
+inline constexpr uint16_t kXf4 = 0x0443;
+inline constexpr uint16_t kBof = 0x0809;
+
+// What GetInt answers at the end of the data, taken as a record id.
+inline constexpr uint16_t kEndOfData = 0xFFFF;
+
+// BOF type words.
+inline constexpr uint16_t kBofGlobals = 0x0005;
+inline constexpr uint16_t kBofWorksheet = 0x0010;
+inline constexpr uint16_t kBofChart = 0x0020;
+
+inline constexpr bool IsBof(uint16_t id) {
+  return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof;
+}
+
+// Cell records that carry a value or text (not the blank ones).
+inline constexpr bool IsValueCell(uint16_t id) {
+  return (id >= kInteger2 && id <= kFormula2) || (id >= kNumber && id <= kFormula3) ||
+         id == kRString || id == kLabelSst || id == kRk || id == kFormula;
+}
+
+inline constexpr bool IsBlankCell(uint16_t id) {
+  return id == kBlank2 || id == kBlank || id == kMulBlank;
+}
+
+}  // namespace xl::rec
