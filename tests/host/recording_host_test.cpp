@@ -384,7 +384,7 @@ TEST(ProtocolRun, TheInProcessFilterRefusesTheFileAndTheInstanceIsStillReleased)
   host::MemFile mem;
   host::MemFileInit(&mem, bytes);
   host::ProtocolOptions options;
-  options.file_id = 1438;
+  options.file_id = 1500;  // not a file type the filter accepts
   host::ProtocolResult result;
   host::ProtocolRun(table, &mem.file, options, host::Script{}, &result);
   EXPECT_TRUE(result.instance);
