@@ -23,6 +23,7 @@
 #include "filter/frame/section_start.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
+#include "filter/sheet/row_cache.h"
 
 namespace xl {
 namespace {
@@ -49,7 +50,7 @@ void RebuildSpans(XlProc* proc) {
     first.RangeFirstRow = d.FirstSpanRow;
     first.RangeLastRow = kOpenSpan;
     first.Sheet = d.SheetNumber;
-    ReprocessROWRecords(proc);
+    ReprocessROWRecords(proc->Work.FileHandle, proc);
   }
   if (d.SpanResume != 0) {
     spans.Count = 1;

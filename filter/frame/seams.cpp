@@ -7,6 +7,7 @@
 #include "filter/frame/section_end.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
+#include "filter/sheet/row_cache.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -44,8 +45,18 @@ int32_t OpenChart(XlProc* proc) {
   return -2;
 }
 
-void ReprocessROWRecords(XlProc*) {}
-void AddToRowCache(const RowCacheEntry*, XlProc*) {}
+void CacheBlockOfRows(BlockFile*, uint16_t id, uint16_t length, const RowCacheEntry*,
+                      XlProc* proc) {
+  // Pass over the run of ROW records; leave the reader at the next header.
+  RecCursor cursor{id, length, length, 0};
+  while (cursor.id == rec::kRow2 || cursor.id == rec::kRow) {
+    SkipRecRest(&cursor, proc);
+    OpenRecord(&cursor, proc);
+  }
+  MySeek(nullptr, -4, kBlockSeekCur, proc);
+}
+void AddToRowCache(const RowCacheEntry*, uint16_t, XlProc*) {}
+void ReprocessROWRecords(BlockFile*, XlProc*) {}
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
 uint32_t Xl5GetFontInfo(XlProc* proc) {

@@ -6,7 +6,8 @@
 //   XlBufferSharedStringTable   buffers nothing
 //   GotoNextXL5Sheet            finds no section: a workbook has nothing to show
 //   OpenChart                   refuses chart files (-2)
-//   ReprocessROWRecords, AddToRowCache   keep no row facts
+//   CacheBlockOfRows, ReprocessROWRecords, AddToRowCache   keep no row facts
+//                               (declared in filter/sheet/row_cache.h)
 //   ScanForHyperlink            finds no link
 //   Xl5GetFontInfo, GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
 //                               send no font, format or cell style
@@ -30,8 +31,6 @@ void XlBufferSharedStringTable(XlProc* proc);
 uint16_t GotoNextXL5Sheet(XlProc* proc);
 int32_t OpenChart(XlProc* proc);
 
-void ReprocessROWRecords(XlProc* proc);
-void AddToRowCache(const RowCacheEntry* entry, XlProc* proc);
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
 
 uint32_t Xl5GetFontInfo(XlProc* proc);

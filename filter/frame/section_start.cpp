@@ -28,6 +28,7 @@
 #include "filter/frame/seams.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
+#include "filter/sheet/row_cache.h"
 #include "filter/frame/xllm_list.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
@@ -78,7 +79,7 @@ void LoadHyperlinks(XlProc* proc) {
     // A record too short for its cell range holds no link.
     if (length < kHlinkFixedPart) continue;
     if (ScanForHyperlink(w.FileHandle, entry.LinkRecord, length - kHlinkFixedPart, proc) != 0) {
-      AddToRowCache(&entry, proc);
+      AddToRowCache(&entry, 1, proc);
       proc->Data.RowCacheHasLinks = 1;
     }
   }

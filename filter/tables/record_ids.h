@@ -45,6 +45,7 @@ inline constexpr uint16_t kMsoDrawing = 0x00EC;
 inline constexpr uint16_t kSst = 0x00FC;
 inline constexpr uint16_t kLabelSst = 0x00FD;
 inline constexpr uint16_t kDimensions = 0x0200;
+inline constexpr uint16_t kRow = 0x0208;
 inline constexpr uint16_t kBlank = 0x0201;
 inline constexpr uint16_t kNumber = 0x0203;
 inline constexpr uint16_t kLabel = 0x0204;
