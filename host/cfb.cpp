@@ -34,9 +34,10 @@
 //   80  16  CLSID, 96 4 state bits, 100 16 times (not read)
 //   116 4   first sector (first mini sector for a stream below the cutoff)
 //   120 8   size; version 3 writers leave garbage in the high 32 bits
+#include "host/cfb.h"
+
 #include <algorithm>
 
-#include "host/cfb.h"
 #include "host/cfb_chain.h"
 
 namespace host {
@@ -77,12 +78,10 @@ CfbStatus ReadHeader(std::span<const uint8_t> bytes, Header* header, CfbProblem*
                 header->sector_shift);
   const uint16_t mini_shift = LoadU16(bytes, 32);
   if (mini_shift != kMiniSectorShift)
-    return Fail(CfbStatus::kBadHeader, problem, "mini sector shift", kMiniSectorShift,
-                mini_shift);
+    return Fail(CfbStatus::kBadHeader, problem, "mini sector shift", kMiniSectorShift, mini_shift);
   const uint32_t cutoff = LoadU32(bytes, 56);
   if (cutoff != kCfbMiniStreamCutoff)
-    return Fail(CfbStatus::kBadHeader, problem, "mini stream cutoff", kCfbMiniStreamCutoff,
-                cutoff);
+    return Fail(CfbStatus::kBadHeader, problem, "mini stream cutoff", kCfbMiniStreamCutoff, cutoff);
   header->fat_sectors = LoadU32(bytes, 44);
   header->first_directory = LoadU32(bytes, 48);
   header->first_minifat = LoadU32(bytes, 60);
@@ -91,8 +90,7 @@ CfbStatus ReadHeader(std::span<const uint8_t> bytes, Header* header, CfbProblem*
 }
 
 // Checks one sector number taken from the header or the DIFAT.
-CfbStatus CheckSector(const CfbFile& file, uint32_t sector, const char* what,
-                      CfbProblem* problem) {
+CfbStatus CheckSector(const CfbFile& file, uint32_t sector, const char* what, CfbProblem* problem) {
   if (sector >= kCfbMaxRegSect)
     return Fail(CfbStatus::kBadChain, problem, what, kCfbMaxRegSect, sector);
   if (sector >= file.sector_limit)
@@ -122,8 +120,7 @@ CfbStatus ReadDifat(const CfbFile& file, const Header& header, std::vector<uint3
     const std::span<const uint8_t> data = cfb::SectorBytes(file, sector);
     for (uint32_t i = 0; i < per_sector && fat_sectors->size() < wanted; ++i) {
       if (4 * i + 4 > data.size())
-        return Fail(CfbStatus::kTruncated, problem, "DIFAT sector bytes", 4 * i + 4,
-                    data.size());
+        return Fail(CfbStatus::kTruncated, problem, "DIFAT sector bytes", 4 * i + 4, data.size());
       fat_sectors->push_back(LoadU32(data, 4 * i));
     }
     if (fat_sectors->size() == wanted) break;
@@ -155,8 +152,7 @@ CfbStatus ReadFat(CfbFile* file, const Header& header, CfbProblem* problem) {
     return Fail(CfbStatus::kTruncated, problem, "FAT sector count", file->sector_limit,
                 header.fat_sectors);
   std::vector<uint32_t> fat_sectors;
-  if (CfbStatus s = ReadDifat(*file, header, &fat_sectors, problem); s != CfbStatus::kOk)
-    return s;
+  if (CfbStatus s = ReadDifat(*file, header, &fat_sectors, problem); s != CfbStatus::kOk) return s;
   for (uint32_t sector : fat_sectors)
     if (CfbStatus s = CheckSector(*file, sector, "FAT sector", problem); s != CfbStatus::kOk)
       return s;
@@ -193,10 +189,18 @@ void ReadEntry(std::span<const uint8_t> data, uint16_t major_version, CfbEntry* 
   }
   entry->name_units = static_cast<uint8_t>(n);
   switch (data[66]) {
-    case 1: entry->type = CfbType::kStorage; break;
-    case 2: entry->type = CfbType::kStream; break;
-    case 5: entry->type = CfbType::kRoot; break;
-    default: entry->type = CfbType::kUnused; break;
+    case 1:
+      entry->type = CfbType::kStorage;
+      break;
+    case 2:
+      entry->type = CfbType::kStream;
+      break;
+    case 5:
+      entry->type = CfbType::kRoot;
+      break;
+    default:
+      entry->type = CfbType::kUnused;
+      break;
   }
   entry->left = LoadU32(data, 68);
   entry->right = LoadU32(data, 72);
@@ -223,6 +227,28 @@ void MarkRootChildren(std::vector<CfbEntry>* entries) {
   }
 }
 
+// Marks the entries that lie inside a storage other than the root (the
+// streams of embedded objects). One walk over all storages' trees, each
+// entry taken once, so the marking stays linear and ends on damaged trees.
+void MarkStorageChildren(std::vector<CfbEntry>* entries) {
+  std::vector<bool> seen(entries->size(), false);
+  std::vector<uint32_t> stack;
+  for (const CfbEntry& storage : *entries) {
+    if (storage.type != CfbType::kStorage) continue;
+    stack.push_back(storage.child);
+    while (!stack.empty()) {
+      const uint32_t at = stack.back();
+      stack.pop_back();
+      if (at >= entries->size() || seen[at]) continue;
+      seen[at] = true;
+      CfbEntry& entry = (*entries)[at];
+      if (!entry.in_root) entry.in_storage = true;
+      stack.push_back(entry.left);
+      stack.push_back(entry.right);
+    }
+  }
+}
+
 CfbStatus ReadDirectory(CfbFile* file, const Header& header, CfbProblem* problem) {
   std::vector<uint32_t> sectors;
   if (CfbStatus s = cfb::WalkChain(file->fat, header.first_directory, file->sector_limit,
@@ -236,8 +262,7 @@ CfbStatus ReadDirectory(CfbFile* file, const Header& header, CfbProblem* problem
     // Entries cut short by the end of the file are left out.
     for (uint32_t i = 0; i < per_sector && (i + 1) * kCfbDirEntrySize <= data.size(); ++i) {
       CfbEntry entry;
-      ReadEntry(data.subspan(i * kCfbDirEntrySize, kCfbDirEntrySize), header.major_version,
-                &entry);
+      ReadEntry(data.subspan(i * kCfbDirEntrySize, kCfbDirEntrySize), header.major_version, &entry);
       file->entries.push_back(entry);
     }
   }
@@ -247,6 +272,7 @@ CfbStatus ReadDirectory(CfbFile* file, const Header& header, CfbProblem* problem
     return Fail(CfbStatus::kBadDirectory, problem, "root entry type", 5,
                 static_cast<uint8_t>(file->entries[0].type));
   MarkRootChildren(&file->entries);
+  MarkStorageChildren(&file->entries);
   return CfbStatus::kOk;
 }
 
@@ -257,8 +283,8 @@ CfbStatus ReadMiniStreamSectors(CfbFile* file, CfbProblem* problem) {
   file->mini_stream_sectors.clear();
   if (root.size == 0) return CfbStatus::kOk;
   const uint64_t need = (root.size + file->sector_size - 1) / file->sector_size;
-  return cfb::WalkChain(file->fat, root.start, file->sector_limit, need,
-                        &file->mini_stream_sectors, problem);
+  return cfb::WalkChain(file->fat, root.start, file->sector_limit, need, &file->mini_stream_sectors,
+                        problem);
 }
 
 }  // namespace
@@ -269,8 +295,7 @@ bool CfbHasSignature(std::span<const uint8_t> bytes) {
 }
 
 CfbStatus CfbOpen(std::span<const uint8_t> bytes, CfbFile* out, CfbProblem* problem) {
-  if (!CfbHasSignature(bytes))
-    return Fail(CfbStatus::kNotCompound, problem, "signature", 0, 0);
+  if (!CfbHasSignature(bytes)) return Fail(CfbStatus::kNotCompound, problem, "signature", 0, 0);
   Header header{};
   if (CfbStatus s = ReadHeader(bytes, &header, problem); s != CfbStatus::kOk) return s;
   *out = CfbFile{};
@@ -278,7 +303,8 @@ CfbStatus CfbOpen(std::span<const uint8_t> bytes, CfbFile* out, CfbProblem* prob
   out->major_version = header.major_version;
   out->sector_size = 1u << header.sector_shift;
   // Sectors that start inside the file, the last one perhaps cut short.
-  const uint64_t past_header = bytes.size() > out->sector_size ? bytes.size() - out->sector_size : 0;
+  const uint64_t past_header =
+      bytes.size() > out->sector_size ? bytes.size() - out->sector_size : 0;
   const uint64_t limit = (past_header + out->sector_size - 1) / out->sector_size;
   out->sector_limit = static_cast<uint32_t>(std::min<uint64_t>(limit, kCfbMaxRegSect));
   if (CfbStatus s = ReadFat(out, header, problem); s != CfbStatus::kOk) return s;

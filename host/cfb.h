@@ -78,15 +78,16 @@ struct CfbEntry {
   uint32_t start = kCfbEndOfChain;  // first sector, or first mini sector below the cutoff
   uint64_t size = 0;                // exact; version 3 keeps only the low 32 bits
   bool in_root = false;             // a child of the root storage (reached from its tree)
+  bool in_storage = false;          // inside another storage: an embedded object's
 };
 
 // A parsed compound file. `bytes` is borrowed and must outlive the record.
 struct CfbFile {
   std::span<const uint8_t> bytes;
-  uint16_t major_version = 0;   // 3 or 4
-  uint32_t sector_size = 0;     // 512 or 4096
-  uint32_t sector_limit = 0;    // sectors 0 .. sector_limit-1 start inside the file
-  std::vector<uint32_t> fat;    // next-sector table, one entry per sector number
+  uint16_t major_version = 0;  // 3 or 4
+  uint32_t sector_size = 0;    // 512 or 4096
+  uint32_t sector_limit = 0;   // sectors 0 .. sector_limit-1 start inside the file
+  std::vector<uint32_t> fat;   // next-sector table, one entry per sector number
   std::vector<uint32_t> minifat;
   std::vector<uint32_t> mini_stream_sectors;  // the root entry's chain, in order
   uint64_t mini_stream_size = 0;              // the root entry's size
@@ -111,9 +112,11 @@ struct CfbStreamInfo {
 // Every stream entry: name and exact size, in directory order.
 [[nodiscard]] std::vector<CfbStreamInfo> CfbListStreams(const CfbFile& file);
 
-// The entry number of the stream called `name` (8-bit text read as Latin-1,
-// compared as CfbNamesEqual does), or kCfbNoStream. When names repeat, a
-// stream directly in the root storage wins, then the lowest entry number.
+// The entry number of the root-storage stream called `name` (8-bit text read
+// as Latin-1, compared as CfbNamesEqual does), or kCfbNoStream. Streams inside
+// other storages are not found: they belong to embedded objects. A stream a
+// damaged tree left unreachable from every storage is taken as the root's
+// when no reachable root stream has the name.
 [[nodiscard]] uint32_t CfbFindStream(const CfbFile& file, std::string_view name);
 
 // Reads the whole stream of entry `entry` into `out` (replaced).

@@ -21,8 +21,8 @@ std::span<const uint8_t> SectorBytes(const CfbFile& file, uint32_t sector) {
   return file.bytes.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
 }
 
-CfbStatus WalkChain(std::span<const uint32_t> table, uint32_t start, uint32_t limit,
-                    uint64_t need, std::vector<uint32_t>* out, CfbProblem* problem) {
+CfbStatus WalkChain(std::span<const uint32_t> table, uint32_t start, uint32_t limit, uint64_t need,
+                    std::vector<uint32_t>* out, CfbProblem* problem) {
   const bool until_end = need == kUntilEnd;
   // A chain of more sectors than the file holds cannot be there.
   if (!until_end && need > limit)

@@ -55,7 +55,8 @@ CfbStatus ReadMini(const CfbFile& file, const CfbEntry& entry, std::vector<uint8
     const auto want = static_cast<std::size_t>(std::min<uint64_t>(left, kCfbMiniSectorSize));
     if (at + want > span) return CfbStatus::kTruncated;
     // 64 divides both sector sizes, so a mini sector never straddles two sectors.
-    const uint32_t sector = file.mini_stream_sectors[static_cast<std::size_t>(at / file.sector_size)];
+    const uint32_t sector =
+        file.mini_stream_sectors[static_cast<std::size_t>(at / file.sector_size)];
     const auto within = static_cast<std::size_t>(at % file.sector_size);
     const std::span<const uint8_t> data = cfb::SectorBytes(file, sector);
     if (data.size() < within + want) return CfbStatus::kTruncated;
@@ -107,14 +108,18 @@ std::vector<CfbStreamInfo> CfbListStreams(const CfbFile& file) {
 uint32_t CfbFindStream(const CfbFile& file, std::string_view name) {
   std::u16string wanted;
   if (!Latin1Name(name, &wanted)) return kCfbNoStream;
-  uint32_t anywhere = kCfbNoStream;
+  // A named stream of the file is a stream of its root storage. Streams of
+  // the same name inside storages belong to embedded objects (a workbook
+  // embedded in a BIFF5 file holds its own "Workbook") and are not the file's.
+  uint32_t orphan = kCfbNoStream;
   for (std::size_t i = 0; i < file.entries.size(); ++i) {
     const CfbEntry& entry = file.entries[i];
-    if (entry.type != CfbType::kStream || !CfbNamesEqual(NameOf(entry), wanted)) continue;
+    if (entry.type != CfbType::kStream || entry.in_storage) continue;
+    if (!CfbNamesEqual(NameOf(entry), wanted)) continue;
     if (entry.in_root) return static_cast<uint32_t>(i);
-    if (anywhere == kCfbNoStream) anywhere = static_cast<uint32_t>(i);
+    if (orphan == kCfbNoStream) orphan = static_cast<uint32_t>(i);
   }
-  return anywhere;
+  return orphan;
 }
 
 }  // namespace host

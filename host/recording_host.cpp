@@ -275,15 +275,22 @@ void On(IdTag<kSoRegisterString>, SoUser user1, SoUser user2, const void* text, 
   } else if (text == nullptr && length > 0) {
     Error(&b, "null text of length " + std::to_string(length));
     if (b.lines) b.line.append("null");
-  } else if (wide) {
+  } else {
+    // Registered strings are always 16-bit units; the character set says
+    // what their values are: UTF-16, or the codes of an 8-bit (or
+    // double-byte, lead << 8 | trail) character set.
     std::vector<uint16_t> units(length);
     if (length > 0) std::memcpy(units.data(), text, length * sizeof(uint16_t));
     b.call.units.assign(units.begin(), units.end());
-    if (b.lines) TraceAppendText16(&b.line, units);
-  } else {
-    const auto* bytes = static_cast<const uint8_t*>(text);
-    if (length > 0) b.call.units.assign(bytes, bytes + length);
-    if (b.lines) TraceAppendText8(&b.line, {bytes, length});
+    if (b.lines && wide) TraceAppendText16(&b.line, units);
+    if (b.lines && !wide) {
+      std::vector<uint8_t> bytes;
+      for (uint16_t unit : units) {
+        if (unit > 0xFF) bytes.push_back(static_cast<uint8_t>(unit >> 8));
+        bytes.push_back(static_cast<uint8_t>(unit));
+      }
+      TraceAppendText8(&b.line, {bytes.data(), bytes.size()});
+    }
   }
   AddArg(&b, 1, charset);
   AddArg(&b, 2, length);

@@ -21,6 +21,7 @@ constexpr uint32_t kControlLineBreak = 5;
 constexpr uint32_t kValueTrue = 0x10107;
 constexpr uint32_t kValueFalse = 0x10108;
 constexpr uint32_t kStyleTag = 0x02000000;
+constexpr uint32_t kColumnHidden = 4;
 
 struct RegisteredString {
   uint32_t charset = 0;
@@ -35,6 +36,7 @@ struct Walk {
   uint32_t column = 0;
   int64_t text_cell = -1;   // index of the text cell collecting characters
   int64_t value_cell = -1;  // index of the value cell awaiting its value
+  bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
   std::vector<uint32_t> characters;
 };
 
@@ -98,7 +100,7 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
       break;
     case kSoSectionName:
       if (auto it = strings.find(w[0]); it != strings.end())
-        section->name = TextToUtf8(it->second.charset, it->second.units);
+        section->name = CharsToUtf8(it->second.charset, it->second.units);
       break;
     case kSoSetCharset:
       walk->charset = w[0];
@@ -142,6 +144,15 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
       if (w[0] == kControlEndOfText) EndText(walk, section);
       if (w[0] == kControlTab) walk->characters.push_back('\t');
       if (w[0] == kControlLineBreak) walk->characters.push_back('\n');
+      break;
+    case kSoOpenColumns:
+      walk->in_columns = true;
+      break;
+    case kSoCloseColumns:
+      walk->in_columns = false;
+      break;
+    case kSoColumnWidth:
+      if (walk->in_columns) section->columns.push_back(ViewColumn{w[0], (w[2] & kColumnHidden) != 0});
       break;
     case kSoSetAttribute:
       if (w[0] == kAttrRowEnd) {
@@ -270,6 +281,7 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
     walk.row = 0;
     walk.column = first_column;
     walk.text_cell = walk.value_cell = -1;
+    walk.in_columns = false;
     walk.characters.clear();
     for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
     EndText(&walk, section);
@@ -326,6 +338,13 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
       out += "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
              ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
              (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) + "}";
+    }
+    out += "],\"columns\":[";
+    for (std::size_t c = 0; c < section.columns.size(); ++c) {
+      const ViewColumn& column = section.columns[c];
+      if (c > 0) out += ",";
+      out += "{\"width\":" + std::to_string(column.width) +
+             ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
     }
     out += "]}";
   }

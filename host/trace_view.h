@@ -11,6 +11,8 @@
 //   SoBeginValueCell + SoCellValue    a value cell (SoValueCode 0x10107/0x10108
 //                                     make it a boolean)
 //   SoSetAttribute(145, ...)          ends the row
+//   SoColumnWidth(width, label, flags) one column, when between SoOpenColumns
+//                                     and SoCloseColumns (flags & 4: hidden)
 //
 // No routine carries a row or column number: the grid starts at row 0 and
 // each row at the first wanted column, and every cell moves one column on.
@@ -40,6 +42,11 @@ struct ViewCell {
   uint32_t xf = kNoXf;
 };
 
+struct ViewColumn {
+  uint32_t width = 0;  // twips, as sent
+  bool hidden = false;
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -48,6 +55,7 @@ struct ViewSection {
   uint32_t rows = 0;         // rows ended with SoSetAttribute(145, ...)
   uint32_t empty_cells = 0;  // empty and padding cells, not listed
   std::vector<ViewCell> cells;
+  std::vector<ViewColumn> columns;  // in the order sent, column 0 first
 };
 
 // One section per trace part after the first (the open). Text is read in
@@ -63,7 +71,8 @@ std::string ViewText(const std::vector<ViewSection>& sections);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
-// "value" or "text","xf"}]}]; rows and columns count from 0, xf is null when no style was given.
+// "value" or "text","xf"}],"columns":[{"width","hidden"}]}]; rows and columns count from 0, xf
+// is null when no style was given.
 std::string ViewJson(const std::vector<ViewSection>& sections);
 
 // `text` as a JSON string, quotes included.

@@ -2,16 +2,108 @@
 //
 // Every cell record begins with its row and column (u16 each). A column above
 // 256 is past the grid of every version and does not count.
+//
+// GetLastColumnAndRow (BIFF5, BIFF8 worksheets) reads, besides the cells:
+//   MULRK 0x00BD, MULBLANK 0x00BE   row, first column, ..., last column (the
+//                                   record's last word)
+//   MERGEDCELLS 0x00E5              u16 count, then per range first row, last
+//                                   row, first column, last column (u16 each)
+//   OBJ 0x005D                      object type and flags (drawing_anchor.h)
+//   MSODRAWING 0x00EC               the first client anchor (drawing_anchor.h)
+// It writes LastRow, LastColumn, MergedCellsOffset, ColumnRecordsOffset and SheetHasObjects and
+// reads SkipBlankExtents. Invariant: the largest column it keeps never
+// exceeds kMaxCountedColumn, so LastColumn indexes the 257-entry column
+// tables.
 #include "filter/frame/extent_scan.h"
 
 #include <algorithm>
 
 #include "core/common/block_file.h"
+#include "filter/frame/drawing_anchor.h"
+#include "filter/frame/object_support.h"
 #include "filter/frame/reader.h"
 #include "filter/frame/record_cursor.h"
+#include "filter/frame/xl_proc.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
+namespace {
+
+struct Extent {
+  uint16_t found = 0;
+  uint16_t largest_row = 0;
+  uint16_t largest_column = 0;
+};
+
+// Raises the maxima; the column is cut to the grid. Every column that
+// reaches the maxima goes through here.
+void Raise(Extent* extent, uint16_t row, uint16_t column) {
+  extent->largest_row = std::max(extent->largest_row, row);
+  extent->largest_column = std::max(extent->largest_column, std::min(column, kMaxCountedColumn));
+}
+
+// A cell record, or a blank one that counts: row, column. A column beyond
+// the grid is not counted; a record too short for both is passed over.
+void CountCell(RecCursor* cursor, Extent* extent, XlProc* proc) {
+  uint16_t row = 0, column = 0;
+  if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &column, proc) != 0) return;
+  extent->found = 1;
+  if (column <= kMaxCountedColumn) Raise(extent, row, column);
+}
+
+// MULRK and MULBLANK: row, first column, then the last column in the
+// record's last word, cut to the grid. A first column beyond the grid passes
+// the record over. MULBLANK alone never makes the sheet found.
+void CountRange(RecCursor* cursor, bool counts_as_found, Extent* extent, XlProc* proc) {
+  uint16_t row = 0, first = 0, last = 0;
+  if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &first, proc) != 0) return;
+  if (counts_as_found) extent->found = 1;
+  if (first > kMaxCountedColumn) return;
+  Raise(extent, row, first);
+  if (cursor->left < 2) return;
+  SkipRecBytes(cursor, cursor->left - 2, proc);
+  if (GetRecU16(cursor, &last, proc) == 0) Raise(extent, row, last);
+}
+
+// MERGEDCELLS: the ranges' last rows and columns raise the maxima (the
+// column cut to the grid: a range reaching past column 256 would otherwise
+// make LastColumn index past the column tables). Ranges the record's length
+// does not hold are not read.
+void CountMerged(RecCursor* cursor, Extent* extent, XlProc* proc) {
+  if (proc->Data.MergedCellsOffset == 0) proc->Data.MergedCellsOffset = cursor->start;
+  uint16_t count = 0;
+  if (GetRecU16(cursor, &count, proc) != 0) return;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t first_row = 0, last_row = 0, first_column = 0, last_column = 0;
+    if (GetRecU16(cursor, &first_row, proc) != 0 || GetRecU16(cursor, &last_row, proc) != 0 ||
+        GetRecU16(cursor, &first_column, proc) != 0 || GetRecU16(cursor, &last_column, proc) != 0) {
+      return;
+    }
+    Raise(extent, last_row, last_column);
+  }
+}
+
+void CountObj(RecCursor* cursor, XlProc* proc) {
+  uint16_t type = 0, flags = 0;
+  if (ReadObjHeader(cursor, &type, &flags, proc) && (flags & kObjFlagHidden) == 0 &&
+      XlCheckIfSupportedObjectType(type, proc) != 0) {
+    proc->Data.SheetHasObjects = 1;
+  }
+}
+
+// MSODRAWING: a drawing anchored within the grid whose OBJ is shown and
+// supported reaches to its anchor's second corner.
+void CountDrawing(RecCursor* cursor, Extent* extent, XlProc* proc) {
+  DrawingAnchor anchor{};
+  if (!FindClientAnchor(cursor, &anchor, proc) || anchor.second_column > kMaxCountedColumn) return;
+  SkipRecRest(cursor, proc);
+  if (!NextObjIsSupported(proc)) return;
+  Raise(extent, anchor.second_row, anchor.second_column);
+  proc->Data.SheetHasObjects = 1;
+  extent->found = 1;
+}
+
+}  // namespace
 
 uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
   *column = 0;
@@ -36,6 +128,55 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
   }
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   return found;
+}
+
+uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
+  const uint32_t back = MyTell(nullptr, proc);
+  MySeek(nullptr, static_cast<int32_t>(bof_offset), kBlockSeekSet, proc);
+  const bool count_blanks = proc->Work.SkipBlankExtents == 0;
+  Extent extent;
+  // The sheet's own BOF opens depth 1; nested BOF/EOF pairs (embedded
+  // charts, whose cells count too) go deeper. A BOUNDSHEET offset that does
+  // not lead to a BOF would make the depth go below 0 at the first EOF, so
+  // such a scan ends at once; the end of the data ends it at any depth.
+  uint32_t depth = 0;
+  for (bool first = true;; first = false) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEndOfData) break;
+    if (first && !rec::IsBof(cursor.id)) break;
+    if (rec::IsBof(cursor.id)) {
+      ++depth;
+    } else if (cursor.id == rec::kEof) {
+      if (--depth == 0) break;
+    } else if (rec::IsValueCell(cursor.id)) {
+      CountCell(&cursor, &extent, proc);
+    } else if (cursor.id == rec::kBlank2 || cursor.id == rec::kBlank) {
+      if (count_blanks) CountCell(&cursor, &extent, proc);
+    } else if (cursor.id == rec::kMulRk) {
+      CountRange(&cursor, true, &extent, proc);
+    } else if (cursor.id == rec::kMulBlank) {
+      if (count_blanks) CountRange(&cursor, false, &extent, proc);
+    } else if (cursor.id == rec::kObj) {
+      CountObj(&cursor, proc);
+    } else if (cursor.id == rec::kMsoDrawing) {
+      CountDrawing(&cursor, &extent, proc);
+    } else if (cursor.id == rec::kMergedCells) {
+      CountMerged(&cursor, &extent, proc);
+    } else if ((cursor.id == rec::kColInfo || cursor.id == rec::kColWidth) && depth == 1) {
+      // Some writers put the column records after the cells, where the
+      // section-start scan (which stops at the first cell) never looks:
+      // note the sheet's first one here so its widths are not lost.
+      if (proc->Data.ColumnRecordsOffset == 0) proc->Data.ColumnRecordsOffset = cursor.start;
+    }
+    SkipRecRest(&cursor, proc);
+  }
+  if (extent.found != 0) {
+    proc->Data.LastColumn = extent.largest_column;
+    proc->Data.LastRow = extent.largest_row;
+  }
+  MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
+  return extent.found;
 }
 
 }  // namespace xl

@@ -16,4 +16,18 @@ inline constexpr uint16_t kMaxCountedColumn = 256;
 // reader is left where it was.
 uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc);
 
+// Scans a whole BIFF5/BIFF8 worksheet substream from its BOF at `bof_offset`
+// (embedded chart substreams included) to the sheet's own EOF. Value cells,
+// blank cells (unless SkipBlankExtents), MULRK/MULBLANK ranges, MERGEDCELLS
+// ranges and drawings anchored within the grid whose OBJ is a shown,
+// supported type raise the largest row and column; columns are cut to
+// kMaxCountedColumn. When a counted cell, a counting blank or such a drawing
+// was found: LastRow and LastColumn := the largest row and column, and the
+// result is 1; otherwise they are left and the result is 0. Also sets
+// MergedCellsOffset (the first MERGEDCELLS, while 0) and SheetHasObjects (a
+// shown OBJ of a supported type). The scan ends at once at the end of the
+// data, and finds nothing when `bof_offset` does not lead to a BOF record.
+// The reader is left where it was.
+uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc);
+
 }  // namespace xl

@@ -31,6 +31,7 @@
 #include "filter/frame/record_cursor.h"
 #include "filter/frame/seams.h"
 #include "filter/frame/sheet_prescan.h"
+#include "filter/frame/sheet_walker.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/tables/record_ids.h"
 

@@ -5,6 +5,7 @@
 #include "filter/frame/reader.h"
 #include "filter/frame/record_cursor.h"
 #include "filter/frame/section_end.h"
+#include "filter/frame/sheet_walker.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/row_cache.h"
@@ -38,25 +39,6 @@ void PassOverSubstream(XlProc* proc) {
 
 void XlBufferSharedStringTable(XlProc*) {}
 
-uint16_t GotoNextXL5Sheet(XlProc*) { return 0; }
-
-int32_t OpenChart(XlProc* proc) {
-  MyCloseFile(proc);
-  return -2;
-}
-
-void CacheBlockOfRows(BlockFile*, uint16_t id, uint16_t length, const RowCacheEntry*,
-                      XlProc* proc) {
-  // Pass over the run of ROW records; leave the reader at the next header.
-  RecCursor cursor{id, length, length, 0};
-  while (cursor.id == rec::kRow2 || cursor.id == rec::kRow) {
-    SkipRecRest(&cursor, proc);
-    OpenRecord(&cursor, proc);
-  }
-  MySeek(nullptr, -4, kBlockSeekCur, proc);
-}
-void AddToRowCache(const RowCacheEntry*, uint16_t, XlProc*) {}
-void ReprocessROWRecords(BlockFile*, XlProc*) {}
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
 uint32_t Xl5GetFontInfo(XlProc* proc) {
@@ -67,7 +49,6 @@ int32_t GetFormatInfo(XlProc*) { return 0; }
 void InitDefaultXLFormats(XlProc*) {}
 uint16_t GetXFormatInfo(XlProc*) { return 1; }
 
-void GetColumnInfo(XlProc*) {}
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
 void PutPrintArea(XlProc*) {}
 void ParseHeaderFooter(uint16_t, BlockFile*, XlProc*) {}

@@ -4,14 +4,10 @@
 // checkpoint always gets there.
 //
 //   XlBufferSharedStringTable   buffers nothing
-//   GotoNextXL5Sheet            finds no section: a workbook has nothing to show
-//   OpenChart                   refuses chart files (-2)
-//   CacheBlockOfRows, ReprocessROWRecords, AddToRowCache   keep no row facts
-//                               (declared in filter/sheet/row_cache.h)
 //   ScanForHyperlink            finds no link
 //   Xl5GetFontInfo, GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
 //                               send no font, format or cell style
-//   GetColumnInfo, PutPageBreaks, PutPrintArea, ParseHeaderFooter,
+//   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadSheet             passes over the sheet to its EOF and ends the section
 //   StreamReadChart             passes over the chart to its EOF and ends the section
@@ -20,6 +16,10 @@
 #include <cstdint>
 
 #include "core/common/block_file.h"
+// OpenChart and GetColumnInfo are written; their callers still reach them
+// through this header.
+#include "filter/frame/chart_file.h"
+#include "filter/sheet/column_widths.h"
 
 struct XlProc;
 
@@ -28,8 +28,6 @@ namespace xl {
 struct RowCacheEntry;
 
 void XlBufferSharedStringTable(XlProc* proc);
-uint16_t GotoNextXL5Sheet(XlProc* proc);
-int32_t OpenChart(XlProc* proc);
 
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
 
@@ -38,7 +36,6 @@ int32_t GetFormatInfo(XlProc* proc);
 void InitDefaultXLFormats(XlProc* proc);
 uint16_t GetXFormatInfo(XlProc* proc);
 
-void GetColumnInfo(XlProc* proc);
 void PutPageBreaks(uint32_t offset, XlProc* proc, uint32_t kind);
 void PutPrintArea(XlProc* proc);
 void ParseHeaderFooter(uint16_t which, BlockFile* file, XlProc* proc);

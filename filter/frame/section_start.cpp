@@ -28,8 +28,8 @@
 #include "filter/frame/seams.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
-#include "filter/sheet/row_cache.h"
 #include "filter/frame/xllm_list.h"
+#include "filter/sheet/row_cache.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
 #include "filter/tables/record_ids.h"
@@ -69,6 +69,8 @@ void LoadHyperlinks(XlProc* proc) {
     std::memcpy(&ref, XLLMItemAt(list, i), sizeof ref);
     MySeek(nullptr, static_cast<int32_t>(ref.Offset), kBlockSeekSet, proc);
     const uint32_t length = GetInt(nullptr, proc);
+    // A record too short for its cell range holds no link.
+    if (length < kHlinkFixedPart) continue;
     RowCacheEntry entry{};
     entry.Sheet = ref.Sheet;
     entry.Row = 0xFFFFFFFF;
@@ -76,8 +78,6 @@ void LoadHyperlinks(XlProc* proc) {
     entry.RangeLastRow = GetInt(nullptr, proc);
     entry.RangeFirstColumn = GetInt(nullptr, proc);
     entry.RangeLastColumn = GetInt(nullptr, proc);
-    // A record too short for its cell range holds no link.
-    if (length < kHlinkFixedPart) continue;
     if (ScanForHyperlink(w.FileHandle, entry.LinkRecord, length - kHlinkFixedPart, proc) != 0) {
       AddToRowCache(&entry, 1, proc);
       proc->Data.RowCacheHasLinks = 1;
@@ -144,12 +144,15 @@ XlProc* StartSupportFilter(BlockFile* file, XlProc* proc) {
   return proc;
 }
 
+// Registered strings are 16-bit units; an 8-bit name's units hold its bytes
+// and go with the default 8-bit character set.
 void PutSheetName(XlProc* proc) {
   XlWorkState& w = proc->Work;
-  if (w.SheetNameLength == 0) return;
+  const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
+  if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetDefault,
-                   w.SheetNameLength, &handle, proc);
+  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetDefault, length,
+                   &handle, proc);
   SoSectionName(handle, 1, proc);
 }
 
@@ -264,7 +267,9 @@ extern "C" int32_t VwStreamSection(BlockFile* file, XlProc* proc) {
     proc = StartSupportFilter(file, proc);
   }
   XlData& data = proc->Data;
-  data.RowReprocess = data.RowSpanOpen = 0;
+  // A span the previous section's last step stood in belongs to that sheet:
+  // resuming it here would hide the new sheet's rows.
+  data.RowReprocess = data.RowSpanOpen = data.SpanResume = 0;
   data.SectionIndex = static_cast<uint16_t>(data.SectionIndex + 1);
   SoSetSectionAttr(kSectionAttrHidden, 0, 0, proc);
   if (proc->SectionData.DocPropertiesDone == 0) {

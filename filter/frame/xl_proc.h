@@ -51,6 +51,8 @@ inline constexpr uint32_t kExternSheetMapSize = 255;
 inline constexpr uint32_t kSheetNameMax = 31;
 inline constexpr uint32_t kPatternCount = 18;
 inline constexpr uint32_t kMarginCount = 6;
+// Columns 0 to 256 have an entry in the column tables.
+inline constexpr uint32_t kColumnTableSize = 257;
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
@@ -142,6 +144,7 @@ struct XlData {
   uint32_t CellXfIndex;
   uint32_t CellFormatIndex;
   uint32_t ChartDataSheetOffset;
+  uint32_t ChartStreamOffset;  // header offset where the current chart's records begin; 0 = none
 
   // The embedded-chart queue cursor.
   uint16_t EmbeddedChartNext;
@@ -184,10 +187,13 @@ struct XlData {
   uint16_t SpanResume;
   uint16_t RowReprocess;
   uint32_t SpanResumeLastRow;
+  uint32_t SpanLastHiddenRow;  // the last hidden row of the open span (RowSpanOpen 1)
 
   // The sheet directory, headers and footers, the print area.
   uint16_t CurrentBoundSheet;
   uint16_t HeaderFooterPending;
+  uint16_t RescanSheet;      // 1: the sheet walker's next call chooses CurrentBoundSheet again
+  uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
   uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
@@ -207,6 +213,9 @@ struct XlSectionData {
   uint32_t HPageBreaksOffset;
   uint32_t VPageBreaksOffset;
   uint32_t DefaultColumnWidth;
+  // Per column 0 to 256, rewritten by GetColumnInfo up to LastColumn.
+  uint32_t ColumnDefaultXf[kColumnTableSize];  // tagged XF identifier, 0xFFFFFFFF = no style
+  uint32_t ColumnWidths[kColumnTableSize];     // bit 31 = known; low bits = twips
 };
 
 struct XlWorkState {
@@ -228,6 +237,9 @@ struct XlWorkState {
   // Character sets and fonts.
   uint16_t FirstFontSeen;
   uint32_t FirstFontHeight;
+  // The height (twips) of the chart-file slot of the font table, set by
+  // OpenChart from a chart file's first FONT; the font code takes it over.
+  uint16_t ChartFontHeight;
   uint32_t WorkbookCharset;
   uint32_t PropertyCharset;
   uint16_t FontCount;
@@ -280,6 +292,12 @@ struct XlWorkState {
   // Row facts.
   RowTable RowCache;
   RowTable RowSpanTable;
+  // The sorted index of RowCache (filter/sheet/row_cache.cpp): u32 slots
+  // behind the Capacity entries of the block it was built for.
+  RowCacheEntry* RowIndexBlock;  // that block; null when there is no index
+  uint32_t RowIndexCapacity;     // RowCache.Capacity when it was built
+  uint32_t RowIndexCount;        // slots in use
+  uint32_t RowIndexSynced;       // RowCache entries the index covers
 
   uint8_t IoBufferData[kIoBufferSize];
 };

@@ -1,5 +1,12 @@
 // The row cache: row heights, row styles, BIFF2 row flags, spans of hidden
 // rows and hyperlink ranges of the current sheet.
+//
+// Row facts come from the sheet's ROW records (0x0008 BIFF2, 0x0208 BIFF3 to
+// BIFF8), read a run at a time by CacheBlockOfRows; rows that are neither
+// hidden nor different from the default row are not stored, runs of hidden
+// rows become spans in RowSpanTable, the rest become row entries of RowCache.
+// Hyperlink ranges enter RowCache at the section start. A lookup that finds
+// nothing gives the default row: height DefaultRowHeight, no XF, no flags.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +19,10 @@ namespace xl {
 
 struct RowCacheEntry;
 
+// Neither table grows beyond this many entries: what would go beyond is
+// dropped, and lookups then give the default row for it.
+inline constexpr uint32_t kRowTableLimit = 1u << 20;
+
 // Reads the run of ROW records that starts with the record whose header was
 // just read (id, length) into the cache; leaves the reader at the header of
 // the first record that is not a ROW record. `templ` gives the sheet number,
@@ -20,7 +31,22 @@ void CacheBlockOfRows(BlockFile* file, uint16_t id, uint16_t length, const RowCa
                       XlProc* proc);
 // Adds a copy of `entry`: a row (link 0) or a hyperlink range (link 1).
 void AddToRowCache(const RowCacheEntry* entry, uint16_t link, XlProc* proc);
-// Re-reads the ROW records from FirstSpanOffset up to SavedPosition.
+// Re-reads the ROW records from FirstSpanOffset up to SavedPosition; the
+// rebuilt span 0 of RowSpanTable goes on. The caller re-seeks the reader.
 void ReprocessROWRecords(BlockFile* file, XlProc* proc);
+
+// The row named by probe->Row on the current sheet: 0 when RowCacheSheet is
+// not SheetNumber (nothing known yet), else 1 with the probe filled from the
+// cached row, a span of hidden rows (height 0, XF 0xFFFF) or the default row.
+[[nodiscard]] int32_t CheckRowCache(RowCacheEntry* probe, XlProc* proc);
+// 1 with the probe filled when a hyperlink range of the current sheet has its
+// top-left cell at (probe->RangeFirstRow, probe->RangeFirstColumn), else 0.
+[[nodiscard]] int32_t CheckHyperLinkCache(RowCacheEntry* probe, XlProc* proc);
+// The entry of `row` on the current sheet. When the sheet's rows were never
+// cached, first looks ahead through the sheet's INDEX and DBCELL records for
+// the row's block, once per sheet. The reader position is the same on return.
+RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc);
+// GetRowInfo(file, row).Height, in twips.
+uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc);
 
 }  // namespace xl

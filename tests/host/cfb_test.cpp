@@ -261,8 +261,9 @@ TEST(CfbNames, LookupFoldsCaseAndKnowsTheControlPrefix) {
   EXPECT_EQ(host::CfbNameUtf8(file.entries[4]), "Caf\xC3\xA9");
 }
 
-TEST(CfbNames, RootStreamWinsOverAStreamOfTheSameNameInAStorage) {
-  // Entry order puts the storage's Workbook first; the root's must win.
+TEST(CfbNames, OnlyRootStreamsAreTheFilesStreams) {
+  // Entry order puts the storage's Workbook first; the root's must win, and a
+  // stream only inside a storage (an embedded object's) is not found.
   const std::vector<Entry> entries = {
       Entry{u"_VBA_PROJECT_CUR", 1, 0, {}},
       Entry{u"Workbook", 2, 1, Pattern(50, 1)},
@@ -273,7 +274,7 @@ TEST(CfbNames, RootStreamWinsOverAStreamOfTheSameNameInAStorage) {
   host::CfbFile file;
   ASSERT_EQ(host::CfbOpen(bytes, &file), CfbStatus::kOk);
   EXPECT_EQ(host::CfbFindStream(file, "Workbook"), 4u);
-  EXPECT_EQ(host::CfbFindStream(file, "Only"), 3u);  // found inside the storage
+  EXPECT_EQ(host::CfbFindStream(file, "Only"), host::kCfbNoStream);
   EXPECT_EQ(host::CfbListStreams(file).size(), 3u);  // storages are not streams
   std::vector<uint8_t> out;
   EXPECT_EQ(host::CfbReadStream(file, 1, &out), CfbStatus::kNotFound);  // a storage

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 #include <string>
@@ -136,12 +138,13 @@ TEST(RecorderTrace, HandMadeSequenceGivesOneLinePerCallWithCharacterRunsJoined) 
 TEST(RecorderTrace, RecordsAreCopiedDuringTheCall) {
   Fixture f;
   Init(&f);
-  char text[] = "abc";
+  // Registered strings are 16-bit units whatever their character set.
+  char16_t text[] = u"abc";
   char font[] = "Courier";
   uint32_t handle = 0;
   host::RecordSoRegisterString(text, 0x00030100, 3, &handle, f.u1, f.u2);
   host::RecordSoSetFontByName(1, font, f.u1, f.u2);
-  std::memset(text, 'z', 3);  // the filter reuses its buffers after the call
+  std::fill(text, text + 3, u'z');  // the filter reuses its buffers after the call
   std::memset(font, 'z', 7);
   EXPECT_EQ(f.rec.parts[0].calls[0].units, (std::vector<uint32_t>{'a', 'b', 'c'}));
   EXPECT_EQ(Lines(&f.rec)[1], "SoSetFontByName one=1 name=\"Courier\"");
@@ -196,10 +199,10 @@ TEST(RecorderScript, QueryHostGivesTheColumnRangeAndHandlesAreFreshAndNonZero) {
   EXPECT_EQ(range, 2u | (40u << 16));
 
   std::vector<uint32_t> handles(6, 0);
-  host::RecordSoRegisterString("a", 0x00030100, 1, &handles[0], f.u1, f.u2);
+  host::RecordSoRegisterString(u"a", 0x00030100, 1, &handles[0], f.u1, f.u2);
   host::RecordSoAddPattern(1, 40, 1, nullptr, &handles[1], f.u1, f.u2);
   host::RecordSoBeginAttrBlock(&handles[2], f.u1, f.u2);
-  host::RecordSoRegisterString("b", 0x00030100, 1, &handles[3], f.u1, f.u2);
+  host::RecordSoRegisterString(u"b", 0x00030100, 1, &handles[3], f.u1, f.u2);
   host::RecordSoBeginAttrBlock(&handles[4], f.u1, f.u2);
   host::RecordSoAddPattern(1, 40, 1, nullptr, &handles[5], f.u1, f.u2);
   for (std::size_t i = 0; i < handles.size(); ++i) {

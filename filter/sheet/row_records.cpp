@@ -1,0 +1,337 @@
+// Reading ROW records into the row cache: CacheBlockOfRows,
+// ReprocessROWRecords, and GetRowInfo with its look-ahead through INDEX and
+// DBCELL records. The tables themselves are in row_cache.cpp.
+//
+// Records read:
+//   ROW         0x0008 (BIFF2), 0x0208 (BIFF3 to BIFF8)
+//   INDEX       0x000B (BIFF2), 0x020B (BIFF3 to BIFF8), for the look-ahead
+//   DBCELL      0x00D7 (BIFF5, BIFF8), for the look-ahead
+//   BOUNDSHEET  0x0085 (BIFF5, BIFF8), for the look-ahead
+// Output routines called: none.
+//
+// XlProc fields read: SheetNumber, DefaultRowHeight, LastRow, BiffVersion,
+// BoundSheetOffset, CurrentBoundSheet, FirstSpanOffset, FirstSpanRow,
+// SavedPosition. Written: RowCacheSheet, RowReprocess, RowSpanOpen,
+// SpanLastHiddenRow, span 0 of RowSpanTable; through AddToRowCache the
+// tables and the other span words.
+//
+// Invariants:
+//   1. Every read is bounded by its record's length (RecCursor); a record
+//      that is too short for its fixed part is passed over whole.
+//   2. CacheBlockOfRows leaves the reader at the header of the first record
+//      that is not a ROW record; while it adds a row, the reader stands right
+//      behind that row's record (the span words record that place).
+//   3. GetRowInfo leaves the reader where it found it, and looks ahead at
+//      most once per sheet.
+#include <cstdint>
+
+#include "filter/frame/reader.h"
+#include "filter/frame/record_cursor.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/row_cache.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+constexpr uint16_t kIndex2 = 0x000B;  // INDEX, BIFF2
+constexpr uint16_t kIndex = 0x020B;   // INDEX, BIFF3 to BIFF8
+constexpr uint16_t kDbCell = 0x00D7;
+constexpr uint16_t kNoXf = 0xFFFF;
+constexpr uint32_t kRowsPerBlock = 32;
+
+bool IsRowRecord(uint16_t id) { return id == rec::kRow2 || id == rec::kRow; }
+
+bool IsWorkbook(const XlProc* proc) {
+  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
+}
+
+// The entry every reader of ROW records starts from.
+RowCacheEntry RowTemplate(const XlProc* proc) {
+  RowCacheEntry entry{};
+  entry.Sheet = proc->Data.SheetNumber;
+  entry.Height = proc->Data.DefaultRowHeight;
+  entry.Xf = kNoXf;
+  return entry;
+}
+
+// ROW, BIFF3 to BIFF8 (0x0208), 16 bytes:
+//   offset  size  field
+//   0       2     row index
+//   2       2     first column
+//   4       2     last column + 1
+//   6       2     height in twips; bit 15 set: the default height
+//   8       4     reserved, unused
+//   12      2     options (kRow...)
+//   14      2     XF index in bits 0 to 11; bits 12 to 15 border flags
+constexpr uint32_t kRow3Size = 16;
+constexpr uint16_t kRowHeightMask = 0x7FFF;
+constexpr uint16_t kRowHidden = 0x0020;  // zero height
+constexpr uint16_t kRowHasXf = 0x0080;
+constexpr uint16_t kRowXfMask = 0x0FFF;
+
+bool ReadRow3(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
+  if (cursor->left < kRow3Size) return false;
+  uint16_t row = 0, height = 0, options = 0, xf = 0;
+  if (GetRecU16(cursor, &row, proc) != 0) return false;
+  SkipRecBytes(cursor, 4, proc);
+  if (GetRecU16(cursor, &height, proc) != 0) return false;
+  SkipRecBytes(cursor, 4, proc);
+  if (GetRecU16(cursor, &options, proc) != 0 || GetRecU16(cursor, &xf, proc) != 0) return false;
+  entry->Row = row;
+  entry->Height = (options & kRowHidden) != 0 ? 0u : uint32_t{height} & kRowHeightMask;
+  entry->Xf = (options & kRowHasXf) != 0 ? static_cast<uint16_t>(xf & kRowXfMask) : kNoXf;
+  return true;
+}
+
+// ROW, BIFF2 (0x0008), 13, 16 or 18 bytes:
+//   offset  size  field
+//   0       2     row index
+//   2       2     first column
+//   4       2     last column + 1
+//   6       2     height in twips; bit 15 set: the default height
+//   8       2     unused
+//   10      1     1: the row has default cell attributes, 0: it has none
+//   11      2     offset of the row's first cell record
+//   13      3     cell attributes, when byte 10 is 1: byte 0 holds the XF
+//                 index in bits 0 to 5 (63: none given here), bit 6 locked,
+//                 bit 7 hidden; bytes 1 and 2 font, format, alignment,
+//                 borders and shading
+//   16      2     XF index, in the 18-byte form only
+//
+// The XF index is read from offset 16 whenever the record is long enough to
+// hold it, whatever the BOF's version word said (BiffVersion 0 or 2), and
+// from the first attribute byte otherwise. Taking a u16 straight behind the
+// first attribute byte (offset 14) when BiffVersion is 2 would read
+// attribute bytes 1 and 2 (font, format and alignment bits) as an XF index.
+constexpr uint32_t kRow2Size = 13;
+constexpr uint32_t kRow2AttrSize = 3;
+constexpr uint8_t kAttrHidden = 0x80;
+constexpr uint8_t kAttrLocked = 0x40;
+constexpr uint8_t kAttrXfMask = 0x3F;
+constexpr uint8_t kAttrXfElsewhere = 0x3F;
+constexpr uint32_t kRowFlagHidden = 1;  // the row cache's BIFF2 row flags
+constexpr uint32_t kRowFlagLocked = 2;
+
+bool ReadRow2(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
+  if (cursor->left < kRow2Size) return false;
+  uint16_t row = 0, height = 0;
+  uint8_t has_attributes = 0;
+  if (GetRecU16(cursor, &row, proc) != 0) return false;
+  SkipRecBytes(cursor, 4, proc);
+  if (GetRecU16(cursor, &height, proc) != 0) return false;
+  SkipRecBytes(cursor, 2, proc);
+  if (GetRecU8(cursor, &has_attributes, proc) != 0) return false;
+  SkipRecBytes(cursor, 2, proc);
+  entry->Row = row;
+  entry->Height = uint32_t{height} & kRowHeightMask;
+  // A flag without the three attribute bytes behind it gives no attributes.
+  if (has_attributes == 0 || cursor->left < kRow2AttrSize) return true;
+  uint8_t attr = 0;
+  if (GetRecU8(cursor, &attr, proc) != 0) return true;
+  SkipRecBytes(cursor, 2, proc);
+  entry->RowFlags = ((attr & kAttrHidden) != 0 ? kRowFlagHidden : 0u) |
+                    ((attr & kAttrLocked) != 0 ? kRowFlagLocked : 0u);
+  const uint8_t xf = attr & kAttrXfMask;
+  entry->Xf = xf == kAttrXfElsewhere ? kNoXf : xf;
+  uint16_t xf_word = 0;
+  if (GetRecU16(cursor, &xf_word, proc) == 0) entry->Xf = xf_word;
+  return true;
+}
+
+// ---- The look-ahead ----
+
+// INDEX, by layout:
+//   id      files   first row (at 4)  header  then
+//   0x000B  BIFF2   u16               8       u32 per block: its first ROW record
+//   0x020B  BIFF3-4 u16               12      u32 per block: its first ROW record
+//   0x020B  BIFF5   u16               12      u32 per block: its DBCELL record
+//   0x020B  BIFF8   u32               16      u32 per block: its DBCELL record
+// Blocks hold 32 rows each, counted from the index's first row.
+struct IndexLayout {
+  uint32_t header;
+  bool wide_rows;
+};
+
+// The block position that the INDEX record in `cursor` gives for `row`, or
+// false when it gives none: the row lies before the index's first row, or
+// beyond the positions the record holds.
+bool BlockFromIndex(RecCursor* cursor, IndexLayout layout, uint32_t row, uint32_t* position,
+                    XlProc* proc) {
+  if (cursor->left < layout.header) return false;
+  SkipRecBytes(cursor, 4, proc);
+  uint32_t first_row = 0;
+  uint16_t narrow = 0;
+  if (layout.wide_rows) {
+    if (GetRecU32(cursor, &first_row, proc) != 0) return false;
+  } else {
+    if (GetRecU16(cursor, &narrow, proc) != 0) return false;
+    first_row = narrow;
+  }
+  SkipRecBytes(cursor, layout.header - 4 - (layout.wide_rows ? 4 : 2), proc);
+  if (row < first_row) return false;
+  const uint32_t block = (row - first_row) / kRowsPerBlock;
+  if (block >= cursor->left / 4) return false;
+  SkipRecBytes(cursor, block * 4, proc);
+  return GetRecU32(cursor, position, proc) == 0;
+}
+
+// Seeks to the first ROW record of the block that a DBCELL record at
+// `position` describes: DBCELL begins with the distance from its own header
+// back to that record.
+bool BlockFromDbCell(uint32_t position, XlProc* proc) {
+  MySeek(nullptr, static_cast<int32_t>(position), kBlockSeekSet, proc);
+  RecCursor cursor{};
+  OpenRecord(&cursor, proc);
+  uint32_t back = 0;
+  if (cursor.id != kDbCell || GetRecU32(&cursor, &back, proc) != 0) return false;
+  if (back > position) return false;
+  MySeek(nullptr, static_cast<int32_t>(position - back), kBlockSeekSet, proc);
+  return true;
+}
+
+// BIFF5 and BIFF8: finds the sheet's BOF through its BOUNDSHEET record, then
+// walks the sheet to INDEX or to the first ROW record. Leaves the reader at
+// the header of a ROW block's first record; false when there is none.
+bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.BoundSheetOffset == 0 || d.CurrentBoundSheet == 0) return false;
+  MySeek(nullptr, static_cast<int32_t>(d.BoundSheetOffset), kBlockSeekSet, proc);
+  RecCursor cursor{};
+  uint32_t ordinal = 0, bof = 0;
+  for (;;) {
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
+    if (cursor.id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
+      if (GetRecU32(&cursor, &bof, proc) != 0) return false;
+      break;
+    }
+    SkipRecRest(&cursor, proc);
+  }
+  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  const IndexLayout layout =
+      proc->Work.BiffVersion == 6 ? IndexLayout{16, true} : IndexLayout{12, false};
+  for (;;) {
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
+    if (IsRowRecord(cursor.id)) {
+      MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
+      return true;
+    }
+    if (cursor.id == kIndex || cursor.id == kIndex2) {
+      uint32_t dbcell = 0;
+      return BlockFromIndex(&cursor, layout, row, &dbcell, proc) && BlockFromDbCell(dbcell, proc);
+    }
+    SkipRecRest(&cursor, proc);
+  }
+}
+
+// BIFF2 to BIFF4: one sheet from the start of the data; its INDEX points at
+// the blocks' first ROW records directly.
+bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
+  MySeek(nullptr, 0, kBlockSeekSet, proc);
+  RecCursor cursor{};
+  for (;;) {
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
+    if (cursor.id == kIndex || cursor.id == kIndex2) {
+      const IndexLayout layout =
+          cursor.id == kIndex2 ? IndexLayout{8, false} : IndexLayout{12, false};
+      uint32_t block = 0;
+      if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
+      MySeek(nullptr, static_cast<int32_t>(block), kBlockSeekSet, proc);
+      return true;
+    }
+    SkipRecRest(&cursor, proc);
+  }
+}
+
+// Caches the ROW block that holds `row`, or the sheet's first one, when the
+// file says where it is.
+void LookAhead(BlockFile* file, uint32_t row, XlProc* proc) {
+  const bool found =
+      IsWorkbook(proc) ? FindBlockInWorkbook(row, proc) : FindBlockInSheetFile(row, proc);
+  if (!found) return;
+  RecCursor cursor{};
+  OpenRecord(&cursor, proc);
+  if (!IsRowRecord(cursor.id)) return;  // a position that leads elsewhere gives nothing
+  const RowCacheEntry templ = RowTemplate(proc);
+  CacheBlockOfRows(file, cursor.id, cursor.length, &templ, proc);
+}
+
+}  // namespace
+
+// A ROW record too short for its fixed part is passed over and does not
+// count as a row: the span that is open stays open until a row that does not
+// continue it. Rows beyond LastRow are read but not added.
+void CacheBlockOfRows(BlockFile*, uint16_t id, uint16_t length, const RowCacheEntry* templ,
+                      XlProc* proc) {
+  const uint32_t behind = MyTell(nullptr, proc);
+  RecCursor cursor{id, length, length, behind >= 4 ? behind - 4 : 0};
+  const RowCacheEntry base = templ != nullptr ? *templ : RowTemplate(proc);
+  while (IsRowRecord(cursor.id)) {
+    RowCacheEntry entry = base;
+    const bool read =
+        cursor.id == rec::kRow2 ? ReadRow2(&cursor, &entry, proc) : ReadRow3(&cursor, &entry, proc);
+    SkipRecRest(&cursor, proc);
+    if (read && entry.Row <= proc->Data.LastRow) AddToRowCache(&entry, 0, proc);
+    OpenRecord(&cursor, proc);
+  }
+  // Back to the header just read; at the end of the data this is the end.
+  MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
+}
+
+void ReprocessROWRecords(BlockFile* file, XlProc* proc) {
+  XlData& d = proc->Data;
+  RowTable& spans = proc->Work.RowSpanTable;
+  // The read step rebuilt the span that held the cursor as the open span 0,
+  // first row FirstSpanRow; FirstSpanOffset lies right behind the ROW
+  // record that opened it, so its hidden rows so far end at that row.
+  d.RowSpanOpen = 0;
+  if (spans.Base != nullptr && spans.Count > 0 &&
+      spans.Base[spans.Count - 1].RangeLastRow == 0xFFFFFFFF) {
+    RowCacheEntry& span = spans.Base[spans.Count - 1];
+    if (spans.Count == 1) span.RangeFirstColumn = d.FirstSpanOffset;
+    d.RowSpanOpen = 1;
+    d.SpanLastHiddenRow = span.RangeFirstRow;
+  }
+  const RowCacheEntry templ = RowTemplate(proc);
+  MySeek(nullptr, static_cast<int32_t>(d.FirstSpanOffset), kBlockSeekSet, proc);
+  while (MyTell(nullptr, proc) < d.SavedPosition) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEndOfData) break;
+    if (IsRowRecord(cursor.id)) {
+      CacheBlockOfRows(file, cursor.id, cursor.length, &templ, proc);
+      d.RowCacheSheet = d.SheetNumber;
+    } else {
+      SkipRecRest(&cursor, proc);
+    }
+  }
+  d.RowReprocess = 0;
+}
+
+// A look-ahead that finds nothing (no BOUNDSHEET offset, no INDEX, an index
+// that does not cover the row) still marks the sheet as looked at: every
+// later lookup is answered from the cache, which the sheet's ROW blocks fill
+// as the scan meets them, instead of walking the file again at each empty
+// grid position.
+RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.RowCacheSheet != d.SheetNumber) {
+    const uint32_t back = MyTell(nullptr, proc);
+    LookAhead(file, row, proc);
+    d.RowCacheSheet = d.SheetNumber;
+    MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
+  }
+  RowCacheEntry probe{};
+  probe.Row = row;
+  (void)CheckRowCache(&probe, proc);
+  return probe;
+}
+
+uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
+  return GetRowInfo(file, row, proc).Height;
+}
+
+}  // namespace xl

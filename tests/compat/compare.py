@@ -1,0 +1,411 @@
+#!/usr/bin/python3
+"""compare.py [options] CORPUS: runs the viewer (xlview --json) and the
+independent reader (xlrd_dump.py) over every spreadsheet file under CORPUS and
+compares what they make of it.
+
+Files: every file under CORPUS (recursively) whose extension is .xls, .xlw,
+.xlc or .xlt (any case), and every other file whose type the viewer
+recognises (it answers something other than "file type not recognised").
+
+Both sides are reduced to one normalized shape (see xlrd_dump.py):
+    {"status": "ok" | "refused", "reason": ..., "sections": [{"name", "kind", "hidden",
+                                                               "columns"}]}
+The compared subset is COMPARED_SECTION_FIELDS below, in section order, after
+the verdict; nothing else is compared yet.
+
+Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
+SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
+reader's side is xlrd's colinfo_map. Every column the reader reports that lies
+within the columns we sent is compared, in column order: first "hidden", then
+"width" when the expected width can be derived from the reader's record:
+    COLINFO     width = coldx / 2.32, the fraction dropped
+    COLWIDTH    width = coldx x H x 58 / 25600, rounded down, where H is the
+                height of the workbook's first font as the reader decoded it;
+                not compared when the reader has no font
+A column the reader knows only from a COLUMNDEFAULT record has no width to
+compare. The field is "sections[i].columns[c].hidden" or ".width"; when the
+reader could not read the columns, "sections[i].columns" shows why.
+
+Each file is classified as
+    agree       same verdict (ok) and the same sections; or the reader reads
+                the file but finds no section and the filter answers -3
+    refused     refused by both sides, for whatever reasons
+    differ      the first difference: field, ours, theirs; known when an entry
+                of the known-differences list covers it
+    failure     our side crashed, timed out, printed a sanitizer report, saw
+                protocol errors or printed nothing usable; never covered by the
+                list. Also a failure of xlrd_dump.py itself.
+
+Known-differences list: one entry per line, '#' starts a comment line,
+    PATTERN | FIELD[=OURS vs THEIRS[ in FORM]] | REASON
+PATTERN is a corpus-relative path or a glob ('*' also crosses '/'). FIELD is
+a field of the first difference ('status', 'sections[2].name', 'sections[1]';
+'*' and '?' are wildcards, brackets are literal). OURS, THEIRS and FORM are
+globs over the values shown in the report, FORM over the reader's account of
+the file ('BIFF8 workbook', 'BIFF3 worksheet', 'unread' when it refused).
+An entry without a reason, a malformed entry, and an entry that covers no
+difference of this run (stale) are errors.
+
+Exit status: 0 when every difference is known and the list is clean; 1
+otherwise; 77 when CORPUS or xlrd is absent (nothing compared); 2 for usage.
+"""
+import argparse
+import concurrent.futures
+import fnmatch
+import json
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
+COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
+COLINFO_COLDX_PER_TWIP = 2.32
+COLWIDTH_SCALE, COLWIDTH_DIVISOR = 58, 25600
+SKIP = 77
+
+# The viewer's open codes (xlview prints "open refused: CODE").
+OPEN_REASONS = {-2: "damaged", -3: "nothing_to_show", -4: "encrypted", -5: "no_workbook",
+                -6: "no_memory"}
+SANITIZER_EXIT = 86
+SANITIZER_REPORT = re.compile(
+    r"==\d+==ERROR: |AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|"
+    r"runtime error:|SUMMARY: \w+Sanitizer")
+NOT_RECOGNISED = "file type not recognised"
+XLRD_FORMS = {20: "BIFF2", 21: "BIFF2", 30: "BIFF3", 40: "BIFF4", 45: "BIFF4", 50: "BIFF5", 70: "BIFF5",
+              80: "BIFF8"}
+
+
+def sanitizer_env():
+    """The environment for our side: the filter handles failed allocations, so
+    the sanitizer must let them fail; a sanitizer report ends with its own exit
+    status. Options already set come first, ours override them."""
+    env = dict(os.environ)
+    ours = {"ASAN_OPTIONS": "allocator_may_return_null=1:exitcode=%d" % SANITIZER_EXIT,
+            "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1:exitcode=%d" % SANITIZER_EXIT}
+    for name, value in ours.items():
+        env[name] = (env[name] + ":" + value) if env.get(name) else value
+    return env
+
+
+def run(argv, timeout, env=None):
+    """(returncode or None on time-out, stdout, stderr) of argv, no shell."""
+    try:
+        done = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout, env=env)
+    except subprocess.TimeoutExpired as expired:
+        return None, expired.stdout or b"", expired.stderr or b""
+    return done.returncode, done.stdout, done.stderr
+
+
+def first_line(data, limit=200):
+    text = data.decode("utf-8", "replace").strip()
+    return (text.splitlines() or [""])[0][:limit]
+
+
+def ours_view(args, path):
+    """Our side, normalized: (view, failure text or None). view is None when
+    the viewer did not recognise the file type."""
+    argv = [args.xlview, "--json", args.library, path]
+    code, out, err = run(argv, args.timeout, sanitizer_env())
+    errtext = err.decode("utf-8", "replace")
+    if code is None:
+        return None, "timed out after %ss" % args.timeout
+    if SANITIZER_REPORT.search(errtext) or code == SANITIZER_EXIT:
+        report = [l for l in errtext.splitlines() if SANITIZER_REPORT.search(l)]
+        return None, "sanitizer report: " + (report[0] if report else first_line(err))[:200]
+    if code < 0:
+        return None, "killed by signal %d" % -code
+    if code == 1 and not out.strip() and NOT_RECOGNISED in errtext:
+        return {"status": "refused", "reason": "unrecognised", "sections": [],
+                "detail": first_line(err)}, None
+    if code not in (0, 1):
+        return None, "exit status %d: %s" % (code, first_line(err))
+    try:
+        raw = json.loads(out.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as error:
+        return None, "unreadable --json output (%s)" % error
+    if raw.get("errors"):
+        return None, "protocol errors: %s" % raw["errors"][0]
+    if any("columns" not in s for s in raw.get("sections", [])):
+        return None, "the viewer's --json has no \"columns\" (an older viewer?)"
+    sections = [{"name": s["name"], "kind": s["kind"], "hidden": s["hidden"],
+                 "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]]}
+                for s in raw.get("sections", [])]
+    view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
+            "detail": None}
+    if raw["open"] != 0:
+        view.update(status="refused", reason=OPEN_REASONS.get(raw["open"], "open %d" % raw["open"]),
+                    detail="open %d" % raw["open"])
+    elif raw["aborted"]:
+        view.update(status="refused", reason="aborted", detail=first_line(err))
+    if (code == 0) != (view["status"] == "ok"):
+        return None, "exit status %d does not fit the open result %d" % (code, raw["open"])
+    return view, None
+
+
+def theirs_view(args, path):
+    """The reader's side: (view, failure text or None)."""
+    code, out, err = run([args.python, args.xlrd_dump, path], args.timeout)
+    if code is None:
+        return {"status": "refused", "reason": "timeout", "sections": [], "book": None,
+                "detail": "xlrd took over %ss" % args.timeout}, None
+    if code != 0:
+        return None, "xlrd_dump.py exit status %d: %s" % (code, first_line(err))
+    try:
+        return json.loads(out.decode("utf-8")), None
+    except (UnicodeDecodeError, ValueError) as error:
+        return None, "xlrd_dump.py output unreadable (%s)" % error
+
+
+def form_of(theirs):
+    book = theirs.get("book")
+    if theirs["status"] != "ok" or not book:
+        return "unread"
+    return "%s %s" % (XLRD_FORMS.get(book["biff_version"], "BIFF?"),
+                      "workbook" if book["globals"] else "worksheet")
+
+
+def verdict(view):
+    """The verdict as the report shows it. A file the reader reads whole but
+    finds no section in is "ok:no_sections": the filter should answer it
+    with -3 (nothing to show), see same_verdict."""
+    if view["status"] != "ok":
+        return "refused:" + str(view["reason"])
+    if view["sections"] or "reader" not in view:  # only the reader's view has "reader"
+        return "ok"
+    return "ok:no_sections"
+
+
+def same_verdict(ours, theirs):
+    a, b = verdict(ours), verdict(theirs)
+    return a == b or (a == "refused:nothing_to_show" and b == "ok:no_sections")
+
+
+def section_text(section):
+    if section is None:
+        return "absent"
+    return "%s (%s%s)" % (json.dumps(section["name"], ensure_ascii=False), section["kind"],
+                          ", hidden" if section["hidden"] else "")
+
+
+def value_text(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, str):
+        return json.dumps(value, ensure_ascii=False)
+    return str(value)
+
+
+def expected_width(column, font_height):
+    """The width in twips the filter should send for the reader's column
+    entry, or None when it cannot be derived."""
+    if column["source"] == "COLINFO":
+        return int(column["coldx"] / COLINFO_COLDX_PER_TWIP)
+    if column["source"] == "COLWIDTH" and font_height is not None:
+        return column["coldx"] * font_height * COLWIDTH_SCALE // COLWIDTH_DIVISOR
+    return None
+
+
+def column_difference(i, ours, theirs, font_height, detail):
+    """(field, ours, theirs) of the first column difference of section i."""
+    if theirs is None:
+        return "sections[%d].columns" % i, "%d columns" % len(ours), "unread (%s)" % detail
+    for column in theirs:
+        c = column["column"]
+        if c >= len(ours):
+            continue  # beyond the columns we sent
+        prefix = "sections[%d].columns[%d]" % (i, c)
+        if ours[c]["hidden"] != column["hidden"]:
+            return prefix + ".hidden", value_text(ours[c]["hidden"]), value_text(column["hidden"])
+        width = expected_width(column, font_height)
+        if width is not None and ours[c]["width"] != width:
+            return (prefix + ".width", str(ours[c]["width"]),
+                    "%d (%s coldx %d)" % (width, column["source"], column["coldx"]))
+    return None
+
+
+def first_difference(ours, theirs):
+    """(field, ours, theirs) of the first difference in the compared subset, or
+    None when they agree."""
+    if not same_verdict(ours, theirs):
+        return "status", verdict(ours), verdict(theirs)
+    if ours["status"] != "ok":
+        return None  # nothing to show on either side
+    a, b = ours["sections"], theirs["sections"]
+    for i in range(max(len(a), len(b))):
+        if i >= len(a) or i >= len(b):
+            return ("sections[%d]" % i, section_text(a[i] if i < len(a) else None),
+                    section_text(b[i] if i < len(b) else None))
+        for field in COMPARED_SECTION_FIELDS:
+            if field == "columns":
+                diff = column_difference(i, a[i]["columns"], b[i]["columns"],
+                                         theirs.get("first_font_height"), theirs.get("columns_detail"))
+                if diff:
+                    return diff
+            elif a[i][field] != b[i][field]:
+                return "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[i][field])
+    return None
+
+
+def compare_file(args, path):
+    rel = os.path.relpath(path, args.corpus)
+    ours, failure = ours_view(args, path)
+    result = {"file": rel, "class": None}
+    if failure is None and ours and ours["reason"] == "unrecognised" and \
+            not path.lower().endswith(EXTENSIONS):
+        result["class"] = "skipped"
+        return result
+    theirs, their_failure = theirs_view(args, path)
+    result.update(ours=ours, theirs=theirs)
+    if failure or their_failure:
+        result.update({"class": "failure", "failure": failure or their_failure})
+        return result
+    result["form"] = form_of(theirs)
+    if ours["status"] == "refused" and theirs["status"] == "refused":
+        result["class"] = "refused"
+        return result
+    diff = first_difference(ours, theirs)
+    if diff is None:
+        result["class"] = "agree"
+    else:
+        result.update({"class": "differ", "field": diff[0], "ours_value": diff[1],
+                       "theirs_value": diff[2]})
+    return result
+
+
+def glob_field(pattern, field):
+    """'*' and '?' are wildcards; everything else, brackets included, is literal."""
+    regex = "".join(".*" if c == "*" else "." if c == "?" else re.escape(c) for c in pattern)
+    return re.fullmatch(regex, field) is not None
+
+
+FIELD_SPEC = re.compile(r"^(?P<field>[^=]+?)(?:=(?P<ours>.*?) vs (?P<theirs>.*?)(?: in (?P<form>.*))?)?$")
+
+
+def read_known(path):
+    """(entries, problems); each entry is a dict with its line number."""
+    entries, problems = [], []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            parts = [p.strip() for p in line.split(" | ")]
+            if len(parts) < 2 or len(parts) > 3:
+                problems.append("known line %d: not 'PATTERN | FIELD | REASON': %s" % (number, line))
+                continue
+            if len(parts) == 2 or not parts[2]:
+                problems.append("known line %d: entry without a reason: %s" % (number, line))
+                continue
+            spec = FIELD_SPEC.match(parts[1])
+            if not parts[0] or not spec:
+                problems.append("known line %d: malformed pattern or field: %s" % (number, line))
+                continue
+            entries.append({"line": number, "pattern": parts[0], "field": spec.group("field").strip(),
+                            "ours": spec.group("ours"), "theirs": spec.group("theirs"),
+                            "form": spec.group("form"), "reason": parts[2], "used": 0})
+    return entries, problems
+
+
+def covers(entry, result):
+    rel = result["file"]
+    if rel != entry["pattern"] and not fnmatch.fnmatchcase(rel, entry["pattern"]):
+        return False
+    if not glob_field(entry["field"], result["field"]):
+        return False
+    for key, value in (("ours", result["ours_value"]), ("theirs", result["theirs_value"]),
+                       ("form", result["form"])):
+        if entry[key] is not None and not fnmatch.fnmatchcase(value, entry[key].strip()):
+            return False
+    return True
+
+
+def corpus_files(root):
+    for folder, dirs, files in os.walk(root):
+        dirs.sort()
+        for name in sorted(files):
+            yield os.path.join(folder, name)
+
+
+def table(rows, header):
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip()
+    return [line(header), line(["-" * w for w in widths])] + [line(r) for r in rows]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("corpus")
+    parser.add_argument("--xlview", required=True)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--known", default=os.path.join(HERE, "known_differences.txt"))
+    parser.add_argument("--python", default="/usr/bin/python3")
+    parser.add_argument("--xlrd-dump", default=os.path.join(HERE, "xlrd_dump.py"))
+    parser.add_argument("--timeout", type=float, default=30.0, help="seconds per file and side")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--report-dir", help="where report.txt and results.json go")
+    args = parser.parse_args()
+
+    if not os.path.isdir(args.corpus):
+        print("compat: SKIPPED: no corpus folder %s" % args.corpus)
+        return SKIP
+    if run([args.python, "-c", "import xlrd"], 60)[0] != 0:
+        print("compat: SKIPPED: %s has no xlrd" % args.python)
+        return SKIP
+    args.corpus = os.path.abspath(args.corpus)
+
+    entries, problems = read_known(args.known)
+    paths = list(corpus_files(args.corpus))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        results = list(pool.map(lambda p: compare_file(args, p), paths))
+    results = [r for r in results if r["class"] != "skipped"]
+
+    unknown = []
+    for result in results:
+        if result["class"] != "differ":
+            continue
+        entry = next((e for e in entries if covers(e, result)), None)
+        result["known"] = entry["reason"] if entry else None
+        if entry:
+            entry["used"] += 1
+        else:
+            unknown.append(result)
+    for entry in entries:
+        if entry["used"] == 0:
+            problems.append("known line %d: stale, covers no difference of this run: %s | %s" %
+                            (entry["line"], entry["pattern"], entry["field"]))
+
+    count = lambda c: sum(1 for r in results if r["class"] == c)
+    differ = [r for r in results if r["class"] == "differ"]
+    failures = [r for r in results if r["class"] == "failure"]
+    known = len(differ) - len(unknown)
+    summary = ("compat: %d files: %d agree, %d differ (%d known, %d unknown), %d refused by both, "
+               "%d failures, %d known-list problems" %
+               (len(results), count("agree"), len(differ), known, len(unknown), count("refused"),
+                len(failures), len(problems)))
+    lines = [summary]
+    if differ:
+        lines += ["", "First difference per differing file:"]
+        rows = [[r["file"], r["field"], r["ours_value"], r["theirs_value"], r["form"],
+                 r["known"] if r["known"] else "UNKNOWN"] for r in differ]
+        lines += table(rows, ["file", "field", "ours", "xlrd", "form", "known reason"])
+    if failures:
+        lines += ["", "Failures (never covered by the known list):"]
+        lines += ["  %s: %s" % (r["file"], r["failure"]) for r in failures]
+    if problems:
+        lines += ["", "Known-list problems:"] + ["  " + p for p in problems]
+    text = "\n".join(lines) + "\n"
+    sys.stdout.write(text)
+    if args.report_dir:
+        os.makedirs(args.report_dir, exist_ok=True)
+        with open(os.path.join(args.report_dir, "report.txt"), "w", encoding="utf-8") as f:
+            f.write(text)
+        with open(os.path.join(args.report_dir, "results.json"), "w", encoding="utf-8") as f:
+            json.dump(results, f, ensure_ascii=False, indent=1)
+    return 1 if unknown or failures or problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""xlrd_dump.py FILE: what an independent reader (xlrd) makes of FILE, as one
+JSON object on stdout, in the normalized shape that compare.py also builds
+from the viewer's --json output.
+
+    {
+      "reader":   "xlrd 1.2.0",
+      "status":   "ok" | "refused",
+      "reason":   null | "encrypted" | "damaged" | "unsupported" | "no_workbook"
+                  | "not_biff",
+      "detail":   null | the reader's message,
+      "book":     null | {"biff_version": 21..80 (xlrd's code; 45 = BIFF4 workbook),
+                          "globals": bool (the stream starts with workbook globals),
+                          "datemode": 0 | 1, "codepage": int | null},
+      "sheets":   [{"name", "type": "worksheet" | "macro" | "chart" | "module" | "other",
+                    "visibility": 0 | 1 | 2, "cells": non-empty cells,
+                    "xlrd_name": only for a file without a sheet table}]   every sheet
+                  of the sheet table as the reader decoded it, for diagnosis,
+      "sections": [{"name", "kind": "worksheet" | "chart", "hidden": bool,
+                    "columns": see below}],
+      "first_font_height": null | height in twips of the workbook's first FONT
+                  record (xlrd's font_list[0]),
+      "columns_detail": null | why the columns could not be read
+    }
+
+"columns" lists the entries of xlrd's colinfo_map of a worksheet section in
+column order: [{"column", "hidden": bool, "coldx": the width in 1/256 of a
+character or null, "source": "COLINFO" | "COLWIDTH" | null}]. "source" names
+the record that gave the width: an entry that a COLINFO record made carries
+that record's option bits, one that only a BIFF2 COLWIDTH record touched has a
+width but no option bits; an entry that only a BIFF2 COLUMNDEFAULT record made
+has neither (coldx null). colinfo_map exists only when xlrd reads formatting,
+so the columns come from a second open with formatting_info=True; the rest of
+the dump comes from the first open. When that second open fails, "columns" is
+null in every worksheet section and "columns_detail" says why. Chart sections
+have no columns ([]).
+
+"sections" is what the filter is expected to show: worksheets holding at least
+one non-empty cell (visibility 1 gives "hidden": true, very hidden sheets are
+left out), and visible chart sheets. The reader sees neither drawing objects
+nor embedded charts, so a sheet whose only content is one of those is not a
+section here.
+
+Later comparisons add members without changing these: per section "cells"
+[{"row", "column", "kind", "value" | "text", ...}], "merged" [[r0, r1, c0, c1]],
+"row_heights" and "column_widths"; at the top level "fonts" and "formats".
+compare.py names the members it compares.
+
+Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
+"""
+import json
+import sys
+
+import xlrd
+import xlrd.book
+
+BOUNDSHEET_TYPES = {0x00: "worksheet", 0x01: "macro", 0x02: "chart", 0x06: "module"}
+BOUNDSHEET_TRACE = "BOUNDSHEET: inx="
+
+
+class NullLog:
+    """A log that drops everything xlrd writes to it."""
+
+    def write(self, text):
+        pass
+
+    def flush(self):
+        pass
+
+
+def open_formatted(path):
+    """The book again, with formatting (colinfo_map, font_list)."""
+    return xlrd.open_workbook(path, logfile=NullLog(), verbosity=0,
+                              formatting_info=True, on_demand=True)
+
+
+def columns_of(sheet):
+    """The sheet's colinfo_map in the shape of "columns"."""
+    columns = []
+    for column in sorted(sheet.colinfo_map):
+        info = sheet.colinfo_map[column]
+        made = vars(info)  # xlrd sets instance attributes only for what a record gave
+        source = "COLINFO" if "hidden" in made else "COLWIDTH" if "width" in made else None
+        columns.append({"column": column, "hidden": bool(info.hidden),
+                        "coldx": info.width if source else None, "source": source})
+    return columns
+
+
+def open_book(path, boundsheets):
+    """Opens path with xlrd; each sheet-table entry xlrd decodes is appended to
+    boundsheets as (name, type code, visibility). xlrd keeps only worksheets
+    in its sheet list but traces every entry at verbosity 2, so its trace call
+    in the globals reader is caught here."""
+    original = xlrd.book.fprintf
+
+    def catch(log, fmt, *args):
+        if fmt.startswith(BOUNDSHEET_TRACE) and len(args) == 5:
+            _, visibility, name, _, sheet_type = args
+            boundsheets.append((name, sheet_type, visibility))
+
+    xlrd.book.fprintf = catch
+    try:
+        book = xlrd.open_workbook(path, logfile=NullLog(), verbosity=2,
+                                  formatting_info=False, on_demand=True)
+    finally:
+        xlrd.book.fprintf = original
+    book.verbosity = 0  # sheets loaded from now on trace nothing
+    return book
+
+
+def refusal(error):
+    """The normalized reason for an exception raised while reading."""
+    text = str(error)
+    if isinstance(error, xlrd.XLRDError):
+        if "encrypted" in text:
+            return "encrypted"
+        if "Can't find workbook" in text:
+            return "no_workbook"
+        if text.startswith("Unsupported format") or "not supported" in text:
+            return "unsupported"
+    return "damaged"
+
+
+def non_empty_cells(sheet):
+    empty = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
+    return sum(1 for r in range(sheet.nrows) for t in sheet.row_types(r) if t not in empty)
+
+
+def dump(path):
+    result = {"reader": "xlrd " + xlrd.__VERSION__, "status": "ok", "reason": None,
+              "detail": None, "book": None, "sheets": [], "sections": [],
+              "first_font_height": None, "columns_detail": None}
+    with open(path, "rb") as f:
+        magic = f.read(4)
+    if magic == b"PK\x03\x04":
+        # xlrd 1.2 also opens XML workbooks; they are not BIFF files.
+        result.update(status="refused", reason="not_biff", detail="a ZIP container")
+        return result
+    boundsheets = []
+    columns_by_sheet = []  # (sheet entry, xlrd's worksheet index)
+    try:
+        book = open_book(path, boundsheets)
+        result["book"] = {"biff_version": book.biff_version,
+                          "globals": book.biff_version >= 45,
+                          "datemode": book.datemode, "codepage": book.codepage}
+        worksheets = iter(range(book.nsheets))
+        if book.biff_version < 45:
+            # A single-worksheet file (BIFF2-4) has no sheet table and holds no
+            # sheet name: xlrd makes up "Sheet 1" (fake_globals_get_sheet), the
+            # filter sends no name. The section's name is therefore empty; the
+            # made-up one stays in "sheets" as "xlrd_name".
+            boundsheets = [("", 0, 0, book.sheet_names()[0])]
+        for name, sheet_type, visibility, *made_up in boundsheets:
+            entry = {"name": name, "type": BOUNDSHEET_TYPES.get(sheet_type, "other"),
+                     "visibility": visibility, "cells": 0}
+            if made_up:
+                entry["xlrd_name"] = made_up[0]
+            if sheet_type == 0:
+                index = next(worksheets)
+                entry["cells"] = non_empty_cells(book.sheet_by_index(index))
+                columns_by_sheet.append((entry, index))
+            result["sheets"].append(entry)
+    except Exception as error:  # xlrd reports damage by raising anything
+        result.update(status="refused", reason=refusal(error),
+                      detail="%s: %s" % (type(error).__name__, error), sheets=[])
+        return result
+    columns = {}  # id of a sheet entry: its columns, None when unread
+    try:
+        formatted = open_formatted(path)
+        if formatted.font_list:
+            result["first_font_height"] = formatted.font_list[0].height
+        for entry, index in columns_by_sheet:
+            columns[id(entry)] = columns_of(formatted.sheet_by_index(index))
+    except Exception as error:  # xlrd reports damage by raising anything
+        columns = {id(entry): None for entry, _ in columns_by_sheet}
+        result.update(first_font_height=None,
+                      columns_detail="%s: %s" % (type(error).__name__, error))
+    for entry in result["sheets"]:
+        shown = (entry["type"] == "worksheet" and entry["visibility"] in (0, 1) and entry["cells"] > 0) \
+            or (entry["type"] == "chart" and entry["visibility"] == 0)
+        if shown:
+            result["sections"].append({
+                "name": entry["name"],
+                "kind": "chart" if entry["type"] == "chart" else "worksheet",
+                "hidden": entry["visibility"] == 1,
+                "columns": columns.get(id(entry), []) if entry["type"] == "worksheet" else []})
+    return result
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: xlrd_dump.py FILE\n")
+        return 2
+    sys.stdout.write(json.dumps(dump(argv[1]), ensure_ascii=False) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

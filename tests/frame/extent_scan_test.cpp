@@ -1,0 +1,193 @@
+// GetLastColumnAndRow: the used extent of a BIFF5/BIFF8 worksheet measured
+// from its records, its first MERGEDCELLS and its supported drawings; and
+// how every scan ends on damaged data.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "filter/frame/extent_scan.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/xl_proc.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/test_instance.h"
+
+namespace {
+
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Bytes;
+using fixture::Cat;
+using fixture::Fill;
+using fixture::Record;
+using fixture::Records;
+using fixture::U16;
+using fixture::U32;
+using fixture::rec;
+
+constexpr uint32_t kUnset = 7;  // LastRow and LastColumn before the scan
+
+Record Blank(uint16_t row, uint16_t column) { return rec(0x0201, Cat({U16(row), U16(column), U16(15)})); }
+
+// MULRK / MULBLANK: row, first column, entries, last column.
+Record MulRk(uint16_t row, uint16_t first, uint16_t last) {
+  Bytes data = Cat({U16(row), U16(first)});
+  for (uint32_t c = first; c <= last && c < first + 4u; ++c) fixture::Append(data, Cat({U16(15), U32(2)}));
+  fixture::Append(data, U16(last));
+  return rec(0x00BD, data);
+}
+Record MulBlank(uint16_t row, uint16_t first, uint16_t last) {
+  return rec(0x00BE, Cat({U16(row), U16(first), U16(15), U16(15), U16(last)}));
+}
+
+Record Merged(std::vector<std::array<uint16_t, 4>> ranges, uint16_t count_override = 0) {
+  Bytes data = U16(count_override != 0 ? count_override : static_cast<uint16_t>(ranges.size()));
+  for (const auto& r : ranges) fixture::Append(data, Cat({U16(r[0]), U16(r[1]), U16(r[2]), U16(r[3])}));
+  return rec(0x00E5, data);
+}
+
+Record Obj(uint16_t type, uint16_t flags = 0x6011) {
+  return rec(0x005D, Cat({U16(0x15), U16(0x12), U16(type), U16(1), U16(flags), Fill(12)}));
+}
+
+Record Drawing(uint16_t first_column, uint16_t column, uint16_t row) {
+  const Bytes anchor = Cat({U16(0x0000), U16(0xF010), U32(18), U16(0), U16(first_column), U16(0),
+                            U16(3), U16(0), U16(column), U16(0), U16(row), U16(0)});
+  return rec(0x00EC, Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(anchor.size())), anchor}));
+}
+
+Records Chart(Records body) { return fixture::Substream(Biff::k8, BofType::kChart, std::move(body)); }
+
+struct ExtentCase {
+  const char* label;
+  Records records;  // from the sheet's BOF (or what stands where it should be)
+  uint16_t skip_blanks;
+  uint16_t found;
+  uint32_t last_row;
+  uint16_t last_column;
+  int merged_record;  // index of the record MergedCellsOffset names, -1 none
+  uint16_t has_objects;
+};
+
+Records Sheet(Records body) { return fixture::Substream(Biff::k8, BofType::kWorksheet, std::move(body)); }
+
+Records Join(std::initializer_list<Records> parts) { return fixture::Join(parts); }
+
+std::vector<ExtentCase> Cases() {
+  using fixture::Number;
+  return {
+      {"CellsAndAMergedRangeBeyondThem",
+       Sheet({Number(99, 10, 15, 1), Number(5, 3, 15, 1), Merged({{110, 120, 11, 12}})}), 0, 1, 120, 12, 3,
+       0},
+      {"OnlyBlanksCountUnlessSkipped", Sheet({Blank(4, 6), Blank(2, 9)}), 0, 1, 4, 9, -1, 0},
+      {"OnlyBlanksSkippedFindNothing", Sheet({Blank(4, 6), Blank(2, 9)}), 1, 0, kUnset, kUnset, -1, 0},
+      {"MulBlankAloneIsNotFound", Sheet({MulBlank(30, 2, 5)}), 0, 0, kUnset, kUnset, -1, 0},
+      {"MulBlankRaisesTheExtentOfOtherCells", Sheet({Number(1, 1, 15, 1), MulBlank(30, 2, 5)}), 0, 1, 30, 5,
+       -1, 0},
+      {"MulRkLastColumnIsCutTo256", Sheet({MulRk(3, 250, 300)}), 0, 1, 3, 256, -1, 0},
+      {"MulRkFirstColumnBeyondTheGridIsPassedOver", Sheet({MulRk(9, 257, 300), Number(1, 1, 15, 1)}), 0, 1,
+       1, 1, -1, 0},
+      {"CellBeyondColumn256IsNotCounted", Sheet({Number(50, 300, 15, 1), Number(2, 4, 15, 1)}), 0, 1, 2, 4,
+       -1, 0},
+      {"CellAtColumn256Counts", Sheet({Number(2, 256, 15, 1)}), 0, 1, 2, 256, -1, 0},
+      {"PictureReachesItsAnchorsCorner", Sheet({Drawing(2, 8, 40), Obj(8)}), 0, 1, 40, 8, -1, 1},
+      // The drawing adds no extent; its OBJ still marks the sheet as having objects.
+      {"PictureAnchoredPastTheGridAddsNoExtent", Sheet({Drawing(2, 300, 40), Obj(8)}), 0, 0, kUnset, kUnset,
+       -1, 1},
+      {"HiddenPictureDoesNotCount", Sheet({Drawing(2, 8, 40), Obj(8, 0x0100)}), 0, 0, kUnset, kUnset, -1, 0},
+      {"CommentObjIsNoObject", Sheet({Obj(25)}), 0, 0, kUnset, kUnset, -1, 0},
+      {"ShownObjSetsObjectsWithoutAnExtent", Sheet({Obj(8)}), 0, 0, kUnset, kUnset, -1, 1},
+      {"EmbeddedChartCellsCountAndTheScanEndsAtTheSheetsEof",
+       Join({{fixture::Bof(Biff::k8, BofType::kWorksheet), Number(1, 1, 15, 1)},
+             Chart({Number(20, 3, 15, 1)}),
+             {fixture::Eof(), fixture::Bof(Biff::k8, BofType::kWorksheet), Number(900, 9, 15, 1),
+              fixture::Eof()}}),
+       0, 1, 20, 3, -1, 0},
+      {"TwoMergedRecordsTheFirstIsNoted",
+       Sheet({Number(0, 0, 15, 1), Merged({{0, 1, 0, 1}}), Merged({{0, 2, 0, 2}})}), 0, 1, 2, 2, 2, 0},
+      {"MergedLastColumnIsCutTo256", Sheet({Number(0, 0, 15, 1), Merged({{0, 5, 0, 400}})}), 0, 1, 5, 256,
+       2, 0},
+      {"MergedAloneIsNotFound", Sheet({Merged({{0, 5, 0, 4}})}), 0, 0, kUnset, kUnset, 1, 0},
+      {"MergedCountBeyondTheRecordReadsOnlyWhatItHolds",
+       Sheet({Number(0, 0, 15, 1), Merged({{0, 6, 0, 3}}, 5000)}), 0, 1, 6, 3, 2, 0},
+      {"OffsetMissingTheBofFindsNothing",
+       {Number(3, 3, 15, 1), fixture::Eof(), fixture::Bof(Biff::k8, BofType::kWorksheet),
+        Number(800, 8, 15, 1), fixture::Eof()},
+       0, 0, kUnset, kUnset, -1, 0},
+      {"EndOfDataInsideAChartEndsTheScan",
+       {fixture::Bof(Biff::k8, BofType::kWorksheet), Number(4, 4, 15, 1),
+        fixture::Bof(Biff::k8, BofType::kChart), rec(0x1001, U16(0))},
+       0, 1, 4, 4, -1, 0},
+      {"ShortCellRecordIsPassedOver", Sheet({rec(0x0203, U16(9)), Number(1, 2, 15, 1)}), 0, 1, 1, 2, -1, 0},
+  };
+}
+
+class ExtentScanTest : public testing::TestWithParam<ExtentCase> {};
+
+TEST_P(ExtentScanTest, MeasuresTheSheet) {
+  const ExtentCase& c = GetParam();
+  // Something ahead of the sheet, so the scan must seek and come back.
+  Records records = {rec(0x0042, U16(1252))};
+  for (const Record& r : c.records) records.push_back(r);
+  const fixture::Laid laid = fixture::Lay(records);
+  testing_support::TestInstance inst(laid.bytes);
+  XlProc* proc = inst.proc;
+  proc->Work.BiffVersion = 6;
+  proc->Work.SkipBlankExtents = c.skip_blanks;
+  proc->Data.LastRow = kUnset;
+  proc->Data.LastColumn = kUnset;
+  xl::MySeek(nullptr, 2, kBlockSeekSet, proc);
+
+  EXPECT_EQ(xl::GetLastColumnAndRow(laid.offsets[1], proc), c.found);
+  EXPECT_EQ(proc->Data.LastRow, c.last_row);
+  EXPECT_EQ(proc->Data.LastColumn, c.last_column);
+  EXPECT_EQ(proc->Data.MergedCellsOffset,
+            c.merged_record < 0 ? 0u : laid.offsets[static_cast<size_t>(c.merged_record) + 1]);
+  EXPECT_EQ(proc->Data.SheetHasObjects, c.has_objects);
+  EXPECT_EQ(xl::MyTell(nullptr, proc), 2u) << "the reader is left where it was";
+  EXPECT_LE(proc->Data.LastColumn, xl::kMaxCountedColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extents, ExtentScanTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<ExtentCase>& param) {
+                           return std::string(param.param.label);
+                         });
+
+TEST(ExtentScanEndTest, RecordIdFFFFInTheDataEndsTheScan) {
+  const Records records = {fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Number(1, 1, 15, 1),
+                           rec(0xFFFF, Fill(4)), fixture::Number(60, 6, 15, 1), fixture::Eof()};
+  testing_support::TestInstance inst(fixture::Stream(records));
+  inst.proc->Work.BiffVersion = 6;
+  EXPECT_EQ(xl::GetLastColumnAndRow(0, inst.proc), 1);
+  EXPECT_EQ(inst.proc->Data.LastRow, 1u);
+}
+
+// Column records after the cells (some writers put them there) are noted for
+// the column list; those of an embedded chart are not the sheet's.
+TEST(ExtentScanColumnsTest, FirstColumnRecordOfTheSheetIsNoted) {
+  const Record colinfo = rec(0x007D, Cat({U16(0), U16(0), U16(10240), U16(15), U16(0), U16(0)}));
+  const Records records = Join({{fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Number(1, 1, 15, 1)},
+                                Chart({colinfo}),
+                                {colinfo, colinfo, fixture::Eof()}});
+  const fixture::Laid laid = fixture::Lay(records);
+  testing_support::TestInstance inst(laid.bytes);
+  inst.proc->Work.BiffVersion = 6;
+  EXPECT_EQ(xl::GetLastColumnAndRow(0, inst.proc), 1);
+  EXPECT_EQ(inst.proc->Data.ColumnRecordsOffset, laid.offsets[5]);
+
+  // One the section-start scan already found is kept.
+  inst.proc->Data.ColumnRecordsOffset = 3;
+  EXPECT_EQ(xl::GetLastColumnAndRow(0, inst.proc), 1);
+  EXPECT_EQ(inst.proc->Data.ColumnRecordsOffset, 3u);
+}
+
+TEST(ExtentScanEndTest, OffsetBeyondTheFileFindsNothing) {
+  testing_support::TestInstance inst(fixture::Stream(Sheet({fixture::Number(1, 1, 15, 1)})));
+  inst.proc->Work.BiffVersion = 6;
+  EXPECT_EQ(xl::GetLastColumnAndRow(0x7FFFFFF0u, inst.proc), 0);
+  EXPECT_EQ(xl::GetLastColumnAndRow(0xFFFFFFF0u, inst.proc), 0);
+}
+
+}  // namespace
