@@ -19,6 +19,7 @@
 #include "core/common/qx_fa.h"
 #include "filter/format/palette.h"
 #include "filter/frame/block_io.h"
+#include "filter/frame/chart_file.h"
 #include "filter/frame/entry_points.h"
 #include "filter/frame/globals_pass.h"
 #include "filter/frame/reader.h"

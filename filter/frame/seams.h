@@ -16,10 +16,6 @@
 #include <cstdint>
 
 #include "core/common/block_file.h"
-// OpenChart and GetColumnInfo are written; their callers still reach them
-// through this header.
-#include "filter/frame/chart_file.h"
-#include "filter/sheet/column_widths.h"
 
 struct XlProc;
 

@@ -29,6 +29,7 @@
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/frame/xllm_list.h"
+#include "filter/sheet/column_widths.h"
 #include "filter/sheet/row_cache.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
