@@ -335,6 +335,36 @@ TEST(ViewBuild, CellsRowsNamesAndFlagsFollowTheRoutineIndex) {
   EXPECT_NE(text.find("section 2: (no name) chart"), std::string::npos) << text;
 }
 
+// Only the widths between SoOpenColumns and SoCloseColumns are the section's
+// columns; flag bit 4 marks a hidden column.
+TEST(ViewBuild, ColumnListGivesWidthsAndHiddenFlags) {
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecordSoSetSectionAttr(1, 0, 0, f.u1, f.u2);
+  host::RecordSoColumnWidth(999, 0, 2, f.u1, f.u2);  // outside the list
+  host::RecordSoOpenColumns(f.u1, f.u2);
+  host::RecordSoColumnWidth(1012, 1, 2, f.u1, f.u2);
+  host::RecordSoSetAttribute(79, 1, 0, 0, f.u1, f.u2);
+  host::RecordSoColumnWidth(4413, 2, 6, f.u1, f.u2);
+  host::RecordSoSetAttribute(79, 1, 0, 0, f.u1, f.u2);
+  host::RecordSoCloseColumns(f.u1, f.u2);
+  host::RecordSoColumnWidth(5, 3, 6, f.u1, f.u2);  // outside the list
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view.size(), 1u);
+  ASSERT_EQ(view[0].columns.size(), 2u);
+  EXPECT_EQ(view[0].columns[0].width, 1012u);
+  EXPECT_FALSE(view[0].columns[0].hidden);
+  EXPECT_EQ(view[0].columns[1].width, 4413u);
+  EXPECT_TRUE(view[0].columns[1].hidden);
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"columns\":[{\"width\":1012,\"hidden\":false},{\"width\":4413,\"hidden\":true}]"),
+            std::string::npos)
+      << json;
+}
+
 TEST(ViewBuild, ColumnNamesRunPastZ) {
   EXPECT_EQ(host::ViewColumnName(0), "A");
   EXPECT_EQ(host::ViewColumnName(25), "Z");
