@@ -11,6 +11,8 @@ command -v nm >/dev/null || need+=(binutils)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # A second compound-file reader that the tests compare ours with.
 command -v gsf >/dev/null || need+=(libgsf-bin)
+# The independent reader the corpus comparison and the sample check use.
+/usr/bin/python3 -c "import xlrd" >/dev/null 2>&1 || need+=(python3 python3-xlrd)
 # The fuzz target needs clang with its sanitizer and fuzzer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
