@@ -15,7 +15,7 @@
 namespace host {
 namespace {
 
-// The longest zero-terminated path a kind 1 spec may hold.
+// The longest zero-terminated path a kind 1 request may hold.
 constexpr std::size_t kMaxPathSize = 4096;
 
 BufferFile* Self(BlockFile* file) { return reinterpret_cast<BufferFile*>(file); }
@@ -57,11 +57,11 @@ void PutInfoText(std::string_view text, void* answer) {
   out[n] = '\0';
 }
 
-// The name of a kind 9 or 11 spec, when it is zero-terminated inside its field.
-bool SpecName(const BlockNamedSpec& spec, std::string_view* name) {
-  const std::size_t n = strnlen(spec.name, kBlockNameSize);
+// The name of a kind 9 or 11 request, when it is zero-terminated inside its field.
+bool RequestedName(const BlockNamedOpen& request, std::string_view* name) {
+  const std::size_t n = strnlen(request.name, kBlockNameSize);
   if (n == 0 || n == kBlockNameSize) return false;
-  *name = std::string_view(spec.name, n);
+  *name = std::string_view(request.name, n);
   return true;
 }
 
@@ -76,40 +76,42 @@ int32_t OpenPath(BlockFile** new_file, const char* path) {
   return Hand(DiskFileOpen(path, nullptr), new_file);
 }
 
-int32_t OpenView(BlockFile** new_file, const BlockViewSpec& spec) {
+int32_t OpenView(BlockFile** new_file, const BlockViewOpen& request) {
   HandleSource source;
-  if (!GetHandleSource(spec.parent, &source)) return -1;
-  if (spec.marker != kBlockViewToEnd || spec.offset > source.bytes.size()) return -1;
-  std::vector<uint8_t> bytes(source.bytes.begin() + spec.offset, source.bytes.end());
-  return Hand(BufferFileNew(std::move(bytes), std::string(source.path), source.on_disk,
-                            source.counts),
-              new_file);
+  if (!GetHandleSource(request.parent, &source)) return -1;
+  if (request.marker != kBlockViewToEnd || request.offset > source.bytes.size()) return -1;
+  std::vector<uint8_t> bytes(source.bytes.begin() + request.offset, source.bytes.end());
+  return Hand(
+      BufferFileNew(std::move(bytes), std::string(source.path), source.on_disk, source.counts),
+      new_file);
 }
 
-int32_t OpenBeside(BlockFile** new_file, const BlockNamedSpec& spec) {
+int32_t OpenBeside(BlockFile** new_file, const BlockNamedOpen& request) {
   HandleSource source;
   std::string_view name;
-  if (!GetHandleSource(spec.parent, &source) || !source.on_disk || !SpecName(spec, &name))
+  if (!GetHandleSource(request.parent, &source) || !source.on_disk ||
+      !RequestedName(request, &name))
     return -1;
   const std::size_t slash = source.path.rfind('/');
-  std::string path(slash == std::string_view::npos ? std::string_view() : source.path.substr(0, slash + 1));
+  std::string path(slash == std::string_view::npos ? std::string_view()
+                                                   : source.path.substr(0, slash + 1));
   path += name;
   return Hand(DiskFileOpen(path.c_str(), source.counts), new_file);
 }
 
-int32_t OpenStream(BlockFile** new_file, const BlockNamedSpec& spec) {
+int32_t OpenStream(BlockFile** new_file, const BlockNamedOpen& request) {
   HandleSource source;
   std::string_view name;
-  if (!GetHandleSource(spec.parent, &source) || !SpecName(spec, &name)) return -1;
+  if (!GetHandleSource(request.parent, &source) || !RequestedName(request, &name)) return -1;
   CfbFile cfb;
   if (CfbOpen(source.bytes, &cfb) != CfbStatus::kOk) return -1;
   const uint32_t entry = CfbFindStream(cfb, name);
   if (entry == kCfbNoStream) return -1;
   std::vector<uint8_t> bytes;
   if (CfbReadStream(cfb, entry, &bytes) != CfbStatus::kOk) return -1;
-  return Hand(BufferFileNew(std::move(bytes), std::string(source.path), source.on_disk,
-                            source.counts),
-              new_file);
+  return Hand(
+      BufferFileNew(std::move(bytes), std::string(source.path), source.on_disk, source.counts),
+      new_file);
 }
 
 }  // namespace
@@ -117,10 +119,14 @@ int32_t OpenStream(BlockFile** new_file, const BlockNamedSpec& spec) {
 BufferFile* BufferFileNew(std::vector<uint8_t> bytes, std::string path, bool on_disk,
                           HandleCounts* counts) {
   if (bytes.size() > UINT32_MAX) return nullptr;
-  auto* made = new (std::nothrow) BufferFile{
-      BlockFile{&BufferClose, &BufferRead, nullptr, &BufferSeek, &BufferTell, &BufferInfo,
-                &OpenHandle},
-      std::move(bytes), 0, std::move(path), on_disk, counts};
+  auto* made =
+      new (std::nothrow) BufferFile{BlockFile{&BufferClose, &BufferRead, nullptr, &BufferSeek,
+                                              &BufferTell, &BufferInfo, &OpenHandle},
+                                    std::move(bytes),
+                                    0,
+                                    std::move(path),
+                                    on_disk,
+                                    counts};
   if (made != nullptr && counts != nullptr) ++counts->opened;
   return made;
 }
@@ -135,8 +141,8 @@ bool GetHandleSource(BlockFile* file, HandleSource* out) {
   return MemFileGetSource(file, out);
 }
 
-int32_t ReadBytes(std::span<const uint8_t> bytes, uint32_t* position, void* buffer,
-                  uint16_t count, uint32_t* count_read) {
+int32_t ReadBytes(std::span<const uint8_t> bytes, uint32_t* position, void* buffer, uint16_t count,
+                  uint32_t* count_read) {
   if (count_read == nullptr) return -1;
   *count_read = 0;
   const uint64_t size = bytes.size();
@@ -190,16 +196,19 @@ int32_t AnswerInfo(const HandleSource& source, uint32_t code, void* answer) {
   }
 }
 
-int32_t OpenHandle(BlockFile** new_file, uint32_t kind, const void* spec, uint32_t) {
-  if (new_file == nullptr || spec == nullptr) return -1;
+int32_t OpenHandle(BlockFile** new_file, uint32_t kind, const void* request, uint32_t) {
+  if (new_file == nullptr || request == nullptr) return -1;
   switch (kind) {
-    case kBlockOpenPath: return OpenPath(new_file, static_cast<const char*>(spec));
-    case kBlockOpenView: return OpenView(new_file, *static_cast<const BlockViewSpec*>(spec));
+    case kBlockOpenPath:
+      return OpenPath(new_file, static_cast<const char*>(request));
+    case kBlockOpenView:
+      return OpenView(new_file, *static_cast<const BlockViewOpen*>(request));
     case kBlockOpenRelative:
-      return OpenBeside(new_file, *static_cast<const BlockNamedSpec*>(spec));
+      return OpenBeside(new_file, *static_cast<const BlockNamedOpen*>(request));
     case kBlockOpenStream:
-      return OpenStream(new_file, *static_cast<const BlockNamedSpec*>(spec));
-    default: return -1;
+      return OpenStream(new_file, *static_cast<const BlockNamedOpen*>(request));
+    default:
+      return -1;
   }
 }
 

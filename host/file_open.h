@@ -3,7 +3,7 @@
 // the read, seek and info bodies that every handle here runs over its bytes,
 // and the open routine (word 6) that makes new handles from a parent.
 //
-// Open kinds (spec in core/common/block_file.h):
+// Open kinds (request in core/common/block_file.h):
 //   1  a path: the file is read into memory
 //   8  a view of the parent from an offset to its end (marker 0xFFFFFFFE only)
 //   9  a name beside the parent's file on disk; fails for in-memory files
@@ -71,6 +71,6 @@ struct HandleSource {
 [[nodiscard]] int32_t AnswerInfo(const HandleSource& source, uint32_t code, void* answer);
 
 // The open routine of every handle here.
-int32_t OpenHandle(BlockFile** new_file, uint32_t kind, const void* spec, uint32_t one);
+int32_t OpenHandle(BlockFile** new_file, uint32_t kind, const void* request, uint32_t one);
 
 }  // namespace host

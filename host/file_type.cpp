@@ -43,11 +43,11 @@ bool ReadBofStart(BlockFile* file, int32_t offset, BofStart* bof) {
 bool IsBof(uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof5; }
 
 bool StreamOpens(BlockFile* file, const char* name) {
-  BlockNamedSpec spec{};
-  spec.parent = file;
-  std::strncpy(spec.name, name, kBlockNameSize - 1);
+  BlockNamedOpen request{};
+  request.parent = file;
+  std::strncpy(request.name, name, kBlockNameSize - 1);
   BlockFile* stream = nullptr;
-  if (file->open(&stream, kBlockOpenStream, &spec, 1) != 0 || stream == nullptr) return false;
+  if (file->open(&stream, kBlockOpenStream, &request, 1) != 0 || stream == nullptr) return false;
   if (stream->close != nullptr) stream->close(stream);
   return true;
 }

@@ -12,7 +12,7 @@
 //   3     seek      u16 whence (0 start, 1 current, 2 end), i32 offset
 //   4     tell      u32* position
 //   5     info      u32 info code, answer address
-//   6     open      (BlockFile** new handle, u32 kind, spec address, 1)
+//   6     open      (BlockFile** new handle, u32 kind, request address, 1)
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ using BlockReservedFn = int32_t (*)(BlockFile* file);
 using BlockSeekFn = int32_t (*)(BlockFile* file, uint16_t whence, int32_t offset);
 using BlockTellFn = int32_t (*)(BlockFile* file, uint32_t* position);
 using BlockInfoFn = int32_t (*)(BlockFile* file, uint32_t code, void* answer);
-using BlockOpenFn = int32_t (*)(BlockFile** new_file, uint32_t kind, const void* spec,
+using BlockOpenFn = int32_t (*)(BlockFile** new_file, uint32_t kind, const void* request,
                                 uint32_t one);
 
 struct BlockFile {
@@ -44,10 +44,10 @@ enum BlockWhence : uint16_t { kBlockSeekSet = 0, kBlockSeekCur = 1, kBlockSeekEn
 
 // Open kinds.
 enum BlockOpenKind : uint32_t {
-  kBlockOpenPath = 1,      // spec: zero-terminated path
-  kBlockOpenView = 8,      // spec: BlockViewSpec
-  kBlockOpenRelative = 9,  // spec: BlockNamedSpec, a name beside the parent file
-  kBlockOpenStream = 11,   // spec: BlockNamedSpec, a stream of an OLE compound file
+  kBlockOpenPath = 1,      // request: zero-terminated path
+  kBlockOpenView = 8,      // request: BlockViewOpen
+  kBlockOpenRelative = 9,  // request: BlockNamedOpen, a name beside the parent file
+  kBlockOpenStream = 11,   // request: BlockNamedOpen, a stream of an OLE compound file
 };
 
 // Info codes.
@@ -61,7 +61,7 @@ enum BlockInfoCode : uint32_t {
 inline constexpr uint32_t kBlockInfoTextSize = 256;
 
 // Open kind 8: a view of the parent file whose offset 0 is `offset` of the parent.
-struct BlockViewSpec {
+struct BlockViewOpen {
   BlockFile* parent;
   uint32_t offset;
   uint32_t marker;  // 0xFFFFFFFE: the view runs to the end of the parent
@@ -70,7 +70,7 @@ inline constexpr uint32_t kBlockViewToEnd = 0xFFFFFFFEu;
 
 // Open kinds 9 and 11: the parent handle, then the zero-terminated name itself.
 inline constexpr uint32_t kBlockNameSize = 256;
-struct BlockNamedSpec {
+struct BlockNamedOpen {
   BlockFile* parent;
   char name[kBlockNameSize];
 };

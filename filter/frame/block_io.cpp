@@ -38,15 +38,15 @@ BlockFile* VwBlockOpen(BlockFile* file, const char* path, uint32_t) {
   for (const char* p = path; *p != '\0'; ++p) {
     if (*p == '\\' || *p == '/' || *p == ':') leaf = p + 1;
   }
-  BlockNamedSpec spec{};
-  spec.parent = file;
+  BlockNamedOpen request{};
+  request.parent = file;
   const std::size_t length = std::strlen(leaf);
   // A leaf that does not fit is refused rather than cut: a cut name could
   // name another file.
-  if (length + 1 > sizeof spec.name) return nullptr;
-  std::memcpy(spec.name, leaf, length + 1);
+  if (length + 1 > sizeof request.name) return nullptr;
+  std::memcpy(request.name, leaf, length + 1);
   opened = nullptr;
-  if (file->open(&opened, kBlockOpenRelative, &spec, 1) == 0 && opened != nullptr) return opened;
+  if (file->open(&opened, kBlockOpenRelative, &request, 1) == 0 && opened != nullptr) return opened;
   return nullptr;
 }
 

@@ -58,10 +58,6 @@ constexpr uint16_t kReadModeFilePass = 4;
 
 enum class Step { kGoOn, kBody, kFilePass, kEndOfData };
 
-void NoteFirst(uint32_t* field, const RecCursor& cursor) {
-  if (*field == 0) *field = cursor.start;
-}
-
 // FONT (0x0031 BIFF2, 0x0231 BIFF3/BIFF4 layout):
 //   offset  size  field
 //   0       2     height, twips
@@ -69,7 +65,7 @@ void NoteFirst(uint32_t* field, const RecCursor& cursor) {
 // A record too short for its height counts as a FONT but gives no height.
 void DoFont(RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
-  NoteFirst(&proc->Data.FontRecordsOffset, *cursor);
+  NoteFirst(&proc->Data.FontRecordsOffset, cursor->start);
   w.FontCount = static_cast<uint16_t>(w.FontCount + 1);
   uint16_t height = 0;
   if (w.FirstFontSeen != 0 || GetRecU16(cursor, &height, proc) != 0) return;
@@ -116,14 +112,14 @@ Step Dispatch(RecCursor* cursor, XlProc* proc) {
       return Step::kGoOn;
     case rec::kFormat2:
     case rec::kFormat:
-      NoteFirst(&d.FormatRecordsOffset, *cursor);
+      NoteFirst(&d.FormatRecordsOffset, cursor->start);
       w.FormatCount = static_cast<uint16_t>(w.FormatCount + 1);
       return Step::kGoOn;
     case rec::kXf2:
     case rec::kXf:
     case rec::kXf3:
     case rec::kXf4:
-      NoteFirst(&d.XfRecordsOffset, *cursor);
+      NoteFirst(&d.XfRecordsOffset, cursor->start);
       w.XfRecordCount = static_cast<uint16_t>(w.XfRecordCount + 1);
       return Step::kGoOn;
     case kExternCount:
@@ -131,13 +127,13 @@ Step Dispatch(RecCursor* cursor, XlProc* proc) {
     case kRecord0030:
     case kRecord0032:
       // Link records ahead of the body: the chart's records begin here.
-      NoteFirst(&d.ChartStreamOffset, *cursor);
+      NoteFirst(&d.ChartStreamOffset, cursor->start);
       return Step::kGoOn;
     case kUnits:
     case kChart:
     case kSeriesList:
     case kBegin:
-      NoteFirst(&d.ChartStreamOffset, *cursor);
+      NoteFirst(&d.ChartStreamOffset, cursor->start);
       return Step::kBody;
     case rec::kEndOfData:
       return Step::kEndOfData;

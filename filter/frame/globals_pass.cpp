@@ -51,10 +51,6 @@ struct Outcome {
   int32_t result = 0;
 };
 
-void NoteFirst(uint32_t* field, const RecCursor& cursor) {
-  if (*field == 0) *field = cursor.start;
-}
-
 uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
   switch (bof_id) {
     case rec::kBof2:
@@ -114,7 +110,7 @@ void DoExternSheet(RecCursor* cursor, XlProc* proc) {
 
 Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  NoteFirst(&d.BoundSheetOffset, *cursor);
+  NoteFirst(&d.BoundSheetOffset, cursor->start);
   d.BoundSheetCount += 1;
   const uint16_t ordinal = d.BoundSheetCount;
   uint32_t bof_offset = 0;
@@ -232,11 +228,11 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {};
     case rec::kName2:
     case rec::kName3:
-      NoteFirst(&d.NameRecordsOffset, *cursor);
+      NoteFirst(&d.NameRecordsOffset, cursor->start);
       return {};
     case rec::kFormat2:
     case rec::kFormat:
-      NoteFirst(&d.FormatRecordsOffset, *cursor);
+      NoteFirst(&d.FormatRecordsOffset, cursor->start);
       w.FormatCount += 1;
       return {};
     case rec::kDateMode:
@@ -244,7 +240,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {};
     case rec::kColWidth:
     case rec::kColInfo:
-      NoteFirst(&d.ColumnRecordsOffset, *cursor);
+      NoteFirst(&d.ColumnRecordsOffset, cursor->start);
       return {};
     case rec::kDefaultRowHeight2:
       if (GetRecU16(cursor, &word, proc) == 0) d.DefaultRowHeight = word & 0x7FFF;
@@ -258,7 +254,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {Step::kFail, -4};
     case rec::kFont2:
     case rec::kFont3:
-      NoteFirst(&d.FontRecordsOffset, *cursor);
+      NoteFirst(&d.FontRecordsOffset, cursor->start);
       w.FontCount += 1;
       if (w.FirstFontSeen == 0 && GetRecU16(cursor, &word, proc) == 0) {
         w.FirstFontHeight = word;
@@ -285,7 +281,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
     case rec::kXf:
     case rec::kXf3:
     case rec::kXf4:
-      NoteFirst(&d.XfRecordsOffset, *cursor);
+      NoteFirst(&d.XfRecordsOffset, cursor->start);
       w.XfRecordCount += 1;
       return {};
     case rec::kDefColWidth:
@@ -305,7 +301,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       DoOleSize(cursor, proc);
       return {};
     case rec::kMergedCells:
-      NoteFirst(&d.MergedCellsOffset, *cursor);
+      NoteFirst(&d.MergedCellsOffset, cursor->start);
       return {};
     case rec::kMsoDrawingGroup:
       if (w.DrawingGroupOffset == 0) w.DrawingGroupOffset = cursor->start;
@@ -314,7 +310,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       DoSst(cursor, proc);
       return {};
     case rec::kStyle:
-      NoteFirst(&d.StyleRecordsOffset, *cursor);
+      NoteFirst(&d.StyleRecordsOffset, cursor->start);
       w.StyleCount += 1;
       return {};
     case rec::kDimensions2:
@@ -324,7 +320,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
     case rec::kBlank2:
     case rec::kBlank:
     case rec::kMulBlank:
-      NoteFirst(&d.SectionDataOffset, *cursor);
+      NoteFirst(&d.SectionDataOffset, cursor->start);
       return {};
     case rec::kEndOfData:
       return {Step::kEndOfData, 0};

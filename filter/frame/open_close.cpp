@@ -81,11 +81,11 @@ void FreeRowTable(RowTable* table) {
 
 // Opens a named stream of the compound file `file`; null when it has none.
 BlockFile* OpenStream(BlockFile* file, const char* name) {
-  BlockNamedSpec spec{};
-  spec.parent = file;
-  std::strncpy(spec.name, name, sizeof spec.name - 1);
+  BlockNamedOpen request{};
+  request.parent = file;
+  std::strncpy(request.name, name, sizeof request.name - 1);
   BlockFile* stream = nullptr;
-  if (file->open(&stream, kBlockOpenStream, &spec, 1) != 0) return nullptr;
+  if (file->open(&stream, kBlockOpenStream, &request, 1) != 0) return nullptr;
   return stream;
 }
 
@@ -170,9 +170,9 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
 
   BlockFile* data = file;
   if (file_id == 1436 || file_id == 1437) {
-    const BlockViewSpec spec{file, kHeaderViewOffset, kBlockViewToEnd};
+    const BlockViewOpen request{file, kHeaderViewOffset, kBlockViewToEnd};
     BlockFile* view = nullptr;
-    if (file->open(&view, kBlockOpenView, &spec, 1) != 0 || view == nullptr) {
+    if (file->open(&view, kBlockOpenView, &request, 1) != 0 || view == nullptr) {
       return Fail(kVwDamaged, proc);
     }
     w.HeaderView = view;

@@ -43,6 +43,10 @@ int32_t MyXRead(BlockFile* file, std::span<uint8_t> destination, uint32_t count,
 int32_t MySeek(BlockFile* file, int32_t offset, uint16_t whence, XlProc* proc);
 // The logical offset.
 uint32_t MyTell(BlockFile* file, XlProc* proc);
+// MySeek to an absolute logical offset.
+inline int32_t SeekToOffset(uint32_t offset, XlProc* proc) {
+  return MySeek(nullptr, static_cast<int32_t>(offset), kBlockSeekSet, proc);
+}
 // Two GetInt values as two u32 (x, y).
 void GetPoint(std::span<uint32_t, 2> destination, XlProc* proc);
 // Red, green, blue and an ignored byte as the colour word 0x02BBGGRR.

@@ -34,4 +34,10 @@ void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc);
 // Passes over the rest of the record.
 void SkipRecRest(RecCursor* cursor, XlProc* proc);
 
+// Notes the offset of the first record of a family: a field that is still 0
+// takes `offset`; later records of the family do not move it.
+inline void NoteFirst(uint32_t* field, uint32_t offset) {
+  if (*field == 0) *field = offset;
+}
+
 }  // namespace xl

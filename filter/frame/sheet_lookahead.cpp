@@ -34,10 +34,6 @@ constexpr uint32_t kStandardWidthPadding = 68;
 
 static_assert(sizeof(XlHlinkRef) == 8);
 
-void SeekTo(uint32_t offset, XlProc* proc) {
-  MySeek(nullptr, static_cast<int32_t>(offset), kBlockSeekSet, proc);
-}
-
 // Lists an HLINK for the section start. When the list cannot be created or
 // cannot grow, the link is dropped and no null list is left in use.
 void AddHyperlink(uint32_t length_offset, XlProc* proc) {
@@ -61,7 +57,7 @@ void ListSheetHyperlinks(XlProc* proc) {
   if (d.SectionDataOffset == 0) return;
   const uint32_t back = MyTell(nullptr, proc);
   const bool merged_unknown = d.MergedCellsOffset == 0;
-  SeekTo(d.SectionDataOffset, proc);
+  SeekToOffset(d.SectionDataOffset, proc);
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
@@ -79,13 +75,13 @@ void ListSheetHyperlinks(XlProc* proc) {
     }
     SkipRecRest(&cursor, proc);
   }
-  SeekTo(back, proc);
+  SeekToOffset(back, proc);
 }
 
 void FindStandardWidth(uint32_t offset, XlProc* proc) {
   XlSectionData& s = proc->SectionData;
   const XlWorkState& w = proc->Work;
-  SeekTo(offset, proc);
+  SeekToOffset(offset, proc);
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
@@ -151,7 +147,7 @@ void CheckForAnotherChart(XlProc* proc) {
       SkipRecRest(&cursor, proc);
     }
   }
-  SeekTo(back, proc);
+  SeekToOffset(back, proc);
 }
 
 }  // namespace xl

@@ -112,14 +112,6 @@ constexpr uint16_t kFooterPending = 0x2;
 constexpr uint16_t kNoXf = 0xFFFF;
 constexpr uint32_t kNoColumn = 0xFFFFFFFF;
 
-void SeekTo(uint32_t offset, XlProc* proc) {
-  MySeek(nullptr, static_cast<int32_t>(offset), kBlockSeekSet, proc);
-}
-
-void NoteFirst(uint32_t* field, uint32_t offset) {
-  if (*field == 0) *field = offset;
-}
-
 uint8_t KindOf(uint16_t ordinal, const XlProc* proc) {
   return ordinal <= kMaxSheets ? proc->Data.SheetKinds[ordinal] : uint8_t{kSheetNotShown};
 }
@@ -186,7 +178,7 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
 // last BOUNDSHEET. A rescan chooses the same sheet without counting it again.
 bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  SeekTo(d.BoundSheetOffset, proc);
+  SeekToOffset(d.BoundSheetOffset, proc);
   uint16_t ordinal = 0;
   for (;;) {
     if (d.CurrentBoundSheet == 0 || d.CurrentBoundSheet > d.BoundSheetCount) return false;
@@ -248,7 +240,7 @@ struct SheetScan {
 void StartHere(const RecCursor& cursor, uint32_t reader_at, XlProc* proc) {
   XlData& d = proc->Data;
   d.SheetReadMode = kSheetScanFound;
-  SeekTo(reader_at, proc);
+  SeekToOffset(reader_at, proc);
   NoteFirst(&d.SectionDataOffset, cursor.start);
 }
 
@@ -341,7 +333,7 @@ void ScanIndex(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
   if (GetRecU32(cursor, &last_dbcell, proc) != 0) return;
   const uint32_t next = MyTell(nullptr, proc);
   FindStandardWidth(last_dbcell, proc);
-  SeekTo(next, proc);
+  SeekToOffset(next, proc);
 }
 
 // OBJ: a shown object of a supported type starts the content; the reader
@@ -503,7 +495,7 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
         // A chart sheet's content is found from ChartStreamOffset; the
         // reader waits at the chart record.
         d.SheetReadMode = kSheetScanFound;
-        SeekTo(cursor->start, proc);
+        SeekToOffset(cursor->start, proc);
         return false;
       }
       return true;
@@ -514,7 +506,7 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
 // start or the substream ended.
 void ScanSheet(uint32_t bof_offset, SheetScan* scan, XlProc* proc) {
   XlData& d = proc->Data;
-  SeekTo(bof_offset, proc);
+  SeekToOffset(bof_offset, proc);
   d.SheetReadMode = kSheetScanRunning;
   d.SectionDataOffset = 0;
   while (d.SheetReadMode == kSheetScanRunning) {
@@ -557,7 +549,7 @@ bool Decide(const SheetScan& scan, XlProc* proc) {
   // A section found without a start: when the scan read the sheet's EOF the
   // reader goes back to it, so that the read loop ends the sheet there
   // instead of reading the next substream as this sheet's content.
-  if (d.SheetReadMode == kSheetScanEnded && scan.ended_at_eof) SeekTo(scan.end_offset, proc);
+  if (d.SheetReadMode == kSheetScanEnded && scan.ended_at_eof) SeekToOffset(scan.end_offset, proc);
   d.SheetReadMode = kSheetScanFound;
   return true;
 }

@@ -281,7 +281,7 @@ def glob_field(pattern, field):
     return re.fullmatch(regex, field) is not None
 
 
-FIELD_SPEC = re.compile(r"^(?P<field>[^=]+?)(?:=(?P<ours>.*?) vs (?P<theirs>.*?)(?: in (?P<form>.*))?)?$")
+FIELD_PATTERN = re.compile(r"^(?P<field>[^=]+?)(?:=(?P<ours>.*?) vs (?P<theirs>.*?)(?: in (?P<form>.*))?)?$")
 
 
 def read_known(path):
@@ -299,13 +299,13 @@ def read_known(path):
             if len(parts) == 2 or not parts[2]:
                 problems.append("known line %d: entry without a reason: %s" % (number, line))
                 continue
-            spec = FIELD_SPEC.match(parts[1])
-            if not parts[0] or not spec:
+            request = FIELD_PATTERN.match(parts[1])
+            if not parts[0] or not request:
                 problems.append("known line %d: malformed pattern or field: %s" % (number, line))
                 continue
-            entries.append({"line": number, "pattern": parts[0], "field": spec.group("field").strip(),
-                            "ours": spec.group("ours"), "theirs": spec.group("theirs"),
-                            "form": spec.group("form"), "reason": parts[2], "used": 0})
+            entries.append({"line": number, "pattern": parts[0], "field": request.group("field").strip(),
+                            "ours": request.group("ours"), "theirs": request.group("theirs"),
+                            "form": request.group("form"), "reason": parts[2], "used": 0})
     return entries, problems
 
 

@@ -58,7 +58,7 @@ fixture::Record Number2(uint16_t row, uint16_t col, double value) {
   return rec(0x0003, Cat({U16(row), U16(col), Fill(3), fixture::F64(value)}));
 }
 
-struct SheetSpec {
+struct SheetPlan {
   Visibility visibility;
   SheetType type;
   Records body;
@@ -78,20 +78,20 @@ BofType BofOf(SheetType type) {
 }
 
 // Globals (BOF, `globals`, one BOUNDSHEET per sheet, EOF), then the sheets.
-Records WorkbookRecords(Biff version, Records globals, const std::vector<SheetSpec>& sheets) {
+Records WorkbookRecords(Biff version, Records globals, const std::vector<SheetPlan>& sheets) {
   Records out{fixture::Bof(version, BofType::kGlobals)};
   out.insert(out.end(), globals.begin(), globals.end());
-  for (const SheetSpec& s : sheets)
+  for (const SheetPlan& s : sheets)
     out.push_back(fixture::BoundSheet(version, u"S", s.visibility, s.type));
   out.push_back(fixture::Eof());
-  for (const SheetSpec& s : sheets) {
+  for (const SheetPlan& s : sheets) {
     const Records sub = fixture::Substream(version, BofOf(s.type), s.body);
     out.insert(out.end(), sub.begin(), sub.end());
   }
   return out;
 }
 
-Opened OpenWorkbook(Biff version, Records globals, const std::vector<SheetSpec>& sheets) {
+Opened OpenWorkbook(Biff version, Records globals, const std::vector<SheetPlan>& sheets) {
   return OpenBytes(fixture::Stream(WorkbookRecords(version, std::move(globals), sheets)),
                    testing_support::FileIdOf(version));
 }
@@ -216,7 +216,7 @@ fixture::Record Drawing(uint16_t second_column) {
 struct KindCase {
   const char* name;
   Biff version;
-  std::vector<SheetSpec> sheets;
+  std::vector<SheetPlan> sheets;
   std::vector<uint8_t> kinds;  // SheetKinds[1..]
   uint16_t sections;
   uint32_t bitmap;  // XlChartSheetBitmap word 0

@@ -603,8 +603,8 @@ TEST(BlockWrapperTest, SeekTellAndClosePassTheirArgumentsAndMapFailures) {
 }
 
 // A parent handle whose open routine records what it was asked. The open
-// routine gets no handle of its own: a kind 9 spec names the parent, and a
-// kind 1 spec is the path, which the tests always pass from `path` here.
+// routine gets no handle of its own: a kind 9 request names the parent, and a
+// kind 1 request is the path, which the tests always pass from `path` here.
 struct OpenCall {
   uint32_t kind;
   uint32_t one;
@@ -628,21 +628,21 @@ OpenProbe* ProbeOfPath(const void* path) {
                                       offsetof(OpenProbe, path));
 }
 
-int32_t ProbeOpen(BlockFile** new_file, uint32_t kind, const void* spec, uint32_t one) {
+int32_t ProbeOpen(BlockFile** new_file, uint32_t kind, const void* request, uint32_t one) {
   OpenProbe* probe = nullptr;
   const char* name = nullptr;
   std::size_t bound = 0;
   const BlockFile* parent = nullptr;
   if (kind == kBlockOpenRelative) {
-    const auto* named = static_cast<const BlockNamedSpec*>(spec);
+    const auto* named = static_cast<const BlockNamedOpen*>(request);
     if (named->parent == nullptr) return -1;  // no parent: nothing to record into, the call is lost
     probe = reinterpret_cast<OpenProbe*>(named->parent);
     parent = named->parent;
     name = named->name;
     bound = sizeof named->name;
   } else {
-    probe = ProbeOfPath(spec);
-    name = static_cast<const char*>(spec);
+    probe = ProbeOfPath(request);
+    name = static_cast<const char*>(request);
     bound = sizeof probe->path;
   }
   if (probe->calls < 3) {

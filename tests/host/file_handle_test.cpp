@@ -27,9 +27,9 @@ std::vector<uint8_t> CompoundBytes() {
 }
 
 int32_t OpenNamed(BlockFile* parent, uint32_t kind, const char* name, BlockFile** out) {
-  BlockNamedSpec spec{parent, {}};
-  std::snprintf(spec.name, sizeof spec.name, "%s", name);
-  return parent->open(out, kind, &spec, 1);
+  BlockNamedOpen request{parent, {}};
+  std::snprintf(request.name, sizeof request.name, "%s", name);
+  return parent->open(out, kind, &request, 1);
 }
 
 uint32_t SizeOf(BlockFile* f) {
@@ -138,13 +138,13 @@ TEST(FileHandles, StreamOpenFailsWithoutAStreamOfThatName) {
     EXPECT_EQ(out, nullptr) << c.fault;
     EXPECT_EQ(counts.opened, 0u) << c.fault;
   }
-  // A name that fills the spec without a terminator is refused, not overrun.
+  // A name that fills the request without a terminator is refused, not overrun.
   host::MemFile mem;
   host::MemFileInit(&mem, compound);
-  BlockNamedSpec spec{&mem.file, {}};
-  std::memset(spec.name, 'W', sizeof spec.name);
+  BlockNamedOpen request{&mem.file, {}};
+  std::memset(request.name, 'W', sizeof request.name);
   BlockFile* out = nullptr;
-  EXPECT_NE(mem.file.open(&out, kBlockOpenStream, &spec, 1), 0);
+  EXPECT_NE(mem.file.open(&out, kBlockOpenStream, &request, 1), 0);
   EXPECT_EQ(mem.file.info(&mem.file, kBlockInfoIsCompound, nullptr), 0);
   host::MemFileInit(&mem, plain);
   EXPECT_NE(mem.file.info(&mem.file, kBlockInfoIsCompound, nullptr), 0);
@@ -163,9 +163,9 @@ TEST(FileHandles, ViewsStartAtTheirOffsetAndRunToTheEnd) {
                                    {1000, kBlockViewToEnd, true}, {1001, kBlockViewToEnd, false},
                                    {128, 0, false},               {0xFFFFFFFFu, kBlockViewToEnd, false}};
   for (const Case& c : cases) {
-    BlockViewSpec spec{&mem.file, c.offset, c.marker};
+    BlockViewOpen request{&mem.file, c.offset, c.marker};
     BlockFile* view = nullptr;
-    const int32_t rc = mem.file.open(&view, kBlockOpenView, &spec, 1);
+    const int32_t rc = mem.file.open(&view, kBlockOpenView, &request, 1);
     ASSERT_EQ(rc == 0, c.opens) << c.offset;
     if (!c.opens) continue;
     EXPECT_EQ(SizeOf(view), 1000 - c.offset);
@@ -173,10 +173,10 @@ TEST(FileHandles, ViewsStartAtTheirOffsetAndRunToTheEnd) {
     view->close(view);
   }
   // A view of a view: offsets add up, and the view of a compound file at 0 is one.
-  BlockViewSpec first{&mem.file, 100, kBlockViewToEnd};
+  BlockViewOpen first{&mem.file, 100, kBlockViewToEnd};
   BlockFile* outer = nullptr;
   ASSERT_EQ(mem.file.open(&outer, kBlockOpenView, &first, 1), 0);
-  BlockViewSpec second{outer, 50, kBlockViewToEnd};
+  BlockViewOpen second{outer, 50, kBlockViewToEnd};
   BlockFile* inner = nullptr;
   ASSERT_EQ(outer->open(&inner, kBlockOpenView, &second, 1), 0);
   uint8_t b = 0;
@@ -194,7 +194,7 @@ TEST(FileHandles, ViewsStartAtTheirOffsetAndRunToTheEnd) {
   behind.insert(behind.end(), compound.begin(), compound.end());
   host::MemFileInit(&mem, behind);
   EXPECT_NE(mem.file.info(&mem.file, kBlockInfoIsCompound, nullptr), 0);
-  BlockViewSpec skip{&mem.file, 128, kBlockViewToEnd};
+  BlockViewOpen skip{&mem.file, 128, kBlockViewToEnd};
   BlockFile* view = nullptr;
   ASSERT_EQ(mem.file.open(&view, kBlockOpenView, &skip, 1), 0);
   EXPECT_EQ(view->info(view, kBlockInfoIsCompound, nullptr), 0);
@@ -328,14 +328,14 @@ TEST(FileHandles, InMemoryFilesHaveNoFolderToOpenBeside) {
   EXPECT_NE(OpenNamed(&mem.file, kBlockOpenRelative, "anything.xls", &out), 0);
   EXPECT_EQ(out, nullptr);
   // Nor does a view of one.
-  BlockViewSpec spec{&mem.file, 0, kBlockViewToEnd};
+  BlockViewOpen request{&mem.file, 0, kBlockViewToEnd};
   BlockFile* view = nullptr;
-  ASSERT_EQ(mem.file.open(&view, kBlockOpenView, &spec, 1), 0);
+  ASSERT_EQ(mem.file.open(&view, kBlockOpenView, &request, 1), 0);
   EXPECT_NE(OpenNamed(view, kBlockOpenRelative, "anything.xls", &out), 0);
   view->close(view);
   // A parent that is no handle of ours is refused.
   BlockFile foreign{};
-  BlockViewSpec alien{&foreign, 0, kBlockViewToEnd};
+  BlockViewOpen alien{&foreign, 0, kBlockViewToEnd};
   EXPECT_NE(mem.file.open(&out, kBlockOpenView, &alien, 1), 0);
   EXPECT_NE(mem.file.open(&out, kBlockOpenView, nullptr, 1), 0);
 }
