@@ -99,6 +99,8 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
                                std::to_string(section.reads) + " reads");
       break;
     }
+    if (restore && run->options.scramble_before_restore)
+      ProtocolScramble(run->table, run->proc, *saved, &result->errors);
     if (restore && ProtocolRestore(run->table, run->proc, saved, &result->errors)) ++result->restores;
     restore = false;
     rec->stopped = false;
@@ -201,6 +203,24 @@ bool ProtocolRestore(const EntryTable& table, XlProc* proc, SavedPosition* saved
   }
   void* section = saved->section_data.data();
   if (Slot<VwSetSectionDataFn>(table, kVwSlotSetSectionData)(section, proc) != section) {
+    errors->push_back("VwSetSectionData did not hand the source back");
+    ok = false;
+  }
+  return ok;
+}
+
+bool ProtocolScramble(const EntryTable& table, XlProc* proc, const SavedPosition& saved,
+                      std::vector<std::string>* errors) {
+  if (!saved.valid) return false;
+  bool ok = true;
+  std::vector<uint8_t> data(saved.data.size(), kProtocolScramble);
+  if (Slot<VwSetDataFn>(table, kVwSlotSetData)(data.data(), proc) != data.data()) {
+    errors->push_back("VwSetData did not hand the source back");
+    ok = false;
+  }
+  std::vector<uint8_t> section(saved.section_data.size(), kProtocolScramble);
+  auto set_section = Slot<VwSetSectionDataFn>(table, kVwSlotSetSectionData);
+  if (set_section(section.data(), proc) != section.data()) {
     errors->push_back("VwSetSectionData did not hand the source back");
     ok = false;
   }

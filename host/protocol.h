@@ -21,7 +21,10 @@
 // checkpoint 4, the driver can save the position (VwGetData and
 // VwGetSectionData into buffers of the sizes VwGetInfo ids 1 and 11 give,
 // with guard bytes behind them that must stay untouched) and copy it back
-// (VwSetData, VwSetSectionData) before the next VwStreamRead.
+// (VwSetData, VwSetSectionData) before the next VwStreamRead. With
+// scramble_before_restore both regions are first overwritten through the same
+// routines with buffers of their sizes full of 0x5A, so the restore alone
+// must carry everything the filter needs to go on.
 #pragma once
 
 #include <array>
@@ -62,6 +65,10 @@ struct ProtocolOptions {
   uint32_t max_idle_reads = 16;  // reads in a row with a non-zero result and no output
   bool save_at_stops = false;     // save the position whenever a read stopped
   bool restore_at_stops = false;  // and copy it back before the next read
+  // Before copying a saved position back, overwrite both regions with a
+  // pattern: a filter that resumes from anything but the saved copies
+  // (stale words left in the instance) then goes wrong visibly.
+  bool scramble_before_restore = false;
   bool close_after_abort = true;
 };
 
@@ -103,6 +110,12 @@ bool ProtocolSave(const EntryTable& table, XlProc* proc, SavedPosition* saved,
                   std::vector<std::string>* errors);
 bool ProtocolRestore(const EntryTable& table, XlProc* proc, SavedPosition* saved,
                      std::vector<std::string>* errors);
+// Overwrites both regions of `proc` with kProtocolScramble bytes, buffers of
+// the sizes `saved` holds (VwSetData, VwSetSectionData).
+bool ProtocolScramble(const EntryTable& table, XlProc* proc, const SavedPosition& saved,
+                      std::vector<std::string>* errors);
+
+inline constexpr uint8_t kProtocolScramble = 0x5A;
 
 // "damaged or unsupported file" for -2, and so on; "unknown result" otherwise.
 const char* ProtocolOpenCodeText(int32_t code);

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/common/host_records.h"
 #include "host/trace.h"
 #include "host/trace_records.h"
 
@@ -114,6 +115,13 @@ template <class T>
 void AddArg(Builder* b, std::size_t index, const T* record) {
   Label(b, index);
   PushWord(b, record != nullptr ? 1 : 0);
+  // Records whose content tests look at are kept in the call's value bytes.
+  if constexpr (std::is_same_v<T, MergedRange> || std::is_same_v<T, PadCellRecord>) {
+    if (record != nullptr) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+      b->call.value.assign(bytes, bytes + sizeof(T));
+    }
+  }
   if (!b->lines) return;
   if (record == nullptr) {
     b->line.append("null");
@@ -147,9 +155,27 @@ uint32_t FreshHandle(Recorder* rec) {
   return rec->next_handle++;
 }
 
+// With Script::fold_empty_runs, a run of empty cells the filter sends one by
+// one is kept as one call: a SoBeginEmptyCell equal to the last kept call
+// counts one more repeat of it. The calls a view of the cells has no use for
+// and that would break such runs (the position checkpoints, whatever they
+// were answered, and the column queries of each read call) are not kept.
+bool Folded(Builder* b, TracePart* part) {
+  if (!b->rec->script.fold_empty_runs) return false;
+  const RecordedCall& call = b->call;
+  if (call.id == kSoCheckpoint && call.words[0] == 4) return true;
+  if (call.id == kSoQueryHost) return true;
+  if (call.id != kSoBeginEmptyCell || part->calls.empty()) return false;
+  RecordedCall& last = part->calls.back();
+  if (last.id != kSoBeginEmptyCell || last.words != call.words) return false;
+  ++last.repeat;
+  return true;
+}
+
 void Finish(Builder* b) {
   Recorder* rec = b->rec;
   TracePart& part = rec->parts.back();
+  if (Folded(b, &part)) return;
   if (part.calls.size() >= rec->script.max_calls_per_part) {
     if (!part.capped) {
       part.capped = true;

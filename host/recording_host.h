@@ -56,6 +56,10 @@ struct Script {
   uint16_t last_column = 255;
   bool keep_lines = true;     // write trace lines (the fuzzer turns them off)
   uint32_t max_calls_per_part = 1u << 20;
+  // Keep a run of equal SoBeginEmptyCell calls as one call with a repeat
+  // count, and drop the checkpoint 4 and SoQueryHost calls (for views of
+  // large sheets; a trace of every call needs it off).
+  bool fold_empty_runs = false;
 };
 
 // One recorded call. Numeric arguments are in `words` in order; a pointer
@@ -68,6 +72,7 @@ struct RecordedCall {
   std::array<uint32_t, 5> words{};
   uint32_t handed_out = 0;  // handle or answer written through an address
   int32_t answer = 0;       // SoCheckpoint's answer
+  uint32_t repeat = 1;      // times the call was made in a row (Script::fold_empty_runs)
   std::vector<uint32_t> units;
   std::vector<uint8_t> value;
 };

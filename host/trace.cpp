@@ -35,6 +35,31 @@ const RoutineNames* NamesOf(uint16_t id) {
   return &kNames[static_cast<std::size_t>(kNameAt[id])];
 }
 
+// The argument names of each routine id, split once at compile time: the
+// recorder asks for them at every argument of every call.
+constexpr std::size_t kMaxArgNames = 8;
+using ArgNames = std::array<std::string_view, kMaxArgNames>;
+
+constexpr ArgNames SplitArgNames(std::string_view args) {
+  ArgNames names{};
+  std::string_view rest = args.substr(1, args.size() - 2);  // drop the parentheses
+  for (std::size_t i = 0; !rest.empty() && i < kMaxArgNames; ++i) {
+    const std::size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    names[i] = name;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return names;
+}
+
+constexpr std::array<ArgNames, kSoRoutineCount + 1> kArgNames = [] {
+  std::array<ArgNames, kSoRoutineCount + 1> table{};
+  for (const RoutineNames& names : kNames) table[names.id] = SplitArgNames(names.args);
+  return table;
+}();
+
 void AppendHex(std::string* line, const char* format, uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
@@ -51,18 +76,8 @@ std::string_view TraceRoutineName(uint16_t id) {
 }
 
 std::string_view TraceArgName(uint16_t id, std::size_t index) {
-  const RoutineNames* names = NamesOf(id);
-  if (names == nullptr) return {};
-  std::string_view rest = names->args.substr(1, names->args.size() - 2);  // drop the parentheses
-  for (std::size_t i = 0; !rest.empty(); ++i) {
-    const std::size_t comma = rest.find(',');
-    std::string_view name = rest.substr(0, comma);
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (i == index) return name;
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return {};
+  if (id > kSoRoutineCount || index >= kMaxArgNames) return {};
+  return kArgNames[id][index];
 }
 
 std::size_t TraceRoutineCount() { return std::size(kNames); }

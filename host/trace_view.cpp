@@ -2,6 +2,7 @@
 // the routine index, and its text and JSON forms.
 #include "host/trace_view.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr uint32_t kValueTrue = 0x10107;
 constexpr uint32_t kValueFalse = 0x10108;
 constexpr uint32_t kStyleTag = 0x02000000;
 constexpr uint32_t kColumnHidden = 4;
+constexpr uint32_t kModifierHundredths = 329;
 
 struct RegisteredString {
   uint32_t charset = 0;
@@ -73,8 +75,15 @@ double LittleEndianDouble(const std::vector<uint8_t>& bytes) {
   return number;
 }
 
+// SoCellValue(type, modifier, &value): type 4 a double in file order
+// (little-endian), 5 one in host order, 13 an int32, 14 a boolean, 10 an
+// error code. Modifier 329 says the stored number is 100 times the cell's
+// (an RK value with its hundredths bit set): the cell holds stored / 100.0,
+// one correctly rounded division, as every reader that decodes RK computes it.
+// An int32 divided so is a number, no longer an integer.
 void SetValue(ViewCell* cell, const RecordedCall& call) {
   const uint32_t type = call.words[0];
+  const bool hundredths = call.words[1] == kModifierHundredths;
   if ((type == 4 || type == 5) && call.value.size() == 8) {
     cell->kind = CellKind::kNumber;
     if (type == 4) {
@@ -82,11 +91,20 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
     } else {
       std::memcpy(&cell->number, call.value.data(), sizeof cell->number);
     }
+    if (hundredths) cell->number /= 100.0;
   } else if (call.value.size() == 4) {
     uint32_t word = 0;
     std::memcpy(&word, call.value.data(), sizeof word);
-    cell->kind = type == 10 ? CellKind::kError : CellKind::kInteger;
-    cell->integer = type == 13 ? static_cast<int32_t>(word) : static_cast<int64_t>(word);
+    if (type == 13 && hundredths) {
+      cell->kind = CellKind::kNumber;
+      cell->number = static_cast<double>(static_cast<int32_t>(word)) / 100.0;
+    } else if (type == 14) {
+      cell->kind = CellKind::kBoolean;
+      cell->integer = word != 0 ? 1 : 0;
+    } else {
+      cell->kind = type == 10 ? CellKind::kError : CellKind::kInteger;
+      cell->integer = type == 13 ? static_cast<int32_t>(word) : static_cast<int64_t>(word);
+    }
   }
 }
 
@@ -108,8 +126,8 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
     case kSoBeginEmptyCell:
       EndText(walk, section);
       walk->value_cell = -1;
-      walk->column += w[0];
-      section->empty_cells += w[0];
+      walk->column += w[0] * call.repeat;
+      section->empty_cells += w[0] * call.repeat;
       break;
     case kSoEmitPaddingCell:
       EndText(walk, section);
@@ -207,10 +225,15 @@ const char* KindName(CellKind kind) {
   return "value";
 }
 
+// The shortest text that reads back as the same double, with a decimal
+// point or an exponent so that a JSON reader takes it for a floating-point
+// number (3.0, -0.0, 1e+20); "inf" and "nan" as they come.
 std::string NumberText(double number) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", number);
-  return text;
+  const std::to_chars_result done = std::to_chars(text, text + sizeof text, number);
+  std::string out(text, done.ptr);
+  if (std::isfinite(number) && out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
 }
 
 // The cell's value as the readable view shows it.

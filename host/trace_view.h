@@ -9,7 +9,9 @@
 //   SoEmitPaddingCell                 one empty cell
 //   SoBeginTextCell + SoEmitChar ...  a text cell, up to SoEmitControl(13)
 //   SoBeginValueCell + SoCellValue    a value cell (SoValueCode 0x10107/0x10108
-//                                     make it a boolean)
+//                                     make it a boolean); modifier 329 divides
+//                                     the stored number by 100; a value cell
+//                                     without a value stays kind "value"
 //   SoSetAttribute(145, ...)          ends the row
 //   SoColumnWidth(width, label, flags) one column, when between SoOpenColumns
 //                                     and SoCloseColumns (flags & 4: hidden)
@@ -72,7 +74,9 @@ std::string ViewText(const std::vector<ViewSection>& sections);
 // A machine-readable view: a JSON array of sections
 // [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
 // "value" or "text","xf"}],"columns":[{"width","hidden"}]}]; rows and columns count from 0, xf
-// is null when no style was given.
+// is null when no style was given. A number is written so that it reads back
+// as the same double and always as a floating-point one (3.0, never 3); a
+// value cell without a value has "value":null.
 std::string ViewJson(const std::vector<ViewSection>& sections);
 
 // `text` as a JSON string, quotes included.

@@ -16,16 +16,14 @@
 // 1 when the filter refused the file or aborted (a one-line message names
 // the open's result code or the abort reason); 3 when the host saw protocol
 // errors; 2 for a usage or loading error.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/disk_file.h"
-#include "host/file_type.h"
 #include "host/protocol.h"
+#include "host/tool_inputs.h"
 #include "host/trace_view.h"
 
 namespace {
@@ -112,8 +110,10 @@ void PrintTrace(const host::Recorder& rec) {
 void PrintJson(const Options& options, uint16_t file_type, const host::ProtocolResult& result,
                const std::string& sections) {
   std::string errors = "[";
-  for (std::size_t i = 0; i < result.errors.size(); ++i)
-    errors += (i > 0 ? "," : "") + host::ViewJsonQuote(result.errors[i]);
+  for (std::size_t i = 0; i < result.errors.size(); ++i) {
+    if (i > 0) errors += ",";
+    errors += host::ViewJsonQuote(result.errors[i]);
+  }
   errors += "]";
   std::printf(
       "{\"file\":%s,\"file_type\":%u,\"open\":%d,\"type_name\":%s,\"aborted\":%s,"
@@ -131,51 +131,36 @@ int main(int argc, char** argv) {
     Usage(argv[0]);
     return 2;
   }
-  void* library = dlopen(options.library, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "xlview: cannot load %s: %s\n", options.library, dlerror());
-    return 2;
+  host::ToolInputs inputs;
+  if (const int failed = host::ToolInputsOpen("xlview", options.library, options.file,
+                                              options.file_type, &inputs);
+      failed != 0) {
+    return failed;
   }
-  auto get_rtns = reinterpret_cast<host::VwGetRtnsFn>(dlsym(library, "VwGetRtns"));
-  if (get_rtns == nullptr) {
-    std::fprintf(stderr, "xlview: no VwGetRtns in %s\n", options.library);
-    dlclose(library);
-    return 2;
-  }
-  host::DiskFile* disk = host::DiskFileOpen(options.file);
-  if (disk == nullptr) {
-    std::fprintf(stderr, "xlview: cannot open %s\n", options.file);
-    dlclose(library);
-    return 2;
-  }
-  uint16_t file_type = options.file_type;
-  if (file_type == 0) {
-    std::string how;
-    file_type = host::FileTypeIdentify(&disk->file, &how);
-    if (file_type == host::kFileTypeUnknown) {
-      std::fprintf(stderr, "xlview: %s: file type not recognised (%s); give --type\n",
-                   options.file, how.c_str());
-      disk->file.close(&disk->file);
-      dlclose(library);
-      return 1;
-    }
-  }
+  const uint16_t file_type = inputs.file_type;
+  host::DiskFile* disk = inputs.disk;
 
   int status = 0;
   std::vector<std::string> table_errors;
   host::EntryTable table;
-  host::ProtocolGetTable(get_rtns, 29, &table, &table_errors);
+  host::ProtocolGetTable(inputs.get_rtns, 29, &table, &table_errors);
   for (const std::string& error : table_errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (!table_errors.empty()) status = 3;
 
   host::Script script;
   script.first_column = options.first_column;
   script.last_column = options.last_column;
+  // The views count empty cells; only the trace shows every call.
+  script.fold_empty_runs = options.output != Output::kTrace;
+  script.keep_lines = options.output == Output::kTrace;
   host::ProtocolOptions protocol;
   protocol.file_id = file_type;
   if (options.stop_every > 0) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
-    protocol.save_at_stops = protocol.restore_at_stops = true;
+    protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
+    // A stop after every position makes one read call per position: a full
+    // sheet has 65536 x 256 of them.
+    protocol.max_reads_per_section = 1u << 25;
   }
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
@@ -207,7 +192,6 @@ int main(int argc, char** argv) {
                  result->recorder.abort_reason);
     status = 1;
   }
-  disk->file.close(&disk->file);
-  dlclose(library);
+  host::ToolInputsClose(&inputs);
   return status;
 }

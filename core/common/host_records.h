@@ -36,3 +36,22 @@ struct PatternBitmap {
 static_assert(sizeof(PadCellRecord) == 8);
 static_assert(sizeof(NumberValue) == 16);
 static_assert(sizeof(PatternBitmap) == 40);
+
+// SoOpenTag of a hyperlinked cell (class 0x8003000C): the link the cell
+// carries, as the hyperlink reader filled it.
+struct HyperlinkInfo {
+  uint32_t reserved;     // 0
+  uint32_t block;        // attribute-block id of the link; 0 when none was opened
+  uint32_t description;  // string handle of the description; 0xFFFFFFFF when none
+};
+static_assert(sizeof(HyperlinkInfo) == 12);
+
+// SoMergedRange: one merged range of the sheet.
+struct MergedRange {
+  uint32_t size;  // 20
+  uint32_t first_row;
+  uint32_t last_row;
+  uint32_t first_column;
+  uint32_t last_column;
+};
+static_assert(sizeof(MergedRange) == 20);

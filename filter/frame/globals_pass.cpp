@@ -33,6 +33,7 @@
 #include "filter/frame/sheet_prescan.h"
 #include "filter/frame/sheet_walker.h"
 #include "filter/frame/xl_proc.h"
+#include "filter/tables/file_types.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -64,7 +65,6 @@ uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
   }
 }
 
-bool IsWorkbookVersion(uint16_t version) { return version == 5 || version == 6; }
 
 // Character sets of the double-byte code pages, by code page and by country.
 uint32_t DoubleByteCharset(uint16_t code_page, uint16_t country) {
@@ -348,7 +348,7 @@ void Reset(XlProc* proc) {
   d.ExternSheetPresent = d.ExternSheetCount = 0;
   d.RowCacheHasLinks = 0;
   w.RefMode = 1;
-  d.LastEmittedColumn = d.RowOpenedAt = 0xFFFFFFFF;
+  d.LastEmittedColumn = d.RowOpenedAt = d.PendingCellRow = 0xFFFFFFFF;
   proc->SectionData.DefaultColumnWidth = kDefaultColumnWidthTwips;
 }
 

@@ -23,6 +23,7 @@
 #include "filter/frame/section_start.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
+#include "filter/sheet/read_loop.h"
 #include "filter/sheet/row_cache.h"
 
 namespace xl {
@@ -75,8 +76,13 @@ void SpanBookkeepingHeader(XlProc* proc) {
   }
 }
 
-// After a worksheet step: note the span the cursor stands in, or the earlier
-// span whose ROW records the next call must re-read.
+// After a worksheet step: note the span the cursor stands in, or the span
+// whose ROW records the next call must re-read. The spans ahead of the
+// cursor count as well: their ROW records were read with the block of rows
+// the cursor is in (writers put a block's ROW records ahead of its cells),
+// and the next call, which starts with an empty span table, must know them
+// when the grid reaches their rows. The earliest span that holds or follows
+// the cursor is re-read from, which rebuilds the later ones with it.
 void SpanBookkeepingContent(XlProc* proc) {
   XlData& d = proc->Data;
   const RowTable& spans = proc->Work.RowSpanTable;
@@ -85,8 +91,7 @@ void SpanBookkeepingContent(XlProc* proc) {
   if (d.GridRow < last.RangeFirstRow) {
     for (uint32_t c = spans.Count; c-- > 0;) {
       const RowCacheEntry& entry = spans.Base[c];
-      if (entry.RangeFirstRow <= d.GridRow && d.GridRow <= entry.RangeLastRow &&
-          entry.Sheet == d.SheetNumber) {
+      if (d.GridRow <= entry.RangeLastRow && entry.Sheet == d.SheetNumber) {
         d.LastSpanRow = entry.RangeFirstRow;
         d.LastSpanOffset = entry.RangeFirstColumn;
         d.RowReprocess = 1;

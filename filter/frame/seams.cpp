@@ -1,11 +1,10 @@
 // Stand-ins for steps whose own code is not written yet (see seams.h).
 #include "filter/frame/seams.h"
 
+#include "filter/chart/next_section.h"
 #include "filter/frame/open_close.h"
 #include "filter/frame/reader.h"
 #include "filter/frame/record_cursor.h"
-#include "filter/frame/section_end.h"
-#include "filter/frame/sheet_walker.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/row_cache.h"
@@ -56,17 +55,9 @@ void HandleOLEDocumentProperties(BlockFile*, XlProc*) {}
 void DoVectorSection(XlProc*) {}
 void PutChartHeader(XlProc*) {}
 
-int32_t StreamReadSheet(XlProc* proc) {
-  PassOverSubstream(proc);
-  PadCellRecord pad{40, 0};
-  if (GotoNextXL5Sheet(proc) != 0) return HandleEOSection(0, 0, 0, 0, &pad, proc);
-  return HandleEOF(0, 0, 0, 0, &pad, proc);
-}
-
 int32_t StreamReadChart(XlProc* proc) {
   PassOverSubstream(proc);
-  const uint32_t code = GotoNextXL5Sheet(proc) != 0 ? 3 : 2;
-  return static_cast<int16_t>(SoCheckpoint(code, 0, proc));
+  return static_cast<int16_t>(MoveChartToNextSection(proc));
 }
 
 }  // namespace xl

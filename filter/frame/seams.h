@@ -9,8 +9,7 @@
 //                               send no font, format or cell style
 //   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
-//   StreamReadSheet             passes over the sheet to its EOF and ends the section
-//   StreamReadChart             passes over the chart to its EOF and ends the section
+//   StreamReadChart             passes over the chart to its EOF and moves to the next section
 #pragma once
 
 #include <cstdint>
@@ -39,7 +38,6 @@ void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc);
 void DoVectorSection(XlProc* proc);
 void PutChartHeader(XlProc* proc);
 
-int32_t StreamReadSheet(XlProc* proc);
 int32_t StreamReadChart(XlProc* proc);
 
 }  // namespace xl

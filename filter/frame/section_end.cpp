@@ -5,6 +5,11 @@
 // the row went out and nothing is padded. Otherwise the rest of the row up to
 // the last wanted column is padded. A grid column already past the last
 // wanted column (the host narrowed its window) pads nothing.
+//
+// The end of the file may be stopped by the host during its padding. What is
+// left of it is kept in XlData (EndingState, EndingNextColumn,
+// EndingLastColumn), so that the next read call, from a saved position or
+// not, sends exactly the padding cells still due and then checkpoint 2.
 #include "filter/frame/section_end.h"
 
 #include "filter/frame/so_call.h"
@@ -14,10 +19,31 @@ namespace {
 
 constexpr uint32_t kPadEmptyCell = 9;
 constexpr int32_t kStopAnswer = 1;
+constexpr uint16_t kEndingPadding = 1;
 
 uint32_t PaddingCount(uint16_t first_column, uint16_t last_column, uint32_t grid_column) {
   if (grid_column <= first_column || grid_column > uint32_t{last_column} + 1) return 0;
   return uint32_t{last_column} - grid_column + 1;
+}
+
+// Pads columns `next` to `last`, stopping when the host answers 1. Returns 0
+// after a stop (the state names the next column), else -1 after checkpoint 2.
+int32_t PadToEndOfFile(uint32_t next, uint16_t last, PadCellRecord* pad, XlProc* proc) {
+  XlData& d = proc->Data;
+  pad->cell_kind = kPadEmptyCell;
+  while (next <= last) {
+    SoEmitPaddingCell(pad, proc);
+    ++next;
+    if (SoCheckpoint(4, 0, proc) == kStopAnswer) {
+      d.EndingState = kEndingPadding;
+      d.EndingNextColumn = next;
+      d.EndingLastColumn = last;
+      return 0;
+    }
+  }
+  d.EndingState = 0;
+  SoCheckpoint(2, 0, proc);
+  return -1;
 }
 
 }  // namespace
@@ -25,25 +51,36 @@ uint32_t PaddingCount(uint16_t first_column, uint16_t last_column, uint32_t grid
 int32_t HandleEOF(uint16_t first_column, uint16_t last_column, uint32_t grid_column, uint32_t,
                   PadCellRecord* pad, XlProc* proc) {
   const uint32_t n = PaddingCount(first_column, last_column, grid_column);
-  pad->cell_kind = kPadEmptyCell;
-  for (uint32_t i = 0; i < n; ++i) {
-    SoEmitPaddingCell(pad, proc);
-    if (SoCheckpoint(4, 0, proc) == kStopAnswer) return 0;
-  }
-  SoCheckpoint(2, 0, proc);
-  return -1;
+  return PadToEndOfFile(last_column + 1 - n, last_column, pad, proc);
 }
 
-int32_t HandleEOSection(uint16_t first_column, uint16_t last_column, uint32_t grid_column, uint32_t,
-                        PadCellRecord* pad, XlProc* proc) {
-  const uint32_t n = PaddingCount(first_column, last_column, grid_column);
+int32_t EndOfFilePaddedFrom(uint32_t next_column, uint16_t last_column, PadCellRecord* pad,
+                            XlProc* proc) {
+  return PadToEndOfFile(next_column, last_column, pad, proc);
+}
+
+int32_t EndOfSectionPaddedFrom(uint32_t next_column, uint16_t last_column, PadCellRecord* pad,
+                               XlProc* proc) {
   pad->cell_kind = kPadEmptyCell;
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t column = next_column; column <= last_column; ++column) {
     SoEmitPaddingCell(pad, proc);
     SoCheckpoint(4, 0, proc);
   }
   SoCheckpoint(3, 0, proc);
   return -1;
+}
+
+bool EndOfFilePending(const XlProc* proc) { return proc->Data.EndingState == kEndingPadding; }
+
+int32_t ResumeEOF(PadCellRecord* pad, XlProc* proc) {
+  const XlData& d = proc->Data;
+  return PadToEndOfFile(d.EndingNextColumn, d.EndingLastColumn, pad, proc);
+}
+
+int32_t HandleEOSection(uint16_t first_column, uint16_t last_column, uint32_t grid_column, uint32_t,
+                        PadCellRecord* pad, XlProc* proc) {
+  const uint32_t n = PaddingCount(first_column, last_column, grid_column);
+  return EndOfSectionPaddedFrom(last_column + 1 - n, last_column, pad, proc);
 }
 
 }  // namespace xl

@@ -142,7 +142,7 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
   XlData& d = proc->Data;
   XlSectionData& s = proc->SectionData;
   XlWorkState& w = proc->Work;
-  d.LastEmittedColumn = d.RowOpenedAt = kNoColumn;
+  d.LastEmittedColumn = d.RowOpenedAt = d.PendingCellRow = kNoColumn;
   d.LastColumn = 0;
   d.LastRow = 0;
   d.MergedCellsOffset = 0;

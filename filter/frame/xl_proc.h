@@ -127,6 +127,12 @@ struct XlData {
   uint16_t SheetReadMode;
   uint16_t MulCount;
   uint16_t MulIndex;
+  // The end of the file's last section while its padding goes out: 1 when
+  // the host stopped during the padding; the next read sends the padding
+  // from EndingNextColumn to EndingLastColumn, then checkpoint 2.
+  uint16_t EndingState;
+  uint16_t EndingLastColumn;
+  uint32_t EndingNextColumn;
 
   // The EXTERNSHEET map: entry i holds the last-sheet index of XTI entry i.
   uint16_t ExternSheetPresent;
@@ -248,6 +254,10 @@ struct XlWorkState {
   uint16_t StyleCount;
 
   // Cell styles.
+  // The attribute bytes of the BIFF2 cell being sent.
+  uint8_t Biff2CellAttr[3];
+  // The entry of a MULRK or MULBLANK record last passed over.
+  uint32_t MulValue;
   uint16_t* XfFormatTableBlock;
   uint16_t* XfFormatTable;
   uint32_t XfFormatCount;

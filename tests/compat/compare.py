@@ -9,9 +9,10 @@ recognises (it answers something other than "file type not recognised").
 
 Both sides are reduced to one normalized shape (see xlrd_dump.py):
     {"status": "ok" | "refused", "reason": ..., "sections": [{"name", "kind", "hidden",
-                                                               "columns"}]}
-The compared subset is COMPARED_SECTION_FIELDS below, in section order, after
-the verdict; nothing else is compared yet.
+                                                               "columns", "cells"}]}
+The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
+section order, then the cells of every section in section order; nothing
+else is compared yet.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -25,6 +26,28 @@ within the columns we sent is compared, in column order: first "hidden", then
 A column the reader knows only from a COLUMNDEFAULT record has no width to
 compare. The field is "sections[i].columns[c].hidden" or ".width"; when the
 reader could not read the columns, "sections[i].columns" shows why.
+
+Cells: our side is the view's cells [row, column, kind, value] (kinds
+"number", "integer", "boolean", "error", "value" for a value cell that
+carries no value, "text"); the reader's side is xlrd's cells of the same
+shape (kinds "number", "date", "boolean", "error", "text"), within the
+columns the viewer asks for (WANTED_COLUMNS). Position by position, row by
+row:
+  - every number or date, boolean and error the reader reports must be ours
+    at the same row and column with the same value: numbers are the same
+    double bit for bit (an integer of ours counts as its double), error codes
+    equal (ERROR_NAMES maps the viewer's names to the codes);
+  - every number, integer, boolean and error of ours must be the reader's in
+    the same way;
+  - a formula whose cached result is an error or the empty string reaches
+    the host as a value cell without a value, which the reader sees as that
+    error or as an empty text: ours "value" against the reader's error or
+    empty text agree; against anything else (a number, a non-empty text,
+    nothing) they differ;
+  - text cells are not compared while COMPARE_TEXT is False: neither side's
+    text cells are looked at, except the reader's empty text above.
+The field is "sections[i].cells[R,C]" (R, C from 0), the values "KIND VALUE"
+(numbers in their shortest exact form) or "absent".
 
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
@@ -55,12 +78,22 @@ import fnmatch
 import json
 import os
 import re
+import struct
 import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
 COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
+# Text delivery is not complete yet: text cells reach the host without their
+# characters, and LABELSST cells as empty cells. Until it is, neither side's
+# text cells are compared.
+COMPARE_TEXT = False
+WANTED_COLUMNS = 256  # the viewer's default column range, 0-255
+# The viewer names the error codes it knows and writes any other as its number.
+ERROR_NAMES = {0x00: "#NULL!", 0x07: "#DIV/0!", 0x0F: "#VALUE!", 0x17: "#REF!", 0x1D: "#NAME?",
+               0x24: "#NUM!", 0x2A: "#N/A"}
+ERROR_CODES = {name: code for code, name in ERROR_NAMES.items()}
 COLINFO_COLDX_PER_TWIP = 2.32
 COLWIDTH_SCALE, COLWIDTH_DIVISOR = 58, 25600
 SKIP = 77
@@ -131,7 +164,8 @@ def ours_view(args, path):
     if any("columns" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"columns\" (an older viewer?)"
     sections = [{"name": s["name"], "kind": s["kind"], "hidden": s["hidden"],
-                 "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]]}
+                 "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]],
+                 "cells": [[c["row"], c["column"], c["kind"], c.get("value")] for c in s["cells"]]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None}
@@ -226,6 +260,92 @@ def column_difference(i, ours, theirs, font_height, detail):
     return None
 
 
+def error_code(value):
+    """The error code behind one of our error values: a name the viewer knows,
+    else the code's number as text."""
+    if value in ERROR_CODES:
+        return ERROR_CODES[value]
+    return int(value) if isinstance(value, str) and value.isdigit() else value
+
+
+def double_bits(value):
+    return struct.pack("<d", float(value))
+
+
+def our_cell(cell):
+    """(kind, value) of one of our cells, in the terms cells_agree compares:
+    "number" with the double's bits, "boolean", "error" with the code,
+    "value" (no value), "text"."""
+    if cell is None:
+        return None
+    kind, value = cell
+    if kind in ("number", "integer"):
+        return "number", double_bits(value)
+    if kind == "boolean":
+        return "boolean", bool(value)
+    if kind == "error":
+        return "error", error_code(value)
+    return kind, None
+
+
+def their_cell(cell):
+    """(kind, value) of one of the reader's cells in the same terms; a text
+    keeps "" or None (a text whose characters were left out)."""
+    if cell is None:
+        return None
+    kind, value = cell
+    if kind in ("number", "date"):
+        return "number", double_bits(value)
+    if kind == "boolean":
+        return "boolean", bool(value)
+    return kind, value
+
+
+def cells_agree(ours, theirs):
+    """Whether our cell and the reader's at one position agree; either is
+    None when that side has no cell there."""
+    a, b = our_cell(ours), their_cell(theirs)
+    if not COMPARE_TEXT:
+        if a is not None and a[0] == "text":
+            a = None
+        if b is not None and b[0] == "text" and not (b[1] == "" and a is not None and a[0] == "value"):
+            b = None
+    if a is not None and a[0] == "value":
+        # a formula's error or empty-string result
+        return b is not None and (b[0] == "error" or b == ("text", ""))
+    return a == b
+
+
+def cell_text(cell):
+    """A cell as the report shows it: "KIND VALUE" or "absent"."""
+    if cell is None:
+        return "absent"
+    kind, value = cell
+    if kind == "value":
+        return "value null"
+    if kind == "text":
+        return "text" if value is None else "text " + json.dumps(value, ensure_ascii=False)
+    if kind == "error":
+        code = error_code(value)
+        return "error " + ERROR_NAMES.get(code, str(code))
+    if kind in ("number", "date"):
+        return "%s %r" % (kind, float(value))
+    return "%s %s" % (kind, value_text(value))
+
+
+def cell_difference(i, ours, theirs):
+    """(field, ours, theirs) of the first cell difference of section i, row by
+    row."""
+    a = {(r, c): (kind, value) for r, c, kind, value in ours}
+    b = {(r, c): (kind, value) for r, c, kind, value in theirs if c < WANTED_COLUMNS}
+    for position in sorted(set(a) | set(b)):
+        mine, reader = a.get(position), b.get(position)
+        if not cells_agree(mine, reader):
+            return ("sections[%d].cells[%d,%d]" % (i, position[0], position[1]), cell_text(mine),
+                    cell_text(reader))
+    return None
+
+
 def first_difference(ours, theirs):
     """(field, ours, theirs) of the first difference in the compared subset, or
     None when they agree."""
@@ -246,10 +366,24 @@ def first_difference(ours, theirs):
                     return diff
             elif a[i][field] != b[i][field]:
                 return "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[i][field])
+    for i in range(len(a)):
+        diff = cell_difference(i, a[i]["cells"], b[i].get("cells", []))
+        if diff:
+            return diff
     return None
 
 
 def compare_file(args, path):
+    """One file's result; the views in it keep each section's cell count, not
+    its cells (results.json would grow too big)."""
+    result = classify_file(args, path)
+    for side in ("ours", "theirs"):
+        for section in (result.get(side) or {}).get("sections", []):
+            section["cells"] = len(section.get("cells", []))
+    return result
+
+
+def classify_file(args, path):
     rel = os.path.relpath(path, args.corpus)
     ours, failure = ours_view(args, path)
     result = {"file": rel, "class": None}

@@ -17,7 +17,7 @@ from the viewer's --json output.
                     "xlrd_name": only for a file without a sheet table}]   every sheet
                   of the sheet table as the reader decoded it, for diagnosis,
       "sections": [{"name", "kind": "worksheet" | "chart", "hidden": bool,
-                    "columns": see below}],
+                    "columns": see below, "cells": see below}],
       "first_font_height": null | height in twips of the workbook's first FONT
                   record (xlrd's font_list[0]),
       "columns_detail": null | why the columns could not be read
@@ -41,10 +41,24 @@ left out), and visible chart sheets. The reader sees neither drawing objects
 nor embedded charts, so a sheet whose only content is one of those is not a
 section here.
 
-Later comparisons add members without changing these: per section "cells"
-[{"row", "column", "kind", "value" | "text", ...}], "merged" [[r0, r1, c0, c1]],
-"row_heights" and "column_widths"; at the top level "fonts" and "formats".
-compare.py names the members it compares.
+"cells" lists the non-empty cells of a worksheet section as xlrd read them
+(the first open, without formatting, so blank cells are not among them), row
+by row: [[row, column, kind, value]], rows and columns from 0, kind one of
+    "number"   value a float, exactly as xlrd decoded it (NUMBER, RK, MULRK,
+               BIFF2 INTEGER, a formula's number); JSON floats read back to
+               the same double
+    "date"     the same, for a number whose format xlrd takes for a date
+    "boolean"  value true or false (BOOLERR, a formula's boolean)
+    "error"    value the error code (0x07 #DIV/0!, 0x2A #N/A, ...)
+    "text"     value "" for an empty text (an empty LABEL, or a formula whose
+               result is the empty string, which xlrd files as empty text),
+               null for any other text: the characters are left out until the
+               filter delivers text
+Chart sections have no cells ([]).
+
+Later comparisons add members without changing these: per section "merged"
+[[r0, r1, c0, c1]], "row_heights" and "column_widths"; at the top level
+"fonts" and "formats". compare.py names the members it compares.
 
 Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
 """
@@ -55,6 +69,9 @@ import xlrd
 import xlrd.book
 
 BOUNDSHEET_TYPES = {0x00: "worksheet", 0x01: "macro", 0x02: "chart", 0x06: "module"}
+CELL_KINDS = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_DATE: "date",
+              xlrd.XL_CELL_BOOLEAN: "boolean", xlrd.XL_CELL_ERROR: "error",
+              xlrd.XL_CELL_TEXT: "text"}
 BOUNDSHEET_TRACE = "BOUNDSHEET: inx="
 
 
@@ -126,6 +143,24 @@ def non_empty_cells(sheet):
     return sum(1 for r in range(sheet.nrows) for t in sheet.row_types(r) if t not in empty)
 
 
+def cells_of(sheet):
+    """The sheet's non-empty cells in the shape of "cells"."""
+    cells = []
+    for row in range(sheet.nrows):
+        for column, (kind_code, value) in enumerate(zip(sheet.row_types(row), sheet.row_values(row))):
+            kind = CELL_KINDS.get(kind_code)
+            if kind is None:
+                continue  # empty or blank
+            if kind in ("number", "date"):
+                value = float(value)  # a BIFF2 INTEGER comes as an int
+            elif kind == "boolean":
+                value = bool(value)
+            elif kind == "text":
+                value = "" if value == "" else None
+            cells.append([row, column, kind, value])
+    return cells
+
+
 def dump(path):
     result = {"reader": "xlrd " + xlrd.__VERSION__, "status": "ok", "reason": None,
               "detail": None, "book": None, "sheets": [], "sections": [],
@@ -138,6 +173,7 @@ def dump(path):
         return result
     boundsheets = []
     columns_by_sheet = []  # (sheet entry, xlrd's worksheet index)
+    cells = {}  # id of a sheet entry: its cells
     try:
         book = open_book(path, boundsheets)
         result["book"] = {"biff_version": book.biff_version,
@@ -157,7 +193,9 @@ def dump(path):
                 entry["xlrd_name"] = made_up[0]
             if sheet_type == 0:
                 index = next(worksheets)
-                entry["cells"] = non_empty_cells(book.sheet_by_index(index))
+                sheet = book.sheet_by_index(index)
+                entry["cells"] = non_empty_cells(sheet)
+                cells[id(entry)] = cells_of(sheet)
                 columns_by_sheet.append((entry, index))
             result["sheets"].append(entry)
     except Exception as error:  # xlrd reports damage by raising anything
@@ -183,7 +221,8 @@ def dump(path):
                 "name": entry["name"],
                 "kind": "chart" if entry["type"] == "chart" else "worksheet",
                 "hidden": entry["visibility"] == 1,
-                "columns": columns.get(id(entry), []) if entry["type"] == "worksheet" else []})
+                "columns": columns.get(id(entry), []) if entry["type"] == "worksheet" else [],
+                "cells": cells.get(id(entry), [])})
     return result
 
 

@@ -30,6 +30,10 @@ using Lines = std::vector<std::string>;
 
 const std::string kCp9 = "SoCheckpoint(9,0)";
 const std::string kCp2 = "SoCheckpoint(2,0)";
+// The content step of these sheets: the host is asked for its columns; the
+// cells lie right of the sheet's only column (no DIMENSIONS), so the sheet
+// ends at once.
+const std::vector<std::string> kContent = {"SoQueryHost(1,1)", kCp2};
 
 fixture::Laid SheetLaid(Biff version, Records globals = {}) {
   globals.push_back(fixture::Number(1, 1, 15, 2.0));
@@ -101,21 +105,21 @@ TEST_P(HeaderPhaseTest, StepsAndCheckpoints) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HeaderPhaseTest,
     testing::Values(
-        HeaderCase{"biff3_no_header_records", Biff::k3, 1415, {}, {{kCp9}, {kCp2}}},
+        HeaderCase{"biff3_no_header_records", Biff::k3, 1415, {}, {{kCp9}, kContent}},
         HeaderCase{
-            "biff3_with_xf", Biff::k3, 1415, {rec(0x0243, Fill(12))}, {{kCp9}, {kCp9}, {kCp2}}},
+            "biff3_with_xf", Biff::k3, 1415, {rec(0x0243, Fill(12))}, {{kCp9}, {kCp9}, kContent}},
         HeaderCase{"biff3_fonts_formats_xf",
                    Biff::k3,
                    1415,
                    {rec(0x0231, Fill(10)), rec(0x001E, Fill(4)), rec(0x0243, Fill(12)),
                     rec(0x0243, Fill(12))},
-                   {{}, {kCp9}, {kCp9}, {kCp2}}},
+                   {{}, {kCp9}, {kCp9}, kContent}},
         HeaderCase{
-            "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {{}, {kCp9}, {kCp2}}},
-        HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp9}, {kCp2}}},
-        HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, {kCp2}}},
+            "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {{}, {kCp9}, kContent}},
+        HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp9}, kContent}},
+        HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, kContent}},
         HeaderCase{
-            "biff8_with_xf", Biff::k8, 1438, {rec(0x00E0, Fill(20))}, {{kCp9}, {kCp9}, {kCp2}}}),
+            "biff8_with_xf", Biff::k8, 1438, {rec(0x00E0, Fill(20))}, {{kCp9}, {kCp9}, kContent}}),
     [](const testing::TestParamInfo<HeaderCase>& param) { return std::string(param.param.name); });
 
 struct Saved {
@@ -150,7 +154,7 @@ TEST(ReadStepTest, ARestoredPositionResumesThere) {
   ASSERT_EQ(run.Read(), 0);  // the XF batch
   Saved before_content = Save(run.proc);
   ASSERT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp2});
+  EXPECT_EQ(run.CallTrace(), kContent);
 
   Restore(after_formats, run.proc);
   EXPECT_EQ(run.Read(), 0);
@@ -163,7 +167,7 @@ TEST(ReadStepTest, ARestoredPositionResumesThere) {
   const uint32_t host_reads = run.mem.calls.read;
   EXPECT_EQ(run.proc->Data.SavedPosition, laid.offsets[2]);
   EXPECT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp2});
+  EXPECT_EQ(run.CallTrace(), kContent);
   EXPECT_GT(run.mem.calls.read, host_reads) << "the content is read again from the host";
   EXPECT_EQ(run.proc->Data.SavedPosition, laid.bytes.size());
 }
@@ -214,7 +218,7 @@ TEST(ReadStepTest, AFailedSeekEndsTheStepBeforeReading) {
   EXPECT_EQ(run.Read(), 0);
   EXPECT_EQ(run.CallTrace(), Lines{kCp9});
   EXPECT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp2});
+  EXPECT_EQ(run.CallTrace(), kContent);
 }
 
 fixture::Record Palette(uint16_t count) {
@@ -263,7 +267,7 @@ TEST(ReadStepTest, APaletteMarkerChangeRebuildsTheTableWithoutOutput) {
       proc->Work.PaletteCount = 3;
       const int32_t result = run.Read();
       EXPECT_EQ(result, step == 0 ? 0 : -1) << c.name;
-      EXPECT_EQ(run.CallTrace(), step == 0 ? Lines{kCp9} : Lines{kCp2}) << c.name;
+      EXPECT_EQ(run.CallTrace(), step == 0 ? Lines{kCp9} : kContent) << c.name;
       EXPECT_EQ(proc->Work.PaletteTable[c.index], c.word) << c.name << " step " << step;
       EXPECT_EQ(proc->Work.PaletteCount, c.count) << c.name;
       EXPECT_EQ(proc->Data.LoadedPaletteMarker, 0u) << c.name;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/host_records.h"
 #include "filter/frame/entry_points.h"
 #include "filter/frame/so_call.h"
 #include "host/mem_file.h"
@@ -98,7 +99,7 @@ TEST(RecorderTrace, HandMadeSequenceGivesOneLinePerCallWithCharacterRunsJoined) 
   uint8_t number[8];
   const double one_and_half = 1.5;
   std::memcpy(number, &one_and_half, sizeof number);  // little-endian hosts only, as the file
-  int pad = 0;
+  PadCellRecord pad{40, 9};
 
   host::RecordSoSetSectionAttr(1, 0, 0, f.u1, f.u2);
   host::RecordSoRegisterString(name, host::kCharsetUtf16, 7, &handle, f.u1, f.u2);
@@ -110,7 +111,7 @@ TEST(RecorderTrace, HandMadeSequenceGivesOneLinePerCallWithCharacterRunsJoined) 
   host::RecordSoFontTableEntry(4, 1, "Arial", f.u1, f.u2);
   host::RecordSoFontTableEntryWide(5, 2, wide, 0, host::kCharsetUtf16, f.u1, f.u2);
   host::RecordSoCellValue(4, 0, number, f.u1, f.u2);
-  host::RecordSoEmitPaddingCell(reinterpret_cast<PadCellRecord*>(&pad), f.u1, f.u2);
+  host::RecordSoEmitPaddingCell(&pad, f.u1, f.u2);
   host::RecordSoOpenTag(0xA0100000, 0x01000001, nullptr, f.u1, f.u2);
   host::RecordSoEmitChar('x', f.u1, f.u2);  // a run at the very end is written by the flush
 
@@ -363,6 +364,92 @@ TEST(ViewBuild, ColumnListGivesWidthsAndHiddenFlags) {
   EXPECT_NE(json.find("\"columns\":[{\"width\":1012,\"hidden\":false},{\"width\":4413,\"hidden\":true}]"),
             std::string::npos)
       << json;
+}
+
+// Each SoCellValue form as the view decodes it. Modifier 329 (an RK value
+// with its hundredths bit) makes the cell the stored number divided by 100.0,
+// bit for bit what a reader that decodes RK computes; the JSON text reads
+// back as the same double and always as a floating-point number.
+TEST(ViewBuild, CellValuesDecodeByTypeAndModifier) {
+  struct Case {
+    const char* what;
+    uint32_t type;
+    uint32_t modifier;
+    double stored_double;  // types 4 and 5
+    uint32_t stored_word;  // types 10, 13, 14
+    bool no_value;         // SoBeginValueCell without SoCellValue
+    host::CellKind kind;
+    double number;         // kNumber
+    int64_t integer;       // kInteger, kBoolean, kError
+    const char* json;      // the cell's value member
+  };
+  const auto word = [](int32_t i) { return static_cast<uint32_t>(i); };
+  const Case cases[] = {
+      {"double", 4, 0, 0.1 + 0.2, 0, false, host::CellKind::kNumber, 0.1 + 0.2, 0,
+       "\"value\":0.30000000000000004"},
+      {"whole double", 4, 0, 3.0, 0, false, host::CellKind::kNumber, 3.0, 0, "\"value\":3.0"},
+      {"negative zero", 4, 0, -0.0, 0, false, host::CellKind::kNumber, -0.0, 0, "\"value\":-0.0"},
+      {"large double", 4, 0, 1e20, 0, false, host::CellKind::kNumber, 1e20, 0, "\"value\":1e+20"},
+      {"host-order double", 5, 0, 2.5, 0, false, host::CellKind::kNumber, 2.5, 0, "\"value\":2.5"},
+      {"double hundredths", 4, 329, 1234.5, 0, false, host::CellKind::kNumber, 1234.5 / 100.0, 0,
+       "\"value\":12.345"},
+      {"host-order double hundredths", 5, 329, 7.0, 0, false, host::CellKind::kNumber, 7.0 / 100.0,
+       0, "\"value\":0.07"},
+      {"int32", 13, 0, 0, word(-7), false, host::CellKind::kInteger, 0, -7, "\"value\":-7"},
+      {"int32 hundredths", 13, 329, 0, word(12345), false, host::CellKind::kNumber,
+       static_cast<double>(12345) / 100.0, 0, "\"value\":123.45"},
+      {"negative int32 hundredths", 13, 329, 0, word(-1), false, host::CellKind::kNumber,
+       static_cast<double>(-1) / 100.0, 0, "\"value\":-0.01"},
+      {"largest 30-bit int32 hundredths", 13, 329, 0, word(0x1FFFFFFF), false,
+       host::CellKind::kNumber, static_cast<double>(0x1FFFFFFF) / 100.0, 0,
+       "\"value\":5368709.11"},
+      {"whole int32 hundredths", 13, 329, 0, word(300), false, host::CellKind::kNumber, 3.0, 0,
+       "\"value\":3.0"},
+      {"boolean true", 14, 0, 0, 1, false, host::CellKind::kBoolean, 0, 1, "\"value\":true"},
+      {"boolean false", 14, 0, 0, 0, false, host::CellKind::kBoolean, 0, 0, "\"value\":false"},
+      {"error", 10, 0, 0, 0x2A, false, host::CellKind::kError, 0, 0x2A, "\"value\":\"#N/A\""},
+      {"unnamed error", 10, 0, 0, 0x63, false, host::CellKind::kError, 0, 0x63, "\"value\":\"99\""},
+      {"no value", 0, 0, 0, 0, true, host::CellKind::kValue, 0, 0, "\"value\":null"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    Init(&f);
+    host::RecorderBeginPart(&f.rec, "section 1");
+    host::RecordSoBeginValueCell(0, 0, 0, f.u1, f.u2);
+    uint8_t bytes[8] = {};
+    if (c.type == 4) {
+      const uint64_t bits = std::bit_cast<uint64_t>(c.stored_double);
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    } else if (c.type == 5) {
+      std::memcpy(bytes, &c.stored_double, sizeof c.stored_double);
+    } else {
+      std::memcpy(bytes, &c.stored_word, sizeof c.stored_word);
+    }
+    if (!c.no_value) host::RecordSoCellValue(c.type, c.modifier, bytes, f.u1, f.u2);
+    host::RecordSoSetAttribute(145, 3, 255, 0, f.u1, f.u2);
+    host::RecorderFlush(&f.rec);
+
+    const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+    ASSERT_EQ(view.size(), 1u) << c.what;
+    ASSERT_EQ(view[0].cells.size(), 1u) << c.what;
+    const host::ViewCell& cell = view[0].cells[0];
+    EXPECT_EQ(cell.kind, c.kind) << c.what;
+    if (c.kind == host::CellKind::kNumber) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(cell.number), std::bit_cast<uint64_t>(c.number)) << c.what;
+    } else if (c.kind != host::CellKind::kValue) {
+      EXPECT_EQ(cell.integer, c.integer) << c.what;
+    }
+    const std::string json = host::ViewJson(view);
+    EXPECT_NE(json.find(std::string("\"kind\":\"") +
+                        (c.kind == host::CellKind::kNumber    ? "number"
+                         : c.kind == host::CellKind::kInteger ? "integer"
+                         : c.kind == host::CellKind::kBoolean ? "boolean"
+                         : c.kind == host::CellKind::kError   ? "error"
+                                                              : "value") +
+                        "\"," + c.json + ","),
+              std::string::npos)
+        << c.what << ": " << json;
+  }
 }
 
 TEST(ViewBuild, ColumnNamesRunPastZ) {

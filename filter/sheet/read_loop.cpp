@@ -1,0 +1,304 @@
+// The grid cursor (XlData): GridRow and GridColumn, the position being
+// produced; the pending cell record (RecordId, RecordLength, PendingCellRow,
+// PendingCellColumn, MulCount, MulIndex) and SheetReadMode; LastEmittedColumn,
+// the column of the last cell delivered in the row; RowOpenedAt, the row the
+// current row started as. All of it survives between calls, so a call can
+// stop after any position and the next one, from a saved position or not,
+// goes on with the next position and sends no cell twice.
+//
+// Every wanted position is produced exactly once: a MULRK or MULBLANK record
+// that begins left of the wanted columns or of the cursor is passed over
+// entry by entry up to the cursor, and its entries from there on are
+// delivered.
+//
+// Output routines called here: SoQueryHost(1), SoSetAttribute 146 (row
+// flags) and 145 (row end), SoBeginEmptyCell, SoCheckpoint 4 and 11; the
+// merged ranges, the cell handlers and the section's end call the rest.
+#include "filter/sheet/read_loop.h"
+
+#include <algorithm>
+
+#include "core/common/host_records.h"
+#include "filter/drawing/support_filter_run.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/section_end.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/cell_record.h"
+#include "filter/sheet/column_widths.h"
+#include "filter/sheet/merged_cells.h"
+#include "filter/sheet/record_scan.h"
+#include "filter/sheet/row_cache.h"
+#include "filter/sheet/text_cells.h"
+#include "filter/sheet/value_cells.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
+constexpr uint16_t kRowFlagsAttribute = 146;
+constexpr uint16_t kRowEndAttribute = 145;
+constexpr uint16_t kRowEndKind = 3;
+constexpr uint16_t kNoRowXf = 0xFFFF;
+constexpr int32_t kStopAnswer = 1;
+constexpr uint32_t kPadRecordSize = 40;
+
+struct Window {
+  uint16_t first;
+  uint16_t last;
+};
+
+// The columns the host wants. A host that does not answer gets every column.
+// An OLESIZE range widens the wanted columns and its own rows to the sheet's.
+Window WantedColumns(XlProc* proc) {
+  uint32_t answer = kAllColumns;
+  SoQueryHost(1, &answer, proc);
+  Window w{static_cast<uint16_t>(answer & 0xFFFF), static_cast<uint16_t>(answer >> 16)};
+  XlWorkState& work = proc->Work;
+  if (work.OleSizeRangeMode != 0) {
+    uint16_t* range = work.OleSizeRange;
+    const XlData& d = proc->Data;
+    w.last = std::max(w.last, range[3]);
+    w.first = std::min(w.first, range[2]);
+    range[1] = std::max(range[1], static_cast<uint16_t>(d.LastRow & 0xFFFF));
+    if (range[0] > d.DimFirstRow) range[0] = static_cast<uint16_t>(d.DimFirstRow);
+  }
+  return w;
+}
+
+uint16_t CellHandler(XlProc* proc) {
+  switch (proc->Data.RecordId) {
+    case rec::kBlank2:
+    case rec::kBlank:
+    case rec::kMulBlank:
+      return DoXLBlank(proc);
+    case rec::kInteger2:
+      return DoXLInt(proc);
+    case rec::kNumber2:
+    case rec::kNumber:
+      return DoXLNumber(proc);
+    case rec::kLabel2:
+    case rec::kLabel:
+      return DoXLLabel(proc);
+    case rec::kBoolErr2:
+    case rec::kBoolErr:
+      return DoXLBool(proc);
+    case rec::kFormula2:
+    case rec::kFormula3:
+    case rec::kFormula:
+      return DoXLFormula(proc);
+    case rec::kRk:
+      return DoXLRK(proc);
+    case rec::kMulRk:
+      return DoXLMulRK(proc);
+    case rec::kRString:
+      return DoXLRString(proc);
+    case rec::kLabelSst:
+      return DoSSTString(proc);
+    default:
+      return 0;
+  }
+}
+
+bool IsMul(uint16_t id) { return MulEntrySize(id) != 0; }
+
+// After an entry of a MULRK or MULBLANK record was sent or passed over: the
+// next entry becomes the pending cell, or after the last one the record ends.
+void NextMulEntry(XlProc* proc) {
+  XlData& d = proc->Data;
+  ++d.MulIndex;
+  if (d.MulIndex < d.MulCount) {
+    ++d.PendingCellColumn;
+  } else {
+    SkipCellRest(proc);  // the last-column field, and whatever an odd writer added
+    d.SheetReadMode = kReadScan;
+  }
+}
+
+// Passes over the pending entry of a MULRK or MULBLANK record without output.
+void PassOverMulEntry(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (proc->Data.RecordId == rec::kMulRk) {
+    (void)TakeCellU16(proc);
+    w.MulValue = TakeCellU32(proc);
+  } else {
+    w.MulValue = TakeCellU16(proc);
+  }
+  NextMulEntry(proc);
+}
+
+// Passes over the pending record, or its pending entry, without output.
+void PassOverPending(XlProc* proc) {
+  if (IsMul(proc->Data.RecordId)) {
+    PassOverMulEntry(proc);
+    return;
+  }
+  SkipCellRest(proc);
+  proc->Data.SheetReadMode = kReadScan;
+}
+
+bool PendingBehindCursor(const XlData& d) {
+  return d.PendingCellRow < d.GridRow ||
+         (d.PendingCellRow == d.GridRow && d.PendingCellColumn < d.GridColumn);
+}
+
+// A MULRK or MULBLANK record in the cursor's row whose entries reach the
+// cursor: its entries behind the cursor are passed over. True when it did.
+bool AlignMulToCursor(XlProc* proc) {
+  XlData& d = proc->Data;
+  if (!IsMul(d.RecordId) || d.PendingCellRow != d.GridRow) return false;
+  const uint32_t covered_last = d.PendingCellColumn + (d.MulCount - d.MulIndex) - 1u;
+  if (d.MulIndex >= d.MulCount || covered_last < d.GridColumn) return false;
+  while (d.SheetReadMode == kReadPending && d.PendingCellColumn < d.GridColumn) {
+    PassOverMulEntry(proc);
+  }
+  return true;
+}
+
+// The pending record lies behind the cursor at the start of a pass: what of
+// it can still be delivered stays pending, the rest is passed over.
+void DropPendingBehindCursor(XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.SheetReadMode == kReadScan || !PendingBehindCursor(d)) return;
+  if (AlignMulToCursor(proc)) return;
+  SkipCellRest(proc);
+  d.SheetReadMode = kReadScan;
+}
+
+// An empty position: the row's style when its ROW record names an XF, else
+// the column's default style. Returns whether the position counts.
+bool SendEmptyPosition(XlProc* proc) {
+  const XlData& d = proc->Data;
+  const RowCacheEntry row = GetRowInfo(proc->Work.FileHandle, d.GridRow, proc);
+  if (row.RowFlags != 0) SoSetAttribute(kRowFlagsAttribute, row.RowFlags, 0, 0, proc);
+  if (d.PendingCellRow <= d.LastRow) {
+    if (row.Xf != kNoRowXf) {
+      SoBeginEmptyCell(1, 1, row.Xf | kXfTag, 0, proc);
+    } else if (const uint32_t style = ColumnDefaultStyle(d.GridColumn, proc);
+               style == kNoColumnStyle) {
+      SoBeginEmptyCell(1, 0, 0, 0, proc);
+    } else {
+      SoBeginEmptyCell(1, 1, style, 0, proc);
+    }
+  }
+  if (d.SheetHasObjects != 0) return SoCheckpoint(11, 0, proc) != 0;
+  return true;
+}
+
+// Delivers the pending cell at the cursor. Returns whether the position counts.
+bool DeliverPending(XlProc* proc) {
+  XlData& d = proc->Data;
+  d.LastEmittedColumn = d.PendingCellColumn;
+  const bool counted = CellHandler(proc) != 0;
+  if (IsMul(d.RecordId)) {
+    NextMulEntry(proc);
+  } else {
+    // A record id without a handler is passed over.
+    SkipCellRest(proc);
+    d.SheetReadMode = kReadScan;
+  }
+  return counted;
+}
+
+// Moves the cursor on; after the row's last wanted column the row ends.
+void Advance(uint16_t last, uint16_t last_column, XlProc* proc) {
+  XlData& d = proc->Data;
+  ++d.GridColumn;
+  if (d.GridColumn > last_column || d.GridColumn > last) {
+    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+                   GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
+    ++d.GridRow;
+    d.GridColumn = 0;
+    d.LastEmittedColumn = kNoColumn;
+    d.RowOpenedAt = d.GridRow;
+  }
+}
+
+// No column is wanted: the sheet's records are read up to its EOF without
+// output, and the section ends there as at every EOF.
+int32_t PassOverUnwantedSheet(Window w, PadCellRecord* pad, XlProc* proc) {
+  XlData& d = proc->Data;
+  for (;;) {
+    if (d.SheetReadMode == kReadExhausted) {
+      return HandleEOF(w.first, w.last, d.GridColumn, d.GridRow, pad, proc);
+    }
+    if (d.SheetReadMode != kReadScan) PassOverPending(proc);
+    int16_t result = 0;
+    if (d.SheetReadMode == kReadScan && Xl5GetNewData(&w.first, &w.last, pad, &result, proc) != 0) {
+      return result;
+    }
+  }
+}
+
+// The range of an OLESIZE sheet is exhausted: the open row ends and the
+// file ends with it.
+int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.GridColumn > w.first) {
+    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+                   GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
+  }
+  return HandleEOF(w.first, w.last, d.GridColumn, d.GridRow, pad, proc);
+}
+
+}  // namespace
+
+int32_t StreamReadSheet(XlProc* proc) {
+  PadCellRecord pad{kPadRecordSize, 0};
+  if (EndOfFilePending(proc)) return ResumeEOF(&pad, proc);
+  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return -1;
+  SendMergedCells(proc);
+
+  XlData& d = proc->Data;
+  Window w = WantedColumns(proc);
+  // Columns 0 to 256 exist in every version; the column tables end there.
+  const uint16_t last_column = std::min(d.LastColumn, kLastTableColumn);
+  // A sheet none of whose columns is wanted ends as at its EOF: the next
+  // sheet may well have cells in the wanted columns.
+  if (w.first > w.last || w.first > last_column) return PassOverUnwantedSheet(w, &pad, proc);
+  w.last = std::min(w.last, last_column);
+
+  for (;;) {
+    DropPendingBehindCursor(proc);
+    bool counted = false;
+    if (d.GridColumn >= w.first && d.GridColumn <= w.last) {
+      if (d.SheetReadMode == kReadExhausted) return EndOfRange(w, &pad, proc);
+      if (d.SheetReadMode == kReadScan) {
+        // The scan leaves a record pending (mode 2), or finds the range of
+        // an OLESIZE sheet exhausted (mode 3): this position is still
+        // produced, the loop ends at the next pass.
+        int16_t result = 0;
+        if (Xl5GetNewData(&w.first, &w.last, &pad, &result, proc) != 0) return result;
+        if (d.SheetReadMode == kReadPending && PendingBehindCursor(d)) AlignMulToCursor(proc);
+        if (d.SheetReadMode == kReadScan) continue;
+      } else if (d.SheetReadMode == kReadPending && proc->Work.OleSizeRangeMode != 0) {
+        // An OLESIZE sheet passes over what lies outside the wanted columns
+        // at once. Elsewhere a pending record outside them stays pending: it
+        // holds the cursor until the grid has walked up to it (or past it,
+        // when the record is passed over), so the rows are the same
+        // whatever the window.
+        const uint16_t column = static_cast<uint16_t>(d.PendingCellColumn & 0xFFFF);
+        if (column < w.first || column > w.last) {
+          PassOverPending(proc);
+          continue;
+        }
+      }
+      // A record fresh from the scan behind the cursor (OLESIZE sheets, whose
+      // scan does not compare the cursor): the cursor steps back to it.
+      if (d.PendingCellRow == d.GridRow && d.GridColumn > d.PendingCellColumn &&
+          d.PendingCellColumn != d.LastEmittedColumn) {
+        d.GridColumn = d.PendingCellColumn;
+      }
+      if (d.PendingCellRow == d.GridRow && d.PendingCellColumn == d.GridColumn) {
+        counted = DeliverPending(proc);
+      } else {
+        counted = SendEmptyPosition(proc);
+      }
+    }
+    Advance(w.last, last_column, proc);
+    if (counted && SoCheckpoint(4, 0, proc) == kStopAnswer) return 0;
+  }
+}
+
+}  // namespace xl

@@ -1,0 +1,304 @@
+// Record ids read here besides the cells:
+//   ROW 0x0008, 0x0208; BOF 0x0009, 0x0209, 0x0409, 0x0809; EOF 0x000A;
+//   IXFE 0x0044; OBJ 0x005D; MSODRAWING 0x00EC.
+// Output routines called: SoAbort(1), SoSetAttribute(145, ...) at the EOF,
+// and the padding and checkpoints of the section's end.
+#include "filter/sheet/record_scan.h"
+
+#include <algorithm>
+
+#include "filter/frame/chart_queue.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/section_end.h"
+#include "filter/frame/sheet_walker.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/cell_record.h"
+#include "filter/sheet/column_widths.h"
+#include "filter/sheet/row_cache.h"
+#include "filter/tables/record_ids.h"
+#include "filter/tables/file_types.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kAbortPastEnd = 1;
+constexpr uint16_t kRowEndAttribute = 145;
+constexpr uint16_t kRowEndKind = 3;
+
+// Bytes a cell record must hold behind its row and column for what its
+// handler reads: the style reference (an XF index, or 3 attribute bytes in
+// the BIFF2 forms) and the value or the text's length; a MULRK or MULBLANK
+// one whole entry and its last-column field.
+uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
+  const uint16_t v = proc->Work.BiffVersion;
+  switch (id) {
+    case rec::kBlank2:
+      return 3;
+    case rec::kBlank:
+      return 2;
+    case rec::kInteger2:
+    case rec::kBoolErr2:
+      return 3 + 2;
+    case rec::kNumber2:
+      return 3 + 8;
+    case rec::kLabel2:
+      return 3 + 1;
+    case rec::kNumber:
+    case rec::kFormula3:
+    case rec::kFormula:
+      return 2 + 8;
+    case rec::kFormula2:
+      return ((v & 0x0F) < 5 && (v >> 4) < 5) ? 3 + 8 : 2 + 8;
+    case rec::kLabel:
+    case rec::kBoolErr:
+    case rec::kRString:
+      return 2 + 2;
+    case rec::kRk:
+    case rec::kLabelSst:
+      return 2 + 4;
+    case rec::kMulRk:
+      return 6 + 2;
+    case rec::kMulBlank:
+      return 2 + 2;
+    default:
+      return 0;
+  }
+}
+
+// Records that end the search for the next record after dropped blanks.
+bool StopsBlankSearch(uint16_t id) {
+  switch (id) {
+    case rec::kEof:
+    case rec::kEndOfData:
+    case rec::kObj:
+    case rec::kMsoDrawing:
+    case rec::kRString:
+    case rec::kLabelSst:
+    case rec::kFormula2:
+    case rec::kFormula3:
+    case rec::kFormula:
+    case rec::kNumber2:
+    case rec::kNumber:
+    case rec::kInteger2:
+    case rec::kRk:
+    case rec::kBoolErr2:
+    case rec::kBoolErr:
+    case rec::kLabel2:
+    case rec::kLabel:
+    case rec::kMulRk:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Once the grid has started a row beyond LastRow, blank records carry no
+// content that can still show: this one and every record up to the next one
+// that can (a value or text cell, a drawing object, the EOF) are dropped, and
+// the reader is left at that record's header.
+void DropBlanks(XlProc* proc) {
+  SkipCellRest(proc);
+  for (;;) {
+    const uint32_t at = MyTell(nullptr, proc);
+    const uint16_t id = GetInt(nullptr, proc);
+    const uint16_t length = GetInt(nullptr, proc);
+    if (StopsBlankSearch(id)) {
+      SeekToOffset(at, proc);
+      return;
+    }
+    MySeek(nullptr, length, kBlockSeekCur, proc);
+  }
+}
+
+void CacheRows(XlProc* proc) {
+  XlData& d = proc->Data;
+  RowCacheEntry templ{};
+  templ.Sheet = d.SheetNumber;
+  templ.Height = d.DefaultRowHeight;
+  templ.Xf = 0xFFFF;
+  CacheBlockOfRows(proc->Work.FileHandle, d.RecordId, d.RecordLength, &templ, proc);
+  d.RecordLength = 0;
+  d.RowCacheSheet = d.SheetNumber;
+}
+
+// A BOF inside the sheet: an embedded chart is queued as a later section;
+// whatever the substream is, its records are passed over up to its EOF.
+void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
+  (void)TakeCellU16(proc);  // version
+  const uint16_t type = TakeCellU16(proc);
+  if (type == rec::kBofChart) {
+    if (*skipped_chart != 0) {
+      *skipped_chart = 0;
+    } else {
+      AddChtObj(proc);
+    }
+  }
+  SkipCellRest(proc);
+  for (;;) {
+    const uint16_t id = GetInt(nullptr, proc);
+    const uint16_t length = GetInt(nullptr, proc);
+    if (id == rec::kEndOfData) return;
+    MySeek(nullptr, length, kBlockSeekCur, proc);
+    if (id == rec::kEof) return;
+  }
+}
+
+
+}  // namespace
+
+void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
+  XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  if (d.RecordLength < 4 + CellDataNeeded(d.RecordId, proc)) {
+    SkipCellRest(proc);
+    return;
+  }
+  const uint16_t row = TakeCellU16(proc);
+  const uint16_t column = TakeCellU16(proc);
+  // A record beyond the sheet's last column is not part of the grid.
+  if (w.OleSizeRangeMode == 0 && column > std::min(d.LastColumn, kLastTableColumn)) {
+    SkipCellRest(proc);
+    return;
+  }
+  d.PendingCellRow = row;
+  d.PendingCellColumn = column;
+  uint32_t covered_last = d.PendingCellColumn;
+  const uint16_t entry = MulEntrySize(d.RecordId);
+  if (entry != 0) {
+    d.MulCount = static_cast<uint16_t>((d.RecordLength - 2) / entry);
+    d.MulIndex = 0;
+    covered_last = d.PendingCellColumn + d.MulCount - 1u;
+  }
+  if (w.OleSizeRangeMode != 0) {
+    if (covered_last < *first || d.PendingCellColumn > *last ||
+        d.PendingCellRow < w.OleSizeRange[0]) {
+      SkipCellRest(proc);
+    } else {
+      d.SheetReadMode = d.PendingCellRow <= w.OleSizeRange[1] ? kReadPending : kReadExhausted;
+    }
+    return;
+  }
+  // A record ahead of the cursor is pending even when none of its columns is
+  // wanted: the grid walks up to it, so the rows the host sees are the same
+  // whatever its window. A MULRK or MULBLANK record in the cursor's row that
+  // reaches the cursor is pending even when it begins behind it: the grid
+  // passes over its entries up to the cursor and delivers the rest.
+  (void)first;
+  (void)last;
+  const bool ahead = d.PendingCellRow > d.GridRow ||
+                     (d.PendingCellRow == d.GridRow &&
+                      (d.PendingCellColumn >= d.GridColumn || covered_last >= d.GridColumn));
+  if (ahead) {
+    d.SheetReadMode = kReadPending;
+  } else {
+    SkipCellRest(proc);
+  }
+}
+
+void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
+                   int16_t* result, XlProc* proc) {
+  XlData& d = proc->Data;
+  SkipCellRest(proc);
+  // The open row ends here and its wanted columns from the cursor on are
+  // padded. A row is open when a position of it was produced, or, with a
+  // window that starts right of column 0, when a cell record of the row was
+  // read, wanted or not: the rows the host sees are then the same whatever
+  // its window.
+  const bool row_open =
+      d.GridColumn > *first || (d.GridColumn != 0 && d.PendingCellRow == d.GridRow);
+  if (row_open) {
+    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+                   GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
+  }
+  // Noted before the walker moves the cursor on to the next section.
+  const uint32_t pad_from = row_open ? d.GridColumn : uint32_t{*last} + 1;
+  if (proc->Work.OleSizeRangeMode != 0) {
+    *result = static_cast<int16_t>(EndOfFilePaddedFrom(pad_from, *last, pad, proc));
+    return;
+  }
+  if (IsWorkbookVersion(proc->Work.BiffVersion) && GotoNextXL5Sheet(proc) != 0) {
+    d.SheetReadMode = kReadScan;
+    *result = static_cast<int16_t>(EndOfSectionPaddedFrom(pad_from, *last, pad, proc));
+    return;
+  }
+  if (!QueuedChartLeft(proc)) {
+    d.EmbeddedChartActive = 0;
+    d.SheetReadMode = kReadExhausted;
+    *result = static_cast<int16_t>(EndOfFilePaddedFrom(pad_from, *last, pad, proc));
+    return;
+  }
+  d.EmbeddedChartActive = 1;
+  d.SheetReadMode = kReadScan;
+  (void)TakeQueuedChart(proc);
+  EndOfSectionPaddedFrom(pad_from, *last, pad, proc);
+  *result = -1;
+}
+
+uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
+                       int16_t* result, XlProc* proc) {
+  XlData& d = proc->Data;
+  // Shared with the drawing-object readers of this call: set by a chart
+  // object that was passed over, so that its BOF is not queued.
+  uint16_t skipped_chart = 0;
+  while (d.SheetReadMode == kReadScan) {
+    d.RecordId = GetInt(nullptr, proc);
+    d.RecordLength = GetInt(nullptr, proc);
+    switch (d.RecordId) {
+      case rec::kEndOfData:
+        SoAbort(kAbortPastEnd, proc);
+        *result = -1;
+        return 1;
+      case rec::kBlank2:
+      case rec::kBlank:
+      case rec::kMulBlank:
+        if (static_cast<int32_t>(d.RowOpenedAt) <= static_cast<int32_t>(d.LastRow)) {
+          Xl5GetACell(first, last, proc);
+        } else {
+          DropBlanks(proc);
+        }
+        break;
+      case rec::kInteger2:
+      case rec::kNumber2:
+      case rec::kNumber:
+      case rec::kLabel2:
+      case rec::kLabel:
+      case rec::kBoolErr2:
+      case rec::kBoolErr:
+      case rec::kFormula2:
+      case rec::kFormula3:
+      case rec::kFormula:
+      case rec::kRk:
+      case rec::kRString:
+      case rec::kLabelSst:
+      case rec::kMulRk:
+        Xl5GetACell(first, last, proc);
+        break;
+      case rec::kRow2:
+      case rec::kRow:
+        CacheRows(proc);
+        break;
+      case rec::kBof2:
+      case rec::kBof3:
+      case rec::kBof4:
+      case rec::kBof:
+        PassOverSubstream(&skipped_chart, proc);
+        break;
+      case rec::kEof:
+        Xl5GetEOFData(first, last, pad, result, proc);
+        return 1;
+      case rec::kIxfe:
+        d.CellXfIndex = TakeCellU16(proc);
+        SkipCellRest(proc);
+        break;
+      default:
+        // Drawing objects (OBJ, MSODRAWING) are not read yet: they are
+        // passed over like every record the grid has no use for.
+        SkipCellRest(proc);
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace xl

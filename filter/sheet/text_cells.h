@@ -1,0 +1,26 @@
+// Cells that carry text: LABEL (BIFF2 to BIFF8), RSTRING (text with font
+// runs), LABELSST (an index into the shared string table) and the STRING
+// record of a formula's string result.
+//
+// Each handler begins the text cell with its style, ends its text with
+// SoEmitControl(13), leaves the reader at the end of its record and returns
+// 1. The characters themselves and the font runs are not sent yet: a text
+// cell arrives with its style and an empty text.
+#pragma once
+
+#include <cstdint>
+
+struct XlProc;
+
+namespace xl {
+
+inline constexpr uint32_t kEndOfText = 13;
+
+uint16_t DoXLLabel(XlProc* proc);
+// The text of a LABEL or STRING record; RecordId, RecordLength and the style
+// reference are set by the caller (a LABEL, or a FORMULA for its STRING).
+uint16_t DoXLString(XlProc* proc);
+uint16_t DoXLRString(XlProc* proc);
+uint16_t DoSSTString(XlProc* proc);
+
+}  // namespace xl

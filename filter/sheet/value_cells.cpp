@@ -1,0 +1,215 @@
+#include "filter/sheet/value_cells.h"
+
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "core/common/host_records.h"
+#include "filter/format/cell_attributes.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/cell_record.h"
+#include "filter/sheet/row_cache.h"
+#include "filter/sheet/text_cells.h"
+#include "filter/tables/record_ids.h"
+
+namespace xl {
+namespace {
+
+// The record handed to SoCellValue: a file-order double in bytes 0-7, or a
+// 32-bit integer, boolean or error code in bytes 0-3; the rest zero.
+using ValueRecord = std::array<uint8_t, 12>;
+
+constexpr uint16_t kFormulaNotNumber = 0xFFFF;  // result bytes 6-7 of a non-numeric result
+constexpr uint8_t kFormulaBoolean = 1;          // result byte 0 of a boolean result
+
+void PutWord(ValueRecord* value, uint32_t word) { std::memcpy(value->data(), &word, sizeof word); }
+
+// BIFF2 forms carry attribute bytes where later versions carry an XF index.
+bool IsBiff2Form(uint16_t id, const XlProc* proc) {
+  switch (id) {
+    case rec::kBlank2:
+    case rec::kInteger2:
+    case rec::kNumber2:
+    case rec::kBoolErr2:
+      return true;
+    case rec::kFormula2: {
+      const uint16_t v = proc->Work.BiffVersion;
+      return (v & 0x0F) < 5 && (v >> 4) < 5;
+    }
+    default:
+      return false;
+  }
+}
+
+void BeginValueCell(bool biff2_form, XlProc* proc) {
+  if (biff2_form) {
+    DoDataCellStyle(proc->Work.Biff2CellAttr, proc);
+    return;
+  }
+  const XlData& d = proc->Data;
+  SoBeginValueCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+}
+
+// Sends `value` inside the hyperlinked-cell tag when a link starts here.
+void SendLinkedValue(uint32_t type, uint32_t modifier, const ValueRecord& value, XlProc* proc) {
+  const bool tagged = OpenCellLinkTag(proc);
+  SoCellValue(type, modifier, value.data(), proc);
+  if (tagged) CloseCellLinkTag(proc);
+}
+
+// A formula whose string result is not in a STRING record right behind it
+// (an error or an empty string): the cell is a value cell without a value.
+// A shared, array or table formula record may stand between the FORMULA and
+// its STRING.
+bool IsFormulaCompanion(uint16_t id) {
+  return id == rec::kShrFmla || id == rec::kShrFmla5 || id == rec::kArray || id == rec::kTable;
+}
+
+}  // namespace
+
+void ReadCellStyle(bool biff2_form, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (biff2_form) {
+    TakeCellBytes(std::span<uint8_t>(proc->Work.Biff2CellAttr), proc);
+    return;
+  }
+  d.CellXfIndex = TakeCellU16(proc);
+  d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
+}
+
+bool OpenCellLinkTag(XlProc* proc) {
+  const XlData& d = proc->Data;
+  RowCacheEntry probe{};
+  probe.Sheet = d.SheetNumber;
+  probe.RangeFirstRow = d.GridRow;
+  probe.RangeFirstColumn = d.GridColumn;
+  if (CheckHyperLinkCache(&probe, proc) == 0) return false;
+  HyperlinkInfo info{};
+  std::memcpy(&info, probe.LinkRecord, sizeof info);
+  SoOpenTag(kLinkTagClass, info.block, &info, proc);
+  return true;
+}
+
+void CloseCellLinkTag(XlProc* proc) { SoCloseTag(kLinkTagClass, 0xFFFFFFFF, proc); }
+
+uint16_t DoXLBlank(XlProc* proc) {
+  const XlData& d = proc->Data;
+  const bool biff2_form = IsBiff2Form(d.RecordId, proc);
+  ReadCellStyle(biff2_form, proc);
+  if (biff2_form) {
+    DoEmptyCellStyle(proc->Work.Biff2CellAttr, proc);
+  } else if (d.PendingCellRow <= d.LastRow) {
+    SoBeginEmptyCell(1, 3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+  }
+  if (d.RecordId != rec::kMulBlank) SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLBool(XlProc* proc) {
+  const bool biff2_form = IsBiff2Form(proc->Data.RecordId, proc);
+  ReadCellStyle(biff2_form, proc);
+  const uint8_t code = TakeCellU8(proc);
+  const uint8_t is_error = TakeCellU8(proc);
+  ValueRecord value{};
+  PutWord(&value, code);
+  BeginValueCell(biff2_form, proc);
+  SoCellValue(is_error != 0 ? kValueError : kValueBoolean, 0, value.data(), proc);
+  SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLInt(XlProc* proc) {
+  ReadCellStyle(true, proc);
+  ValueRecord value{};
+  PutWord(&value, TakeCellU16(proc));  // unsigned: 65535 stays 65535
+  DoDataCellStyle(proc->Work.Biff2CellAttr, proc);
+  SoCellValue(kValueInteger, 0, value.data(), proc);
+  SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLNumber(XlProc* proc) {
+  const bool biff2_form = IsBiff2Form(proc->Data.RecordId, proc);
+  ReadCellStyle(biff2_form, proc);
+  ValueRecord value{};
+  TakeCellBytes(std::span<uint8_t>(value).first<8>(), proc);
+  BeginValueCell(biff2_form, proc);
+  if (biff2_form) {
+    SoCellValue(kValueDouble, 0, value.data(), proc);
+  } else {
+    SendLinkedValue(kValueDouble, 0, value, proc);
+  }
+  SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLFormula(XlProc* proc) {
+  XlData& d = proc->Data;
+  const uint16_t formula_id = d.RecordId;
+  const bool biff2_form = IsBiff2Form(formula_id, proc);
+  ReadCellStyle(biff2_form, proc);
+  ValueRecord value{};
+  TakeCellBytes(std::span<uint8_t>(value).first<8>(), proc);
+  const uint16_t result_kind = static_cast<uint16_t>(value[6] | value[7] << 8);
+
+  if (result_kind == kFormulaNotNumber && value[0] == kFormulaBoolean) {
+    BeginValueCell(biff2_form, proc);
+    SoValueCode(value[2] == 1 ? kValueCodeTrue : kValueCodeFalse, proc);
+    SkipCellRest(proc);
+    return 1;
+  }
+  if (result_kind == kFormulaNotNumber) {
+    SkipCellRest(proc);
+    const uint32_t behind = MyTell(nullptr, proc);
+    uint16_t id = GetInt(nullptr, proc);
+    uint16_t length = GetInt(nullptr, proc);
+    while (IsFormulaCompanion(id)) {
+      MySeek(nullptr, length, kBlockSeekCur, proc);
+      id = GetInt(nullptr, proc);
+      length = GetInt(nullptr, proc);
+    }
+    if (id == rec::kString || id == rec::kString2) {
+      d.RecordId = id;
+      d.RecordLength = length;
+      return DoXLString(proc);
+    }
+    SeekToOffset(behind, proc);
+    d.RecordId = formula_id;
+    d.RecordLength = 0;
+  }
+  BeginValueCell(biff2_form, proc);
+  if (d.RecordLength != 0) SoCellValue(kValueDouble, 0, value.data(), proc);
+  SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLRK(XlProc* proc) {
+  ReadCellStyle(false, proc);
+  std::array<uint8_t, 4> rk{};
+  TakeCellBytes(rk, proc);
+  const uint32_t modifier = (rk[0] & 1) != 0 ? kValueHundredths : 0;
+  ValueRecord value{};
+  uint32_t type = kValueDouble;
+  if ((rk[0] & 2) != 0) {
+    const uint32_t bits = static_cast<uint32_t>(rk[0] | rk[1] << 8 | rk[2] << 16) | uint32_t{rk[3]} << 24;
+    PutWord(&value, static_cast<uint32_t>(static_cast<int32_t>(bits) >> 2));
+    type = kValueInteger;
+  } else {
+    value[4] = static_cast<uint8_t>(rk[0] & 0xFC);
+    value[5] = rk[1];
+    value[6] = rk[2];
+    value[7] = rk[3];
+  }
+  BeginValueCell(false, proc);
+  SendLinkedValue(type, modifier, value, proc);
+  // An RK record ends with its value (an odd writer's extra bytes are passed
+  // over); in a MULRK record the next entry follows.
+  if (proc->Data.RecordId == rec::kRk) SkipCellRest(proc);
+  return 1;
+}
+
+uint16_t DoXLMulRK(XlProc* proc) { return DoXLRK(proc); }
+
+}  // namespace xl

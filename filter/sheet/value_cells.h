@@ -1,0 +1,47 @@
+// Cells that carry no text of their own: blank cells, booleans and errors,
+// BIFF2 integers, numbers, formula results and RK-encoded numbers.
+//
+// Each handler is called when its record stands at the grid cursor, with
+// the record's row and first column read and RecordLength counting the bytes
+// left; it sends one cell (a begin call naming the style and number format,
+// then the value), leaves the reader at the end of the record (for MULRK and
+// MULBLANK at the next entry) and returns 1, the position counts.
+#pragma once
+
+#include <cstdint>
+
+struct XlProc;
+
+namespace xl {
+
+inline constexpr uint32_t kLinkTagClass = 0x8003000C;
+
+// SoCellValue value types and the RK modifier.
+inline constexpr uint32_t kValueDouble = 4;
+inline constexpr uint32_t kValueError = 10;
+inline constexpr uint32_t kValueInteger = 13;
+inline constexpr uint32_t kValueBoolean = 14;
+inline constexpr uint32_t kValueHundredths = 329;  // the stored value is 100 times the cell's
+// SoValueCode of a boolean formula result.
+inline constexpr uint32_t kValueCodeTrue = 0x10107;
+inline constexpr uint32_t kValueCodeFalse = 0x10108;
+
+uint16_t DoXLBlank(XlProc* proc);
+uint16_t DoXLBool(XlProc* proc);
+uint16_t DoXLInt(XlProc* proc);
+uint16_t DoXLNumber(XlProc* proc);
+uint16_t DoXLFormula(XlProc* proc);
+uint16_t DoXLRK(XlProc* proc);
+uint16_t DoXLMulRK(XlProc* proc);
+
+// Opens the hyperlinked-cell tag when a hyperlink range of the sheet starts
+// at the grid cursor; true when it did (the caller closes it after the value).
+bool OpenCellLinkTag(XlProc* proc);
+void CloseCellLinkTag(XlProc* proc);
+
+// Reads the cell's style reference: the attribute bytes of a BIFF2 form
+// (`biff2_form`) into Biff2CellAttr, else the XF index into CellXfIndex with
+// its number format in CellFormatIndex.
+void ReadCellStyle(bool biff2_form, XlProc* proc);
+
+}  // namespace xl

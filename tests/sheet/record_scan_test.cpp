@@ -1,0 +1,258 @@
+// The sheet record scan as the host sees it: what lies between the cell
+// records (ROW records, drawing records, embedded chart substreams, records
+// of no concern to the grid) is taken in or passed over without disturbing
+// the grid; blank cells beyond the sheet's used rows; cell records behind the
+// cursor or beyond the grid; records too short for their fields; the end of
+// the data inside a sheet.
+//
+// Expectations are the content reads' calls in the short form of
+// tests/support/grid_run.h: "Q0-255" the window query, "V15 i7" a value
+// cell of XF 15 holding 7, "E15" an empty cell with style 15, "B20" a blank
+// cell of XF 20, "R255" a row end with its height, "C4" a checkpoint, "P" a
+// padding cell, "ABORT1" SoAbort(1).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/common/vw_entry.h"
+#include "filter/frame/xl_proc.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/filter_run.h"
+#include "tests/support/grid_run.h"
+
+namespace {
+
+using namespace grid_run;
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Cat;
+using fixture::Fill;
+using fixture::Record;
+using fixture::Records;
+using fixture::RkInt;
+using fixture::U16;
+using fixture::U8;
+using fixture::rec;
+using testing_support::FilterRun;
+
+// ---------------------------------------------------------------------------
+// Records between and around the cells.
+
+struct ScanCase {
+  const char* name;
+  std::vector<Records> sheets;
+  std::vector<std::string> expected;  // per section
+  uint32_t open_flags = 0;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+// A record whose payload is a whole RK record (header and all) at (0, 1):
+// read as a cell it would put 9 there.
+Record RecordHoldingACell(uint16_t id) {
+  const Record inner = fixture::Rk(0, 1, 15, RkInt(9));
+  return rec(id, Cat({fixture::Header(inner.id, static_cast<uint16_t>(inner.data.size())), inner.data}));
+}
+
+std::vector<ScanCase> ScanCases() {
+  // Rows 0 and 1 of two cells each; row 2 holds only blank cells.
+  const std::vector<Records> blank_last_row = {
+      {RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3), fixture::Blank(2, 0, 20), fixture::Blank(2, 1, 21)}};
+  return {
+      // ROW records met between the cells: their heights end their rows and
+      // a row's XF styles its empty positions.
+      {"row_records_between_cells",
+       {{fixture::RowFormatted(0, 300, 0, 0), RkAt(0, 0, 0), RkAt(0, 1, 1), fixture::RowFormatted(2, 500, 0x80, 20),
+         RkAt(2, 1, 21)}},
+       {"Q0-255 V15 i0 C4 V15 i1 R300 C4 E15 C4 E15 R255 C4 E20 C4 V15 i21 R500 C4 C2"}},
+      // IXFE, unknown records (one empty, one holding a cell record's
+      // bytes), a stray STRING, a comment OBJ and a drawing record are passed over.
+      {"other_records_are_passed_over",
+       {{RkAt(0, 0, 1), fixture::Ixfe(5), rec(0x1234, Fill(7, 3)), rec(0x00AB), RecordHoldingACell(0x00EF),
+         fixture::String8("zz"), fixture::Obj8(0x19), fixture::MsoDrawingEmpty(), RkAt(0, 1, 2)}},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C2"}},
+      // Blank cells not counted in the used range (open flag): row 1 is the
+      // last row; the blank at (2, 0), read while row 1 was open, leaves the
+      // rest of row 1 and itself unsent but counted; once row 2 has begun
+      // the remaining blank is dropped, and the sheet ends there.
+      {"blanks_beyond_the_used_rows", blank_last_row,
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 R255 C4 C4 R255 P C4 C2"}, kFilterFlagSkipBlankExtents},
+      // Counted, the same blanks are cells of the last row.
+      {"blanks_in_the_used_rows", blank_last_row,
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 E15 R255 C4 B20 C4 B21 R255 C4 C2"}},
+      // Behind the last used row only ROW records and blank cells: dropped
+      // up to the sheet's EOF, and the next sheet is read as usual.
+      {"blank_rows_dropped_up_to_the_end_of_the_sheet",
+       {{RkAt(0, 0, 1), RkAt(0, 1, 2), fixture::Row(1, 0, 1), fixture::Blank(1, 0, 20),
+         fixture::MulBlank(2, 0, {21, 22}), fixture::Row(3, 0, 2), fixture::Blank(3, 1, 23)},
+        {RkAt(0, 0, 7)}},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i7 R255 C4 C2"},
+       kFilterFlagSkipBlankExtents},
+      // Cell records behind the cursor (out of order, or a second record for
+      // a position already delivered) are passed over: each position once.
+      {"cells_behind_the_cursor",
+       {{RkAt(0, 1, 2), RkAt(0, 0, 1), RkAt(0, 1, 9), RkAt(1, 0, 10)}},
+       {"Q0-255 E15 C4 V15 i2 R255 C4 V15 i10 C4 R255 P C4 C2"}},
+      // A column beyond the grid's 257 columns is no part of the sheet.
+      {"column_beyond_the_grid",
+       {{RkAt(0, 0, 1), RkAt(0, 300, 9), RkAt(0, 1, 2)}},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C2"}},
+  };
+}
+
+class ScanTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTest, SectionsAsExpected) {
+  const ScanCase& c = GetParam();
+  FilterRun run(Book(c.sheets), Window(0, 255));
+  Drive drive;
+  drive.open_flags = c.open_flags;
+  EXPECT_EQ(RunFile(run, drive), c.expected);
+  EXPECT_FALSE(run.rec.aborted);
+  EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ScanTest, testing::ValuesIn(ScanCases()),
+                         [](const testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------
+// Records too short for what their cell needs: passed over whole, their
+// position an empty one, the records behind them read as usual.
+
+struct ShortCase {
+  const char* name;
+  Record record;  // at (0, 1), between cells at (0, 0) and (0, 2)
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
+
+Record Cut(Record record, std::size_t bytes) {
+  record.data.resize(record.data.size() - bytes);
+  return record;
+}
+
+class ShortRecordTest : public testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortRecordTest, PassedOverAsAnEmptyPosition) {
+  const ShortCase& c = GetParam();
+  FilterRun run(Book({{RkAt(0, 0, 1), c.record, RkAt(0, 2, 3)}}), Window(0, 255));
+  EXPECT_EQ(RunFile(run), (std::vector<std::string>{"Q0-255 V15 i1 C4 E15 C4 V15 i3 R255 C4 C2"}));
+  EXPECT_FALSE(run.rec.aborted);
+  EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ShortRecordTest,
+    testing::Values(
+        ShortCase{"number_of_row_and_column_only", rec(0x0203, Cat({U16(0), U16(1)}))},
+        ShortCase{"number_one_byte_short", Cut(fixture::Number(0, 1, 15, 2.0), 1)},
+        ShortCase{"number_of_two_bytes", rec(0x0203, U16(0))},
+        ShortCase{"number_empty", rec(0x0203)},
+        ShortCase{"rk_one_byte_short", Cut(fixture::Rk(0, 1, 15, RkInt(9)), 1)},
+        ShortCase{"rk_without_value", rec(0x027E, Cat({U16(0), U16(1), U16(15)}))},
+        ShortCase{"boolerr_without_flag", Cut(fixture::BoolErr(0, 1, 15, 1), 1)},
+        ShortCase{"formula_result_cut", rec(0x0006, Cat({U16(0), U16(1), U16(15), Fill(7)}))},
+        ShortCase{"labelsst_index_cut", Cut(fixture::LabelSst(0, 1, 15, 0), 1)},
+        ShortCase{"label_without_length", rec(0x0204, Cat({U16(0), U16(1), U16(15)}))},
+        ShortCase{"blank_without_xf", rec(0x0201, Cat({U16(0), U16(1), U8(15)}))},
+        ShortCase{"mulrk_without_entry", rec(0x00BD, Cat({U16(0), U16(1), U16(1)}))},
+        ShortCase{"mulrk_with_part_of_an_entry", rec(0x00BD, Cat({U16(0), U16(1), U16(15), Fill(3), U16(1)}))},
+        ShortCase{"mulblank_without_entry", rec(0x00BE, Cat({U16(0), U16(1), U16(1)}))},
+        ShortCase{"mulblank_with_half_an_entry", rec(0x00BE, Cat({U16(0), U16(1), U8(15), U16(1)}))}),
+    [](const testing::TestParamInfo<ShortCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------
+// Embedded charts inside a worksheet's cells: the chart substream is passed
+// over (its records are no cells of the sheet) and the chart is queued; it
+// becomes a section after the last sheet, so that sheet ends the section
+// (checkpoint 3), not the file.
+
+Records Chart(double inner_number) {
+  return fixture::Substream(Biff::k8, BofType::kChart,
+                            {rec(0x1001, U16(0)), fixture::Number(0, 1, 15, inner_number), rec(0x1002, Fill(16))});
+}
+
+Records Join(std::initializer_list<Records> parts) {
+  Records out;
+  for (const Records& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
+  struct Case {
+    const char* name;
+    std::vector<Records> sheets;
+    std::vector<std::string> expected;
+    uint16_t queued;
+  };
+  const Case cases[] = {
+      {"one_chart", {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"}, 1},
+      {"two_charts", {Join({{RkAt(0, 0, 1)}, Chart(98.0), Chart(99.0), {RkAt(0, 1, 2)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"}, 2},
+      // A chart in the first of two sheets comes after the second.
+      {"chart_in_the_first_sheet", {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i5 R255 C4 C3"}, 1},
+  };
+  for (const Case& c : cases) {
+    FilterRun run(Book(c.sheets), Window(0, 255));
+    Drive drive;
+    drive.max_sections = c.sheets.size();
+    EXPECT_EQ(RunFile(run, drive), c.expected) << c.name;
+    EXPECT_EQ(run.proc->Data.EmbeddedChartCount, c.queued) << c.name;
+    EXPECT_EQ(run.proc->Data.EmbeddedChartActive, 1) << c.name << ": the next section is the first chart";
+    EXPECT_FALSE(run.rec.aborted) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The end of the data inside a sheet (a single-sheet stream without its
+// EOF): the host is told with SoAbort(1), the read returns -1, and nothing
+// follows, also when the end is met while blank cells beyond the sheet's
+// rows are dropped or while an embedded chart substream is passed over.
+
+TEST(EndOfDataScanTest, AbortsOnceAndEndsTheRead) {
+  struct Case {
+    const char* name;
+    Records cells;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // DIMENSIONS of a single-sheet stream give the grid rows 0 to 1 and
+      // columns 0 to 2 (limits taken as the last indexes).
+      {"after_the_cells",
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2)},
+       "Q0-255 V15 i1 C4 V15 i2 C4 ABORT1"},
+      {"while_dropping_blank_rows",
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(0, 2, 3), RkAt(1, 0, 4),
+        RkAt(1, 1, 5), RkAt(1, 2, 6), fixture::Blank(2, 0, 20), fixture::Blank(3, 0, 20)},
+       "Q0-255 V15 i1 C4 V15 i2 C4 V15 i3 R255 C4 V15 i4 C4 V15 i5 C4 V15 i6 R255 C4 ABORT1"},
+      {"inside_an_embedded_chart",
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), fixture::Bof(Biff::k8, BofType::kChart),
+        rec(0x1001, U16(0))},
+       "Q0-255 V15 i1 C4 ABORT1"},
+  };
+  for (const Case& c : cases) {
+    Records records{fixture::Bof(Biff::k8, BofType::kWorksheet)};
+    records.insert(records.end(), c.cells.begin(), c.cells.end());
+    FilterRun run(fixture::Stream(records), Window(0, 255));
+    InstallKeepers(run);
+    ASSERT_EQ(run.Open(1438), 0) << c.name;
+    ASSERT_EQ(run.proc->Data.LastRow, 1u) << c.name;
+    ASSERT_EQ(run.proc->Data.LastColumn, 2u) << c.name;
+    ASSERT_EQ(run.Section(), 0) << c.name;
+    const std::vector<ContentRead> reads = ReadSection(run);
+    ASSERT_EQ(reads.size(), 1u) << c.name;
+    EXPECT_EQ(reads[0].result, -1) << c.name;
+    EXPECT_EQ(Text(reads[0].tokens), c.expected) << c.name;
+    EXPECT_TRUE(run.rec.aborted) << c.name;
+    EXPECT_EQ(run.rec.abort_reason, 1u) << c.name;
+  }
+}
+
+}  // namespace
