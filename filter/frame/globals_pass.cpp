@@ -30,6 +30,7 @@
 #include "filter/frame/reader.h"
 #include "filter/frame/record_cursor.h"
 #include "filter/frame/seams.h"
+#include "filter/frame/shared_strings.h"
 #include "filter/frame/sheet_prescan.h"
 #include "filter/frame/sheet_walker.h"
 #include "filter/frame/xl_proc.h"

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "core/common/qx_fa.h"
+#include "filter/format/charsets.h"
 #include "filter/format/palette.h"
 #include "filter/frame/block_io.h"
 #include "filter/frame/chart_file.h"
@@ -127,6 +128,7 @@ void MyCloseFile(XlProc* proc) {
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);
+  ReleaseCharsetPairs(proc);
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;
   // The sheet's hyperlink list is normally consumed by the next section

@@ -36,8 +36,6 @@ void PassOverSubstream(XlProc* proc) {
 
 }  // namespace
 
-void XlBufferSharedStringTable(XlProc*) {}
-
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
 uint32_t Xl5GetFontInfo(XlProc* proc) {

@@ -3,7 +3,6 @@
 // life cycle whole: a host that reads until the end-of-section or end-of-file
 // checkpoint always gets there.
 //
-//   XlBufferSharedStringTable   buffers nothing
 //   ScanForHyperlink            finds no link
 //   Xl5GetFontInfo, GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
 //                               send no font, format or cell style
@@ -21,8 +20,6 @@ struct XlProc;
 namespace xl {
 
 struct RowCacheEntry;
-
-void XlBufferSharedStringTable(XlProc* proc);
 
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
 

@@ -37,6 +37,7 @@
 
 namespace xl {
 struct XLLMList;
+struct CharsetPair;
 }
 
 namespace xl {
@@ -78,6 +79,13 @@ struct RowCacheEntry {
 struct XlHlinkRef {
   uint32_t Sheet;   // the SheetNumber of the section
   uint32_t Offset;  // file offset of the HLINK record's length field
+};
+
+// Where one string of the shared string table lies in its buffer.
+struct XlSstIndexEntry {
+  uint32_t Offset;      // buffer offset of the string's character count
+  uint32_t SegmentEnd;  // buffer offset where the record part holding that count ends
+  uint16_t Continued;   // characters beyond SegmentEnd; 0 when all lie before it
 };
 
 // A growable table of RowCacheEntry records.
@@ -253,6 +261,16 @@ struct XlWorkState {
   uint16_t XfRecordCount;
   uint16_t StyleCount;
 
+  // Double-byte character sets of the cell styles.
+  // The first pair of each key, in the order recorded (charsets.cpp), and a
+  // direct index by XF index below CharsetIndexSize: 0 none, else 1 + the
+  // set's place in kLeadByteRanges.
+  CharsetPair* CharsetPairTable;
+  uint32_t CharsetPairCount;
+  uint32_t CharsetPairCapacity;
+  uint8_t* CharsetIndex;
+  uint32_t CharsetIndexSize;
+
   // Cell styles.
   // The attribute bytes of the BIFF2 cell being sent.
   uint8_t Biff2CellAttr[3];
@@ -289,13 +307,13 @@ struct XlWorkState {
   EmbeddedChartEntry* EmbeddedChartQueueBlock;
   EmbeddedChartEntry* EmbeddedChartQueueBase;
 
-  // The shared string table.
+  // The shared string table (filter/frame/shared_strings.h).
   uint32_t SstDataOffset;
-  uint32_t SstCount;
+  uint32_t SstCount;  // strings in the index: the declared count cut to the strings found whole
   uint32_t SstBufferLength;
   uint16_t SstDamaged;
-  uint32_t* SstIndexBlock;
-  uint32_t* SstIndexBase;
+  XlSstIndexEntry* SstIndexBlock;
+  XlSstIndexEntry* SstIndexBase;
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
 
