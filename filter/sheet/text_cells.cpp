@@ -1,6 +1,11 @@
 #include "filter/sheet/text_cells.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "filter/format/cell_attributes.h"
+#include "filter/format/charsets.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/cell_record.h"
@@ -13,7 +18,53 @@ namespace {
 constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kBiff8 = 6;
 
+// A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
+constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
+// Characters are read from the record in pieces of this many, so a text of
+// any length (up to 65535 characters) goes out whole without a buffer of
+// its size.
+constexpr uint32_t kTextPiece = 512;
+
 bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2; }
+
+void SendWideText(uint32_t count, XlProc* proc) {
+  std::array<uint16_t, kTextPiece> piece{};
+  while (count > 0) {
+    const uint32_t n = std::min(count, kTextPiece);
+    for (uint32_t i = 0; i < n; ++i) piece[i] = TakeCellU16(proc);
+    XLOutputWideText(std::span<const uint16_t>(piece.data(), n), proc);
+    count -= n;
+  }
+}
+
+// The 8-bit characters of a BIFF8 text are the low bytes of 16-bit ones: a
+// byte that the style's double-byte set calls a lead byte is sent alone.
+void SendCompressedText(uint32_t count, XlProc* proc) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t byte = TakeCellU8(proc);
+    if (XLOutputChar(byte, proc) == 1) SoEmitChar(byte, proc);
+  }
+}
+
+// 8-bit text in the file's code page: a double-byte character of the
+// style's set goes out as one character, (lead << 8) | trail. A lead byte at
+// the end of a piece waits for the next piece; one that ends the text is
+// sent alone.
+void SendByteText(uint32_t count, XlProc* proc) {
+  std::array<uint8_t, kTextPiece> piece{};
+  uint32_t carried = 0;
+  while (count > 0) {
+    const uint32_t n = std::min(count, kTextPiece - carried);
+    TakeCellBytes(std::span<uint8_t>(piece.data() + carried, n), proc);
+    count -= n;
+    const uint32_t held = carried + n;
+    const std::span<const uint8_t> text(piece.data(), held);
+    const uint32_t stop = count == 0 ? held : held - 1;
+    const uint32_t used = XLOutputByteText(text, stop, proc);
+    carried = held - used;
+    if (carried != 0) piece[0] = piece[held - 1];
+  }
+}
 
 }  // namespace
 
@@ -25,13 +76,12 @@ uint16_t DoXLLabel(XlProc* proc) {
 uint16_t DoXLString(XlProc* proc) {
   XlData& d = proc->Data;
   const bool biff2 = IsBiff2Text(d.RecordId);
-  if (biff2) {
-    (void)TakeCellU8(proc);
-  } else {
-    (void)TakeCellU16(proc);
-  }
-  if (proc->Work.BiffVersion == kBiff8) {
-    (void)TakeCellU8(proc);  // option byte
+  const uint32_t length = biff2 ? TakeCellU8(proc) : TakeCellU16(proc);
+  bool wide = false;
+  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  if (biff8) {
+    const uint8_t options = TakeCellU8(proc);
+    wide = (options & kWideTextOptions) != 0;
     SoSetCharset(kCharsetUtf16, proc);
   }
   if (biff2) {
@@ -39,6 +89,16 @@ uint16_t DoXLString(XlProc* proc) {
   } else {
     SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
     d.TextXfKey = d.CellXfIndex;
+  }
+  // The text is sent as far as the record holds it.
+  const uint32_t width = wide ? 2 : 1;
+  const uint32_t count = std::min<uint32_t>(length, d.RecordLength / width);
+  if (wide) {
+    SendWideText(count, proc);
+  } else if (biff8) {
+    SendCompressedText(count, proc);
+  } else {
+    SendByteText(count, proc);
   }
   SoEmitControl(kEndOfText, proc);
   SkipCellRest(proc);

@@ -4,8 +4,10 @@
 //
 // Each handler begins the text cell with its style, ends its text with
 // SoEmitControl(13), leaves the reader at the end of its record and returns
-// 1. The characters themselves and the font runs are not sent yet: a text
-// cell arrives with its style and an empty text.
+// 1. LABEL and STRING texts go out character by character (8-bit text in
+// the style's double-byte set as pairs, BIFF8 16-bit text as it stands, as
+// far as the record holds it). RSTRING and LABELSST texts are not sent yet:
+// those cells arrive with their style and an empty text.
 #pragma once
 
 #include <cstdint>

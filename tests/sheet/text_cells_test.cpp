@@ -1,0 +1,139 @@
+// LABEL and STRING texts as the host receives them: the characters of each
+// text cell from its begin call to SoEmitControl(13), controls included.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filter/format/charsets.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/filter_run.h"
+
+namespace {
+
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Bytes;
+using fixture::Cat;
+using fixture::rec;
+using fixture::Records;
+using fixture::U16;
+using fixture::U8;
+using testing_support::FilterRun;
+
+// One text cell: its character codes, a control as 0x80000000 | code.
+using Text = std::vector<uint32_t>;
+constexpr uint32_t kControl = 0x80000000;
+
+// Opens the file, optionally records a double-byte set for XF 15, reads every
+// section to its end and gives the texts of its text cells in order.
+std::vector<Text> Texts(Bytes bytes, uint16_t file_id, uint32_t double_byte_set = 0) {
+  FilterRun run(std::move(bytes));
+  EXPECT_EQ(run.Open(file_id), 0);
+  if (double_byte_set != 0) xl::XLCheckCharSet(15, double_byte_set, run.proc);
+  std::vector<Text> texts;
+  bool in_text = false;
+  for (int section = 0; section < 4; ++section) {
+    EXPECT_EQ(run.Section(), 0);
+    int32_t result = 0;
+    for (int read = 0; read < 64 && result == 0; ++read) {
+      result = run.Read();
+      for (const host::RecordedCall& call : run.Calls()) {
+        if (call.id == kSoBeginTextCell) {
+          texts.emplace_back();
+          in_text = true;
+        } else if (in_text && call.id == kSoEmitChar) {
+          texts.back().insert(texts.back().end(), call.units.begin(), call.units.end());
+        } else if (in_text && call.id == kSoEmitControl) {
+          texts.back().push_back(kControl | call.words[0]);
+          in_text = call.words[0] != 13;
+        }
+      }
+    }
+    if (run.rec.end_of_file || run.rec.aborted) break;
+  }
+  EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
+  return texts;
+}
+
+Text Chars(std::u16string_view text, bool end = true) {
+  Text out(text.begin(), text.end());
+  if (end) out.push_back(kControl | 13);
+  return out;
+}
+
+Bytes Book8(Records cells) {
+  cells.insert(cells.begin(), fixture::Dimensions(Biff::k8, 0, 4, 0, 4));
+  return fixture::Stream(fixture::Workbook8({cells}));
+}
+
+Bytes Book5(Records cells) {
+  cells.insert(cells.begin(), fixture::Dimensions(Biff::k5, 0, 4, 0, 4));
+  const Records globals = {fixture::BoundSheet(Biff::k5, u"Sheet")};
+  return fixture::InCompoundFile(
+      fixture::Stream(fixture::Join({fixture::Substream(Biff::k5, BofType::kGlobals, globals),
+                                     fixture::Substream(Biff::k5, BofType::kWorksheet, cells)})),
+      u"Book");
+}
+
+// BIFF8 LABEL: u16 count, option byte, characters.
+fixture::Record Label8Raw(uint16_t row, uint16_t count, uint8_t options, const Bytes& characters) {
+  return rec(0x0204, Cat({U16(row), U16(0), U16(15), U16(count), U8(options), characters}));
+}
+
+TEST(TextCellTest, Biff8LabelsGoOutWholeWithTheirControls) {
+  Bytes wide;
+  for (char16_t c : std::u16string(u"\u03A9m\tga")) wide = Cat({wide, U16(c)});
+  const std::vector<Text> texts = Texts(
+      Book8({fixture::Label8(0, 0, 15, "A\tB\r\nC"), Label8Raw(1, 5, 1, wide),
+             // The count says 10, the record holds 3 characters: those go out,
+             // and the cell behind is read as usual.
+             Label8Raw(2, 10, 0, Cat({U8('x'), U8('y'), U8('z')})), fixture::Number(2, 3, 15, 2.0)}),
+      1438);
+  const Text first = {'A', kControl | 1, 'B', kControl | 5, 'C', kControl | 13};
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], first) << "the carriage return is dropped";
+  EXPECT_EQ(texts[1], (Text{0x03A9, 'm', kControl | 1, 'g', 'a', kControl | 13}));
+  EXPECT_EQ(texts[2], Chars(u"xyz"));
+}
+
+TEST(TextCellTest, ALongWideLabelAndAFormulasStringResult) {
+  std::u16string long_text(3000, u'a');
+  for (std::size_t i = 0; i < long_text.size(); i += 7) long_text[i] = static_cast<char16_t>(0x4E00 + i);
+  Bytes wide;
+  for (char16_t c : long_text) wide = Cat({wide, U16(c)});
+  const std::vector<Text> texts = Texts(
+      Book8({Label8Raw(0, static_cast<uint16_t>(long_text.size()), 1, wide),
+             fixture::FormulaResult(1, 0, 15, fixture::FormulaNonNumber(0), Cat({U8(0x17), U8(0)})),
+             fixture::String8("result")}),
+      1438);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], Chars(long_text));
+  EXPECT_EQ(texts[1], Chars(u"result"));
+}
+
+// BIFF5 8-bit text in a double-byte set: a lead byte and its trail byte are
+// one character; a lead byte that ends the text goes out alone.
+TEST(TextCellTest, Biff5DoubleByteTextKeepsItsPairsAcrossPieces) {
+  std::string pieces(511, 'a');
+  pieces += "\x82\xA0";  // a pair across the reader's 512-byte pieces
+  pieces += std::string(600, 'b');
+  const std::vector<Text> texts =
+      Texts(Book5({fixture::Label5(0, 0, 15, "\x82\xA0" "A\x83"), fixture::Label5(1, 0, 15, pieces)}),
+            1424, 0x13A40000);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], (Text{0x82A0, 'A', 0x83, kControl | 13}));
+  Text expected(511, 'a');
+  expected.push_back(0x82A0);
+  expected.insert(expected.end(), 600, 'b');
+  expected.push_back(kControl | 13);
+  EXPECT_EQ(texts[1], expected);
+
+  const std::vector<Text> single = Texts(Book5({fixture::Label5(0, 0, 15, "\x82\xA0")}), 1424);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0], (Text{0x82, 0xA0, kControl | 13})) << "without a double-byte set, bytes";
+}
+
+}  // namespace
