@@ -60,4 +60,18 @@ uint16_t MulEntrySize(uint16_t id) {
   return 0;
 }
 
+bool IsBiff2CellForm(uint16_t id, uint16_t biff_version) {
+  switch (id) {
+    case rec::kBlank2:
+    case rec::kInteger2:
+    case rec::kNumber2:
+    case rec::kBoolErr2:
+      return true;
+    case rec::kFormula2:
+      return (biff_version & 0x0F) < 5 && (biff_version >> 4) < 5;
+    default:
+      return false;
+  }
+}
+
 }  // namespace xl

@@ -37,4 +37,10 @@ void SkipCellRest(XlProc* proc);
 // Entry size of a MULRK (6) or MULBLANK (2) record; 0 for other ids.
 uint16_t MulEntrySize(uint16_t id);
 
+// Whether a cell record carries the BIFF2 form, 3 attribute bytes where
+// later versions carry an XF index: BLANK, INTEGER, NUMBER and BOOLERR of
+// BIFF2, and FORMULA 0x0006 outside BIFF5 and BIFF8 (which use that id with
+// an XF index).
+bool IsBiff2CellForm(uint16_t id, uint16_t biff_version);
+
 }  // namespace xl

@@ -49,7 +49,7 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
     case rec::kFormula:
       return 2 + 8;
     case rec::kFormula2:
-      return ((v & 0x0F) < 5 && (v >> 4) < 5) ? 3 + 8 : 2 + 8;
+      return IsBiff2CellForm(id, v) ? 3 + 8 : 2 + 8;
     case rec::kLabel:
     case rec::kBoolErr:
     case rec::kRString:
@@ -135,13 +135,7 @@ void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
     }
   }
   SkipCellRest(proc);
-  for (;;) {
-    const uint16_t id = GetInt(nullptr, proc);
-    const uint16_t length = GetInt(nullptr, proc);
-    if (id == rec::kEndOfData) return;
-    MySeek(nullptr, length, kBlockSeekCur, proc);
-    if (id == rec::kEof) return;
-  }
+  (void)BypassChart(proc);
 }
 
 

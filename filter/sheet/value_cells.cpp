@@ -26,22 +26,7 @@ constexpr uint8_t kFormulaBoolean = 1;          // result byte 0 of a boolean re
 
 void PutWord(ValueRecord* value, uint32_t word) { std::memcpy(value->data(), &word, sizeof word); }
 
-// BIFF2 forms carry attribute bytes where later versions carry an XF index.
-bool IsBiff2Form(uint16_t id, const XlProc* proc) {
-  switch (id) {
-    case rec::kBlank2:
-    case rec::kInteger2:
-    case rec::kNumber2:
-    case rec::kBoolErr2:
-      return true;
-    case rec::kFormula2: {
-      const uint16_t v = proc->Work.BiffVersion;
-      return (v & 0x0F) < 5 && (v >> 4) < 5;
-    }
-    default:
-      return false;
-  }
-}
+bool IsBiff2Form(uint16_t id, const XlProc* proc) { return IsBiff2CellForm(id, proc->Work.BiffVersion); }
 
 void BeginValueCell(bool biff2_form, XlProc* proc) {
   if (biff2_form) {
