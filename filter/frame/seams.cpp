@@ -46,6 +46,9 @@ int32_t GetFormatInfo(XlProc*) { return 0; }
 void InitDefaultXLFormats(XlProc*) {}
 uint16_t GetXFormatInfo(XlProc*) { return 1; }
 
+void SelectTextRunFont(uint16_t, bool, XlProc*) {}
+uint32_t TextRunFontCharset(uint16_t, const XlProc* proc) { return proc->Work.WorkbookCharset; }
+
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
 void PutPrintArea(XlProc*) {}
 void ParseHeaderFooter(uint16_t, BlockFile*, XlProc*) {}

@@ -9,6 +9,8 @@
 //   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadChart             passes over the chart to its EOF and moves to the next section
+//   SelectTextRunFont           a rich-text run selects no font and names no character set
+//   TextRunFontCharset          every font's character set is the workbook's
 #pragma once
 
 #include <cstdint>
@@ -36,5 +38,11 @@ void DoVectorSection(XlProc* proc);
 void PutChartHeader(XlProc* proc);
 
 int32_t StreamReadChart(XlProc* proc);
+
+// The font of a rich-text run, from the run's first character on; `wide`
+// when the characters there are 16-bit.
+void SelectTextRunFont(uint16_t font, bool wide, XlProc* proc);
+// The character set of a font's 8-bit text.
+uint32_t TextRunFontCharset(uint16_t font, const XlProc* proc);
 
 }  // namespace xl

@@ -1,3 +1,6 @@
+// LABEL and STRING texts. RSTRING is in rich_text_cells.cpp, LABELSST (its
+// string read through SstWalk positions of the shared string table) in
+// shared_text_cells.cpp.
 #include "filter/sheet/text_cells.h"
 
 #include <algorithm>
@@ -102,32 +105,6 @@ uint16_t DoXLString(XlProc* proc) {
   }
   SoEmitControl(kEndOfText, proc);
   SkipCellRest(proc);
-  return 1;
-}
-
-uint16_t DoXLRString(XlProc* proc) {
-  XlData& d = proc->Data;
-  ReadCellStyle(false, proc);
-  SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
-  SoEmitControl(kEndOfText, proc);
-  SkipCellRest(proc);
-  return 1;
-}
-
-uint16_t DoSSTString(XlProc* proc) {
-  XlData& d = proc->Data;
-  d.CellXfIndex = TakeCellU16(proc);
-  const uint32_t index = TakeCellU32(proc);
-  SkipCellRest(proc);
-  if (index >= proc->Work.SstCount) {
-    SoBeginEmptyCell(1, 1, d.CellXfIndex | kStyleTag, 0, proc);
-    return 1;
-  }
-  SoBeginTextCell(1, d.CellXfIndex | kStyleTag, 0, proc);
-  const bool tagged = OpenCellLinkTag(proc);
-  d.TextXfKey = d.CellXfIndex;
-  SoEmitControl(kEndOfText, proc);
-  if (tagged) CloseCellLinkTag(proc);
   return 1;
 }
 

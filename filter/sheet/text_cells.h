@@ -2,12 +2,11 @@
 // runs), LABELSST (an index into the shared string table) and the STRING
 // record of a formula's string result.
 //
-// Each handler begins the text cell with its style, ends its text with
-// SoEmitControl(13), leaves the reader at the end of its record and returns
-// 1. LABEL and STRING texts go out character by character (8-bit text in
-// the style's double-byte set as pairs, BIFF8 16-bit text as it stands, as
-// far as the record holds it). RSTRING and LABELSST texts are not sent yet:
-// those cells arrive with their style and an empty text.
+// Each handler begins the text cell with its style, sends the characters
+// one by one (8-bit text as pairs where the character set is double-byte,
+// 16-bit text as it stands), ends the text with SoEmitControl(13), leaves
+// the reader at the end of its record and returns 1. Texts are sent as far
+// as their record (or, for LABELSST, the table) holds them.
 #pragma once
 
 #include <cstdint>

@@ -53,11 +53,6 @@ std::unique_ptr<FilterRun> OpenWithTable(const Records& table) {
   return run;
 }
 
-// An SST record of hand-made string bytes.
-fixture::Record SstRecord(uint32_t unique, const Bytes& strings) {
-  return rec(kSst, Cat({U32(unique), U32(unique), strings}));
-}
-
 struct Entry {
   uint32_t offset;
   uint32_t segment_end;
@@ -193,7 +188,7 @@ TEST(SharedStringsTest, LargeMixedTableReadsBackWhole) {
 // An 8-bit string that goes on in 16 bits: the option byte of the CONTINUE
 // sets the width, so q is found behind the two 16-bit characters.
 TEST(SharedStringsTest, ContinueOptionByteSwitchesToWideCharacters) {
-  auto run = OpenWithTable({SstRecord(2, Cat({U16(4), U8(0), Chars8("ab")})),
+  auto run = OpenWithTable({fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})),
                             rec(kContinue, Cat({U8(1), U16('c'), U16(0x03A9), U16(1), U8(0), Chars8("q")}))});
   EXPECT_EQ(run->proc->Work.SstDamaged, 0);
   EXPECT_EQ(run->proc->Work.SstBufferLength, 18u);
@@ -205,7 +200,7 @@ TEST(SharedStringsTest, ContinueOptionByteSwitchesToWideCharacters) {
 // An empty CONTINUE inside a string's characters carries no option byte: the
 // characters go on behind the option byte of the next CONTINUE.
 TEST(SharedStringsTest, EmptyContinueInsideTheCharactersIsPassed) {
-  auto run = OpenWithTable({SstRecord(2, Cat({U16(4), U8(0), Chars8("ab")})), rec(kContinue),
+  auto run = OpenWithTable({fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})), rec(kContinue),
                             rec(kContinue, Cat({U8(0), Chars8("cd"), U16(1), U8(0), Chars8("q")}))});
   EXPECT_EQ(run->proc->Work.SstBufferLength, 20u);
   EXPECT_EQ(IndexOf(*run->proc), (std::vector<Entry>{{0, 5, 2}, {16, 20, 0}}));
@@ -241,43 +236,43 @@ const Bytes kAbcDe = Cat({U16(3), U8(0), Chars8("abc"), U16(2), U8(0), Chars8("d
 INSTANTIATE_TEST_SUITE_P(
     Tables, DamagedTableTest,
     testing::Values(
-        DamageCase{"count_larger_than_strings", {SstRecord(3, kAbcDe)}, 11, {{0, 11, 0}, {6, 11, 0}}},
-        DamageCase{"count_smaller_than_strings", {SstRecord(1, kAbcDe)}, 11, {{0, 11, 0}}},
+        DamageCase{"count_larger_than_strings", {fixture::SstRaw(3, kAbcDe)}, 11, {{0, 11, 0}, {6, 11, 0}}},
+        DamageCase{"count_smaller_than_strings", {fixture::SstRaw(1, kAbcDe)}, 11, {{0, 11, 0}}},
         // 0xFFFFFFFF strings cannot fit 6 bytes: the count is cut to 2 and the
         // index stays small.
-        DamageCase{"hostile_count", {SstRecord(0xFFFFFFFF, Cat({U16(3), U8(0), Chars8("abc")}))}, 6, {{0, 6, 0}}},
-        DamageCase{"empty_table", {SstRecord(0, {})}, 0, {}},
-        DamageCase{"count_without_strings", {SstRecord(2, {})}, 0, {}},
+        DamageCase{"hostile_count", {fixture::SstRaw(0xFFFFFFFF, Cat({U16(3), U8(0), Chars8("abc")}))}, 6, {{0, 6, 0}}},
+        DamageCase{"empty_table", {fixture::SstRaw(0, {})}, 0, {}},
+        DamageCase{"count_without_strings", {fixture::SstRaw(2, {})}, 0, {}},
         // The second string's characters run off the end; no CONTINUE follows.
         DamageCase{"truncated_in_the_characters",
-                   {SstRecord(2, Cat({U16(3), U8(0), Chars8("abc"), U16(5), U8(0), Chars8("de")}))}, 11, {{0, 11, 0}}},
+                   {fixture::SstRaw(2, Cat({U16(3), U8(0), Chars8("abc"), U16(5), U8(0), Chars8("de")}))}, 11, {{0, 11, 0}}},
         // Three runs announced, one present.
         DamageCase{"truncated_in_the_runs",
-                   {SstRecord(1, Cat({U16(1), U8(0x08), U16(3), Chars8("a"), U16(0), U16(1)}))}, 10, {}},
+                   {fixture::SstRaw(1, Cat({U16(1), U8(0x08), U16(3), Chars8("a"), U16(0), U16(1)}))}, 10, {}},
         // Extension data announced beyond the buffer.
         DamageCase{"truncated_in_the_extension",
-                   {SstRecord(1, Cat({U16(1), U8(0x04), U32(0xFFFFFFF0), Chars8("a")}))}, 8, {}},
+                   {fixture::SstRaw(1, Cat({U16(1), U8(0x04), U32(0xFFFFFFF0), Chars8("a")}))}, 8, {}},
         // The character count alone ends the SST record.
         DamageCase{"header_split_by_a_boundary",
-                   {SstRecord(1, U16(5)), rec(kContinue, Cat({U8(0), Chars8("abcde")}))}, 12, {}},
+                   {fixture::SstRaw(1, U16(5)), rec(kContinue, Cat({U8(0), Chars8("abcde")}))}, 12, {}},
         // A 16-bit character whose bytes the boundary separates.
         DamageCase{"character_cut_in_two",
-                   {SstRecord(1, Cat({U16(2), U8(1), U8('A')})), rec(kContinue, Cat({U8(0), U16('B')}))}, 11, {}},
+                   {fixture::SstRaw(1, Cat({U16(2), U8(1), U8('A')})), rec(kContinue, Cat({U8(0), U16('B')}))}, 11, {}},
         // A CONTINUE holding only the option byte is followed by no record
         // that carries the characters on.
         DamageCase{"characters_beyond_the_last_continue",
-                   {SstRecord(1, Cat({U16(3), U8(0), Chars8("a")})), rec(kContinue, Cat({U8(0), Chars8("b")}))}, 10, {}},
+                   {fixture::SstRaw(1, Cat({U16(3), U8(0), Chars8("a")})), rec(kContinue, Cat({U8(0), Chars8("b")}))}, 10, {}},
         // SST, CONTINUE, another record, CONTINUE: the chain ends at the other
         // record, so hij, whose i and j lie in the last CONTINUE, is cut.
         DamageCase{"chain_interrupted_by_another_record",
-                   {SstRecord(3, Cat({U16(3), U8(0), Chars8("abc"), U16(4), U8(0), Chars8("de")})),
+                   {fixture::SstRaw(3, Cat({U16(3), U8(0), Chars8("abc"), U16(4), U8(0), Chars8("de")})),
                     rec(kContinue, Cat({U8(0), Chars8("fg"), U16(3), U8(0), Chars8("h")})),
                     rec(0x0042, U16(1252)), rec(kContinue, Cat({U8(0), Chars8("ij")}))}, 22, {{0, 11, 0}, {6, 11, 2}}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // A table holding fewer strings than it declares does not stop the file.
 TEST(SharedStringsTest, ShortTableIsReadOn) {
-  auto run = OpenWithTable({SstRecord(3, kAbcDe)});
+  auto run = OpenWithTable({fixture::SstRaw(3, kAbcDe)});
   ASSERT_EQ(run->Section(), 0);
   EXPECT_NE(run->Read(), -2);
   for (const std::string& call : run->CallTrace()) EXPECT_NE(call, "SoAbort(0)");
@@ -303,7 +298,7 @@ uint32_t Get(Width width, uint32_t* cursor, const XlProc* proc) {
 
 TEST(SharedStringsTest, GettersReadLittleEndianAndNeverPastTheBuffer) {
   // The buffer: 03 00 00 61 62 63 02 00 00 64 65.
-  auto run = OpenWithTable({SstRecord(2, kAbcDe)});
+  auto run = OpenWithTable({fixture::SstRaw(2, kAbcDe)});
   ASSERT_EQ(run->proc->Work.SstBufferLength, 11u);
   struct Case {
     Width width;

@@ -1,5 +1,6 @@
-// LABEL and STRING texts as the host receives them: the characters of each
-// text cell from its begin call to SoEmitControl(13), controls included.
+// LABEL, STRING and RSTRING texts as the host receives them: the characters
+// of each text cell from its begin call to SoEmitControl(13), controls
+// included.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "filter/format/charsets.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_formats.h"
 #include "tests/support/filter_run.h"
 
 namespace {
@@ -17,6 +19,7 @@ using fixture::Biff;
 using fixture::BofType;
 using fixture::Bytes;
 using fixture::Cat;
+using fixture::Chars8;
 using fixture::rec;
 using fixture::Records;
 using fixture::U16;
@@ -69,9 +72,9 @@ Bytes Book8(Records cells) {
   return fixture::Stream(fixture::Workbook8({cells}));
 }
 
-Bytes Book5(Records cells) {
+Bytes Book5(Records cells, Records globals = {}) {
   cells.insert(cells.begin(), fixture::Dimensions(Biff::k5, 0, 4, 0, 4));
-  const Records globals = {fixture::BoundSheet(Biff::k5, u"Sheet")};
+  globals.push_back(fixture::BoundSheet(Biff::k5, u"Sheet"));
   return fixture::InCompoundFile(
       fixture::Stream(fixture::Join({fixture::Substream(Biff::k5, BofType::kGlobals, globals),
                                      fixture::Substream(Biff::k5, BofType::kWorksheet, cells)})),
@@ -134,6 +137,51 @@ TEST(TextCellTest, Biff5DoubleByteTextKeepsItsPairsAcrossPieces) {
   const std::vector<Text> single = Texts(Book5({fixture::Label5(0, 0, 15, "\x82\xA0")}), 1424);
   ASSERT_EQ(single.size(), 1u);
   EXPECT_EQ(single[0], (Text{0x82, 0xA0, kControl | 13})) << "without a double-byte set, bytes";
+}
+
+// RSTRING (BIFF5): XF, u16 length, 8-bit characters, run count byte, then
+// 2-byte runs (first character, font) to the end of the record.
+fixture::Record RString(uint16_t row, uint16_t length, const std::string& characters, const Bytes& runs) {
+  return rec(0x00D6, Cat({U16(row), U16(0), U16(15), U16(length), Chars8(characters),
+                          U8(static_cast<uint8_t>(runs.size() / 2)), runs}));
+}
+
+// The runs split the characters without changing them; a run behind the
+// text, a length beyond the record and a record holding only part of a run
+// change nothing either, and the cell behind each is read as usual.
+TEST(TextCellTest, RichTextRunsKeepTheCharactersWhole) {
+  const std::string long_text = std::string(511, 'a') + "\x82\xA0" + std::string(100, 'b');
+  const std::vector<Text> texts = Texts(
+      Book5({RString(0, 4, "abcd", Cat({U8(0), U8(1), U8(2), U8(2)})),
+             RString(1, 3, "xyz", Cat({U8(9), U8(3)})),
+             // 6 characters announced, the record holds the run count byte and
+             // half a run behind 4.
+             rec(0x00D6, Cat({U16(2), U16(0), U16(15), U16(6), Chars8("pqrs")})),
+             RString(3, static_cast<uint16_t>(long_text.size()), long_text, Cat({U8(200), U8(1)})),
+             fixture::Label5(4, 0, 15, "after")},
+            {fixture::Codepage(932)}),
+      1424);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], Chars(u"abcd"));
+  EXPECT_EQ(texts[1], Chars(u"xyz"));
+  EXPECT_EQ(texts[2], Chars(u"pqrs"));
+  Text expected(511, 'a');
+  expected.push_back(0x82A0);  // the pair across the reader's pieces stays one character
+  expected.insert(expected.end(), 100, 'b');
+  expected.push_back(kControl | 13);
+  EXPECT_EQ(texts[3], expected);
+  EXPECT_EQ(texts[4], Chars(u"after"));
+}
+
+// In a double-byte code page a pair that starts just before a run's first
+// character stays whole; a lead byte that ends the text goes out alone.
+TEST(TextCellTest, RichTextPairsCrossRunStarts) {
+  const std::vector<Text> texts =
+      Texts(Book5({RString(0, 4, "\x82\xA0" "A\x83", Cat({U8(0), U8(1), U8(1), U8(2), U8(3), U8(1)}))},
+                  {fixture::Codepage(932)}),
+            1424);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], (Text{0x82A0, 'A', 0x83, kControl | 13}));
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ inline constexpr uint32_t kCountStrings = 0xFFFFFFFF;
 // 16-bit characters); runs are split only between runs; extended data at any
 // byte. A CONTINUE that begins with a new string has no option byte.
 Records Sst(const std::vector<SstString>& strings, uint32_t total = kCountStrings, size_t limit = kMaxData8);
+// An SST record of hand-made string bytes, both counts `unique`.
+Record SstRaw(uint32_t unique, const Bytes& strings);
 
 // The stream behind a 128-byte header of `fill` bytes.
 Bytes BehindHeader(std::span<const uint8_t> stream, uint8_t fill = 0);

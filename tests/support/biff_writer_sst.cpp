@@ -91,4 +91,8 @@ Records Sst(const std::vector<SstString>& strings, uint32_t total, size_t limit)
   return out;
 }
 
+Record SstRaw(uint32_t unique, const Bytes& strings) {
+  return rec(kIdSst, Cat({U32(unique), U32(unique), strings}));
+}
+
 }  // namespace fixture

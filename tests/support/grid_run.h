@@ -182,10 +182,31 @@ inline std::string Token(const host::RecordedCall& c) {
   return testing_support::Brief(c);
 }
 
-inline Tokens TokensOf(const std::vector<host::RecordedCall>& calls) {
+// The characters of one SoEmitChar run in quotes: printable ASCII as it
+// stands, any other character (and '"', '<') as <hex>.
+inline std::string CharsToken(const host::RecordedCall& c) {
+  std::string text = "\"";
+  for (uint32_t unit : c.units) {
+    if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '<') {
+      text += static_cast<char>(unit);
+    } else {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "<%x>", unit);
+      text += hex;
+    }
+  }
+  return text + "\"";
+}
+
+inline Tokens TokensOf(const std::vector<host::RecordedCall>& calls, bool with_chars = false) {
   Tokens out;
-  for (const host::RecordedCall& c : calls)
-    if (c.id != kSoEmitChar) out.push_back(Token(c));
+  for (const host::RecordedCall& c : calls) {
+    if (c.id != kSoEmitChar) {
+      out.push_back(Token(c));
+    } else if (with_chars) {
+      out.push_back(CharsToken(c));
+    }
+  }
   return out;
 }
 
@@ -284,11 +305,13 @@ struct Drive {
   bool answer_query = true;
   std::size_t max_sections = 8;
   bool round_trip_at_stops = false;  // copy the position out and back in at every stop
+  bool with_chars = false;           // text characters as tokens (CharsToken)
 };
 
 // The reads of the current section, up to the one that ended it or the
 // filter's abort.
-inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run, bool round_trip_at_stops = false) {
+inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run, bool round_trip_at_stops = false,
+                                            bool with_chars = false) {
   std::vector<ContentRead> reads;
   for (int i = 0; i < 4000; ++i) {
     const int32_t result = run.Read();
@@ -296,7 +319,7 @@ inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run, boo
       EXPECT_EQ(result, 0) << "a header step";
       continue;
     }
-    reads.push_back(ContentRead{result, TokensOf(run.Calls())});
+    reads.push_back(ContentRead{result, TokensOf(run.Calls(), with_chars)});
     if (run.rec.aborted || result != 0) return reads;
     if (round_trip_at_stops) {
       std::vector<uint8_t> data = SavedData(run.proc);
@@ -317,7 +340,7 @@ inline std::vector<SectionRun> RunSections(testing_support::FilterRun& run, cons
   if (opened != 0) return sections;
   while (sections.size() < drive.max_sections) {
     EXPECT_EQ(run.Section(), 0) << "section " << sections.size();
-    sections.push_back(SectionRun{ReadSection(run, drive.round_trip_at_stops)});
+    sections.push_back(SectionRun{ReadSection(run, drive.round_trip_at_stops, drive.with_chars)});
     const std::vector<ContentRead>& reads = sections.back().reads;
     const bool ended = run.rec.aborted || (!reads.empty() && reads.back().result != 0);
     if (!ended || run.rec.aborted || reads.back().tokens.empty() || reads.back().tokens.back() != "C3") break;

@@ -1,0 +1,96 @@
+// RSTRING (0x00D6): a cell text with font runs, as BIFF5 and BIFF7 write it.
+//
+//   XF index (u16), length (u16), 8-bit characters, run count (u8),
+//   runs of 2 bytes to the end of the record: first character (u8), font (u8)
+//
+// The characters and the runs are read alternately: the characters in
+// front of a run's start, then the run's font, and so on; the text behind
+// the last run's start keeps its font, which is selected once more at the
+// end. The run count byte is not used: the runs are read up to the record's
+// end.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "filter/format/cell_attributes.h"
+#include "filter/format/charsets.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/seams.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/cell_record.h"
+#include "filter/sheet/text_cells.h"
+#include "filter/sheet/value_cells.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kRunSize = 2;
+// Characters are read in pieces of this many (one byte more is read for the
+// trail byte of a pair that starts at a piece's last place).
+constexpr uint32_t kTextPiece = 512;
+
+// Positions in the file of the record's parts.
+struct RichTextRecord {
+  uint32_t text;    // first character
+  uint32_t length;  // characters, as far as the record holds them
+  uint32_t runs;    // next run
+  uint32_t end;     // end of the record
+};
+
+// Sends the characters that start at [from, stop) in `charset`; a pair that
+// starts at stop - 1 takes its trail byte from stop when the text has it.
+// Returns the character index behind the last one sent.
+uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t stop,
+                            uint32_t charset, XlProc* proc) {
+  std::array<uint8_t, kTextPiece + 1> piece{};
+  uint32_t i = from;
+  while (i < stop) {
+    const uint32_t bytes = std::min(r.length - i, kTextPiece + 1);
+    SeekToOffset(r.text + i, proc);
+    MyXRead(nullptr, std::span<uint8_t>(piece.data(), bytes), bytes, proc);
+    const uint32_t piece_stop = std::min(stop - i, kTextPiece);
+    i += XLOutputByteTextWithCharSet(charset, std::span<const uint8_t>(piece.data(), bytes),
+                                     piece_stop, proc);
+  }
+  return i;
+}
+
+}  // namespace
+
+uint16_t DoXLRString(XlProc* proc) {
+  XlData& d = proc->Data;
+  ReadCellStyle(false, proc);
+  SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+  const uint32_t declared = TakeCellU16(proc);
+  RichTextRecord r{};
+  r.text = MyTell(nullptr, proc);
+  r.end = r.text + d.RecordLength;
+  r.length = std::min<uint32_t>(declared, d.RecordLength);
+  r.runs = r.text + r.length + 1;  // behind the run count byte
+
+  // The characters in front of a run's start are in the font in force
+  // before it: font 0 until the first run.
+  uint16_t font = 0;
+  uint32_t i = 0;
+  while (i < r.length) {
+    uint32_t start = r.length;
+    uint16_t run_font = font;
+    if (r.runs + kRunSize <= r.end) {
+      SeekToOffset(r.runs, proc);
+      start = static_cast<uint8_t>(xlgetc(nullptr, proc));
+      run_font = static_cast<uint8_t>(xlgetc(nullptr, proc));
+      r.runs += kRunSize;
+    }
+    i = SendCharactersUpTo(r, i, std::min(start, r.length), TextRunFontCharset(font, proc), proc);
+    font = run_font;
+    SelectTextRunFont(font, false, proc);
+  }
+  SoEmitControl(kEndOfText, proc);
+  SeekToOffset(r.end, proc);
+  d.RecordLength = 0;
+  return 1;
+}
+
+}  // namespace xl

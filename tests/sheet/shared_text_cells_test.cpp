@@ -1,0 +1,229 @@
+// LABELSST cells as the host receives them: the begin call, the character
+// set, the characters and controls of the shared string, the end of the
+// text; strings that cross CONTINUE records in every way, the character
+// filters and escapes, strings the table does not hold, the link tag.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filter/frame/xl_proc.h"
+#include "filter/sheet/row_cache.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_formats.h"
+#include "tests/support/filter_run.h"
+#include "tests/support/grid_run.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Cat;
+using fixture::Chars8;
+using fixture::rec;
+using fixture::Records;
+using fixture::SstString;
+using fixture::U16;
+using fixture::U32;
+using fixture::U8;
+using grid_run::Drive;
+using grid_run::InstallKeepers;
+using grid_run::Window;
+using testing_support::FilterRun;
+
+constexpr uint16_t kContinue = 0x003C;
+
+// A one-row sheet of LABELSST cells of XF 15 naming strings 0, 1, ... (or
+// the indexes given) behind these globals.
+Bytes Book(const Records& globals, uint32_t cells, std::vector<uint32_t> indexes = {}) {
+  if (indexes.empty())
+    for (uint32_t i = 0; i < cells; ++i) indexes.push_back(i);
+  Records row;
+  for (uint16_t c = 0; c < indexes.size(); ++c) row.push_back(fixture::LabelSst(0, c, 15, indexes[c]));
+  return grid_run::Book({row}, globals);
+}
+
+// The cell calls of the first section in short form (grid_run.h, with the
+// characters): the window query, the row end and the checkpoints left out.
+std::string Cells(FilterRun& run) {
+  Drive drive;
+  drive.with_chars = true;
+  const std::vector<std::string> sections = grid_run::RunFile(run, drive);
+  if (sections.empty()) return "<no section>";
+  std::string out;
+  std::size_t at = 0;
+  const std::string& all = sections[0];
+  while (at < all.size()) {
+    std::size_t end = all.find(' ', at);
+    if (end == std::string::npos) end = all.size();
+    // A quoted run of characters may hold spaces.
+    if (all[at] == '"') end = all.find('"', at + 1) + 1;
+    const std::string token = all.substr(at, end - at);
+    const char kind = token[0];
+    if (kind != 'Q' && kind != 'R' && kind != 'C') out += (out.empty() ? "" : " ") + token;
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string CellsOf(const Records& globals, uint32_t cells, std::vector<uint32_t> indexes = {}) {
+  const uint16_t last = static_cast<uint16_t>(std::max<std::size_t>(cells, indexes.size()) - 1);
+  FilterRun run(Book(globals, cells, indexes), Window(0, last));
+  return Cells(run);
+}
+
+// ---------------------------------------------------------------------------
+// One string per case, hand-made or written by the fixture.
+
+struct StringCase {
+  const char* name;
+  Records globals;
+  std::string cells;
+};
+
+class SharedTextTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(SharedTextTest, SendsTheStringsCharacters) {
+  EXPECT_EQ(CellsOf(GetParam().globals, 1), GetParam().cells);
+}
+
+std::u16string Wide(std::initializer_list<char16_t> units) { return std::u16string(units); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, SharedTextTest,
+    testing::Values(
+        StringCase{"tab_between_letters", fixture::Sst({{u"A\tB"}}), "t15 \"A\" X1 \"B\" X13"},
+        // Carriage returns and other controls are dropped; a line feed is a control.
+        StringCase{"controls", fixture::Sst({{u"a\r\nb\x01" u"c"}}), "t15 \"a\" X5 \"bc\" X13"},
+        StringCase{"empty_string", fixture::Sst({{u""}}), "t15 X13"},
+        // 16-bit text is announced as such before its characters.
+        StringCase{"wide", fixture::Sst({{u"\u03a9x"}}), "t15 S14b00000 \"<3a9>x\" X13"},
+        // Typographic spaces U+2001 to U+200E are dropped, U+2000 and U+200F kept.
+        StringCase{"dropped_spaces", fixture::Sst({{Wide({0x2000, 0x2001, 0x200B, 0x200E, 0x200F, 'a'})}}),
+                   "t15 S14b00000 \"<2000><200f>a\" X13"},
+        // '<' and a 0 byte: the six bytes < 0 A B C D stand for D.
+        StringCase{"escaped_character",
+                   {fixture::SstRaw(1, Cat({U16(7), U8(0), U8(0x3C), U8(0), Chars8("ABCDE")}))}, "t15 \"DE\" X13"},
+        // '<' not followed by a 0 byte is a '<'.
+        StringCase{"less_than_kept", {fixture::SstRaw(1, Cat({U16(6), U8(0), Chars8("<ABCDE")}))},
+                   "t15 \"<3c>ABCDE\" X13"},
+        // The escape needs five characters behind the '<'.
+        StringCase{"less_than_near_the_end", {fixture::SstRaw(1, Cat({U16(2), U8(0), Chars8("<A")}))},
+                   "t15 \"<3c>A\" X13"},
+        StringCase{"backslash_in_a_western_book", fixture::Sst({{u"a\\b"}}), "t15 \"a\\b\" X13"},
+        StringCase{"backslash_in_a_japanese_book",
+                   fixture::Join({{fixture::Codepage(932)}, fixture::Sst({{u"a\\b"}})}), "t15 \"a<a5>b\" X13"},
+        // 10 characters, the last 4 in a CONTINUE whose option byte makes
+        // them 16-bit: the set is named again where the width changes.
+        StringCase{"continued_wide",
+                   {fixture::SstRaw(1, Cat({U16(10), U8(0), Chars8("abcdef")})),
+                    rec(kContinue, Cat({U8(1), U16('g'), U16(0x3A9), U16('i'), U16('j')}))},
+                   "t15 \"abcdef\" S14b00000 \"g<3a9>ij\" X13"},
+        // 16-bit characters going on as 8-bit ones: no new set is needed.
+        StringCase{"continued_narrow",
+                   {fixture::SstRaw(1, Cat({U16(3), U8(1), U16(0x3A9)})), rec(kContinue, Cat({U8(0), Chars8("bc")}))},
+                   "t15 S14b00000 \"<3a9>bc\" X13"},
+        // Rich text whose characters and runs both cross into a CONTINUE:
+        // the runs are read apart from the characters.
+        StringCase{"rich_across_a_continue",
+                   {fixture::SstRaw(1, Cat({U16(5), U8(0x08), U16(2), Chars8("abc")})),
+                    rec(kContinue, Cat({U8(0), Chars8("de"), U16(0), U16(5)})),
+                    rec(kContinue, Cat({U16(3), U16(6)}))},
+                   "t15 \"abcde\" X13"},
+        // A run cut in two by a record boundary.
+        StringCase{"run_cut_by_a_boundary",
+                   {fixture::SstRaw(1, Cat({U16(2), U8(0x08), U16(1), Chars8("ab"), U16(1)})),
+                    rec(kContinue, U16(5))},
+                   "t15 \"ab\" X13"},
+        // Far-East extension data behind rich runs.
+        StringCase{"extension_block",
+                   {fixture::SstRaw(1, Cat({U16(2), U8(0x0C), U16(1), U32(6), Chars8("ab"), U16(1), U16(5),
+                                      Bytes(6, 0xEE)}))},
+                   "t15 \"ab\" X13"}),
+    [](const testing::TestParamInfo<StringCase>& param) { return std::string(param.param.name); });
+
+// Long strings spread over several CONTINUE records, with width changes,
+// runs and extension blocks, among strings that follow them: every string
+// comes out whole and in order.
+TEST(SharedTextCellsTest, StringsOverManyContinuesComeOutWhole) {
+  std::vector<SstString> strings;
+  std::u16string mixed;
+  for (int i = 0; i < 9000; ++i) mixed += static_cast<char16_t>(i % 3 == 0 ? 0x4E00 + i % 500 : u'a' + i % 26);
+  strings.push_back({mixed});
+  strings.push_back({std::u16string(20000, u'q'), false, {{0, 1}, {9000, 2}, {19999, 3}}, Bytes(9000, 0xEE)});
+  SstString narrowing{u"\u03a9" + std::u16string(12000, u'z')};
+  narrowing.narrow_after_split = true;
+  strings.push_back(narrowing);
+  strings.push_back({u"last"});
+  const Records table = fixture::Sst(strings);
+  ASSERT_GE(table.size(), 8u);
+  FilterRun run(Book(table, 4), Window(0, 3));
+  Drive drive;
+  drive.with_chars = true;
+  InstallKeepers(run);
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  std::vector<std::u16string> texts;
+  bool in_text = false;
+  for (int read = 0; read < 100; ++read) {
+    const int32_t result = run.Read();
+    for (const host::RecordedCall& call : run.Calls()) {
+      if (call.id == kSoBeginTextCell) {
+        texts.emplace_back();
+        in_text = true;
+      } else if (in_text && call.id == kSoEmitChar) {
+        for (uint32_t unit : call.units) texts.back() += static_cast<char16_t>(unit);
+      } else if (call.id == kSoEmitControl && call.words[0] == 13) {
+        in_text = false;
+      }
+    }
+    if (result != 0) break;
+  }
+  ASSERT_EQ(texts.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    EXPECT_TRUE(texts[i] == strings[i].text) << "string " << i << ": " << texts[i].size() << " characters";
+}
+
+// A string index beyond the table, and strings behind the damage of a
+// truncated table, give empty cells with the cell's style; the strings
+// before the damage are sent.
+TEST(SharedTextCellsTest, StringsTheTableDoesNotHoldAreEmptyCells) {
+  EXPECT_EQ(CellsOf(fixture::Sst({{u"ab"}, {u"c"}}), 0, {1, 2, 0, 0xFFFFFFFF}),
+            "t15 \"c\" X13 E15 t15 \"ab\" X13 E15");
+  // The second string's characters run off the end of the record.
+  EXPECT_EQ(CellsOf({fixture::SstRaw(2, Cat({U16(2), U8(0), Chars8("ab"), U16(9), U8(0), Chars8("cd")}))}, 2),
+            "t15 \"ab\" X13 E15");
+}
+
+// A count of 65535 sends no character: the text is only the end control.
+TEST(SharedTextCellsTest, ACountOf65535SendsNoCharacter) {
+  EXPECT_EQ(CellsOf(fixture::Sst({{std::u16string(0xFFFF, u'k')}, {u"x"}}), 2), "t15 X13 t15 \"x\" X13");
+}
+
+// A LABELSST at the top-left cell of a hyperlink range is wrapped in the
+// hyperlinked-cell tag, which closes behind the end of its text.
+TEST(SharedTextCellsTest, TheTopLeftCellOfALinkIsTagged) {
+  FilterRun run(Book(fixture::Sst({{u"ab"}, {u"c"}}), 2), Window(0, 1));
+  InstallKeepers(run);
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  xl::RowCacheEntry entry{};
+  entry.Sheet = run.proc->Data.SheetNumber;
+  entry.Row = 0xFFFFFFFF;
+  entry.RangeFirstRow = 0;
+  entry.RangeFirstColumn = 1;
+  entry.RangeLastRow = 3;
+  entry.RangeLastColumn = 1;
+  const uint32_t info[3] = {0, 77, 0xFFFFFFFF};
+  std::memcpy(entry.LinkRecord, info, sizeof info);
+  xl::AddToRowCache(&entry, 1, run.proc);
+  run.proc->Data.RowCacheHasLinks = 1;
+  std::string all;
+  for (const grid_run::ContentRead& read : grid_run::ReadSection(run, false, true))
+    all += (all.empty() ? "" : " ") + grid_run::Text(read.tokens);
+  EXPECT_EQ(all, "Q0-1 t15 \"ab\" X13 C4 t15 TAG77 \"c\" X13 /TAG R255 C4 C2");
+}
+
+}  // namespace
