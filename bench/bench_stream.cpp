@@ -1,4 +1,4 @@
-// bench_stream [--type ID] LIBRARY FILE
+// bench_stream [--type ID] [--rows R --columns C] LIBRARY FILE
 //
 // Times the filter's streaming of one file. Loads the filter library as a
 // host does (dlopen RTLD_NOW | RTLD_LOCAL, dlsym VwGetRtns), opens FILE
@@ -11,7 +11,8 @@
 //
 // Prints what arrived (sections, rows, cells by kind, checkpoints), the wall
 // time of the open and of the reads (every VwStreamSection, VwStreamTell and
-// VwStreamRead), cells per second of the reads, and the process's peak
+// VwStreamRead), cells and characters per second of the reads, and the
+// process's peak
 // resident set (getrusage ru_maxrss) after loading and identifying the file,
 // after the open and after the reads. The disk handle holds the whole file,
 // and finding the file type opens (and drops) a copy of the workbook stream
@@ -20,9 +21,14 @@
 // the reads is the filter's own. The last line repeats the figures as
 // key=value words for tools/bench.sh. Nothing here judges the figures.
 //
+// With --rows and --columns, FILE is taken for the benchmark workbook of
+// that shape (bench_workbook.h) and the characters delivered must be the ones
+// its text cells hold (ExpectedCharacters): a different count is an error.
+//
 // Exit status: 0 when the file was read to its end; 1 when the filter
 // refused the file or aborted; 3 when a section did not end within the
-// bounds; 2 for a usage or loading error.
+// bounds or the characters delivered were not the ones expected; 2 for a
+// usage or loading error.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,7 +39,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_workbook.h"
 #include "bench/count_host.h"
+#include "bench/row_cells.h"
 #include "core/common/vw_entry.h"
 #include "host/disk_file.h"
 #include "host/protocol.h"
@@ -54,6 +62,8 @@ struct Options {
   uint16_t file_type = 0;  // 0: find it
   const char* library = nullptr;
   const char* file = nullptr;
+  uint32_t rows = 0;  // with columns, the benchmark workbook's shape; 0: unknown
+  uint16_t columns = 0;
 };
 
 // Memory at one point of the run, in KiB.
@@ -70,6 +80,7 @@ struct Figures {
   uint64_t reads = 0;
   double open_seconds = 0;
   double read_seconds = 0;
+  uint64_t expected_characters = 0;  // when the shape is known
   Memory loaded, opened, read;
   std::vector<std::string> errors;
 };
@@ -98,15 +109,28 @@ Memory MemoryNow() {
 
 double Mb(long kb) { return kb / 1024.0; }
 
+bool ParseCount(const char* text, unsigned long max, unsigned long* value) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(text, &end, 10);
+  if (end == text || *end != 0 || n == 0 || n > max) return false;
+  *value = n;
+  return true;
+}
+
 bool ParseArgs(int argc, char** argv, Options* options) {
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    unsigned long n = 0;
     if (arg == "--type" && i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long n = std::strtoul(argv[++i], &end, 10);
-      if (*end != 0 || n == 0 || n > 0xFFFF) return false;
+      if (!ParseCount(argv[++i], 0xFFFF, &n)) return false;
       options->file_type = static_cast<uint16_t>(n);
+    } else if (arg == "--rows" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 0xFFFFFFFF, &n)) return false;
+      options->rows = static_cast<uint32_t>(n);
+    } else if (arg == "--columns" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], bench::kMaxColumns, &n)) return false;
+      options->columns = static_cast<uint16_t>(n);
     } else if (!arg.empty() && arg[0] == '-') {
       return false;
     } else if (positional == 0) {
@@ -119,7 +143,7 @@ bool ParseArgs(int argc, char** argv, Options* options) {
       return false;
     }
   }
-  return positional == 2;
+  return positional == 2 && (options->rows == 0) == (options->columns == 0);
 }
 
 void Install(const host::EntryTable& table, XlProc* proc, bench::StreamCounts* counts, Figures* f) {
@@ -205,6 +229,7 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
            const Figures& f) {
   const uint64_t cells = bench::CellsDelivered(c);
   const double per_second = f.read_seconds > 0 ? cells / f.read_seconds : 0;
+  const double characters_per_second = f.read_seconds > 0 ? c.characters / f.read_seconds : 0;
   const auto& v = c.values_by_type;
   std::printf("file           %s\n", options.file);
   std::printf("file type      %u, %s\n", file_type,
@@ -234,6 +259,13 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
   std::printf("open time      %.3f s\n", f.open_seconds);
   std::printf("read time      %.3f s\n", f.read_seconds);
   std::printf("cells/s        %.0f\n", per_second);
+  std::printf("characters/s   %.0f (%llu characters", characters_per_second,
+              static_cast<unsigned long long>(c.characters));
+  if (options.rows != 0) {
+    std::printf(", %llu expected)\n", static_cast<unsigned long long>(f.expected_characters));
+  } else {
+    std::printf(")\n");
+  }
   std::printf(
       "peak RSS       %.1f MB (after loading and identifying the file %.1f MB, after the open %.1f "
       "MB)\n",
@@ -245,11 +277,11 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
       "resident       %.1f MB after loading, %.1f MB after the open, %.1f MB after the reads\n",
       Mb(f.loaded.current_kb), Mb(f.opened.current_kb), Mb(f.read.current_kb));
   std::printf(
-      "result rows=%llu cells=%llu read_seconds=%.6f cells_per_second=%.0f peak_kb=%ld "
-      "open_delta_kb=%ld "
-      "read_delta_kb=%ld\n",
+      "result rows=%llu cells=%llu characters=%llu read_seconds=%.6f cells_per_second=%.0f "
+      "characters_per_second=%.0f peak_kb=%ld open_delta_kb=%ld read_delta_kb=%ld\n",
       static_cast<unsigned long long>(c.rows), static_cast<unsigned long long>(cells),
-      f.read_seconds, per_second, f.read.peak_kb, f.opened.peak_kb - f.loaded.peak_kb,
+      static_cast<unsigned long long>(c.characters), f.read_seconds, per_second,
+      characters_per_second, f.read.peak_kb, f.opened.peak_kb - f.loaded.peak_kb,
       f.read.peak_kb - f.opened.peak_kb);
 }
 
@@ -258,7 +290,7 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
 int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: %s [--type ID] LIBRARY FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--type ID] [--rows R --columns C] LIBRARY FILE\n", argv[0]);
     return 2;
   }
   host::ToolInputs inputs;
@@ -283,6 +315,15 @@ int main(int argc, char** argv) {
   Figures figures;
   figures.loaded = MemoryNow();
   Run(table, &disk->file, file_type, &counts, &figures);
+  if (options.rows != 0) {
+    figures.expected_characters = bench::ExpectedCharacters(options.rows, options.columns);
+    if (figures.open_code == kVwOk && counts.characters != figures.expected_characters) {
+      figures.errors.push_back(std::to_string(counts.characters) + " characters delivered, " +
+                               std::to_string(figures.expected_characters) + " expected for " +
+                               std::to_string(options.rows) + " rows of " +
+                               std::to_string(options.columns) + " columns");
+    }
+  }
   Print(options, file_type, counts, figures);
 
   int status = 0;

@@ -1,11 +1,13 @@
-// The benchmark workbook: a large BIFF8 workbook of numeric cells, laid out
-// as a BIFF8 writer lays out a big sheet, for timing the filter's streaming.
+// The benchmark workbook: a large BIFF8 workbook of numeric and text cells,
+// laid out as a BIFF8 writer lays out a big sheet, for timing the filter's
+// streaming.
 //
 // Workbook stream:
 //   globals    BOF, CODEPAGE 1200, WINDOW1, DATEMODE, the standard fonts,
 //              formats, style XFs and Normal style, FORMAT 164 "0.00",
 //              cell XFs 16 ("0.00") and 17 (m/d/yy), one BOUNDSHEET per
-//              sheet, EOF
+//              sheet, the SST with its CONTINUE records (at the 8224-byte
+//              record limit), EOF
 //   per sheet  BOF, INDEX (first row, row limit, the DEFCOLWIDTH position,
 //              one DBCELL position per block), DEFCOLWIDTH, DIMENSIONS, the
 //              row blocks, WINDOW2, EOF
@@ -18,10 +20,16 @@
 // many sheets as they need, each numbered from row 0; cell values follow the
 // row's number over the whole workbook, so no two sheets are alike.
 //
-// Columns repeat a pattern of ten: NUMBER ("0.00"), RK integer, RK double,
-// a MULRK run of four (integer, hundredths, double, integer), FORMULA,
-// NUMBER (a date), FORMULA. Formulas are =A<row>*2 with the cached number. A row narrower
-// than the pattern cuts it; a MULRK cut to one column becomes an RK.
+// Columns repeat a pattern of ten (row_cells.h): NUMBER ("0.00"), RK
+// integer, LABELSST, a MULRK run of three (integer, hundredths, double),
+// FORMULA, LABELSST, NUMBER (a date), LABEL. Formulas are =A<row>*2 with the
+// cached number. A row narrower than the pattern cuts it; a MULRK cut to one
+// column becomes an RK.
+//
+// The shared string table holds kSharedStrings strings of four kinds in
+// turn (8-bit, 16-bit, 8-bit with runs, 16-bit with runs), mostly short,
+// one in 61 long enough that characters and runs cross CONTINUE records.
+// Its reference count is the workbook's number of LABELSST cells.
 //
 // The whole stream is built in one pass into one buffer: every record is
 // appended as it is made and the INDEX, DBCELL and BOUNDSHEET positions are

@@ -1,12 +1,8 @@
-// The cells of one benchmark row: NUMBER, RK, MULRK and FORMULA records in
-// a repeating pattern of ten columns.
-//
-// Strings are not in the pattern yet: LABELSST cells join it once the
-// globals carry a shared string table (see bench_workbook.cpp).
+// The cells of one benchmark row: NUMBER, RK, MULRK, FORMULA, LABELSST and
+// LABEL records in the repeating pattern of row_cells.h.
 #include "bench/row_cells.h"
 
-#include <algorithm>
-#include <array>
+#include <string>
 #include <vector>
 
 #include "bench/record_out.h"
@@ -14,23 +10,6 @@
 
 namespace bench {
 namespace {
-
-enum class CellKind : uint8_t { kNumber, kDate, kRkInt, kRkDouble, kMulRk, kFormula };
-
-struct PatternSlot {
-  CellKind kind;
-  uint16_t width;  // columns the slot covers
-};
-
-constexpr std::array<PatternSlot, 7> kColumnPattern = {{
-    {CellKind::kNumber, 1},
-    {CellKind::kRkInt, 1},
-    {CellKind::kRkDouble, 1},
-    {CellKind::kMulRk, 4},
-    {CellKind::kFormula, 1},
-    {CellKind::kDate, 1},
-    {CellKind::kFormula, 1},
-}};
 
 // Column A's value; the formulas double it.
 double NumberValue(uint32_t serial) { return serial * 1.1 + 0.013; }
@@ -65,6 +44,19 @@ fixture::Bytes TimesTwoTokens(uint16_t row) {
   return fixture::Cat({U8(0x44), U16(row), U16(0xC000), U8(0x1E), U16(2), U8(0x05)});
 }
 
+// LabelLength(serial) letters and spaces: a word of capitals, then lower
+// case, a space every seventh character.
+std::string LabelText(uint32_t serial) {
+  const uint16_t length = LabelLength(serial);
+  std::string text(length, ' ');
+  for (uint16_t i = 0; i < length; ++i) {
+    if (i % 7 == 6) continue;
+    const uint32_t letter = (serial / 3u + i * 5u) % 26u;
+    text[i] = static_cast<char>((i < 3 ? 'A' : 'a') + letter);
+  }
+  return text;
+}
+
 fixture::Record MulRkRun(uint16_t row, uint16_t first, uint16_t width, uint32_t serial) {
   std::vector<fixture::MulRkEntry> entries;
   entries.reserve(width);
@@ -76,11 +68,8 @@ fixture::Record MulRkRun(uint16_t row, uint16_t first, uint16_t width, uint32_t 
 }  // namespace
 
 void AppendRowCells(fixture::Bytes& out, uint16_t row, uint32_t serial, uint16_t columns) {
-  uint16_t col = 0;
-  for (std::size_t slot = 0; col < columns; ++slot) {
-    const PatternSlot& s = kColumnPattern[slot % kColumnPattern.size()];
-    const auto width = std::min<uint16_t>(s.width, static_cast<uint16_t>(columns - col));
-    switch (s.kind) {
+  ForEachSlot(columns, [&out, row, serial](CellKind kind, uint16_t col, uint16_t width) {
+    switch (kind) {
       case CellKind::kNumber:
         PutRecord(out, fixture::Number(row, col, kXfTwoDecimals, NumberValue(serial)));
         break;
@@ -89,10 +78,6 @@ void AppendRowCells(fixture::Bytes& out, uint16_t row, uint32_t serial, uint16_t
         break;
       case CellKind::kRkInt:
         PutRecord(out, fixture::Rk(row, col, kXfGeneral, fixture::RkInt(IntValue(serial, col))));
-        break;
-      case CellKind::kRkDouble:
-        PutRecord(out,
-                  fixture::Rk(row, col, kXfGeneral, fixture::RkDouble(RkDoubleValue(serial, col))));
         break;
       case CellKind::kMulRk:
         if (width == 1) {
@@ -105,9 +90,16 @@ void AppendRowCells(fixture::Bytes& out, uint16_t row, uint32_t serial, uint16_t
         PutRecord(out, fixture::FormulaNumber(row, col, kXfGeneral, 2 * NumberValue(serial),
                                               TimesTwoTokens(row)));
         break;
+      case CellKind::kSharedRandom:
+      case CellKind::kSharedStride:
+        PutRecord(out,
+                  fixture::LabelSst(row, col, kXfGeneral, SharedStringOfCell(kind, serial, col)));
+        break;
+      case CellKind::kLabel:
+        PutRecord(out, fixture::Label8(row, col, kXfGeneral, LabelText(serial)));
+        break;
     }
-    col = static_cast<uint16_t>(col + width);
-  }
+  });
 }
 
 }  // namespace bench
