@@ -140,4 +140,13 @@ uint32_t PaletteColorWord(uint32_t index, const XlProc* proc) {
   return ColorWord(BuiltInFor(proc->Data.PaletteMarker)[i]);
 }
 
+void PutTColorFromPal(uint32_t font, XlProc* proc) {
+  const uint16_t index = proc->Work.FontTable[font & 0xFF].ColorIndex;
+  if (index == kAutomaticColorIndex) {
+    SoSetTextColor(1, PaletteColorWord(0, proc), proc);
+  } else {
+    SoSetTextColor(0, PaletteColorWord(index, proc), proc);
+  }
+}
+
 }  // namespace xl

@@ -33,4 +33,9 @@ void RebuildPaletteTable(XlProc* proc);
 // entry 0. Never called with an empty table (the count is at least 8).
 uint32_t PaletteColorWord(uint32_t index, const XlProc* proc);
 
+// Sends the text colour of the font in slot (font AND 255) of the font
+// table: the automatic colour as SoSetTextColor(1, entry 0), any other index
+// as SoSetTextColor(0, its colour word).
+void PutTColorFromPal(uint32_t font, XlProc* proc);
+
 }  // namespace xl

@@ -14,6 +14,7 @@
 // file ends the step with -1 rather than reading from the wrong place.
 #include <cstdint>
 
+#include "filter/format/fonts.h"
 #include "filter/format/palette.h"
 #include "filter/frame/block_io.h"
 #include "filter/frame/entry_points.h"
@@ -111,7 +112,8 @@ void SpanBookkeepingContent(XlProc* proc) {
 bool HeaderStep(XlProc* proc) {
   XlData& d = proc->Data;
   if (d.FontStylesDone == 0 && d.FontRecordsOffset != 0) {
-    const uint32_t charset = Xl5GetFontInfo(proc);
+    uint16_t stop = 0;
+    const uint32_t charset = Xl5GetFontInfo(&stop, proc);
     if (d.FontStylesDone != 1 || charset == kCharsetDefault) return true;
     SoSetCharset(charset, proc);
   }

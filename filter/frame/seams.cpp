@@ -13,8 +13,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetDefault = 0x00030100;
-
 // Passes over the records up to and including the EOF that closes the
 // substream the reader is in, counting nested BOF/EOF pairs (embedded
 // charts), or to the end of the data.
@@ -38,16 +36,9 @@ void PassOverSubstream(XlProc* proc) {
 
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
-uint32_t Xl5GetFontInfo(XlProc* proc) {
-  proc->Data.FontStylesDone = 1;
-  return kCharsetDefault;
-}
 int32_t GetFormatInfo(XlProc*) { return 0; }
 void InitDefaultXLFormats(XlProc*) {}
 uint16_t GetXFormatInfo(XlProc*) { return 1; }
-
-void SelectTextRunFont(uint16_t, bool, XlProc*) {}
-uint32_t TextRunFontCharset(uint16_t, const XlProc* proc) { return proc->Work.WorkbookCharset; }
 
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
 void PutPrintArea(XlProc*) {}

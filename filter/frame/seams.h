@@ -4,13 +4,11 @@
 // checkpoint always gets there.
 //
 //   ScanForHyperlink            finds no link
-//   Xl5GetFontInfo, GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
-//                               send no font, format or cell style
+//   GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
+//                               send no format or cell style
 //   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadChart             passes over the chart to its EOF and moves to the next section
-//   SelectTextRunFont           a rich-text run selects no font and names no character set
-//   TextRunFontCharset          every font's character set is the workbook's
 #pragma once
 
 #include <cstdint>
@@ -25,7 +23,6 @@ struct RowCacheEntry;
 
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
 
-uint32_t Xl5GetFontInfo(XlProc* proc);
 int32_t GetFormatInfo(XlProc* proc);
 void InitDefaultXLFormats(XlProc* proc);
 uint16_t GetXFormatInfo(XlProc* proc);
@@ -38,11 +35,5 @@ void DoVectorSection(XlProc* proc);
 void PutChartHeader(XlProc* proc);
 
 int32_t StreamReadChart(XlProc* proc);
-
-// The font of a rich-text run, from the run's first character on; `wide`
-// when the characters there are 16-bit.
-void SelectTextRunFont(uint16_t font, bool wide, XlProc* proc);
-// The character set of a font's 8-bit text.
-uint32_t TextRunFontCharset(uint16_t font, const XlProc* proc);
 
 }  // namespace xl

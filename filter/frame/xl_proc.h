@@ -88,6 +88,23 @@ struct XlSstIndexEntry {
   uint16_t Continued;   // characters beyond SegmentEnd; 0 when all lie before it
 };
 
+// One font of the font table, in host byte order.
+struct FontEntry {
+  uint16_t Number;      // the font number the slot holds
+  uint16_t Height;      // twips
+  uint32_t Attributes;  // FontAttribute bits (filter/format/fonts.h)
+  uint16_t ColorIndex;  // palette index; 0x7FFF automatic
+  uint16_t Weight;      // 400 normal, 700 bold, or the record's weight
+  uint8_t Family;       // the FONT record's family byte
+  uint8_t Loaded;       // 1 once a FONT record was read into the slot
+  uint32_t Charset;     // the font's character set
+};
+
+// Slots 0 to 255 hold the font whose number AND 255 is the slot's index;
+// the last slot holds a chart file's font.
+inline constexpr uint32_t kFontSlots = 257;
+inline constexpr uint32_t kChartFontSlot = 256;
+
 // A growable table of RowCacheEntry records.
 struct RowTable {
   RowCacheEntry* Owner;
@@ -174,6 +191,8 @@ struct XlData {
   uint16_t FontStylesDone;
   uint16_t FontResumeNumber;
   uint32_t FontResumeOffset;
+  uint16_t FontTableEnd;      // the number behind the last font: where the style pass ends
+  uint32_t FontCharsetFound;  // the set the font phase announces at its end; 0 = none
   uint16_t DefaultFormatsDone;
   uint16_t XfResumeIndex;
   uint32_t XfRecordsOffset;
@@ -257,6 +276,14 @@ struct XlWorkState {
   uint32_t WorkbookCharset;
   uint32_t PropertyCharset;
   uint16_t FontCount;
+  FontEntry FontTable[kFontSlots];
+  // Where the last font lookup left off: the FONT record of number
+  // FontLookupNumber starts at FontLookupOffset (0: no lookup yet), so that
+  // lookups in rising order walk the FONT records once.
+  uint16_t FontLookupNumber;
+  uint32_t FontLookupOffset;
+  uint32_t FontLookupBase;  // FontRecordsOffset of that lookup
+  char ChartFontName[256];  // the name of the chart slot's font, zero-terminated
   uint16_t FormatCount;
   uint16_t XfRecordCount;
   uint16_t StyleCount;

@@ -16,7 +16,7 @@
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/reader.h"
-#include "filter/frame/seams.h"
+#include "filter/sheet/text_run_font.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/cell_record.h"

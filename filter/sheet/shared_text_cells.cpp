@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "filter/format/cell_attributes.h"
-#include "filter/frame/seams.h"
+#include "filter/sheet/text_run_font.h"
 #include "filter/frame/shared_strings.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"

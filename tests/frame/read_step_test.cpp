@@ -34,6 +34,17 @@ const std::string kCp2 = "SoCheckpoint(2,0)";
 // cells lie right of the sheet's only column (no DIMENSIONS), so the sheet
 // ends at once.
 const std::vector<std::string> kContent = {"SoQueryHost(1,1)", kCp2};
+// The font step of one BIFF3 FONT record of zeros: the table entry (number
+// 0, family 1, a name) and the style of font 0, of height 0 (no size), no
+// attribute on, colour index 0 (entry 0 of the built-in palette, black), the
+// default character set.
+const std::vector<std::string> kZeroFont = {
+    "SoOpenFontTable()", "SoFontTableEntry(0,1,1)", "SoCheckpoint(11,0)", "SoCloseFontTable()",
+    "SoOpenTag(2684878876,67108864,1)", "SoSetFont(0)", "SoSetAttribute(8,2,0,0)",
+    "SoSetAttribute(8,3,0,0)", "SoSetAttribute(8,12,0,0)", "SoSetAttribute(8,10,0,0)",
+    "SoSetAttribute(8,11,0,0)", "SoSetAttribute(8,7,0,0)", "SoSetAttribute(8,8,0,0)",
+    "SoSetAttribute(8,4,0,0)", "SoSetAttribute(8,5,0,0)", "SoSetTextColor(0,33554432)",
+    "SoSetCharset(196864)", "SoCloseTag(2684878876,67108864)", "SoCheckpoint(11,0)"};
 
 fixture::Laid SheetLaid(Biff version, Records globals = {}) {
   globals.push_back(fixture::Number(1, 1, 15, 2.0));
@@ -59,8 +70,9 @@ TEST(ReadStepTest, WithoutInstalledRoutinesAFileRunsToItsEnd) {
     results.push_back(VwStreamRead(&mem.file, proc));
     if (results.back() != 0) break;
   }
-  // Fonts, built-in formats, the XF batch, the content.
-  EXPECT_EQ(results, (std::vector<int32_t>{0, 0, 0, -1}));
+  // Without a host every checkpoint stops: the font record, its style, the
+  // end of the style pass, built-in formats, the XF batch, the content.
+  EXPECT_EQ(results, (std::vector<int32_t>{0, 0, 0, 0, 0, -1}));
   EXPECT_EQ(VwStreamClose(&mem.file, proc), &mem.file);
   VwFreeProc(proc);
 }
@@ -113,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                    1415,
                    {rec(0x0231, Fill(10)), rec(0x001E, Fill(4)), rec(0x0243, Fill(12)),
                     rec(0x0243, Fill(12))},
-                   {{}, {kCp9}, {kCp9}, kContent}},
+                   {kZeroFont, {kCp9}, {kCp9}, kContent}},
         HeaderCase{
-            "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {{}, {kCp9}, kContent}},
+            "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {kZeroFont, {kCp9}, kContent}},
         HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp9}, kContent}},
         HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, kContent}},
         HeaderCase{

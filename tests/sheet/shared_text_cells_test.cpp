@@ -226,4 +226,25 @@ TEST(SharedTextCellsTest, TheTopLeftCellOfALinkIsTagged) {
   EXPECT_EQ(all, "Q0-1 t15 \"ab\" X13 C4 t15 TAG77 \"c\" X13 /TAG R255 C4 C2");
 }
 
+// A rich string selects the font of each run before the run's first
+// character: the font, its size, its attributes, its colour and the set of
+// the characters that follow (UTF-16 here: every font of a BIFF8 workbook).
+// Fonts 5 and 6 are the fifth and sixth FONT records (no font is number 4).
+TEST(SharedTextCellsTest, RunsSelectTheirFontsBeforeTheirFirstCharacter) {
+  Records globals;
+  for (uint16_t height : {200, 220, 240, 260, 280, 300}) globals.push_back(fixture::Font8(u"Arial", height, height == 300));
+  const Records table = fixture::Sst({{u"abcdef", false, {{0, 5}, {3, 6}}}});
+  globals.insert(globals.end(), table.begin(), table.end());
+  FilterRun run(Book(globals, 1), Window(0, 0));
+  std::string selections;
+  const std::string attributes_off = "SoSetAttribute(8,2,0,0) SoSetAttribute(8,3,0,0) SoSetAttribute(8,12,0,0) "
+                                     "SoSetAttribute(8,10,0,0) SoSetAttribute(8,11,0,0) SoSetAttribute(8,7,0,0) "
+                                     "SoSetAttribute(8,8,0,0) SoSetAttribute(8,4,0,0) SoSetAttribute(8,5,0,0)";
+  const std::string bold = "SoSetAttribute(8,2,1,0)" + attributes_off.substr(std::string("SoSetAttribute(8,2,0,0)").size());
+  const std::string black = "SoSetTextColor(1," + std::to_string(0x02000000) + ")";
+  EXPECT_EQ(Cells(run), "t15 SoSetFont(5) SoSetFontSize(28) " + attributes_off + " " + black +
+                            " S14b00000 \"abc\" SoSetFont(6) SoSetFontSize(30) " + bold + " " + black +
+                            " S14b00000 \"def\" X13");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/filter_run.h"
+#include "tests/support/grid_run.h"
 
 namespace {
 
@@ -182,6 +183,29 @@ TEST(TextCellTest, RichTextPairsCrossRunStarts) {
             1424);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], (Text{0x82A0, 'A', 0x83, kControl | 13}));
+}
+
+// RSTRING runs (0, font 1) and (2, font 2) over abcd: font 1, ab, font 2,
+// cd, and font 2 once more behind the last run's characters.
+TEST(TextCellTest, RichTextRunsSelectTheirFonts) {
+  Records globals;
+  for (int i = 0; i < 3; ++i) globals.push_back(fixture::Font8(u"Arial"));
+  FilterRun run(Book5({RString(0, 4, "abcd", Cat({U8(0), U8(1), U8(2), U8(2)}))}, globals),
+                grid_run::Window(0, 0));
+  grid_run::Drive drive;
+  drive.file_id = 1424;
+  drive.with_chars = true;
+  const std::vector<std::string> sections = grid_run::RunFile(run, drive);
+  ASSERT_FALSE(sections.empty());
+  std::string fonts_and_text;
+  std::size_t at = 0;
+  while ((at = sections[0].find_first_of("S\"", at)) != std::string::npos) {
+    const std::size_t end = sections[0][at] == '"' ? sections[0].find('"', at + 1) + 1 : sections[0].find(' ', at);
+    const std::string token = sections[0].substr(at, end - at);
+    if (token.rfind("SoSetFont(", 0) == 0 || token[0] == '"') fonts_and_text += token + " ";
+    at = end;
+  }
+  EXPECT_EQ(fonts_and_text, "SoSetFont(1) \"ab\" SoSetFont(2) \"cd\" SoSetFont(2) ");
 }
 
 }  // namespace

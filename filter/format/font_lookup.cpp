@@ -1,0 +1,112 @@
+// Font lookups after the table pass: refilling a slot that holds another
+// font, a chart file's own font, and a font's character attributes.
+#include <array>
+
+#include "filter/format/font_record.h"
+#include "filter/format/fonts.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/record_cursor.h"
+#include "filter/frame/so_call.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kCharAttribute = 8;
+
+// Places the reader at the FONT record of `number` under the records that
+// begin at `first` (counting as the numbering does) and opens it; false
+// when a record of another kind comes first. `from_number`/`from_offset`
+// start the count further on.
+bool FindFontRecord(uint32_t number, uint32_t from_number, uint32_t from_offset, RecCursor* cursor,
+                    XlProc* proc) {
+  SeekToOffset(from_offset, proc);
+  uint32_t k = from_number;
+  for (;;) {
+    OpenRecord(cursor, proc);
+    if (!IsFontRecord(cursor->id)) return false;
+    if (k == number) return true;
+    SkipRecRest(cursor, proc);
+    k = NextFontNumber(k);
+    if (k > number) return false;  // number 4 is no font
+  }
+}
+
+}  // namespace
+
+void GetFont(uint32_t number, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  FontEntry& slot = w.FontTable[number & 0xFF];
+  if (slot.Loaded != 0 && slot.Number == number) return;
+  const uint32_t base = proc->Data.FontRecordsOffset;
+  if (base == 0) return;
+  const uint32_t position = MyTell(nullptr, proc);
+  // Lookups in rising order go on from the last one instead of walking the
+  // records from the first again.
+  const bool resume = w.FontLookupOffset != 0 && w.FontLookupBase == base && w.FontLookupNumber <= number;
+  RecCursor cursor{};
+  if (FindFontRecord(number, resume ? w.FontLookupNumber : 0, resume ? w.FontLookupOffset : base, &cursor,
+                     proc)) {
+    w.FontLookupBase = base;
+    w.FontLookupNumber = static_cast<uint16_t>(number);
+    w.FontLookupOffset = cursor.start;
+    ReadFontFields(&cursor, FontReadMode::kLookup, &slot, proc);
+    slot.Number = static_cast<uint16_t>(number);
+    slot.Loaded = 1;
+  }
+  SeekToOffset(position, proc);
+}
+
+void GetChartFont(uint32_t number, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const uint32_t position = MyTell(nullptr, proc);
+  RecCursor cursor{};
+  if (FindFontRecord(number, 0, proc->Data.ChartFontRecordsOffset, &cursor, proc)) {
+    FontEntry& slot = w.FontTable[kChartFontSlot];
+    // The chart files of this form (BIFF2 to BIFF4) carry no character set.
+    slot.Charset = w.WorkbookCharset;
+    uint16_t height = 0, flags = 0;
+    (void)GetRecU16(&cursor, &height, proc);
+    (void)GetRecU16(&cursor, &flags, proc);
+    slot.Height = height;
+    slot.Attributes = FontAttributesOfFlags(static_cast<uint8_t>(flags));
+    slot.Weight = (flags & 0x01) != 0 ? kFontWeightBold : kFontWeightNormal;
+    if (cursor.id == 0x0231) {
+      uint16_t color = 0;
+      (void)GetRecU16(&cursor, &color, proc);
+      slot.ColorIndex = color == 0x7FFF ? 0 : color;
+    }
+    slot.Loaded = 1;
+    uint8_t length = 0;
+    (void)GetRecU8(&cursor, &length, proc);
+    uint32_t i = 0;
+    for (; i < length && i + 1 < sizeof w.ChartFontName; ++i) {
+      uint8_t byte = 0;
+      if (GetRecU8(&cursor, &byte, proc) != 0) break;
+      w.ChartFontName[i] = static_cast<char>(byte);
+    }
+    w.ChartFontName[i] = 0;
+  }
+  SeekToOffset(position, proc);
+}
+
+void TranslateFontAttribs(uint16_t slot_index, XlProc* proc) {
+  const FontEntry& f = proc->Work.FontTable[slot_index < kFontSlots ? slot_index : 0];
+  struct Attribute {
+    uint32_t code;
+    bool on;
+  };
+  const std::array<Attribute, 9> attributes{{
+      {2, f.Weight >= kFontWeightBold},
+      {3, (f.Attributes & kFontItalic) != 0},
+      {12, (f.Attributes & kFontStrikeout) != 0},
+      {10, (f.Attributes & kFontSubscript) != 0},
+      {11, (f.Attributes & kFontSuperscript) != 0},
+      {7, (f.Attributes & kFontOutline) != 0},
+      {8, (f.Attributes & kFontShadow) != 0},
+      {4, (f.Attributes & (kFontUnderline | kFontSingleUnderline | kFontSingleAccountingUnderline)) != 0},
+      {5, (f.Attributes & (kFontDoubleUnderline | kFontDoubleAccountingUnderline)) != 0},
+  }};
+  for (const Attribute& a : attributes) SoSetAttribute(kCharAttribute, a.code, a.on ? 1 : 0, 0, proc);
+}
+
+}  // namespace xl

@@ -1,0 +1,210 @@
+// The font phase of the header: the font table, then the font styles.
+//
+// Both passes can be stopped by the host after every record or style
+// (checkpoint 11) and go on in the next read call from the resume points in
+// XlData: FontResumeOffset and FontResumeNumber for the table pass,
+// FontResumeNumber and FontTableEnd for the style pass. The character set
+// the phase announces at its end is kept in XlData too, so that it does not
+// depend on where the host stopped.
+#include "filter/format/fonts.h"
+
+#include <array>
+
+#include "filter/format/charsets.h"
+#include "filter/format/font_record.h"
+#include "filter/format/palette.h"
+#include "filter/frame/reader.h"
+#include "filter/frame/record_cursor.h"
+#include "filter/frame/so_call.h"
+#include "filter/tables/code_pages.h"
+
+namespace xl {
+namespace {
+
+constexpr uint16_t kBiff5 = 5;
+constexpr uint16_t kBiff8 = 6;
+constexpr uint32_t kFontCheckpoint = 11;
+// Font numbers are u16: the table ends before the count would wrap.
+constexpr uint32_t kLastFontNumber = 0xFFFE;
+constexpr uint32_t kNameRoom = 256;  // a name length is a byte
+
+// The record's own tagged-style descriptor (see the cell styles).
+struct FontStyleDef {
+  uint32_t size;
+  uint32_t style_id;
+  uint32_t one;
+  uint32_t zero;
+  uint32_t name_handle;
+  uint32_t parent_style_id;
+  uint32_t reserved;
+};
+
+bool IsDoubleByteFontByte(int32_t byte) { return byte == 128 || byte == 129 || byte == 134 || byte == 136; }
+
+// The slot the FONTCOLOR record behind font number n - 1 colours: the
+// font before `next` (the number the next font would get).
+uint32_t SlotOfFontBefore(uint32_t next) { return (next == 5 ? 3 : next - 1) & 0xFF; }
+
+// An 8-bit name of the BIFF2 to BIFF4 layouts, zero-terminated.
+void SendByteName(uint32_t number, RecCursor* cursor, XlProc* proc) {
+  uint8_t length = 0;
+  (void)GetRecU8(cursor, &length, proc);
+  std::array<char, kNameRoom + 1> name{};
+  uint32_t i = 0;
+  for (; i < length; ++i) {
+    uint8_t byte = 0;
+    if (GetRecU8(cursor, &byte, proc) != 0) break;
+    name[i] = static_cast<char>(byte);
+  }
+  name[i] = 0;
+  SoFontTableEntry(number, 1, name.data(), proc);
+}
+
+// A name of the BIFF5 to BIFF8 layout as 16-bit characters: BIFF8 names
+// whose option byte says so are 16-bit; other names are bytes, a lead byte
+// of the workbook's double-byte set taking the byte after it.
+void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* proc) {
+  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  uint8_t length = 0;
+  (void)GetRecU8(cursor, &length, proc);
+  uint8_t options = 0;
+  if (biff8) (void)GetRecU8(cursor, &options, proc);
+  std::array<uint16_t, kNameRoom + 1> name{};
+  uint32_t count = 0;
+  if (biff8 && (options & 0x0D) != 0) {
+    for (; count < length; ++count) {
+      if (GetRecU16(cursor, &name[count], proc) != 0) break;
+    }
+  } else {
+    const uint32_t workbook = proc->Work.WorkbookCharset;
+    for (uint32_t i = 0; i < length; ++i) {
+      uint8_t byte = 0;
+      if (GetRecU8(cursor, &byte, proc) != 0) break;
+      uint16_t character = byte;
+      uint8_t trail = 0;
+      if (i + 1 < length && XLIsLeadByte(workbook, byte) == 1 && GetRecU8(cursor, &trail, proc) == 0) {
+        character = static_cast<uint16_t>(byte << 8 | trail);
+        ++i;
+      }
+      name[count++] = character;
+    }
+  }
+  name[count] = 0;
+  SoFontTableEntryWide(number, FontFamilyCode(family), name.data(), count,
+                       biff8 ? kCharsetUnicode : proc->Work.WorkbookCharset, proc);
+}
+
+// One FONT record of the table pass into its slot and the font table.
+void ReadTableFont(uint32_t number, RecCursor* cursor, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  FontEntry& slot = w.FontTable[number & 0xFF];
+  const int32_t charset_byte = ReadFontFields(cursor, FontReadMode::kTablePass, &slot, proc);
+  slot.Number = static_cast<uint16_t>(number);
+  slot.Loaded = 1;
+  if (!HasBiff5FontLayout(cursor->id, proc)) {
+    SendByteName(number, cursor, proc);
+    return;
+  }
+  if (w.BiffVersion == kBiff5 && w.WorkbookCharset == kCharsetShiftJis) slot.Charset = kCharsetShiftJis;
+  if (IsDoubleByteFontByte(charset_byte)) proc->Data.FontCharsetFound = slot.Charset;
+  if (w.BiffVersion == kBiff8) {
+    slot.Charset = kCharsetUnicode;
+    proc->Data.FontCharsetFound = kCharsetUnicode;
+  }
+  SendWideName(number, slot.Family, cursor, proc);
+}
+
+// The table pass from the resume point; returns the host's answer to the
+// last checkpoint.
+uint16_t TablePass(XlProc* proc) {
+  XlData& d = proc->Data;
+  uint32_t n = d.FontResumeNumber;
+  if (n == 0 && d.FontTableSent == 0) {
+    SeekToOffset(d.FontRecordsOffset, proc);
+    SoOpenFontTable(proc);
+  } else {
+    SeekToOffset(d.FontResumeOffset, proc);
+  }
+  uint16_t stop = 0;
+  for (;;) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    const bool font = IsFontRecord(cursor.id);
+    if (!font && cursor.id != kFont2Record && cursor.id != kFontColorRecord) break;
+    if (font && n > kLastFontNumber) break;
+    if (font) {
+      ReadTableFont(n, &cursor, proc);
+      n = NextFontNumber(n);
+    } else if (cursor.id == kFontColorRecord && n != 0) {
+      uint16_t color = 0;
+      if (GetRecU16(&cursor, &color, proc) == 0) proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
+    }
+    SkipRecRest(&cursor, proc);
+    d.FontResumeOffset = MyTell(nullptr, proc);
+    stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    if (stop != 0) break;
+  }
+  d.FontResumeNumber = static_cast<uint16_t>(n);
+  if (stop != 0) return stop;
+  if (d.FontTableSent == 0) {
+    SoCloseFontTable(proc);
+    d.FontTableSent = 1;
+    d.FontResumeNumber = 0;
+    d.FontTableEnd = static_cast<uint16_t>(n);
+  }
+  return 0;
+}
+
+void SendFontStyle(uint32_t number, XlProc* proc) {
+  GetFont(number, proc);
+  const FontEntry& slot = proc->Work.FontTable[number & 0xFF];
+  const uint32_t id = number | kFontStyleTag;
+  const FontStyleDef def{sizeof(FontStyleDef), id, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0};
+  SoOpenTag(kCellStyleTagClass, id, &def, proc);
+  SoSetFont(number, proc);
+  if (slot.Height / 10 != 0) SoSetFontSize(slot.Height / 10u, proc);
+  TranslateFontAttribs(static_cast<uint16_t>(number & 0xFF), proc);
+  PutTColorFromPal(number, proc);
+  SoSetCharset(proc->Work.BiffVersion == kBiff8 ? kCharsetUnicode : slot.Charset, proc);
+  SoCloseTag(kCellStyleTagClass, id, proc);
+}
+
+}  // namespace
+
+uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc) {
+  XlData& d = proc->Data;
+  const uint32_t position = MyTell(nullptr, proc);
+  *stop = TablePass(proc);
+  if (*stop != 0) return kCharsetUnknown;
+  for (uint32_t i = d.FontResumeNumber; i < d.FontTableEnd; i = NextFontNumber(i)) {
+    SendFontStyle(i, proc);
+    *stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    d.FontResumeNumber = static_cast<uint16_t>(NextFontNumber(i));
+    if (*stop != 0) break;
+  }
+  if (*stop == 0) d.FontStylesDone = 1;
+  SeekToOffset(position, proc);
+  return d.FontCharsetFound != 0 ? d.FontCharsetFound : kCharsetUnknown;
+}
+
+uint32_t FontFamilyCode(uint8_t family) {
+  // The family byte is 0 (none) or 1 to 5 in the files written by most
+  // programs and 0x10 to 0x50 in others: both forms name the same families.
+  if (family >= 1 && family <= 5) return family + 1u;
+  switch (family) {
+    case 0x10:
+      return 2;
+    case 0x20:
+      return 3;
+    case 0x30:
+      return 4;
+    case 0x40:
+      return 5;
+    case 0x50:
+      return 6;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace xl

@@ -1,0 +1,36 @@
+#include "filter/sheet/text_run_font.h"
+
+#include "filter/format/fonts.h"
+#include "filter/format/palette.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "filter/tables/code_pages.h"
+
+namespace xl {
+namespace {
+
+// The slot of `font` after a lookup, or nullptr when the file has no such font.
+const FontEntry* LookUp(uint16_t font, XlProc* proc) {
+  GetFont(font, proc);
+  const FontEntry& slot = proc->Work.FontTable[font & 0xFF];
+  return slot.Loaded != 0 && slot.Number == font ? &slot : nullptr;
+}
+
+}  // namespace
+
+void SelectTextRunFont(uint16_t font, bool wide, XlProc* proc) {
+  const FontEntry* slot = LookUp(font, proc);
+  if (slot == nullptr) return;
+  SoSetFont(font, proc);
+  if (slot->Height / 10 > 0) SoSetFontSize(slot->Height / 10u, proc);
+  TranslateFontAttribs(static_cast<uint16_t>(font & 0xFF), proc);
+  PutTColorFromPal(font, proc);
+  SoSetCharset(wide ? kCharsetUnicode : slot->Charset, proc);
+}
+
+uint32_t TextRunFontCharset(uint16_t font, XlProc* proc) {
+  const FontEntry* slot = LookUp(font, proc);
+  return slot != nullptr ? slot->Charset : proc->Work.WorkbookCharset;
+}
+
+}  // namespace xl
