@@ -65,7 +65,9 @@ struct Output {
           out.emplace_back(text);
         }
       } else if (call.id == kSoEmitControl) {
-        out.push_back("^" + std::to_string(call.words[0]));
+        std::string control = "^";
+        control += std::to_string(call.words[0]);
+        out.push_back(control);
       } else {
         out.push_back(testing_support::Brief(call));
       }

@@ -153,7 +153,7 @@ TEST(SharedTextCellsTest, StringsOverManyContinuesComeOutWhole) {
   for (int i = 0; i < 9000; ++i) mixed += static_cast<char16_t>(i % 3 == 0 ? 0x4E00 + i % 500 : u'a' + i % 26);
   strings.push_back({mixed});
   strings.push_back({std::u16string(20000, u'q'), false, {{0, 1}, {9000, 2}, {19999, 3}}, Bytes(9000, 0xEE)});
-  SstString narrowing{u"\u03a9" + std::u16string(12000, u'z')};
+  SstString narrowing{std::u16string(1, u'\u03a9').append(12000, u'z')};
   narrowing.narrow_after_split = true;
   strings.push_back(narrowing);
   strings.push_back({u"last"});
