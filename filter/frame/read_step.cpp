@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "filter/format/fonts.h"
+#include "filter/format/number_formats.h"
 #include "filter/format/palette.h"
 #include "filter/frame/block_io.h"
 #include "filter/frame/entry_points.h"

@@ -36,8 +36,6 @@ void PassOverSubstream(XlProc* proc) {
 
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
-int32_t GetFormatInfo(XlProc*) { return 0; }
-void InitDefaultXLFormats(XlProc*) {}
 uint16_t GetXFormatInfo(XlProc*) { return 1; }
 
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}

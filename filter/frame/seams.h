@@ -4,8 +4,7 @@
 // checkpoint always gets there.
 //
 //   ScanForHyperlink            finds no link
-//   GetFormatInfo, InitDefaultXLFormats, GetXFormatInfo
-//                               send no format or cell style
+//   GetXFormatInfo              sends no cell style
 //   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadChart             passes over the chart to its EOF and moves to the next section
@@ -23,8 +22,6 @@ struct RowCacheEntry;
 
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
 
-int32_t GetFormatInfo(XlProc* proc);
-void InitDefaultXLFormats(XlProc* proc);
 uint16_t GetXFormatInfo(XlProc* proc);
 
 void PutPageBreaks(uint32_t offset, XlProc* proc, uint32_t kind);

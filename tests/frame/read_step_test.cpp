@@ -29,6 +29,7 @@ using testing_support::FilterRun;
 using Lines = std::vector<std::string>;
 
 const std::string kCp9 = "SoCheckpoint(9,0)";
+const std::string kCp11 = "SoCheckpoint(11,0)";
 const std::string kCp2 = "SoCheckpoint(2,0)";
 // The content step of these sheets: the host is asked for its columns; the
 // cells lie right of the sheet's only column (no DIMENSIONS), so the sheet
@@ -45,6 +46,20 @@ const std::vector<std::string> kZeroFont = {
     "SoSetAttribute(8,11,0,0)", "SoSetAttribute(8,7,0,0)", "SoSetAttribute(8,8,0,0)",
     "SoSetAttribute(8,4,0,0)", "SoSetAttribute(8,5,0,0)", "SoSetTextColor(0,33554432)",
     "SoSetCharset(196864)", "SoCloseTag(2684878876,67108864)", "SoCheckpoint(11,0)"};
+
+// The calls of the last read without the number-format definitions (tag
+// class 0xA0100000, from SoOpenTag to SoCloseTag), whose content the number
+// format tests check: what is left is the step's own shape.
+Lines StepTrace(const FilterRun& run) {
+  Lines out;
+  bool in_format = false;
+  for (const std::string& call : run.CallTrace()) {
+    if (call.rfind("SoOpenTag(2685403136,", 0) == 0) in_format = true;
+    if (!in_format) out.push_back(call);
+    if (call.rfind("SoCloseTag(2685403136,", 0) == 0) in_format = false;
+  }
+  return out;
+}
 
 fixture::Laid SheetLaid(Biff version, Records globals = {}) {
   globals.push_back(fixture::Number(1, 1, 15, 2.0));
@@ -89,9 +104,10 @@ class HeaderPhaseTest : public testing::TestWithParam<HeaderCase> {};
 
 // The built-in formats end one step with checkpoint 9, each XF batch
 // another; the font step ends its call when the fonts give the default
-// character set (no SoSetCharset), and the file formats add no step of their
-// own when they are done at once. Header steps keep the saved position, so the content step
-// starts at the section's first cell.
+// character set (no SoSetCharset), and the file formats (each followed by
+// checkpoint 11) add no step of their own when they are done at once.
+// Header steps keep the saved position, so the content step starts at the
+// section's first cell.
 TEST_P(HeaderPhaseTest, StepsAndCheckpoints) {
   const HeaderCase& c = GetParam();
   const fixture::Laid laid = SheetLaid(c.version, c.globals);
@@ -103,7 +119,7 @@ TEST_P(HeaderPhaseTest, StepsAndCheckpoints) {
   for (std::size_t i = 0; i < c.reads.size(); ++i) {
     const bool last = i + 1 == c.reads.size();
     EXPECT_EQ(run.Read(), last ? -1 : 0) << "read " << i;
-    EXPECT_EQ(run.CallTrace(), c.reads[i]) << "read " << i;
+    EXPECT_EQ(StepTrace(run), c.reads[i]) << "read " << i;
     if (!last) {
       EXPECT_EQ(run.proc->Data.SavedPosition, first_cell) << "read " << i;
     }
@@ -125,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                    1415,
                    {rec(0x0231, Fill(10)), rec(0x001E, Fill(4)), rec(0x0243, Fill(12)),
                     rec(0x0243, Fill(12))},
-                   {kZeroFont, {kCp9}, {kCp9}, kContent}},
+                   {kZeroFont, {kCp11, kCp9}, {kCp9}, kContent}},
         HeaderCase{
             "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {kZeroFont, {kCp9}, kContent}},
-        HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp9}, kContent}},
+        HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp11, kCp9}, kContent}},
         HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, kContent}},
         HeaderCase{
             "biff8_with_xf", Biff::k8, 1438, {rec(0x00E0, Fill(20))}, {{kCp9}, {kCp9}, kContent}}),
@@ -170,10 +186,10 @@ TEST(ReadStepTest, ARestoredPositionResumesThere) {
 
   Restore(after_formats, run.proc);
   EXPECT_EQ(run.Read(), 0);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp9}) << "the XF step again";
+  EXPECT_EQ(StepTrace(run), Lines{kCp9}) << "the XF step again";
   Restore(before_header, run.proc);
   EXPECT_EQ(run.Read(), 0);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp9}) << "the built-in formats again";
+  EXPECT_EQ(StepTrace(run), Lines{kCp9}) << "the built-in formats again";
 
   Restore(before_content, run.proc);
   const uint32_t host_reads = run.mem.calls.read;
@@ -228,7 +244,7 @@ TEST(ReadStepTest, AFailedSeekEndsTheStepBeforeReading) {
 
   run.mem.fail_seek = false;
   EXPECT_EQ(run.Read(), 0);
-  EXPECT_EQ(run.CallTrace(), Lines{kCp9});
+  EXPECT_EQ(StepTrace(run), Lines{kCp9});
   EXPECT_EQ(run.Read(), -1);
   EXPECT_EQ(run.CallTrace(), kContent);
 }
@@ -279,7 +295,7 @@ TEST(ReadStepTest, APaletteMarkerChangeRebuildsTheTableWithoutOutput) {
       proc->Work.PaletteCount = 3;
       const int32_t result = run.Read();
       EXPECT_EQ(result, step == 0 ? 0 : -1) << c.name;
-      EXPECT_EQ(run.CallTrace(), step == 0 ? Lines{kCp9} : kContent) << c.name;
+      EXPECT_EQ(StepTrace(run), step == 0 ? Lines{kCp9} : kContent) << c.name;
       EXPECT_EQ(proc->Work.PaletteTable[c.index], c.word) << c.name << " step " << step;
       EXPECT_EQ(proc->Work.PaletteCount, c.count) << c.name;
       EXPECT_EQ(proc->Data.LoadedPaletteMarker, 0u) << c.name;
