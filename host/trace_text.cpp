@@ -85,6 +85,28 @@ std::string CodePageToUtf8(uint32_t code_page, const std::vector<char>& bytes) {
   return out;
 }
 
+// One SoEmitChar character of a code page, decoded on its own: its byte, or
+// the two bytes of a double-byte pair. A character that does not convert
+// whole (a lead byte sent without its trail byte, a byte the code page does
+// not map) is U+FFFD.
+void AppendCharacter(iconv_t cd, uint32_t code, std::string* out) {
+  char bytes[2];
+  std::size_t count = 0;
+  if (code > 0xFF) bytes[count++] = static_cast<char>((code >> 8) & 0xFF);  // lead byte
+  bytes[count++] = static_cast<char>(code & 0xFF);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  char* in = bytes;
+  std::size_t in_left = count;
+  char buffer[16];
+  char* to = buffer;
+  std::size_t to_left = sizeof buffer;
+  if (iconv(cd, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1) || in_left != 0) {
+    out->append(kReplacement);
+    return;
+  }
+  out->append(buffer, static_cast<std::size_t>(to - buffer));
+}
+
 }  // namespace
 
 CharsetInfo CharsetDecode(uint32_t charset) {
@@ -138,7 +160,15 @@ std::string CharsToUtf8(uint32_t charset, std::span<const uint32_t> characters) 
     if (code > 0xFF) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));  // lead byte
     bytes.push_back(static_cast<char>(code & 0xFF));
   }
-  return CodePageToUtf8(info.code_page, bytes);
+  if (info.code_page == 65001) return CodePageToUtf8(info.code_page, bytes);
+  iconv_t cd = iconv_open("UTF-8", CharsetIconvName(info.code_page).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return AsciiOnly(bytes);
+  // Character by character: two bytes sent as two characters are never read
+  // as one double-byte character.
+  std::string out;
+  for (uint32_t code : characters) AppendCharacter(cd, code, &out);
+  iconv_close(cd);
+  return out;
 }
 
 }  // namespace host

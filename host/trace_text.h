@@ -10,9 +10,11 @@
 //   0x00030100 and anything else    code page 1252
 //
 // A character of SoEmitChar in a code-page charset is one byte, or a
-// double-byte pair as lead << 8 | trail. What iconv cannot convert becomes
-// U+FFFD; a code page iconv does not know is read as ASCII with U+FFFD for
-// the rest.
+// double-byte pair as lead << 8 | trail; CharsToUtf8 decodes each character
+// on its own, so a lead byte sent without its trail byte (and the trail byte
+// sent after it) is no double-byte character. What iconv cannot convert
+// becomes U+FFFD; a code page iconv does not know is read as ASCII with
+// U+FFFD for the rest.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,8 @@ std::string CharsetIconvName(uint32_t code_page);
 // Decodes code units (bytes, or UTF-16 units for 0x14B00000) to UTF-8.
 std::string TextToUtf8(uint32_t charset, std::span<const uint32_t> units);
 
-// Decodes SoEmitChar characters (bytes, double-byte pairs or UTF-16 units).
+// Decodes SoEmitChar characters (bytes, double-byte pairs or UTF-16 units),
+// a code page's characters one by one.
 std::string CharsToUtf8(uint32_t charset, std::span<const uint32_t> characters);
 
 }  // namespace host

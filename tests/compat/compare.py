@@ -29,10 +29,12 @@ reader could not read the columns, "sections[i].columns" shows why.
 
 Cells: our side is the view's cells [row, column, kind, value] (kinds
 "number", "integer", "boolean", "error", "value" for a value cell that
-carries no value, "text"); the reader's side is xlrd's cells of the same
-shape (kinds "number", "date", "boolean", "error", "text"), within the
-columns the viewer asks for (WANTED_COLUMNS). Position by position, row by
-row:
+carries no value, "text" with the view's text: the characters the filter
+sent, decoded to UTF-8 from the character set it named, tab and line feed
+controls as U+0009 and U+000A); the reader's side is xlrd's cells of the same
+shape (kinds "number", "date", "boolean", "error", "text" with the text's
+source, see xlrd_dump.py), within the columns the viewer asks for
+(WANTED_COLUMNS). Position by position, row by row:
   - every number or date, boolean and error the reader reports must be ours
     at the same row and column with the same value: numbers are the same
     double bit for bit (an integer of ours counts as its double), error codes
@@ -44,10 +46,27 @@ row:
     error or as an empty text: ours "value" against the reader's error or
     empty text agree; against anything else (a number, a non-empty text,
     nothing) they differ;
-  - text cells are not compared while COMPARE_TEXT is False: neither side's
-    text cells are looked at, except the reader's empty text above.
+  - every text the reader reports must be ours at the same row and column,
+    the same text once the reader's is reduced to what the filter is to
+    deliver (below), and every text of ours must be the reader's so. The
+    reduction is what the filter documents it leaves out or replaces, and
+    nothing else:
+        carriage returns (U+000D) in LABEL, STRING and shared-string texts;
+            an RSTRING text (font runs) keeps them, as the filter sends it
+        in shared strings (LABELSST) also every other character below
+            U+0020 but tab and line feed, and U+2001 to U+200E (typographic
+            spaces and direction marks)
+        in shared strings of a BIFF8 workbook whose double-byte family is
+            Shift-JIS (a CODEPAGE record of 932 or a COUNTRY record of 81,
+            see yen_for_backslash), every backslash becomes U+00A5 (yen sign)
+    Anything else that parts the texts is a difference: characters the
+    filter decoded in another character set, texts cut short, a text of
+    ours where the reader has none, or the reverse.
 The field is "sections[i].cells[R,C]" (R, C from 0), the values "KIND VALUE"
-(numbers in their shortest exact form) or "absent".
+(numbers in their shortest exact form, texts as JSON strings, the reader's
+text reduced as above) or "absent". Two texts longer than TEXT_SHOWN
+characters are shown cut alike, from TEXT_CONTEXT characters before the first
+one where they part: "@OFFSET:" the part "..." "(N characters)" the length.
 
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
@@ -85,10 +104,19 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
 COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
-# Text delivery is not complete yet: text cells reach the host without their
-# characters, and LABELSST cells as empty cells. Until it is, neither side's
-# text cells are compared.
-COMPARE_TEXT = False
+# What the filter leaves out of a text or puts in its place (see
+# reader_text): carriage returns but in texts with font runs; in shared
+# strings also the other characters below U+0020 but tab and line feed, and
+# U+2001 to U+200E.
+CARRIAGE_RETURN = "\r"
+SHARED_KEPT_CONTROLS = "\t\n"
+SHARED_DROPPED_SPACES = range(0x2001, 0x200F)
+BACKSLASH, YEN = "\\", "\u00a5"
+# The double-byte families a CODEPAGE or a COUNTRY record names to the filter.
+DOUBLE_BYTE_CODE_PAGES = {932: "Shift-JIS", 949: "Korean", 950: "Traditional Chinese"}
+DOUBLE_BYTE_COUNTRIES = {81: "Shift-JIS", 82: "Korean", 886: "Traditional Chinese"}
+TEXT_SHOWN = 100      # a longer text is shown cut around its first difference
+TEXT_CONTEXT = 20     # characters shown in front of the first difference
 WANTED_COLUMNS = 256  # the viewer's default column range, 0-255
 # The viewer names the error codes it knows and writes any other as its number.
 ERROR_NAMES = {0x00: "#NULL!", 0x07: "#DIV/0!", 0x0F: "#VALUE!", 0x17: "#REF!", 0x1D: "#NAME?",
@@ -165,7 +193,9 @@ def ours_view(args, path):
         return None, "the viewer's --json has no \"columns\" (an older viewer?)"
     sections = [{"name": s["name"], "kind": s["kind"], "hidden": s["hidden"],
                  "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]],
-                 "cells": [[c["row"], c["column"], c["kind"], c.get("value")] for c in s["cells"]]}
+                 "cells": [[c["row"], c["column"], c["kind"],
+                            c.get("text") if c["kind"] == "text" else c.get("value")]
+                           for c in s["cells"]]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None}
@@ -275,7 +305,7 @@ def double_bits(value):
 def our_cell(cell):
     """(kind, value) of one of our cells, in the terms cells_agree compares:
     "number" with the double's bits, "boolean", "error" with the code,
-    "value" (no value), "text"."""
+    "value" (no value), "text" with its text."""
     if cell is None:
         return None
     kind, value = cell
@@ -285,12 +315,14 @@ def our_cell(cell):
         return "boolean", bool(value)
     if kind == "error":
         return "error", error_code(value)
+    if kind == "text":
+        return "text", value
     return kind, None
 
 
 def their_cell(cell):
     """(kind, value) of one of the reader's cells in the same terms; a text
-    keeps "" or None (a text whose characters were left out)."""
+    keeps its text (already reduced by reader_text)."""
     if cell is None:
         return None
     kind, value = cell
@@ -301,19 +333,64 @@ def their_cell(cell):
     return kind, value
 
 
+def yen_for_backslash(book):
+    """Whether the filter sends a shared string's backslash as the yen sign:
+    in a BIFF8 workbook whose double-byte family is Shift-JIS. The family is
+    the one the last CODEPAGE or COUNTRY record that names one gives; the
+    COUNTRY record comes after CODEPAGE in the globals, so its family decides
+    when it names one."""
+    if not book or book.get("biff_version") != 80:
+        return False
+    family = DOUBLE_BYTE_COUNTRIES.get(book.get("country")) or DOUBLE_BYTE_CODE_PAGES.get(book.get("codepage"))
+    return family == "Shift-JIS"
+
+
+def reader_text(text, source, yen):
+    """The reader's text as the filter is to deliver it; source is
+    xlrd_dump.py's ("SST", "RSTRING" or "record")."""
+    if source == "RSTRING":
+        return text
+    text = text.replace(CARRIAGE_RETURN, "")
+    if source != "SST":
+        return text
+    text = "".join(ch for ch in text
+                   if (ord(ch) >= 0x20 or ch in SHARED_KEPT_CONTROLS) and ord(ch) not in SHARED_DROPPED_SPACES)
+    return text.replace(BACKSLASH, YEN) if yen else text
+
+
 def cells_agree(ours, theirs):
     """Whether our cell and the reader's at one position agree; either is
     None when that side has no cell there."""
     a, b = our_cell(ours), their_cell(theirs)
-    if not COMPARE_TEXT:
-        if a is not None and a[0] == "text":
-            a = None
-        if b is not None and b[0] == "text" and not (b[1] == "" and a is not None and a[0] == "value"):
-            b = None
     if a is not None and a[0] == "value":
         # a formula's error or empty-string result
         return b is not None and (b[0] == "error" or b == ("text", ""))
     return a == b
+
+
+def text_excerpts(a, b):
+    """Two texts as the report shows them: whole when both are short, else
+    each cut to TEXT_SHOWN characters from a little before the first
+    character where they part, marked "@OFFSET:" and "..."."""
+    if len(a) <= TEXT_SHOWN and len(b) <= TEXT_SHOWN:
+        return a, b
+    apart = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    start = max(0, apart - TEXT_CONTEXT)
+
+    def cut(text):
+        piece = text[start:start + TEXT_SHOWN]
+        return "@%d:%s%s (%d characters)" % (start, piece, "..." if start + TEXT_SHOWN < len(text) else "",
+                                           len(text))
+    return cut(a), cut(b)
+
+
+def cell_texts(mine, reader):
+    """Our cell and the reader's as the report shows them; two texts are cut
+    alike (text_excerpts)."""
+    if mine is not None and reader is not None and mine[0] == reader[0] == "text":
+        a, b = text_excerpts(mine[1], reader[1])
+        return cell_text(("text", a)), cell_text(("text", b))
+    return cell_text(mine), cell_text(reader)
 
 
 def cell_text(cell):
@@ -324,7 +401,7 @@ def cell_text(cell):
     if kind == "value":
         return "value null"
     if kind == "text":
-        return "text" if value is None else "text " + json.dumps(value, ensure_ascii=False)
+        return "text " + json.dumps(value, ensure_ascii=False)
     if kind == "error":
         code = error_code(value)
         return "error " + ERROR_NAMES.get(code, str(code))
@@ -333,16 +410,19 @@ def cell_text(cell):
     return "%s %s" % (kind, value_text(value))
 
 
-def cell_difference(i, ours, theirs):
+def cell_difference(i, ours, theirs, book):
     """(field, ours, theirs) of the first cell difference of section i, row by
-    row."""
+    row; the reader's texts are reduced by reader_text first."""
+    yen = yen_for_backslash(book)
     a = {(r, c): (kind, value) for r, c, kind, value in ours}
-    b = {(r, c): (kind, value) for r, c, kind, value in theirs if c < WANTED_COLUMNS}
+    b = {}
+    for r, c, kind, value, *source in theirs:
+        if c < WANTED_COLUMNS:
+            b[r, c] = ("text", reader_text(value, source[0], yen)) if kind == "text" else (kind, value)
     for position in sorted(set(a) | set(b)):
         mine, reader = a.get(position), b.get(position)
         if not cells_agree(mine, reader):
-            return ("sections[%d].cells[%d,%d]" % (i, position[0], position[1]), cell_text(mine),
-                    cell_text(reader))
+            return ("sections[%d].cells[%d,%d]" % (i, position[0], position[1]),) + cell_texts(mine, reader)
     return None
 
 
@@ -367,7 +447,7 @@ def first_difference(ours, theirs):
             elif a[i][field] != b[i][field]:
                 return "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[i][field])
     for i in range(len(a)):
-        diff = cell_difference(i, a[i]["cells"], b[i].get("cells", []))
+        diff = cell_difference(i, a[i]["cells"], b[i].get("cells", []), theirs.get("book"))
         if diff:
             return diff
     return None

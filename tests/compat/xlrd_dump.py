@@ -11,7 +11,9 @@ from the viewer's --json output.
       "detail":   null | the reader's message,
       "book":     null | {"biff_version": 21..80 (xlrd's code; 45 = BIFF4 workbook),
                           "globals": bool (the stream starts with workbook globals),
-                          "datemode": 0 | 1, "codepage": int | null},
+                          "datemode": 0 | 1, "codepage": int | null,
+                          "country": the first country of the COUNTRY record
+                                     (the user interface's) | null},
       "sheets":   [{"name", "type": "worksheet" | "macro" | "chart" | "module" | "other",
                     "visibility": 0 | 1 | 2, "cells": non-empty cells,
                     "xlrd_name": only for a file without a sheet table}]   every sheet
@@ -50,11 +52,21 @@ by row: [[row, column, kind, value]], rows and columns from 0, kind one of
     "date"     the same, for a number whose format xlrd takes for a date
     "boolean"  value true or false (BOOLERR, a formula's boolean)
     "error"    value the error code (0x07 #DIV/0!, 0x2A #N/A, ...)
-    "text"     value "" for an empty text (an empty LABEL, or a formula whose
-               result is the empty string, which xlrd files as empty text),
-               null for any other text: the characters are left out until the
-               filter delivers text
+    "text"     value the text as xlrd decoded it ("" for an empty LABEL and
+               for a formula whose result is the empty string, which xlrd
+               files as empty text); a text cell has a fifth member, its
+               source: "SST" for a LABELSST cell (a string of the shared
+               string table), "RSTRING" for a text with font runs, "record"
+               for any other text held in the cell's own record (LABEL, a
+               formula's STRING)
 Chart sections have no cells ([]).
+
+The source is known because the texts are marked as xlrd makes them: before
+any sheet is loaded each entry of xlrd's shared string table is replaced by an
+equal str of the type SharedText, and the two string readers that xlrd's sheet
+code calls, of all the cell records, for RSTRING alone (the ones that also
+return the position behind the text) are wrapped to return RichText; xlrd
+files both into the cell as they stand.
 
 Later comparisons add members without changing these: per section "merged"
 [[r0, r1, c0, c1]], "row_heights" and "column_widths"; at the top level
@@ -67,12 +79,35 @@ import sys
 
 import xlrd
 import xlrd.book
+import xlrd.sheet
 
 BOUNDSHEET_TYPES = {0x00: "worksheet", 0x01: "macro", 0x02: "chart", 0x06: "module"}
 CELL_KINDS = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_DATE: "date",
               xlrd.XL_CELL_BOOLEAN: "boolean", xlrd.XL_CELL_ERROR: "error",
               xlrd.XL_CELL_TEXT: "text"}
 BOUNDSHEET_TRACE = "BOUNDSHEET: inx="
+
+
+class SharedText(str):
+    """A string of the shared string table, as a LABELSST cell holds it."""
+
+
+class RichText(str):
+    """The text of an RSTRING record."""
+
+
+def rich_text_reader(read):
+    """read (a string reader returning (text, position)) returning RichText."""
+    def marked(*args, **kwargs):
+        text, position = read(*args, **kwargs)
+        return RichText(text), position
+    return marked
+
+
+# Of the cell records only RSTRING is read by these two (xlrd reads the authors
+# of notes and the texts of text boxes with them too, which are no cells).
+xlrd.sheet.unpack_string_update_pos = rich_text_reader(xlrd.sheet.unpack_string_update_pos)
+xlrd.sheet.unpack_unicode_update_pos = rich_text_reader(xlrd.sheet.unpack_unicode_update_pos)
 
 
 class NullLog:
@@ -122,6 +157,10 @@ def open_book(path, boundsheets):
     finally:
         xlrd.book.fprintf = original
     book.verbosity = 0  # sheets loaded from now on trace nothing
+    if book._sharedstrings:
+        # Sheets are loaded on demand, after this: their LABELSST cells take
+        # these marked strings.
+        book._sharedstrings = [SharedText(s) for s in book._sharedstrings]
     return book
 
 
@@ -156,7 +195,10 @@ def cells_of(sheet):
             elif kind == "boolean":
                 value = bool(value)
             elif kind == "text":
-                value = "" if value == "" else None
+                source = "SST" if isinstance(value, SharedText) else \
+                    "RSTRING" if isinstance(value, RichText) else "record"
+                cells.append([row, column, kind, str(value), source])
+                continue
             cells.append([row, column, kind, value])
     return cells
 
@@ -178,7 +220,8 @@ def dump(path):
         book = open_book(path, boundsheets)
         result["book"] = {"biff_version": book.biff_version,
                           "globals": book.biff_version >= 45,
-                          "datemode": book.datemode, "codepage": book.codepage}
+                          "datemode": book.datemode, "codepage": book.codepage,
+                          "country": book.countries[0] if book.countries != (0, 0) else None}
         worksheets = iter(range(book.nsheets))
         if book.biff_version < 45:
             # A single-worksheet file (BIFF2-4) has no sheet table and holds no
