@@ -9,6 +9,7 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
+#include "filter/frame/reader.h"
 #include "filter/frame/so_call.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/cell_record.h"
@@ -69,6 +70,24 @@ void SendByteText(uint32_t count, XlProc* proc) {
   }
 }
 
+// At the end of a BIFF8 text's record: when a CONTINUE record follows, makes
+// it the pending record and reads its option byte, whose bit 0 gives the
+// width of the characters in it. Otherwise the reader stays at the next
+// record's header.
+bool EnterContinue(bool* wide, XlProc* proc) {
+  XlData& d = proc->Data;
+  const uint32_t header = MyTell(nullptr, proc);
+  const uint16_t id = GetInt(nullptr, proc);
+  const uint16_t length = GetInt(nullptr, proc);
+  if (id != rec::kContinue) {
+    SeekToOffset(header, proc);
+    return false;
+  }
+  d.RecordLength = length;
+  *wide = (TakeCellU8(proc) & 0x01) != 0;
+  return true;
+}
+
 }  // namespace
 
 uint16_t DoXLLabel(XlProc* proc) {
@@ -93,18 +112,23 @@ uint16_t DoXLString(XlProc* proc) {
     SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
     d.TextXfKey = d.CellXfIndex;
   }
-  // The text is sent as far as the record holds it.
-  const uint32_t width = wide ? 2 : 1;
-  const uint32_t count = std::min<uint32_t>(length, d.RecordLength / width);
-  if (wide) {
-    SendWideText(count, proc);
-  } else if (biff8) {
-    SendCompressedText(count, proc);
-  } else {
-    SendByteText(count, proc);
+  // The text is sent as far as the record holds it; a BIFF8 text goes on in
+  // the CONTINUE records behind it.
+  uint32_t left = length;
+  for (;;) {
+    const uint32_t count = std::min<uint32_t>(left, d.RecordLength / (wide ? 2 : 1));
+    if (wide) {
+      SendWideText(count, proc);
+    } else if (biff8) {
+      SendCompressedText(count, proc);
+    } else {
+      SendByteText(count, proc);
+    }
+    left -= count;
+    SkipCellRest(proc);
+    if (!biff8 || left == 0 || !EnterContinue(&wide, proc)) break;
   }
   SoEmitControl(kEndOfText, proc);
-  SkipCellRest(proc);
   return 1;
 }
 

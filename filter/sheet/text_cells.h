@@ -6,7 +6,8 @@
 // one by one (8-bit text as pairs where the character set is double-byte,
 // 16-bit text as it stands), ends the text with SoEmitControl(13), leaves
 // the reader at the end of its record and returns 1. Texts are sent as far
-// as their record (or, for LABELSST, the table) holds them.
+// as their record (or, for LABELSST, the table) holds them; a BIFF8 LABEL or
+// STRING text goes on in the CONTINUE records behind its record.
 #pragma once
 
 #include <cstdint>

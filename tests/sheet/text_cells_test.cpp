@@ -118,6 +118,28 @@ TEST(TextCellTest, ALongWideLabelAndAFormulasStringResult) {
   EXPECT_EQ(texts[1], Chars(u"result"));
 }
 
+// A BIFF8 text longer than its record goes on in the CONTINUE records
+// behind it, each with an option byte for its own width; the cells behind
+// them are read as usual.
+TEST(TextCellTest, Biff8TextsGoOnInContinueRecords) {
+  const auto string = [](uint16_t count, const Bytes& characters) {
+    return rec(0x0207, Cat({U16(count), U8(0), characters}));
+  };
+  const std::vector<Text> texts = Texts(
+      Book8({fixture::FormulaResult(0, 0, 15, fixture::FormulaNonNumber(0), Cat({U8(0x17), U8(0)})),
+             string(10, Chars8("abcd")), rec(0x003C, Cat({U8(1), U16(0x03A9), U16('e'), U16('f')})),
+             rec(0x003C, Cat({U8(0), Chars8("ghi")})),
+             // The text ends in the second CONTINUE; this one belongs to no text.
+             fixture::Label8(1, 0, 15, "next"), rec(0x003C, Cat({U8(0), Chars8("zz")})),
+             Label8Raw(2, 5, 0, Chars8("ab")), fixture::Label8(3, 0, 15, "last")}),
+      1438);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], Chars(u"abcd\u03a9efghi"));
+  EXPECT_EQ(texts[1], Chars(u"next"));
+  EXPECT_EQ(texts[2], Chars(u"ab")) << "a short text with no CONTINUE behind it ends with its record";
+  EXPECT_EQ(texts[3], Chars(u"last"));
+}
+
 // BIFF5 8-bit text in a double-byte set: a lead byte and its trail byte are
 // one character; a lead byte that ends the text goes out alone.
 TEST(TextCellTest, Biff5DoubleByteTextKeepsItsPairsAcrossPieces) {
