@@ -2,6 +2,8 @@
 // the routine index, and its text and JSON forms.
 #include "host/trace_view.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,30 @@ constexpr uint32_t kValueFalse = 0x10108;
 constexpr uint32_t kStyleTag = 0x02000000;
 constexpr uint32_t kColumnHidden = 4;
 constexpr uint32_t kModifierHundredths = 329;
+constexpr uint32_t kStyleTagClass = 0xA008001C;
+constexpr uint32_t kFontStyleTag = 0x04000000;
+constexpr uint32_t kNumberFormatTagClass = 0xA0100000;
+constexpr uint32_t kNumberFormatTag = 0x01000000;
+constexpr uint32_t kTagKindMask = 0xFF000000;
+constexpr uint32_t kAttrCharacter = 8;
+constexpr uint32_t kAutomaticColour = 1;
+
+// SoSetAttribute(8, attribute, on, 0): the character attributes of a font style.
+struct CharacterAttribute {
+  uint32_t code;
+  bool ViewFont::*flag;
+};
+constexpr std::array<CharacterAttribute, 9> kCharacterAttributes = {{
+    {2, &ViewFont::bold},
+    {3, &ViewFont::italic},
+    {4, &ViewFont::underline},
+    {5, &ViewFont::double_underline},
+    {7, &ViewFont::outline},
+    {8, &ViewFont::shadow},
+    {10, &ViewFont::subscript},
+    {11, &ViewFont::superscript},
+    {12, &ViewFont::strikeout},
+}};
 
 struct RegisteredString {
   uint32_t charset = 0;
@@ -39,8 +65,96 @@ struct Walk {
   int64_t text_cell = -1;   // index of the text cell collecting characters
   int64_t value_cell = -1;  // index of the value cell awaiting its value
   bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
+  bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
+  int64_t font_style = -1;     // index of the font whose style is being defined
+  std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
   std::vector<uint32_t> characters;
 };
+
+// The section's font `number`, added (in the order first named) when new.
+ViewFont* FontOf(uint32_t number, Walk* walk, ViewSection* section) {
+  const auto [it, added] = walk->font_index.try_emplace(number, section->fonts.size());
+  if (added) {
+    section->fonts.push_back(ViewFont{});
+    section->fonts.back().number = number;
+  }
+  return &section->fonts[it->second];
+}
+
+ViewFont* StyledFont(Walk* walk, ViewSection* section) {
+  if (walk->font_style < 0) return nullptr;
+  return &section->fonts[static_cast<std::size_t>(walk->font_style)];
+}
+
+// An 8-bit name as recorded: each unit one byte of the name.
+std::vector<uint32_t> NameBytes(const std::vector<uint32_t>& units) {
+  std::vector<uint32_t> bytes;
+  bytes.reserve(units.size());
+  for (uint32_t unit : units) bytes.push_back(unit & 0xFF);
+  return bytes;
+}
+
+void StepFont(const RecordedCall& call, Walk* walk, ViewSection* section) {
+  const auto& w = call.words;
+  switch (call.id) {
+    case kSoOpenFontTable:
+      walk->in_font_table = true;
+      break;
+    case kSoCloseFontTable:
+      walk->in_font_table = false;
+      break;
+    case kSoFontTableEntry:
+      if (walk->in_font_table) {
+        ViewFont* font = FontOf(w[0], walk, section);
+        font->listed = true;
+        font->family = 0;
+        font->name = CharsToUtf8(walk->charset, NameBytes(call.units));
+      }
+      break;
+    case kSoFontTableEntryWide:
+      if (walk->in_font_table) {
+        ViewFont* font = FontOf(w[0], walk, section);
+        font->listed = true;
+        font->family = w[1];
+        font->name = CharsToUtf8(w[4], call.units);
+      }
+      break;
+    case kSoOpenTag:
+      if (w[0] == kStyleTagClass && (w[1] & kTagKindMask) == kFontStyleTag) {
+        // Another tag of the class (a cell style) defines no font.
+        const uint32_t number = w[1] & ~kTagKindMask;
+        FontOf(number, walk, section)->styled = true;
+        walk->font_style = static_cast<int64_t>(walk->font_index.at(number));
+      } else if (w[0] == kNumberFormatTagClass && (w[1] & kTagKindMask) == kNumberFormatTag) {
+        section->number_formats.push_back(w[1] & 0xFFFF);
+      }
+      break;
+    case kSoCloseTag:
+      if (w[0] == kStyleTagClass) walk->font_style = -1;
+      break;
+    case kSoSetFontSize:
+      if (ViewFont* font = StyledFont(walk, section)) font->size = w[0];
+      break;
+    case kSoSetAttribute:
+      if (ViewFont* font = StyledFont(walk, section); font != nullptr && w[0] == kAttrCharacter) {
+        for (const CharacterAttribute& attribute : kCharacterAttributes)
+          if (attribute.code == w[1]) font->*attribute.flag = w[2] != 0;
+      }
+      break;
+    case kSoSetTextColor:
+      if (ViewFont* font = StyledFont(walk, section)) {
+        font->colour_sent = true;
+        font->automatic_colour = w[0] == kAutomaticColour;
+        font->colour = w[1];
+      }
+      break;
+    case kSoSetCharset:
+      if (ViewFont* font = StyledFont(walk, section)) font->charset = w[0];
+      break;
+    default:
+      break;
+  }
+}
 
 uint32_t XfOf(uint32_t flags, uint32_t style) {
   if ((flags & 1) == 0 || (style & 0xFF000000) != kStyleTag) return kNoXf;
@@ -110,6 +224,7 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
 
 void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
           Walk* walk, ViewSection* section) {
+  StepFont(call, walk, section);
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
@@ -279,6 +394,40 @@ std::string ValueJson(const ViewCell& cell) {
   return "\"value\":null";
 }
 
+const char* Flag(bool on) { return on ? "true" : "false"; }
+
+// The font's attributes as JSON members, in this order.
+struct FontFlagName {
+  const char* name;
+  bool ViewFont::*flag;
+};
+constexpr std::array<FontFlagName, 9> kFontFlagNames = {{
+    {"bold", &ViewFont::bold},
+    {"italic", &ViewFont::italic},
+    {"underline", &ViewFont::underline},
+    {"double_underline", &ViewFont::double_underline},
+    {"strikeout", &ViewFont::strikeout},
+    {"subscript", &ViewFont::subscript},
+    {"superscript", &ViewFont::superscript},
+    {"outline", &ViewFont::outline},
+    {"shadow", &ViewFont::shadow},
+}};
+
+std::string FontJson(const ViewFont& font) {
+  std::string out = "{\"number\":" + std::to_string(font.number) + ",\"name\":" +
+                    ViewJsonQuote(font.name) + ",\"family\":" + std::to_string(font.family) +
+                    ",\"listed\":" + Flag(font.listed) + ",\"styled\":" + Flag(font.styled) +
+                    ",\"size\":" + (font.size != 0 ? std::to_string(font.size) : "null");
+  for (const FontFlagName& flag : kFontFlagNames)
+    out += std::string(",\"") + flag.name + "\":" + Flag(font.*flag.flag);
+  out += ",\"colour\":";
+  out += !font.colour_sent        ? std::string("null")
+         : font.automatic_colour ? std::string("\"auto\"")
+                                 : std::to_string(font.colour);
+  out += ",\"charset\":" + (font.charset != 0 ? std::to_string(font.charset) : std::string("null"));
+  return out + "}";
+}
+
 }  // namespace
 
 std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
@@ -304,10 +453,15 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
     walk.row = 0;
     walk.column = first_column;
     walk.text_cell = walk.value_cell = -1;
-    walk.in_columns = false;
+    walk.in_columns = walk.in_font_table = false;
+    walk.font_style = -1;
+    walk.font_index.clear();
     walk.characters.clear();
     for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
     EndText(&walk, section);
+    std::vector<uint32_t>& formats = section->number_formats;
+    std::sort(formats.begin(), formats.end());
+    formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
   }
   return sections;
 }
@@ -330,6 +484,9 @@ std::string ViewText(const std::vector<ViewSection>& sections) {
     if (section.hidden) out += " hidden";
     out += ", " + std::to_string(section.rows) + " rows, " + std::to_string(section.cells.size()) +
            " cells, " + std::to_string(section.empty_cells) + " empty\n";
+    if (!section.fonts.empty() || !section.number_formats.empty())
+      out += "  fonts: " + std::to_string(section.fonts.size()) +
+             ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
     uint32_t row = UINT32_MAX;
     for (const ViewCell& cell : section.cells) {
       if (cell.row != row) {
@@ -368,6 +525,16 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
       if (c > 0) out += ",";
       out += "{\"width\":" + std::to_string(column.width) +
              ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
+    }
+    out += "],\"fonts\":[";
+    for (std::size_t f = 0; f < section.fonts.size(); ++f) {
+      if (f > 0) out += ",";
+      out += FontJson(section.fonts[f]);
+    }
+    out += "],\"number_formats\":[";
+    for (std::size_t n = 0; n < section.number_formats.size(); ++n) {
+      if (n > 0) out += ",";
+      out += std::to_string(section.number_formats[n]);
     }
     out += "]}";
   }

@@ -15,6 +15,24 @@
 //   SoSetAttribute(145, ...)          ends the row
 //   SoColumnWidth(width, label, flags) one column, when between SoOpenColumns
 //                                     and SoCloseColumns (flags & 4: hidden)
+//   SoFontTableEntry(n, 1, name)      font n of the font table, when between
+//   SoFontTableEntryWide(n, family,   SoOpenFontTable and SoCloseFontTable: an
+//     name, length, charset)          8-bit name (read in the character set in
+//                                     force) or one of 16-bit characters in
+//                                     `charset` (UTF-16 units, or double-byte
+//                                     pairs as lead << 8 | trail)
+//   SoOpenTag(0xA008001C, n | 0x04000000, ...) ... SoCloseTag(0xA008001C, ...)
+//                                     the style of font n: SoSetFontSize(size),
+//                                     SoSetAttribute(8, attribute, on, 0) (2 bold,
+//                                     3 italic, 4 underline, 5 double underline,
+//                                     7 outline, 8 shadow, 10 subscript,
+//                                     11 superscript, 12 strikeout),
+//                                     SoSetTextColor(which, word) (which 1: the
+//                                     automatic colour), SoSetCharset(c)
+//   SoOpenTag(0xA0100000, id, ...)    a number-format definition (or condition
+//                                     header) when id & 0xFF000000 is 0x01000000:
+//                                     format index id & 0xFFFF (bits 16-23 name
+//                                     the definition's section)
 //
 // No routine carries a row or column number: the grid starts at row 0 and
 // each row at the first wanted column, and every cell moves one column on.
@@ -49,6 +67,31 @@ struct ViewColumn {
   bool hidden = false;
 };
 
+// One font of the font table with what its font style said. The filter
+// sends the table and the styles once per open, in the reads of the first
+// section, so the section that received them holds the file's fonts.
+struct ViewFont {
+  uint32_t number = 0;
+  std::string name;     // UTF-8
+  uint32_t family = 0;  // SoFontTableEntryWide's family code; 0 for an 8-bit entry
+  bool listed = false;  // a table entry was received
+  bool styled = false;  // a font style was received
+  uint32_t size = 0;    // SoSetFontSize: the height in twips / 10; 0 when none was sent
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;         // single (or single accounting)
+  bool double_underline = false;  // double (or double accounting)
+  bool strikeout = false;
+  bool subscript = false;
+  bool superscript = false;
+  bool outline = false;
+  bool shadow = false;
+  bool colour_sent = false;
+  bool automatic_colour = false;  // SoSetTextColor(1, ...)
+  uint32_t colour = 0;            // the colour word otherwise
+  uint32_t charset = 0;           // the style's SoSetCharset; 0 when none was sent
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -58,6 +101,8 @@ struct ViewSection {
   uint32_t empty_cells = 0;  // empty and padding cells, not listed
   std::vector<ViewCell> cells;
   std::vector<ViewColumn> columns;  // in the order sent, column 0 first
+  std::vector<ViewFont> fonts;      // in the order the table listed them
+  std::vector<uint32_t> number_formats;  // the format indexes defined, ascending, once each
 };
 
 // One section per trace part after the first (the open). Text is read in
@@ -68,13 +113,18 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
 // "A", ..., "Z", "AA", ... for column 0, 1, ...
 std::string ViewColumnName(uint32_t column);
 
-// A readable view: each section's name and kind, then its cells row by row.
+// A readable view: each section's name and kind, the count of fonts and
+// number formats it received (when it received any), then its cells row by row.
 std::string ViewText(const std::vector<ViewSection>& sections);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
-// "value" or "text","xf"}],"columns":[{"width","hidden"}]}]; rows and columns count from 0, xf
-// is null when no style was given. A number is written so that it reads back
+// "value" or "text","xf"}],"columns":[{"width","hidden"}],"fonts":[{"number","name","family",
+// "listed","styled","size","bold","italic","underline","double_underline","strikeout",
+// "subscript","superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// rows and columns count from 0, xf is null when no style was given; a font's
+// size and charset are null when none was sent, its colour "auto" for the
+// automatic colour, the colour word otherwise, null when none was sent. A number is written so that it reads back
 // as the same double and always as a floating-point one (3.0, never 3); a
 // value cell without a value has "value":null.
 std::string ViewJson(const std::vector<ViewSection>& sections);

@@ -7,6 +7,7 @@ namespace xl {
 namespace {
 
 constexpr uint16_t kFont3Record = 0x0231;
+constexpr uint16_t kAutomaticFontColor = 0x7FFF;
 
 }  // namespace
 
@@ -75,7 +76,13 @@ int32_t ReadFontFields(RecCursor* cursor, FontReadMode mode, FontEntry* slot, Xl
   slot->Attributes = FontAttributesOfFlags(flags);
   if (!HasBiff5FontLayout(cursor->id, proc)) {
     slot->Weight = (flags & 0x01) != 0 ? kFontWeightBold : kFontWeightNormal;
-    if (cursor->id == kFont3Record) slot->ColorIndex = ReadU16(cursor, proc);
+    if (cursor->id == kFont3Record) {
+      slot->ColorIndex = ReadU16(cursor, proc);
+    } else if (mode == FontReadMode::kTablePass) {
+      // A BIFF2 font has the automatic colour unless a FONTCOLOR record
+      // behind it names one.
+      slot->ColorIndex = kAutomaticFontColor;
+    }
     if (mode == FontReadMode::kTablePass) slot->Charset = proc->Work.WorkbookCharset;
     return -1;
   }

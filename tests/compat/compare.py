@@ -11,8 +11,8 @@ Both sides are reduced to one normalized shape (see xlrd_dump.py):
     {"status": "ok" | "refused", "reason": ..., "sections": [{"name", "kind", "hidden",
                                                                "columns", "cells"}]}
 The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
-section order, then the cells of every section in section order; nothing
-else is compared yet.
+section order, then the cells of every section in section order, then the
+file's fonts and number formats (below); nothing else is compared yet.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -68,6 +68,45 @@ text reduced as above) or "absent". Two texts longer than TEXT_SHOWN
 characters are shown cut alike, from TEXT_CONTEXT characters before the first
 one where they part: "@OFFSET:" the part "..." "(N characters)" the length.
 
+Fonts: the filter sends the font table and one font style per font once per
+open, in the reads of the first section; the view lists them with the
+section that received them. Our side is the fonts of all sections by number
+(the first section that lists a number gives it); the reader's is xlrd's
+font_list without the font it makes up at index 4 (fonts are numbered 0, 1,
+2, 3, 5, ...: xlrd's font_list[n] is our font n). Each of the reader's fonts,
+in order, must be ours with (field "fonts[N].ATTRIBUTE"):
+    name        the same text
+    size        our SoSetFontSize value (null: none sent, counts as 0) is
+                xlrd's height (twips) // 10
+    bold        ours (weight >= 700, as the filter decides) is xlrd's
+                weight >= 700 (not its flag bit: BIFF5-8 FONT records carry
+                both and they can disagree)
+    italic, strikeout (xlrd struck_out), outline, shadow: the flag bits
+    underline   ours (single or double, accounting or not) is xlrd's
+                underline_type != 0; double_underline ours is xlrd's
+                underline_type 0x02 or 0x22
+    superscript, subscript: xlrd's escapement 1 and 2
+    colour      xlrd's colour_index 0x7FFF (the window text colour) is our
+                automatic colour ("auto"); any other index is compared through
+                xlrd's colour_map: the red, green and blue of its entry against
+                the low 24 bits of our colour word (0x??BBGGRR; the high byte
+                tags the word's source within the filter and is not
+                compared). An index the map holds as None (a system colour)
+                or does not hold has no RGB to compare: it is not compared.
+                Entry 56 of the built-in palette is 003396 in the filter's
+                table and 003366 in xlrd's: without a PALETTE record the
+                filter's value is expected (xlrd_dump.py).
+A font of ours that the reader does not have is a difference too
+("fonts[N]": "absent" on their side).
+Number formats: every index of xlrd's format_map that comes from a FORMAT
+record of the file, and every built-in index 0-58 xlrd adds itself, must be
+among our number_formats (the indexes of the SoOpenTag(0xA0100000, index |
+0x01000000 [+ section flag]) definitions, of all sections); xlrd's own
+additions 59-81 (locale formats no file defines) are not compared. Field
+"number_formats[N]", ours "absent" vs theirs "record" or "standard". Files
+the reader read without formatting (its formatted open failed) have no
+fonts or formats to compare.
+
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
                 the file but finds no section and the filter answers -3
@@ -122,6 +161,12 @@ WANTED_COLUMNS = 256  # the viewer's default column range, 0-255
 ERROR_NAMES = {0x00: "#NULL!", 0x07: "#DIV/0!", 0x0F: "#VALUE!", 0x17: "#REF!", 0x1D: "#NAME?",
                0x24: "#NUM!", 0x2A: "#N/A"}
 ERROR_CODES = {name: code for code, name in ERROR_NAMES.items()}
+# Font numbering and the attributes compared (see the header).
+WEIGHT_BOLD = 700
+AUTOMATIC_COLOUR_INDEX = 0x7FFF
+DOUBLE_UNDERLINES = (0x02, 0x22)
+ESCAPEMENT_SUPERSCRIPT, ESCAPEMENT_SUBSCRIPT = 1, 2
+LAST_BUILT_IN_FORMAT = 58
 COLINFO_COLDX_PER_TWIP = 2.32
 COLWIDTH_SCALE, COLWIDTH_DIVISOR = 58, 25600
 SKIP = 77
@@ -191,6 +236,13 @@ def ours_view(args, path):
         return None, "protocol errors: %s" % raw["errors"][0]
     if any("columns" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"columns\" (an older viewer?)"
+    if any("fonts" not in s or "number_formats" not in s for s in raw.get("sections", [])):
+        return None, "the viewer's --json has no \"fonts\" (an older viewer?)"
+    fonts, formats = {}, set()
+    for s in raw.get("sections", []):
+        for font in s["fonts"]:
+            fonts.setdefault(font["number"], font)
+        formats.update(s["number_formats"])
     sections = [{"name": s["name"], "kind": s["kind"], "hidden": s["hidden"],
                  "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]],
                  "cells": [[c["row"], c["column"], c["kind"],
@@ -198,7 +250,7 @@ def ours_view(args, path):
                            for c in s["cells"]]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
-            "detail": None}
+            "detail": None, "fonts": fonts, "number_formats": sorted(formats)}
     if raw["open"] != 0:
         view.update(status="refused", reason=OPEN_REASONS.get(raw["open"], "open %d" % raw["open"]),
                     detail="open %d" % raw["open"])
@@ -426,6 +478,80 @@ def cell_difference(i, ours, theirs, book):
     return None
 
 
+def font_text(font):
+    """One of our fonts or the reader's as the report shows it."""
+    if font is None:
+        return "absent"
+    return json.dumps(font.get("name"), ensure_ascii=False)
+
+
+def colour_text(value):
+    if isinstance(value, int):
+        return "0x%08X" % value
+    if isinstance(value, list):
+        return "#%02X%02X%02X" % tuple(value)
+    return json.dumps(value)
+
+
+def their_font_values(font):
+    """The reader's font in our view's terms (see the header); a colour that
+    cannot be compared is left out."""
+    underline = font["underline_type"]
+    values = {"name": font["name"], "size": font["height"] // 10,
+              "bold": font["weight"] >= WEIGHT_BOLD, "italic": font["italic"],
+              "underline": underline != 0, "double_underline": underline in DOUBLE_UNDERLINES,
+              "strikeout": font["struck_out"], "outline": font["outline"], "shadow": font["shadow"],
+              "superscript": font["escapement"] == ESCAPEMENT_SUPERSCRIPT,
+              "subscript": font["escapement"] == ESCAPEMENT_SUBSCRIPT}
+    if font["colour_index"] == AUTOMATIC_COLOUR_INDEX:
+        values["colour"] = "auto"
+    elif isinstance(font["colour"], list):
+        values["colour"] = font["colour"]
+    return values
+
+
+def our_font_values(font):
+    """Our font in the same terms: the size as sent (0 when none was), the
+    colour word's red, green and blue."""
+    values = dict(font)
+    values["size"] = font["size"] or 0
+    values["underline"] = font["underline"] or font["double_underline"]
+    colour = font["colour"]
+    if isinstance(colour, int):
+        values["colour"] = [colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF]
+    return values
+
+
+def font_difference(ours, theirs):
+    """(field, ours, theirs) of the first font difference, in font order; ours
+    is a dict by number, theirs the reader's list."""
+    by_number = {font["index"]: font for font in theirs}
+    for number in sorted(set(ours) | set(by_number)):
+        mine, reader = ours.get(number), by_number.get(number)
+        if mine is None or reader is None:
+            return "fonts[%d]" % number, font_text(mine), font_text(reader)
+        a, b = our_font_values(mine), their_font_values(reader)
+        for key, value in b.items():
+            if a.get(key) != value:
+                shown = colour_text if key == "colour" else value_text
+                return ("fonts[%d].%s" % (number, key), shown(mine[key] if key == "colour" else a.get(key)),
+                        shown(value))
+    return None
+
+
+def format_difference(ours, theirs):
+    """(field, ours, theirs) of the first format index of the reader's that
+    we did not define."""
+    defined = set(ours)
+    for entry in theirs:
+        index = entry["index"]
+        if entry["source"] == "standard" and index > LAST_BUILT_IN_FORMAT:
+            continue  # xlrd's own locale formats
+        if index not in defined:
+            return "number_formats[%d]" % index, "absent", entry["source"]
+    return None
+
+
 def first_difference(ours, theirs):
     """(field, ours, theirs) of the first difference in the compared subset, or
     None when they agree."""
@@ -450,16 +576,27 @@ def first_difference(ours, theirs):
         diff = cell_difference(i, a[i]["cells"], b[i].get("cells", []), theirs.get("book"))
         if diff:
             return diff
+    if theirs.get("fonts") is not None:
+        diff = font_difference(ours["fonts"], theirs["fonts"])
+        if diff:
+            return diff
+    if theirs.get("formats") is not None:
+        return format_difference(ours["number_formats"], theirs["formats"])
     return None
 
 
 def compare_file(args, path):
     """One file's result; the views in it keep each section's cell count, not
-    its cells (results.json would grow too big)."""
+    its cells, and the count of fonts and formats (results.json would grow
+    too big)."""
     result = classify_file(args, path)
     for side in ("ours", "theirs"):
-        for section in (result.get(side) or {}).get("sections", []):
+        view = result.get(side) or {}
+        for section in view.get("sections", []):
             section["cells"] = len(section.get("cells", []))
+        for key in ("fonts", "number_formats", "formats"):
+            if view.get(key) is not None:
+                view[key] = len(view[key])
     return result
 
 

@@ -22,7 +22,17 @@ from the viewer's --json output.
                     "columns": see below, "cells": see below}],
       "first_font_height": null | height in twips of the workbook's first FONT
                   record (xlrd's font_list[0]),
-      "columns_detail": null | why the columns could not be read
+      "columns_detail": null | why the columns could not be read,
+      "fonts":    null | [{"index", "name", "height" (twips), "weight", "bold", "italic",
+                    "underline_type", "struck_out", "escapement", "outline", "shadow",
+                    "colour_index", "colour"}]   xlrd's font_list without the font
+                  it makes up at index 4 (the format numbers no font 4); "colour"
+                  is colour_index resolved through xlrd's colour_map: [red, green,
+                  blue], null where the map holds None (0x7FFF, the system
+                  colours), "unmapped" where the map has no such index,
+      "formats":  null | [{"index", "source": "record" | "standard"}]   the keys of
+                  xlrd's format_map: "record" for a FORMAT record of the file,
+                  "standard" for a built-in format xlrd added itself
     }
 
 "columns" lists the entries of xlrd's colinfo_map of a worksheet section in
@@ -32,9 +42,10 @@ the record that gave the width: an entry that a COLINFO record made carries
 that record's option bits, one that only a BIFF2 COLWIDTH record touched has a
 width but no option bits; an entry that only a BIFF2 COLUMNDEFAULT record made
 has neither (coldx null). colinfo_map exists only when xlrd reads formatting,
-so the columns come from a second open with formatting_info=True; the rest of
-the dump comes from the first open. When that second open fails, "columns" is
-null in every worksheet section and "columns_detail" says why. Chart sections
+so the columns come from a second open with formatting_info=True, and so do
+"fonts" and "formats"; the rest of the dump comes from the first open. When
+that second open fails, "columns" is null in every worksheet section,
+"fonts" and "formats" are null and "columns_detail" says why. Chart sections
 have no columns ([]).
 
 "sections" is what the filter is expected to show: worksheets holding at least
@@ -69,8 +80,8 @@ return the position behind the text) are wrapped to return RichText; xlrd
 files both into the cell as they stand.
 
 Later comparisons add members without changing these: per section "merged"
-[[r0, r1, c0, c1]], "row_heights" and "column_widths"; at the top level
-"fonts" and "formats". compare.py names the members it compares.
+[[r0, r1, c0, c1]], "row_heights" and "column_widths". compare.py names the
+members it compares.
 
 Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
 """
@@ -164,6 +175,49 @@ def open_book(path, boundsheets):
     return book
 
 
+# xlrd's font_list holds a made-up font at this index (no FONT record is
+# numbered 4).
+MADE_UP_FONT = 4
+
+
+# Entry 56 of the built-in workbook palette: 003366 in xlrd's table, 003396
+# in the filter's, which keeps the value the palette has always had in the
+# files' own program. Without a PALETTE record the filter's value is the one
+# to expect.
+BUILT_IN_56 = 56
+BUILT_IN_56_XLRD, BUILT_IN_56_FILTER = [0x00, 0x33, 0x66], [0x00, 0x33, 0x96]
+
+
+def colour_of(book, index):
+    """A colour index through xlrd's colour_map, in the shape of "colour"."""
+    if index not in book.colour_map:
+        return "unmapped"
+    rgb = book.colour_map[index]
+    if rgb is None:
+        return None
+    if index == BUILT_IN_56 and list(rgb) == BUILT_IN_56_XLRD and not book.palette_record:
+        return BUILT_IN_56_FILTER
+    return list(rgb)
+
+
+def fonts_of(book):
+    """xlrd's font_list in the shape of "fonts"."""
+    return [{"index": font.font_index, "name": font.name, "height": font.height,
+             "weight": font.weight, "bold": bool(font.bold), "italic": bool(font.italic),
+             "underline_type": font.underline_type, "struck_out": bool(font.struck_out),
+             "escapement": font.escapement, "outline": bool(font.outline),
+             "shadow": bool(font.shadow), "colour_index": font.colour_index,
+             "colour": colour_of(book, font.colour_index)}
+            for font in book.font_list if font.font_index != MADE_UP_FONT]
+
+
+def formats_of(book):
+    """xlrd's format_map keys in the shape of "formats"."""
+    from_records = {f.format_key for f in book.format_list}
+    return [{"index": key, "source": "record" if key in from_records else "standard"}
+            for key in sorted(book.format_map)]
+
+
 def refusal(error):
     """The normalized reason for an exception raised while reading."""
     text = str(error)
@@ -206,7 +260,7 @@ def cells_of(sheet):
 def dump(path):
     result = {"reader": "xlrd " + xlrd.__VERSION__, "status": "ok", "reason": None,
               "detail": None, "book": None, "sheets": [], "sections": [],
-              "first_font_height": None, "columns_detail": None}
+              "first_font_height": None, "columns_detail": None, "fonts": None, "formats": None}
     with open(path, "rb") as f:
         magic = f.read(4)
     if magic == b"PK\x03\x04":
@@ -252,9 +306,13 @@ def dump(path):
             result["first_font_height"] = formatted.font_list[0].height
         for entry, index in columns_by_sheet:
             columns[id(entry)] = columns_of(formatted.sheet_by_index(index))
+        # A BIFF2-4 worksheet file holds its fonts and formats in the sheet
+        # itself: xlrd reads them when it loads the sheet (above).
+        result["fonts"] = fonts_of(formatted)
+        result["formats"] = formats_of(formatted)
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
-        result.update(first_font_height=None,
+        result.update(first_font_height=None, fonts=None, formats=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:
         shown = (entry["type"] == "worksheet" and entry["visibility"] in (0, 1) and entry["cells"] > 0) \

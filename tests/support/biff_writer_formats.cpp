@@ -71,11 +71,13 @@ Record BuiltinStyle(uint16_t xf, uint8_t style_id) {
   return rec(0x0293, Cat({U16(static_cast<uint16_t>(xf | 0x8000)), U8(style_id), U8(0xFF)}));
 }
 
-Records StandardFormatting8() {
+Records StandardFormatting8(const Records& own_formats) {
   Records out;
   for (int i = 0; i < 4; ++i) out.push_back(Font8(u"Arial"));
   out.push_back(Font8(u"Arial", 200, true));
   for (const FormatCode& f : kStandardFormats) out.push_back(Format8(f.index, f.code));
+  // Writers keep the FORMAT records together, in front of the XFs.
+  out.insert(out.end(), own_formats.begin(), own_formats.end());
   for (int i = 0; i < 15; ++i) {
     Record xf = Xf8(kStyleXfFonts[i], 0, true);
     if (i > 0) xf.data[9] = kStyleXfUsed;

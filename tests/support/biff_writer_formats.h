@@ -35,8 +35,9 @@ Record Xf8(uint16_t font, uint16_t format, bool style, uint16_t parent = 0);
 Record BuiltinStyle(uint16_t xf, uint8_t style_id);
 // What a BIFF8 writer puts into every workbook: five FONT records (the fifth
 // is bold; readers number it 5, as font index 4 is never used), FORMAT 5 to 8
-// and 41 to 44 (currency and accounting), the 15 style XFs and the default
-// cell XF 15, and the Normal STYLE. Further cell XFs are numbered from 16.
-Records StandardFormatting8();
+// and 41 to 44 (currency and accounting) followed by the workbook's
+// `own_formats`, the 15 style XFs and the default cell XF 15, and the Normal
+// STYLE. Further cell XFs are numbered from 16.
+Records StandardFormatting8(const Records& own_formats = {});
 
 }  // namespace fixture
