@@ -202,7 +202,9 @@ void CopyName(Builder* b, std::size_t index, const Unit* name) {
   std::size_t n = 0;
   while (n < kRecorderMaxName && name[n] != 0) ++n;
   if (n == kRecorderMaxName) Error(b, "name not terminated within " + std::to_string(n) + " units");
-  b->call.units.assign(name, name + n);
+  // 8-bit names are bytes: a char above 0x7F must not widen as a negative value.
+  b->call.units.clear();
+  for (std::size_t i = 0; i < n; ++i) b->call.units.push_back(static_cast<std::make_unsigned_t<Unit>>(name[i]));
   if (!b->lines) return;
   if constexpr (sizeof(Unit) == 1) {
     TraceAppendText8(&b->line, {reinterpret_cast<const uint8_t*>(name), n});

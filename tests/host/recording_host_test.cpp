@@ -149,6 +149,10 @@ TEST(RecorderTrace, RecordsAreCopiedDuringTheCall) {
   std::memset(font, 'z', 7);
   EXPECT_EQ(f.rec.parts[0].calls[0].units, (std::vector<uint32_t>{'a', 'b', 'c'}));
   EXPECT_EQ(Lines(&f.rec)[1], "SoSetFontByName one=1 name=\"Courier\"");
+  // 8-bit names keep their bytes above 0x7F as bytes.
+  char accented[] = "Caf\xE9";
+  host::RecordSoFontTableEntry(0, 1, accented, f.u1, f.u2);
+  EXPECT_EQ(f.rec.parts[0].calls[2].units, (std::vector<uint32_t>{'C', 'a', 'f', 0xE9}));
 }
 
 TEST(RecorderTrace, ArgumentsThatMustBeZeroOrOneAreChecked) {
