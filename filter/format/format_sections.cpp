@@ -36,20 +36,21 @@ struct ConditionNumber {
   bool fraction_nonzero = false;
   std::array<char, kFractionDigits> fraction{};
   std::size_t fraction_length = 0;
-
-  void AddDigit(uint32_t digit) {
-    if (in_fraction) {
-      if (digit != 0) fraction_nonzero = true;
-      if (fraction_length < fraction.size()) fraction[fraction_length++] = static_cast<char>('0' + digit);
-      return;
-    }
-    if (whole > (kSaturated - digit) / 10) {
-      whole = kSaturated;
-    } else {
-      whole = whole * 10 + digit;
-    }
-  }
 };
+
+void AddDigit(ConditionNumber* number, uint32_t digit) {
+  if (number->in_fraction) {
+    if (digit != 0) number->fraction_nonzero = true;
+    if (number->fraction_length < number->fraction.size())
+      number->fraction[number->fraction_length++] = static_cast<char>('0' + digit);
+    return;
+  }
+  if (number->whole > (kSaturated - digit) / 10) {
+    number->whole = kSaturated;
+  } else {
+    number->whole = number->whole * 10 + digit;
+  }
+}
 
 // The number as a double: the whole part as read (saturated), then the
 // fraction digits, converted in one step so that 1.5 or 0.05 come out as
@@ -152,7 +153,7 @@ FormatSectionTable ReadSections(std::span<const Char> text) {
             } else if (c == '-') {
               number.negative = !number.negative;
             } else if (c >= '0' && c <= '9') {
-              number.AddDigit(c - '0');
+              AddDigit(&number, c - '0');
             } else if (c == '.') {
               number.in_fraction = true;
             } else if (c == ']') {
