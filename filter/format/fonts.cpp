@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
 #include "filter/format/font_record.h"
 #include "filter/format/palette.h"
@@ -27,17 +28,6 @@ constexpr uint32_t kFontCheckpoint = 11;
 // Font numbers are u16: the table ends before the count would wrap.
 constexpr uint32_t kLastFontNumber = 0xFFFE;
 constexpr uint32_t kNameRoom = 256;  // a name length is a byte
-
-// The record's own tagged-style descriptor (see the cell styles).
-struct FontStyleDef {
-  uint32_t size;
-  uint32_t style_id;
-  uint32_t one;
-  uint32_t zero;
-  uint32_t name_handle;
-  uint32_t parent_style_id;
-  uint32_t reserved;
-};
 
 bool IsDoubleByteFontByte(int32_t byte) { return byte == 128 || byte == 129 || byte == 134 || byte == 136; }
 
@@ -159,7 +149,7 @@ void SendFontStyle(uint32_t number, XlProc* proc) {
   GetFont(number, proc);
   const FontEntry& slot = proc->Work.FontTable[number & 0xFF];
   const uint32_t id = number | kFontStyleTag;
-  const FontStyleDef def{sizeof(FontStyleDef), id, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0};
+  const CellStyleDef def{sizeof(CellStyleDef), id, 1, 0, kNoHandle, kNoHandle, 0};
   SoOpenTag(kCellStyleTagClass, id, &def, proc);
   SoSetFont(number, proc);
   if (slot.Height / 10 != 0) SoSetFontSize(slot.Height / 10u, proc);

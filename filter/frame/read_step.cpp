@@ -14,6 +14,7 @@
 // file ends the step with -1 rather than reading from the wrong place.
 #include <cstdint>
 
+#include "filter/format/cell_styles.h"
 #include "filter/format/fonts.h"
 #include "filter/format/number_formats.h"
 #include "filter/format/palette.h"
@@ -131,6 +132,7 @@ bool HeaderStep(XlProc* proc) {
   }
   if (d.XfDone == 0 && d.XfRecordsOffset != 0) {
     d.XfDone = GetXFormatInfo(proc);
+    if (FileIsClosed(proc)) return true;  // the table could not grow: the open is released
     SoCheckpoint(9, 0, proc);
     SpanBookkeepingHeader(proc);
     return true;
@@ -169,7 +171,7 @@ extern "C" int32_t VwStreamRead(BlockFile* file, XlProc* proc) {
     SoAbort(kAbortDamaged, proc);
     return kVwDamaged;
   }
-  if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc)) return 0;
+  if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc)) return FileIsClosed(proc) ? kVwNoMemory : 0;
 
   int32_t result = 0;
   if (IsChartSection(proc)) {

@@ -36,8 +36,6 @@ void PassOverSubstream(XlProc* proc) {
 
 uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
 
-uint16_t GetXFormatInfo(XlProc*) { return 1; }
-
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
 void PutPrintArea(XlProc*) {}
 void ParseHeaderFooter(uint16_t, BlockFile*, XlProc*) {}

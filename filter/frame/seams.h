@@ -4,7 +4,6 @@
 // checkpoint always gets there.
 //
 //   ScanForHyperlink            finds no link
-//   GetXFormatInfo              sends no cell style
 //   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadChart             passes over the chart to its EOF and moves to the next section
@@ -21,8 +20,6 @@ namespace xl {
 struct RowCacheEntry;
 
 uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
-
-uint16_t GetXFormatInfo(XlProc* proc);
 
 void PutPageBreaks(uint32_t offset, XlProc* proc, uint32_t kind);
 void PutPrintArea(XlProc* proc);

@@ -194,10 +194,10 @@ struct XlData {
   uint16_t FontTableEnd;      // the number behind the last font: where the style pass ends
   uint32_t FontCharsetFound;  // the set the font phase announces at its end; 0 = none
   uint16_t DefaultFormatsDone;
-  uint16_t XfResumeIndex;
+  uint32_t XfResumeIndex;
   uint32_t XfRecordsOffset;
   uint16_t XfDone;
-  uint16_t XfReadCount;
+  uint32_t XfReadCount;
   uint32_t TextXfKey;
   uint32_t LoadedPaletteMarker;  // the PaletteMarker the current table was built from
 

@@ -47,16 +47,30 @@ const std::vector<std::string> kZeroFont = {
     "SoSetAttribute(8,4,0,0)", "SoSetAttribute(8,5,0,0)", "SoSetTextColor(0,33554432)",
     "SoSetCharset(196864)", "SoCloseTag(2684878876,67108864)", "SoCheckpoint(11,0)"};
 
+// Whether `call` opens (or closes) a tag of class `tag_class` whose id has
+// the top byte `kind`: the id is the call's second word.
+bool IsTag(const std::string& call, const std::string& routine, const std::string& tag_class,
+           unsigned long kind) {
+  const std::string head = routine + "(" + tag_class + ",";
+  if (call.rfind(head, 0) != 0) return false;
+  return (std::stoul(call.substr(head.size())) >> 24) == kind;
+}
+
 // The calls of the last read without the number-format definitions (tag
-// class 0xA0100000, from SoOpenTag to SoCloseTag), whose content the number
-// format tests check: what is left is the step's own shape.
+// class 0xA0100000) and the cell-style definitions (tag class 0xA008001C,
+// ids tagged 0x02000000), each from SoOpenTag to SoCloseTag, whose content
+// the number-format and cell-style tests check: what is left is the step's
+// own shape.
 Lines StepTrace(const FilterRun& run) {
   Lines out;
   bool in_format = false;
+  bool in_cell_style = false;
   for (const std::string& call : run.CallTrace()) {
     if (call.rfind("SoOpenTag(2685403136,", 0) == 0) in_format = true;
-    if (!in_format) out.push_back(call);
+    if (IsTag(call, "SoOpenTag", "2684878876", 2)) in_cell_style = true;
+    if (!in_format && !in_cell_style) out.push_back(call);
     if (call.rfind("SoCloseTag(2685403136,", 0) == 0) in_format = false;
+    if (IsTag(call, "SoCloseTag", "2684878876", 2)) in_cell_style = false;
   }
   return out;
 }
