@@ -8,18 +8,45 @@
 #include "host/trace_records.h"
 
 #include <array>
+#include <cstring>
 
+#include "core/common/host_records.h"
 #include "core/common/so_routines.h"
+#include "host/trace.h"
 
 namespace host {
 namespace {
 
+// One side of a frame: `name=(style=S width=W colour=C)`.
+void AppendPen(const char* name, const FramePen& pen, std::string* line) {
+  line->append(name);
+  line->append("=(style=");
+  TraceAppendWord(line, pen.style);
+  line->append(" width=");
+  TraceAppendWord(line, pen.width);
+  line->append(" colour=");
+  TraceAppendWord(line, pen.color);
+  line->append(")");
+}
+
+void DecodeCellBorders(const void* record, std::string* line) {
+  CellBorders borders;
+  std::memcpy(&borders, record, sizeof borders);
+  line->append("{");
+  AppendPen("top", borders.top, line);
+  AppendPen(" left", borders.left, line);
+  AppendPen(" bottom", borders.bottom, line);
+  AppendPen(" right", borders.right, line);
+  line->append("}");
+}
+
 constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   std::array<TraceRecordDecoder, kSoRoutineCount + 1> table{};
-  // Records still only declared (all slots empty today):
+  table[kSoSetCellBorders] = &DecodeCellBorders;
+  // Records still only declared:
   //   kSoEmitPaddingCell PadCellRecord, kSoChartHeader ChartSectionHeader,
   //   kSoEmbeddedGraphic GraphicObject, kSoEmbeddedPicture PictureObject,
-  //   kSoCellReference ChartCellRef, kSoSetCellBorders CellBorders,
+  //   kSoCellReference ChartCellRef,
   //   kSoPlaceObject ObjFrame, kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
   //   kSoSetMargin NumberValue, kSoMergedRange MergedRange; and the untyped
   //   records of kSoChartObject, kSoChartAttribute, kSoOpenTag,

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/common/host_records.h"
 #include "host/trace_text.h"
 
 namespace host {
@@ -28,6 +29,11 @@ constexpr uint32_t kColumnHidden = 4;
 constexpr uint32_t kModifierHundredths = 329;
 constexpr uint32_t kStyleTagClass = 0xA008001C;
 constexpr uint32_t kFontStyleTag = 0x04000000;
+constexpr uint32_t kCellStyleTag = 0x02000000;
+constexpr uint32_t kFormatTag = 0x01000000;
+constexpr uint32_t kAttrProtection = 151;
+constexpr uint32_t kAttrWordWrap = 150;
+constexpr uint32_t kAttrOrientation = 149;
 constexpr uint32_t kNumberFormatTagClass = 0xA0100000;
 constexpr uint32_t kNumberFormatTag = 0x01000000;
 constexpr uint32_t kTagKindMask = 0xFF000000;
@@ -67,6 +73,7 @@ struct Walk {
   bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
   bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
   int64_t font_style = -1;     // index of the font whose style is being defined
+  int64_t cell_style = -1;     // index of the cell style being defined
   std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
   std::vector<uint32_t> characters;
 };
@@ -156,6 +163,72 @@ void StepFont(const RecordedCall& call, Walk* walk, ViewSection* section) {
   }
 }
 
+ViewCellStyle* OpenCellStyle(Walk* walk, ViewSection* section) {
+  if (walk->cell_style < 0) return nullptr;
+  return &section->cell_styles[static_cast<std::size_t>(walk->cell_style)];
+}
+
+ViewPen PenOf(const FramePen& pen) { return ViewPen{pen.style, pen.width, pen.color}; }
+
+// The calls of a cell style, between its open and close tags. Each
+// definition is one entry, a resent XF too; calls outside a cell style
+// change none.
+void StepCellStyle(const RecordedCall& call, Walk* walk, ViewSection* section) {
+  const auto& w = call.words;
+  if (call.id == kSoOpenTag && w[0] == kStyleTagClass && (w[1] & kTagKindMask) == kCellStyleTag) {
+    ViewCellStyle style;
+    style.xf = w[1] & ~kTagKindMask;
+    section->cell_styles.push_back(style);
+    walk->cell_style = static_cast<int64_t>(section->cell_styles.size() - 1);
+    return;
+  }
+  if (call.id == kSoCloseTag && w[0] == kStyleTagClass) {
+    walk->cell_style = -1;
+    return;
+  }
+  ViewCellStyle* style = OpenCellStyle(walk, section);
+  if (style == nullptr) return;
+  switch (call.id) {
+    case kSoSetFont:
+      style->font = w[0];
+      break;
+    case kSoSetAttribute:
+      if (w[0] == kAttrProtection) style->protection = w[1];
+      if (w[0] == kAttrWordWrap) style->wrap = w[1];
+      if (w[0] == kAttrOrientation) style->orientation = w[1];
+      break;
+    case kSoSetCellAlign:
+      style->alignment = w[0];
+      break;
+    case kSoSetFillPattern:
+      style->fill_kind = w[0];
+      style->fill_percent = w[1];
+      break;
+    case kSoSetFillForeColor:
+      style->fill_fore = w[0];
+      break;
+    case kSoSetFillBackColor:
+      style->fill_back = w[0];
+      break;
+    case kSoSetCellBorders:
+      if (call.value.size() == sizeof(CellBorders)) {
+        CellBorders borders;
+        std::memcpy(&borders, call.value.data(), sizeof borders);
+        style->has_borders = true;
+        style->borders = {PenOf(borders.top), PenOf(borders.left), PenOf(borders.bottom),
+                          PenOf(borders.right)};
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t FormatOf(uint32_t flags, uint32_t format) {
+  if ((flags & 2) == 0 || (format & kTagKindMask) != kFormatTag) return kNoFormat;
+  return format & 0xFFFF;
+}
+
 uint32_t XfOf(uint32_t flags, uint32_t style) {
   if ((flags & 1) == 0 || (style & 0xFF000000) != kStyleTag) return kNoXf;
   return style & 0x00FFFFFF;
@@ -169,14 +242,15 @@ void EndText(Walk* walk, ViewSection* section) {
   walk->characters.clear();
 }
 
-ViewCell* BeginCell(Walk* walk, ViewSection* section, CellKind kind, uint32_t xf) {
+ViewCell* BeginCell(Walk* walk, ViewSection* section, CellKind kind, const RecordedCall& call) {
   EndText(walk, section);
   walk->value_cell = -1;
   ViewCell cell;
   cell.row = walk->row;
   cell.column = walk->column++;
   cell.kind = kind;
-  cell.xf = xf;
+  cell.xf = XfOf(call.words[0], call.words[1]);
+  cell.format = FormatOf(call.words[0], call.words[2]);
   section->cells.push_back(cell);
   return &section->cells.back();
 }
@@ -225,6 +299,7 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
 void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
           Walk* walk, ViewSection* section) {
   StepFont(call, walk, section);
+  StepCellStyle(call, walk, section);
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
@@ -251,11 +326,11 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
       ++section->empty_cells;
       break;
     case kSoBeginTextCell:
-      BeginCell(walk, section, CellKind::kText, XfOf(w[0], w[1]));
+      BeginCell(walk, section, CellKind::kText, call);
       walk->text_cell = static_cast<int64_t>(section->cells.size() - 1);
       break;
     case kSoBeginValueCell:
-      BeginCell(walk, section, CellKind::kValue, XfOf(w[0], w[1]));
+      BeginCell(walk, section, CellKind::kValue, call);
       walk->value_cell = static_cast<int64_t>(section->cells.size() - 1);
       break;
     case kSoCellValue:
@@ -428,6 +503,38 @@ std::string FontJson(const ViewFont& font) {
   return out + "}";
 }
 
+std::string WordOrNull(uint32_t value) {
+  return value == kNotSent ? std::string("null") : std::to_string(value);
+}
+
+std::string CellStyleJson(const ViewCellStyle& style) {
+  const bool aligned = style.alignment != kNotSent;
+  std::string out = "{\"xf\":" + std::to_string(style.xf) + ",\"font\":" + WordOrNull(style.font) +
+                    ",\"protection\":" + WordOrNull(style.protection) + ",\"horizontal\":" +
+                    (aligned ? std::to_string(style.alignment & 0xFFFF) : "null") +
+                    ",\"vertical\":" + (aligned ? std::to_string(style.alignment >> 16) : "null") +
+                    ",\"wrap\":" + WordOrNull(style.wrap) +
+                    ",\"orientation\":" + WordOrNull(style.orientation) + ",\"fill\":";
+  if (style.fill_kind == kNotSent) {
+    out += "null";
+  } else {
+    out += "{\"kind\":" + std::to_string(style.fill_kind) +
+           ",\"percent\":" + std::to_string(style.fill_percent) +
+           ",\"fore\":" + WordOrNull(style.fill_fore) + ",\"back\":" + WordOrNull(style.fill_back) +
+           "}";
+  }
+  out += ",\"borders\":";
+  if (!style.has_borders) return out + "null}";
+  out += "[";
+  for (std::size_t i = 0; i < style.borders.size(); ++i) {
+    const ViewPen& pen = style.borders[i];
+    if (i > 0) out += ",";
+    out += "{\"style\":" + std::to_string(pen.style) + ",\"width\":" + std::to_string(pen.width) +
+           ",\"colour\":" + std::to_string(pen.colour) + "}";
+  }
+  return out + "]}";
+}
+
 }  // namespace
 
 std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
@@ -454,7 +561,7 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
     walk.column = first_column;
     walk.text_cell = walk.value_cell = -1;
     walk.in_columns = walk.in_font_table = false;
-    walk.font_style = -1;
+    walk.font_style = walk.cell_style = -1;
     walk.font_index.clear();
     walk.characters.clear();
     for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
@@ -487,6 +594,8 @@ std::string ViewText(const std::vector<ViewSection>& sections) {
     if (!section.fonts.empty() || !section.number_formats.empty())
       out += "  fonts: " + std::to_string(section.fonts.size()) +
              ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
+    if (!section.cell_styles.empty())
+      out += "  cell styles: " + std::to_string(section.cell_styles.size()) + "\n";
     uint32_t row = UINT32_MAX;
     for (const ViewCell& cell : section.cells) {
       if (cell.row != row) {
@@ -517,7 +626,9 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
       if (c > 0) out += ",";
       out += "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
              ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
-             (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) + "}";
+             (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) +
+             (cell.format == kNoFormat ? std::string() : ",\"format\":" + std::to_string(cell.format)) +
+             "}";
     }
     out += "],\"columns\":[";
     for (std::size_t c = 0; c < section.columns.size(); ++c) {
@@ -525,6 +636,11 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
       if (c > 0) out += ",";
       out += "{\"width\":" + std::to_string(column.width) +
              ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
+    }
+    out += "],\"cell_styles\":[";
+    for (std::size_t n = 0; n < section.cell_styles.size(); ++n) {
+      if (n > 0) out += ",";
+      out += CellStyleJson(section.cell_styles[n]);
     }
     out += "],\"fonts\":[";
     for (std::size_t f = 0; f < section.fonts.size(); ++f) {

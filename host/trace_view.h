@@ -29,6 +29,19 @@
 //                                     11 superscript, 12 strikeout),
 //                                     SoSetTextColor(which, word) (which 1: the
 //                                     automatic colour), SoSetCharset(c)
+//   SoOpenTag(0xA008001C, x | 0x02000000, ...) ... SoCloseTag(0xA008001C, ...)
+//                                     the cell style of XF x: SoSetFont(n),
+//                                     SoSetAttribute(151, protection, 0, 0)
+//                                     (2 locked, 1 hidden), SoSetCellAlign
+//                                     (horizontal code in the low 16 bits,
+//                                     vertical code in the high ones),
+//                                     SoSetAttribute(150, wrap, 0, 0),
+//                                     SoSetAttribute(149, orientation, 0, 0),
+//                                     SoSetFillPattern(kind, percent),
+//                                     SoSetFillForeColor(word),
+//                                     SoSetFillBackColor(word),
+//                                     SoSetCellBorders(&borders) (the four
+//                                     pens: top, left, bottom, right)
 //   SoOpenTag(0xA0100000, id, ...)    a number-format definition (or condition
 //                                     header) when id & 0xFF000000 is 0x01000000:
 //                                     format index id & 0xFFFF (bits 16-23 name
@@ -37,9 +50,12 @@
 // No routine carries a row or column number: the grid starts at row 0 and
 // each row at the first wanted column, and every cell moves one column on.
 // The XF index is the cell style word's low 24 bits when the flags say a
-// style is given (bit 0) and it is tagged 0x02000000.
+// style is given (bit 0) and it is tagged 0x02000000; the number format is
+// the format word's low 16 bits when the flags say one is given (bit 1) and
+// it is tagged 0x01000000.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +67,9 @@ namespace host {
 enum class CellKind : uint8_t { kText, kNumber, kInteger, kBoolean, kError, kValue };
 
 inline constexpr uint32_t kNoXf = 0xFFFFFFFF;
+inline constexpr uint32_t kNoFormat = 0xFFFFFFFF;
+// A cell style value the style did not send.
+inline constexpr uint32_t kNotSent = 0xFFFFFFFF;
 
 struct ViewCell {
   uint32_t row = 0;
@@ -60,6 +79,7 @@ struct ViewCell {
   int64_t integer = 0;  // kInteger, kBoolean (0 or 1), kError (the error code)
   std::string text;   // kText, UTF-8
   uint32_t xf = kNoXf;
+  uint32_t format = kNoFormat;  // the number-format index the cell named
 };
 
 struct ViewColumn {
@@ -92,6 +112,31 @@ struct ViewFont {
   uint32_t charset = 0;           // the style's SoSetCharset; 0 when none was sent
 };
 
+// One side of a cell's frame as SoSetCellBorders gave it.
+struct ViewPen {
+  uint32_t style = 0;  // host line style (1: no line)
+  uint32_t width = 0;
+  uint32_t colour = 0;  // colour word
+};
+
+// The cell style of one XF, as its calls between the style tags said. Like
+// the fonts, the styles are sent once per open, in the reads of the first
+// section. Each value is kNotSent when its call did not come.
+struct ViewCellStyle {
+  uint32_t xf = 0;
+  uint32_t font = kNotSent;        // SoSetFont
+  uint32_t protection = kNotSent;  // 2 locked | 1 hidden
+  uint32_t alignment = kNotSent;   // SoSetCellAlign: horizontal | vertical code
+  uint32_t wrap = kNotSent;
+  uint32_t orientation = kNotSent;
+  uint32_t fill_kind = kNotSent;  // SoSetFillPattern
+  uint32_t fill_percent = 0;
+  uint32_t fill_fore = kNotSent;  // SoSetFillForeColor
+  uint32_t fill_back = kNotSent;  // SoSetFillBackColor
+  bool has_borders = false;
+  std::array<ViewPen, 4> borders{};  // top, left, bottom, right
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -103,6 +148,7 @@ struct ViewSection {
   std::vector<ViewColumn> columns;  // in the order sent, column 0 first
   std::vector<ViewFont> fonts;      // in the order the table listed them
   std::vector<uint32_t> number_formats;  // the format indexes defined, ascending, once each
+  std::vector<ViewCellStyle> cell_styles;  // in the order their tags opened
 };
 
 // One section per trace part after the first (the open). Text is read in
@@ -114,15 +160,22 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
 std::string ViewColumnName(uint32_t column);
 
 // A readable view: each section's name and kind, the count of fonts and
-// number formats it received (when it received any), then its cells row by row.
+// number formats it received (when it received any), the count of cell
+// styles (when it received any), then its cells row by row.
 std::string ViewText(const std::vector<ViewSection>& sections);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
-// "value" or "text","xf"}],"columns":[{"width","hidden"}],"fonts":[{"number","name","family",
-// "listed","styled","size","bold","italic","underline","double_underline","strikeout",
-// "subscript","superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
-// rows and columns count from 0, xf is null when no style was given; a font's
+// "value" or "text","xf","format"}],"columns":[{"width","hidden"}],"cell_styles":[{"xf","font",
+// "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
+// "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
+// "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
+// "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// rows and columns count from 0, xf is null when no style was given, format
+// is there only when the cell named a number format; a cell style's horizontal is the alignment's low 16 bits, its
+// vertical the high 16 bits shifted down (1 top, 2 bottom, 3 centre,
+// 4 justified), a value not sent is null (fill: the whole member, fore and
+// back each; borders: the whole member, four pens top, left, bottom, right otherwise); a font's
 // size and charset are null when none was sent, its colour "auto" for the
 // automatic colour, the colour word otherwise, null when none was sent. A number is written so that it reads back
 // as the same double and always as a floating-point one (3.0, never 3); a

@@ -55,3 +55,36 @@ struct MergedRange {
   uint32_t last_column;
 };
 static_assert(sizeof(MergedRange) == 20);
+
+// SoOpenTag of a cell or font style (class 0xA008001C): the style's
+// descriptor.
+struct CellStyleDef {
+  uint32_t size;             // 28
+  uint32_t style_id;         // the style's tagged identifier
+  uint32_t one;              // 1
+  uint32_t zero;             // 0
+  uint32_t name_handle;      // registered name, 0xFFFFFFFF when the style has none
+  uint32_t parent_style_id;  // tagged identifier of the parent, 0xFFFFFFFF when none
+  uint32_t reserved;         // 0
+};
+
+// SoSetCellBorders: one side of a cell's frame, and the four sides in the
+// order the host reads them.
+struct FramePen {
+  uint32_t width;  // host width
+  uint32_t color;  // colour word
+  uint32_t style;  // host line style (1 = no line)
+  uint32_t zero1;
+  uint32_t zero2;
+};
+
+struct CellBorders {
+  FramePen top;
+  FramePen left;
+  FramePen bottom;
+  FramePen right;
+};
+
+static_assert(sizeof(CellStyleDef) == 28);
+static_assert(sizeof(FramePen) == 20);
+static_assert(sizeof(CellBorders) == 80);

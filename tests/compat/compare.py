@@ -12,7 +12,8 @@ Both sides are reduced to one normalized shape (see xlrd_dump.py):
                                                                "columns", "cells"}]}
 The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
 section order, then the cells of every section in section order, then the
-file's fonts and number formats (below); nothing else is compared yet.
+file's fonts and number formats, then its cell styles (below); nothing else
+is compared yet.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -107,6 +108,59 @@ additions 59-81 (locale formats no file defines) are not compared. Field
 the reader read without formatting (its formatted open failed) have no
 fonts or formats to compare.
 
+Cell styles: the filter sends one cell style per XF record once per open,
+in the reads of the first section (the view's "cell_styles"), and names each
+cell's XF and number format in the call that begins the cell. Our side is the
+styles of all sections by XF index (the first section that sends one gives
+it) and each listed cell's xf and format; the reader's is xlrd's xf_list and
+sheet.cell_xf_index of its formatted open. Not compared when that open
+failed, when xlrd made its XFs up from BIFF2 cell attribute bytes (its
+biff_version 20: the file has no XF records, and the filter sends no styles
+either), or when we received no cell style at all. In this order:
+    sections[i].cells[R,C].xf  every cell both sides list: our XF index is
+                xlrd's cell_xf_index
+    cell_styles[X]  every XF of xlrd's list is one of ours and the reverse
+                ("absent" on the missing side)
+and per XF of xlrd's list, with what xlrd read turned into what the filter
+is to send by the filter's own maps (XF_MAPS below):
+    font        our SoSetFont is xlrd's font_index
+    format      every listed cell of ours with XF X names xlrd's format_key
+                of X as its number format (the XF's format is not in its
+                style: the filter keeps it in a table and names it per cell).
+                xlrd replaces a format key its format_map lacks by 0; the
+                filter names the key the record holds: a format of ours that
+                xlrd's format_map lacks agrees with its 0
+    protection  2 when locked, OR 1 when the formula is hidden
+    horizontal  general 5, left 1, centre 3, right 2, fill 11, justified 4,
+                centre across 9; distributed (7) is sent as justified
+    vertical    top 1, centre 3, bottom 2, justified 4 (the alignment word's
+                high half); distributed (4) is sent as justified, codes
+                beyond as bottom; BIFF2 and BIFF3 have no vertical field and
+                both sides take bottom
+    wrap        BIFF3 and later: xlrd's text_wrapped; BIFF5 and later also
+                on for vertical justified (3), which wraps; BIFF2 sends none
+    orientation BIFF4 and later, from xlrd's rotation (it turns the BIFF4
+                and BIFF5 orientation codes into rotations 0, 255, 90, 180):
+                255 stacked 4, 46-90 counter-clockwise 1, 136-180 clockwise
+                3, anything else horizontal 0; BIFF2 and BIFF3 send none
+    fill        patterns 1 to 18 (BIFF3 and BIFF4: 1 to 19) as (kind,
+                percent) from the pattern table; pattern 0 and patterns
+                beyond the table send no fill. BIFF2 has one shade (xlrd's
+                pattern 17, (13, 20)) sent without colours; otherwise the
+                fore colour is the pattern colour and the back colour the
+                background colour, compared as the font colours are (the
+                RGB through xlrd's colour_map, an index without one not
+                compared), the index first reduced modulo the filter's
+                palette size as the filter does (xlrd_dump.py xf_colour_of)
+    borders     top, left, bottom, right: the line style as (host style,
+                width) through the border table of the version (BIFF8 styles
+                8 to 13 are broken lines, 128, widths 30 and 10; 14 and 15
+                no line); BIFF2 pens keep width 5 and their colour and are
+                compared by style only; the colour as the fill colours,
+                except that a BIFF3 index above 16 is sent as black (0)
+The field is "cell_styles[X].FIELD" (".fill.kind", ".borders.top.style",
+...). A number format of ours shows the cell that named it.
+
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
                 the file but finds no section and the filter answers -3
@@ -167,6 +221,26 @@ AUTOMATIC_COLOUR_INDEX = 0x7FFF
 DOUBLE_UNDERLINES = (0x02, 0x22)
 ESCAPEMENT_SUPERSCRIPT, ESCAPEMENT_SUBSCRIPT = 1, 2
 LAST_BUILT_IN_FORMAT = 58
+# What the filter sends for the fields of an XF record (see the header).
+XF_MAPS = {
+    "horizontal": [5, 1, 3, 2, 11, 4, 9], "horizontal_beyond": 4,
+    "vertical": [1, 3, 2, 4, 4], "vertical_beyond": 2,
+    "patterns": [(13, 100), (13, 50), (13, 80), (13, 40), (7, 0), (8, 0), (9, 0), (10, 0),
+                 (13, 60), (13, 70), (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0),
+                 (13, 20), (13, 10), (13, 0)],
+    # line style: (host style, width); beyond the table no line, width 10
+    "borders": [(1, 10), (0, 10), (8, 30), (128, 30), (128, 30), (8, 60), (2, 60), (32, 30)],
+    "borders8": [(1, 10), (0, 10), (8, 30), (128, 30), (128, 30), (8, 60), (2, 60), (32, 30),
+                 (128, 30), (128, 10), (128, 30), (128, 10), (128, 30), (128, 30)],
+    "border_beyond": (1, 10),
+}
+PATTERN_COUNT_BIFF5 = 18   # BIFF5 to BIFF8
+PATTERN_COUNT_BIFF3 = 19   # BIFF3, BIFF4
+BIFF2_PEN_WIDTH = 5
+LAST_BIFF3_BORDER_COLOUR = 16
+VERTICAL_JUSTIFIED = 3
+XLRD_FAKED_XFS = 20  # xlrd's biff_version for a BIFF2 file without XF records
+BORDER_SIDES = ("top", "left", "bottom", "right")
 COLINFO_COLDX_PER_TWIP = 2.32
 COLWIDTH_SCALE, COLWIDTH_DIVISOR = 58, 25600
 SKIP = 77
@@ -238,19 +312,25 @@ def ours_view(args, path):
         return None, "the viewer's --json has no \"columns\" (an older viewer?)"
     if any("fonts" not in s or "number_formats" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"fonts\" (an older viewer?)"
-    fonts, formats = {}, set()
+    if any("cell_styles" not in s for s in raw.get("sections", [])):
+        return None, "the viewer's --json has no \"cell_styles\" (an older viewer?)"
+    fonts, formats, styles = {}, set(), {}
     for s in raw.get("sections", []):
         for font in s["fonts"]:
             fonts.setdefault(font["number"], font)
         formats.update(s["number_formats"])
+        for style in s["cell_styles"]:
+            styles.setdefault(style["xf"], style)
     sections = [{"name": s["name"], "kind": s["kind"], "hidden": s["hidden"],
                  "columns": [{"width": c["width"], "hidden": c["hidden"]} for c in s["columns"]],
                  "cells": [[c["row"], c["column"], c["kind"],
                             c.get("text") if c["kind"] == "text" else c.get("value")]
-                           for c in s["cells"]]}
+                           for c in s["cells"]],
+                 "cell_xfs": [[c["row"], c["column"], c["xf"], c.get("format")]
+                              for c in s["cells"] if c["xf"] is not None]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
-            "detail": None, "fonts": fonts, "number_formats": sorted(formats)}
+            "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles}
     if raw["open"] != 0:
         view.update(status="refused", reason=OPEN_REASONS.get(raw["open"], "open %d" % raw["open"]),
                     detail="open %d" % raw["open"])
@@ -552,6 +632,139 @@ def format_difference(ours, theirs):
     return None
 
 
+def rotation_code(rotation):
+    """The filter's orientation code of a rotation."""
+    if rotation == 255:
+        return 4
+    if 46 <= rotation <= 90:
+        return 1
+    if 136 <= rotation <= 180:
+        return 3
+    return 0
+
+
+def rgb_of(word):
+    """The red, green and blue of one of our colour words (0x??BBGGRR)."""
+    return [word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF]
+
+
+def their_style_values(xf, biff):
+    """The style the filter is to send for xlrd's XF in our view's terms
+    (see the header); a colour that cannot be compared is left out. Colours
+    are [red, green, blue]."""
+    values = {"font": xf["font_index"],
+              "protection": (2 if xf["locked"] else 0) | (1 if xf["hidden"] else 0)}
+    h, v = xf["hor_align"], xf["vert_align"]
+    values["horizontal"] = XF_MAPS["horizontal"][h] if h < len(XF_MAPS["horizontal"]) else \
+        XF_MAPS["horizontal_beyond"]
+    values["vertical"] = XF_MAPS["vertical"][v] if v < len(XF_MAPS["vertical"]) else XF_MAPS["vertical_beyond"]
+    biff2 = biff < 30
+    values["wrap"] = None if biff2 else \
+        int(xf["text_wrapped"] or (biff >= 50 and v == VERTICAL_JUSTIFIED))
+    values["orientation"] = rotation_code(xf["rotation"]) if biff >= 40 else None
+    count = PATTERN_COUNT_BIFF5 if biff >= 50 else PATTERN_COUNT_BIFF3
+    pattern = xf["fill_pattern"]
+    if pattern == 0 or pattern > count:
+        values["fill"] = None
+    else:
+        kind, percent = XF_MAPS["patterns"][pattern - 1]
+        values["fill.kind"], values["fill.percent"] = kind, percent
+        if biff2:
+            values["fill.fore"] = values["fill.back"] = None
+        else:
+            for name, colour in (("fore", xf["pattern_colour"]), ("back", xf["background_colour"])):
+                if isinstance(colour, list):
+                    values["fill." + name] = colour
+    table = XF_MAPS["borders8"] if biff >= 80 else XF_MAPS["borders"]
+    for side, pen in zip(BORDER_SIDES, xf["borders"]):
+        style = pen["line_style"]
+        host_style, width = table[style] if style < len(table) else XF_MAPS["border_beyond"]
+        values["borders.%s.style" % side] = host_style
+        if biff2:
+            continue
+        values["borders.%s.width" % side] = width
+        if biff == 30 and pen["colour_index"] > LAST_BIFF3_BORDER_COLOUR:
+            values["borders.%s.colour" % side] = [0, 0, 0]
+        elif isinstance(pen["colour"], list):
+            values["borders.%s.colour" % side] = pen["colour"]
+    return values
+
+
+def our_style_values(style):
+    """Our cell style in the same terms: flat fields, colours as [red,
+    green, blue]."""
+    values = {key: style[key] for key in ("font", "protection", "horizontal", "vertical", "wrap",
+                                          "orientation")}
+    fill = style["fill"]
+    values["fill"] = fill
+    if fill is not None:
+        values["fill.kind"], values["fill.percent"] = fill["kind"], fill["percent"]
+        for name in ("fore", "back"):
+            values["fill." + name] = rgb_of(fill[name]) if fill[name] is not None else None
+    for side, pen in zip(BORDER_SIDES, style["borders"] or []):
+        values["borders.%s.style" % side] = pen["style"]
+        values["borders.%s.width" % side] = pen["width"]
+        values["borders.%s.colour" % side] = rgb_of(pen["colour"])
+    return values
+
+
+def style_value_text(value):
+    if value is None:
+        return "none"
+    if isinstance(value, dict):
+        return "fill"
+    if isinstance(value, list):
+        return "#%02X%02X%02X" % tuple(value)
+    return value_text(value)
+
+
+def styles_compared(ours, theirs):
+    """Whether the file's cell styles are compared (see the header)."""
+    return theirs.get("xfs") is not None and theirs.get("xf_biff_version") not in (None, XLRD_FAKED_XFS) \
+        and bool(ours["cell_styles"])
+
+
+def cell_xf_difference(i, ours, theirs):
+    """(field, ours, theirs) of the first cell of section i both sides list
+    whose XF index differs."""
+    if theirs is None:
+        return None
+    b = {(r, c): xf for r, c, xf in theirs}
+    for r, c, xf, _ in sorted(ours, key=lambda cell: (cell[0], cell[1])):
+        if (r, c) in b and b[r, c] != xf:
+            return "sections[%d].cells[%d,%d].xf" % (i, r, c), str(xf), str(b[r, c])
+    return None
+
+
+def style_difference(ours, theirs):
+    """(field, ours, theirs) of the first cell-style difference, in XF
+    order; ours is the view (its cell styles by XF and each section's
+    cell_xfs), theirs the reader's view."""
+    mine, xfs = ours["cell_styles"], {xf["index"]: xf for xf in theirs["xfs"]}
+    their_formats = {entry["index"] for entry in theirs.get("formats") or []}
+    formats = {}  # XF: {format: (section, row, column) of the first cell of ours naming both}
+    for i, section in enumerate(ours["sections"]):
+        for r, c, xf, fmt in section["cell_xfs"]:
+            if fmt is not None:
+                formats.setdefault(xf, {}).setdefault(fmt, (i, r, c))
+    biff = theirs["xf_biff_version"]
+    for x in sorted(set(mine) | set(xfs)):
+        if x not in mine or x not in xfs:
+            return ("cell_styles[%d]" % x, "absent" if x not in mine else "present",
+                    "absent" if x not in xfs else "present")
+        a, b = our_style_values(mine[x]), their_style_values(xfs[x], biff)
+        key_of_xf = xfs[x]["format_key"]
+        for fmt, (i, r, c) in sorted(formats.get(x, {}).items(), key=lambda item: item[1]):
+            replaced = key_of_xf == 0 and fmt not in their_formats  # xlrd's stand-in for an unknown key
+            if fmt != key_of_xf and not replaced:
+                return ("cell_styles[%d].format" % x, "%d (sections[%d].cells[%d,%d])" % (fmt, i, r, c),
+                        str(key_of_xf))
+        for key, value in b.items():
+            if a.get(key) != value:
+                return "cell_styles[%d].%s" % (x, key), style_value_text(a.get(key)), style_value_text(value)
+    return None
+
+
 def first_difference(ours, theirs):
     """(field, ours, theirs) of the first difference in the compared subset, or
     None when they agree."""
@@ -581,7 +794,15 @@ def first_difference(ours, theirs):
         if diff:
             return diff
     if theirs.get("formats") is not None:
-        return format_difference(ours["number_formats"], theirs["formats"])
+        diff = format_difference(ours["number_formats"], theirs["formats"])
+        if diff:
+            return diff
+    if styles_compared(ours, theirs):
+        for i in range(len(a)):
+            diff = cell_xf_difference(i, a[i]["cell_xfs"], b[i].get("cell_xfs"))
+            if diff:
+                return diff
+        return style_difference(ours, theirs)
     return None
 
 
@@ -594,7 +815,9 @@ def compare_file(args, path):
         view = result.get(side) or {}
         for section in view.get("sections", []):
             section["cells"] = len(section.get("cells", []))
-        for key in ("fonts", "number_formats", "formats"):
+        for section in view.get("sections", []):
+            section.pop("cell_xfs", None)
+        for key in ("fonts", "number_formats", "formats", "cell_styles", "xfs"):
             if view.get(key) is not None:
                 view[key] = len(view[key])
     return result

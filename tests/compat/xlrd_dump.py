@@ -32,8 +32,23 @@ from the viewer's --json output.
                   colours), "unmapped" where the map has no such index,
       "formats":  null | [{"index", "source": "record" | "standard"}]   the keys of
                   xlrd's format_map: "record" for a FORMAT record of the file,
-                  "standard" for a built-in format xlrd added itself
+                  "standard" for a built-in format xlrd added itself,
+      "xf_biff_version": null | the formatted open's biff_version once the
+                  sheets are loaded (20: a BIFF2 file without XF records, whose
+                  XFs xlrd made up from the cells' attribute bytes),
+      "xfs":      null | [{"index", "font_index", "format_key", "hor_align",
+                    "vert_align", "text_wrapped", "rotation", "locked", "hidden",
+                    "borders": [{"line_style", "colour_index", "colour"}] top,
+                    left, bottom, right, "fill_pattern", "pattern_colour_index",
+                    "pattern_colour", "background_colour_index",
+                    "background_colour"}]   xlrd's xf_list; each "colour" as in
+                  "fonts", of the index reduced first as the filter reduces
+                  an XF's colour indexes (xf_colour_of)
     }
+
+A worksheet section also has "cell_xfs" (null when the formatted open
+failed): [[row, column, xf]] for each non-empty cell of the formatted open,
+xf its sheet.cell_xf_index.
 
 "columns" lists the entries of xlrd's colinfo_map of a worksheet section in
 column order: [{"column", "hidden": bool, "coldx": the width in 1/256 of a
@@ -200,6 +215,23 @@ def colour_of(book, index):
     return list(rgb)
 
 
+# The filter's palette: the built-in one of 64 entries, or one of 8 fixed
+# colours followed by the PALETTE record's.
+BUILT_IN_PALETTE_SIZE = 64
+FIXED_COLOURS = 8
+
+
+def xf_colour_of(book, index):
+    """The colour of an XF's fill or border colour index: the filter reduces
+    an index at or beyond its palette modulo the palette's size (so the
+    system colours 64 and 65 of the built-in palette become entries 0 and 1,
+    black and white, and an index past a short PALETTE record wraps into
+    it); xlrd keeps its default entries past a short record and has no RGB
+    for the system colours. The reduced index is resolved as colour_of."""
+    size = FIXED_COLOURS + len(book.palette_record) if book.palette_record else BUILT_IN_PALETTE_SIZE
+    return colour_of(book, index % size)
+
+
 def fonts_of(book):
     """xlrd's font_list in the shape of "fonts"."""
     return [{"index": font.font_index, "name": font.name, "height": font.height,
@@ -216,6 +248,40 @@ def formats_of(book):
     from_records = {f.format_key for f in book.format_list}
     return [{"index": key, "source": "record" if key in from_records else "standard"}
             for key in sorted(book.format_map)]
+
+
+# The sides of a frame in the order the host reads them.
+BORDER_SIDES = ("top", "left", "bottom", "right")
+
+
+def xfs_of(book):
+    """xlrd's xf_list in the shape of "xfs"."""
+    xfs = []
+    for xf in book.xf_list:
+        border, background = xf.border, xf.background
+        xfs.append({
+            "index": xf.xf_index, "font_index": xf.font_index, "format_key": xf.format_key,
+            "hor_align": xf.alignment.hor_align, "vert_align": xf.alignment.vert_align,
+            "text_wrapped": bool(xf.alignment.text_wrapped), "rotation": xf.alignment.rotation,
+            "locked": bool(xf.protection.cell_locked), "hidden": bool(xf.protection.formula_hidden),
+            "borders": [{"line_style": getattr(border, side + "_line_style"),
+                         "colour_index": getattr(border, side + "_colour_index"),
+                         "colour": xf_colour_of(book, getattr(border, side + "_colour_index"))}
+                        for side in BORDER_SIDES],
+            "fill_pattern": background.fill_pattern,
+            "pattern_colour_index": background.pattern_colour_index,
+            "pattern_colour": xf_colour_of(book, background.pattern_colour_index),
+            "background_colour_index": background.background_colour_index,
+            "background_colour": xf_colour_of(book, background.background_colour_index)})
+    return xfs
+
+
+def cell_xfs_of(sheet):
+    """The XF index of each non-empty cell of a formatted sheet."""
+    empty = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
+    return [[row, column, sheet.cell_xf_index(row, column)]
+            for row in range(sheet.nrows)
+            for column, kind in enumerate(sheet.row_types(row)) if kind not in empty]
 
 
 def refusal(error):
@@ -260,7 +326,8 @@ def cells_of(sheet):
 def dump(path):
     result = {"reader": "xlrd " + xlrd.__VERSION__, "status": "ok", "reason": None,
               "detail": None, "book": None, "sheets": [], "sections": [],
-              "first_font_height": None, "columns_detail": None, "fonts": None, "formats": None}
+              "first_font_height": None, "columns_detail": None, "fonts": None, "formats": None,
+              "xf_biff_version": None, "xfs": None}
     with open(path, "rb") as f:
         magic = f.read(4)
     if magic == b"PK\x03\x04":
@@ -300,19 +367,25 @@ def dump(path):
                       detail="%s: %s" % (type(error).__name__, error), sheets=[])
         return result
     columns = {}  # id of a sheet entry: its columns, None when unread
+    cell_xfs = {}  # id of a sheet entry: its cells' XF indexes, None when unread
     try:
         formatted = open_formatted(path)
         if formatted.font_list:
             result["first_font_height"] = formatted.font_list[0].height
         for entry, index in columns_by_sheet:
-            columns[id(entry)] = columns_of(formatted.sheet_by_index(index))
+            sheet = formatted.sheet_by_index(index)
+            columns[id(entry)] = columns_of(sheet)
+            cell_xfs[id(entry)] = cell_xfs_of(sheet)
         # A BIFF2-4 worksheet file holds its fonts and formats in the sheet
         # itself: xlrd reads them when it loads the sheet (above).
         result["fonts"] = fonts_of(formatted)
         result["formats"] = formats_of(formatted)
+        result["xf_biff_version"] = formatted.biff_version
+        result["xfs"] = xfs_of(formatted)
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
-        result.update(first_font_height=None, fonts=None, formats=None,
+        cell_xfs = {}
+        result.update(first_font_height=None, fonts=None, formats=None, xf_biff_version=None, xfs=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:
         shown = (entry["type"] == "worksheet" and entry["visibility"] in (0, 1) and entry["cells"] > 0) \
@@ -323,7 +396,8 @@ def dump(path):
                 "kind": "chart" if entry["type"] == "chart" else "worksheet",
                 "hidden": entry["visibility"] == 1,
                 "columns": columns.get(id(entry), []) if entry["type"] == "worksheet" else [],
-                "cells": cells.get(id(entry), [])})
+                "cells": cells.get(id(entry), []),
+                "cell_xfs": cell_xfs.get(id(entry)) if entry["type"] == "worksheet" else []})
     return result
 
 

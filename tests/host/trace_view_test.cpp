@@ -1,15 +1,18 @@
-// Tests of the view's fonts and number formats, rebuilt from recorded calls
-// as the filter sends them in the reads of the first section: the font
-// table, one font style per font, and the number-format definitions.
+// Tests of the view's fonts, number formats and cell styles, rebuilt from
+// recorded calls as the filter sends them in the reads of the first section:
+// the font table, one font style per font, the number-format definitions and
+// one cell style per XF.
 #include "host/trace_view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "filter/format/cell_style_def.h"
 #include "host/recording_host.h"
 
 namespace {
@@ -216,5 +219,211 @@ TEST(ViewFonts, FontCallsEndNoRowAndMakeNoCell) {
   ASSERT_EQ(view[0].fonts.size(), 1u);
   EXPECT_TRUE(view[0].fonts[0].bold);
 }
+
+// Cell styles: the calls between SoOpenTag(0xA008001C, x | 0x02000000) and
+// its close tag, as the filter sends them per XF record, and the XF and
+// number format each cell names in its begin call.
+namespace cell_styles {
+
+constexpr uint32_t kCellStyle = 0x02000000;
+constexpr uint32_t kNone = host::kNotSent;
+
+FramePen Pen(uint32_t style, uint32_t width, uint32_t colour) { return FramePen{width, colour, style, 0, 0}; }
+
+// The font calls that open each cell style, which name no cell-style value
+// but the font: size, character attributes, text colour, character set.
+void FontCalls(const Fixture& f, uint32_t font) {
+  host::RecordSoSetFont(font, f.u1, f.u2);
+  host::RecordSoSetFontSize(20, f.u1, f.u2);
+  Attributes(f, {2});
+  host::RecordSoSetTextColor(0, 0x020000FF, f.u1, f.u2);
+  host::RecordSoSetCharset(host::kCharsetUtf16, f.u1, f.u2);
+}
+
+// XF 0: a BIFF8 style with every call, fill and borders of four different
+// pens; XF 1: a BIFF2 style (no wrap, no orientation, a shade without
+// colours, borders of the BIFF2 pens); XF 2: no fill. Between them calls
+// outside any cell style and a font style, which must change no cell style.
+void PlayStyles(Fixture* f) {
+  host::RecorderBeginPart(&f->rec, "section 1");
+  host::RecordSoOpenTag(kStyleClass, 0 | kCellStyle, nullptr, f->u1, f->u2);
+  FontCalls(*f, 6);
+  host::RecordSoSetAttribute(151, 3, 0, 0, f->u1, f->u2);
+  host::RecordSoSetCellAlign(0x00030009, f->u1, f->u2);
+  host::RecordSoSetAttribute(150, 1, 0, 0, f->u1, f->u2);
+  host::RecordSoSetAttribute(149, 4, 0, 0, f->u1, f->u2);
+  host::RecordSoSetFillPattern(13, 50, f->u1, f->u2);
+  host::RecordSoSetFillForeColor(0x0000FF00, f->u1, f->u2);
+  host::RecordSoSetFillBackColor(0x02FFFFFF, f->u1, f->u2);
+  const CellBorders full{Pen(0, 10, 0x02000000), Pen(128, 30, 0x00112233), Pen(2, 60, 0x02FF0000),
+                         Pen(1, 10, 0x02000040)};
+  host::RecordSoSetCellBorders(&full, f->u1, f->u2);
+  host::RecordSoCloseTag(kStyleClass, 0 | kCellStyle, f->u1, f->u2);
+
+  // Outside any cell style.
+  host::RecordSoSetFont(9, f->u1, f->u2);
+  host::RecordSoSetCellAlign(0x00010001, f->u1, f->u2);
+  host::RecordSoSetAttribute(150, 0, 0, 0, f->u1, f->u2);
+  host::RecordSoOpenTag(kStyleClass, 3 | kFontStyle, nullptr, f->u1, f->u2);
+  FontCalls(*f, 3);
+  host::RecordSoSetFillPattern(7, 0, f->u1, f->u2);
+  host::RecordSoCloseTag(kStyleClass, 3 | kFontStyle, f->u1, f->u2);
+
+  host::RecordSoOpenTag(kStyleClass, 1 | kCellStyle, nullptr, f->u1, f->u2);
+  FontCalls(*f, 0);
+  host::RecordSoSetAttribute(151, 0, 0, 0, f->u1, f->u2);
+  host::RecordSoSetCellAlign(0x00020005, f->u1, f->u2);
+  host::RecordSoSetFillPattern(13, 20, f->u1, f->u2);
+  const CellBorders biff2{Pen(0, 5, 0x02000000), Pen(1, 5, 0x02000000), Pen(1, 5, 0x02000000),
+                          Pen(0, 5, 0x02000000)};
+  host::RecordSoSetCellBorders(&biff2, f->u1, f->u2);
+  host::RecordSoCloseTag(kStyleClass, 1 | kCellStyle, f->u1, f->u2);
+
+  host::RecordSoOpenTag(kStyleClass, 2 | kCellStyle, nullptr, f->u1, f->u2);
+  FontCalls(*f, 1);
+  host::RecordSoSetAttribute(151, 2, 0, 0, f->u1, f->u2);
+  host::RecordSoSetCellAlign(0x00010002, f->u1, f->u2);
+  host::RecordSoSetAttribute(150, 0, 0, 0, f->u1, f->u2);
+  host::RecordSoSetAttribute(149, 0, 0, 0, f->u1, f->u2);
+  host::RecordSoSetCellBorders(&full, f->u1, f->u2);
+  host::RecordSoCloseTag(kStyleClass, 2 | kCellStyle, f->u1, f->u2);
+  host::RecordSoSetFillPattern(7, 0, f->u1, f->u2);  // after the close: XF 2 keeps no fill
+
+  // Cells: an XF and a format (flags 3), an XF only (a text cell, flags 1),
+  // a format word without its tag, flags that name neither.
+  host::RecordSoBeginValueCell(3, 2 | kCellStyle, 164 | kFormat, f->u1, f->u2);
+  host::RecordSoBeginTextCell(1, 0 | kCellStyle, 0, f->u1, f->u2);
+  host::RecordSoEmitControl(13, f->u1, f->u2);
+  host::RecordSoBeginValueCell(3, 1 | kCellStyle, 14, f->u1, f->u2);
+  host::RecordSoBeginValueCell(0, 1 | kCellStyle, 14 | kFormat, f->u1, f->u2);
+  host::RecorderFlush(&f->rec);
+}
+
+TEST(ViewCellStyles, CallsBetweenTheStyleTagsMakeEachXfsStyle) {
+  Fixture f;
+  Init(&f);
+  PlayStyles(&f);
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view.size(), 1u);
+  const std::vector<host::ViewCellStyle>& styles = view[0].cell_styles;
+  ASSERT_EQ(styles.size(), 3u);
+
+  struct Want {
+    uint32_t xf, font, protection, alignment, wrap, orientation, fill_kind, fill_percent, fore, back;
+    std::array<host::ViewPen, 4> borders;
+  };
+  const std::array<host::ViewPen, 4> full{{{0, 10, 0x02000000}, {128, 30, 0x00112233},
+                                           {2, 60, 0x02FF0000}, {1, 10, 0x02000040}}};
+  const Want want[] = {
+      {0, 6, 3, 0x00030009, 1, 4, 13, 50, 0x0000FF00, 0x02FFFFFF, full},
+      {1, 0, 0, 0x00020005, kNone, kNone, 13, 20, kNone, kNone,
+       {{{0, 5, 0x02000000}, {1, 5, 0x02000000}, {1, 5, 0x02000000}, {0, 5, 0x02000000}}}},
+      {2, 1, 2, 0x00010002, 0, 0, kNone, 0, kNone, kNone, full},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const host::ViewCellStyle& style = styles[i];
+    const Want& w = want[i];
+    SCOPED_TRACE("xf " + std::to_string(w.xf));
+    EXPECT_EQ(style.xf, w.xf);
+    EXPECT_EQ(style.font, w.font);
+    EXPECT_EQ(style.protection, w.protection);
+    EXPECT_EQ(style.alignment, w.alignment);
+    EXPECT_EQ(style.wrap, w.wrap);
+    EXPECT_EQ(style.orientation, w.orientation);
+    EXPECT_EQ(style.fill_kind, w.fill_kind);
+    EXPECT_EQ(style.fill_percent, w.fill_percent);
+    EXPECT_EQ(style.fill_fore, w.fore);
+    EXPECT_EQ(style.fill_back, w.back);
+    ASSERT_TRUE(style.has_borders);
+    for (std::size_t side = 0; side < 4; ++side) {
+      SCOPED_TRACE("side " + std::to_string(side));
+      EXPECT_EQ(style.borders[side].style, w.borders[side].style);
+      EXPECT_EQ(style.borders[side].width, w.borders[side].width);
+      EXPECT_EQ(style.borders[side].colour, w.borders[side].colour);
+    }
+  }
+  // The font style defined font 3 and no cell style; its calls and the
+  // ones outside any style left the cell styles alone (checked above).
+  ASSERT_EQ(view[0].fonts.size(), 1u);
+  EXPECT_EQ(view[0].fonts[0].number, 3u);
+
+  const std::vector<host::ViewCell>& cells = view[0].cells;
+  ASSERT_EQ(cells.size(), 4u);
+  const uint32_t xfs[] = {2, 0, 1, host::kNoXf};
+  const uint32_t formats[] = {164, host::kNoFormat, host::kNoFormat, host::kNoFormat};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("cell " + std::to_string(i));
+    EXPECT_EQ(cells[i].xf, xfs[i]);
+    EXPECT_EQ(cells[i].format, formats[i]);
+  }
+}
+
+TEST(ViewCellStyles, JsonShowsEachStyleAndCellFormatWithNullsForWhatWasNotSent) {
+  Fixture f;
+  Init(&f);
+  PlayStyles(&f);
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("{\"xf\":0,\"font\":6,\"protection\":3,\"horizontal\":9,\"vertical\":3,"
+                      "\"wrap\":1,\"orientation\":4,\"fill\":{\"kind\":13,\"percent\":50,"
+                      "\"fore\":65280,\"back\":50331647},\"borders\":[{\"style\":0,\"width\":10,"
+                      "\"colour\":33554432},{\"style\":128,\"width\":30,\"colour\":1122867},"
+                      "{\"style\":2,\"width\":60,\"colour\":50266112},{\"style\":1,\"width\":10,"
+                      "\"colour\":33554496}]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"xf\":1,\"font\":0,\"protection\":0,\"horizontal\":5,\"vertical\":2,"
+                      "\"wrap\":null,\"orientation\":null,\"fill\":{\"kind\":13,\"percent\":20,"
+                      "\"fore\":null,\"back\":null},\"borders\":["),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"xf\":2,\"font\":1,\"protection\":2,\"horizontal\":2,\"vertical\":1,"
+                      "\"wrap\":0,\"orientation\":0,\"fill\":null,\"borders\":["),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"xf\":2,\"format\":164}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"xf\":0}"), std::string::npos) << json;     // a text cell names no format
+  EXPECT_NE(json.find("\"xf\":null}"), std::string::npos) << json;  // flags 0 name neither
+  EXPECT_EQ(json.find("\"format\":14"), std::string::npos) << json;  // untagged, or flags 0
+  EXPECT_NE(host::ViewText(view).find("  cell styles: 3\n"), std::string::npos);
+}
+
+// A style that never received SoSetCellBorders, or a record that is not
+// kept, has no borders: JSON null, not four zero pens.
+TEST(ViewCellStyles, StyleWithoutBordersRecordShowsNullBorders) {
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecordSoOpenTag(kStyleClass, 7 | kCellStyle, nullptr, f.u1, f.u2);
+  host::RecordSoSetCellBorders(nullptr, f.u1, f.u2);
+  host::RecordSoCloseTag(kStyleClass, 7 | kCellStyle, f.u1, f.u2);
+  host::RecorderFlush(&f.rec);
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view[0].cell_styles.size(), 1u);
+  EXPECT_FALSE(view[0].cell_styles[0].has_borders);
+  EXPECT_NE(host::ViewJson(view).find("{\"xf\":7,\"font\":null,\"protection\":null,\"horizontal\":null,"
+                                      "\"vertical\":null,\"wrap\":null,\"orientation\":null,"
+                                      "\"fill\":null,\"borders\":null}"),
+            std::string::npos);
+}
+
+// The trace line of SoSetCellBorders shows the four pens in the host's
+// order, each as style, width and colour (the record stores width first).
+TEST(ViewCellStyles, BordersTraceLineShowsEachPen) {
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  const CellBorders borders{Pen(0, 10, 0x02000000), Pen(128, 30, 0x00112233), Pen(2, 60, 0x02FF0000),
+                            Pen(1, 5, 0x02000040)};
+  host::RecordSoSetCellBorders(&borders, f.u1, f.u2);
+  host::RecorderFlush(&f.rec);
+  ASSERT_EQ(f.rec.parts.back().lines.size(), 1u);
+  EXPECT_EQ(f.rec.parts.back().lines[0],
+            "SoSetCellBorders borders={top=(style=0 width=10 colour=0x02000000) "
+            "left=(style=128 width=30 colour=0x00112233) bottom=(style=2 width=60 colour=0x02FF0000) "
+            "right=(style=1 width=5 colour=0x02000040)}");
+}
+
+}  // namespace cell_styles
 
 }  // namespace
