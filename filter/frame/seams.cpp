@@ -34,11 +34,8 @@ void PassOverSubstream(XlProc* proc) {
 
 }  // namespace
 
-uint16_t ScanForHyperlink(BlockFile*, uint8_t*, uint32_t, XlProc*) { return 0; }
-
 void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
 void PutPrintArea(XlProc*) {}
-void ParseHeaderFooter(uint16_t, BlockFile*, XlProc*) {}
 void HandleOLEDocumentProperties(BlockFile*, XlProc*) {}
 void DoVectorSection(XlProc*) {}
 void PutChartHeader(XlProc*) {}

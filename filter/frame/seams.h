@@ -3,8 +3,7 @@
 // life cycle whole: a host that reads until the end-of-section or end-of-file
 // checkpoint always gets there.
 //
-//   ScanForHyperlink            finds no link
-//   PutPageBreaks, PutPrintArea, ParseHeaderFooter,
+//   PutPageBreaks, PutPrintArea,
 //   HandleOLEDocumentProperties, DoVectorSection, PutChartHeader   send nothing
 //   StreamReadChart             passes over the chart to its EOF and moves to the next section
 #pragma once
@@ -19,11 +18,8 @@ namespace xl {
 
 struct RowCacheEntry;
 
-uint16_t ScanForHyperlink(BlockFile* file, uint8_t* link_record, uint32_t length, XlProc* proc);
-
 void PutPageBreaks(uint32_t offset, XlProc* proc, uint32_t kind);
 void PutPrintArea(XlProc* proc);
-void ParseHeaderFooter(uint16_t which, BlockFile* file, XlProc* proc);
 void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc);
 void DoVectorSection(XlProc* proc);
 void PutChartHeader(XlProc* proc);

@@ -30,6 +30,8 @@
 #include "filter/frame/xl_proc.h"
 #include "filter/frame/xllm_list.h"
 #include "filter/sheet/column_widths.h"
+#include "filter/sheet/header_footer.h"
+#include "filter/sheet/hyperlinks.h"
 #include "filter/sheet/row_cache.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
