@@ -95,19 +95,7 @@ Bytes BookWithLinks(const std::vector<Bytes>& hlinks) {
   return grid_run::Book({sheet});
 }
 
-std::string Quoted(const std::vector<uint32_t>& units) {
-  std::string text = "\"";
-  for (uint32_t unit : units) {
-    if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '<') {
-      text += static_cast<char>(unit);
-    } else {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "<%x>", unit);
-      text += hex;
-    }
-  }
-  return text + "\"";
-}
+std::string Quoted(const std::vector<uint32_t>& units) { return grid_run::QuotedUnits(units); }
 
 // The section start's calls ahead of its section attribute, in short form.
 std::string LinkCalls(const FilterRun& run) {

@@ -182,11 +182,11 @@ inline std::string Token(const host::RecordedCall& c) {
   return testing_support::Brief(c);
 }
 
-// The characters of one SoEmitChar run in quotes: printable ASCII as it
-// stands, any other character (and '"', '<') as <hex>.
-inline std::string CharsToken(const host::RecordedCall& c) {
+// Characters in quotes: printable ASCII as it stands, any other character
+// (and '"', '<') as <hex>.
+inline std::string QuotedUnits(const std::vector<uint32_t>& units) {
   std::string text = "\"";
-  for (uint32_t unit : c.units) {
+  for (uint32_t unit : units) {
     if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '<') {
       text += static_cast<char>(unit);
     } else {
@@ -197,6 +197,9 @@ inline std::string CharsToken(const host::RecordedCall& c) {
   }
   return text + "\"";
 }
+
+// The characters of one SoEmitChar run (QuotedUnits).
+inline std::string CharsToken(const host::RecordedCall& c) { return QuotedUnits(c.units); }
 
 inline Tokens TokensOf(const std::vector<host::RecordedCall>& calls, bool with_chars = false) {
   Tokens out;
