@@ -225,6 +225,25 @@ void On(IdTag<Id>, SoUser user1, SoUser user2, A... args) {
   Finish(&b);
 }
 
+// A hyperlinked cell's tag (class 0x8003000C) keeps its HyperlinkInfo in the
+// call's value bytes: the link's attribute block and description handle.
+constexpr uint32_t kHyperlinkTagClass = 0x8003000C;
+
+void On(IdTag<kSoOpenTag>, SoUser user1, SoUser user2, uint32_t tag_class, uint32_t id,
+        const void* descriptor) {
+  Recorder* rec = Enter(kSoOpenTag, user1, user2);
+  if (rec == nullptr) return;
+  Builder b = Start(rec, kSoOpenTag);
+  AddArg(&b, 0, tag_class);
+  AddArg(&b, 1, id);
+  AddArg(&b, 2, descriptor);
+  if (tag_class == kHyperlinkTagClass && descriptor != nullptr) {
+    const auto* bytes = static_cast<const uint8_t*>(descriptor);
+    b.call.value.assign(bytes, bytes + sizeof(HyperlinkInfo));
+  }
+  Finish(&b);
+}
+
 void On(IdTag<kSoEmitChar>, SoUser user1, SoUser user2, uint32_t character) {
   Recorder* rec = Enter(kSoEmitChar, user1, user2);
   if (rec == nullptr) return;

@@ -39,6 +39,17 @@ constexpr uint32_t kNumberFormatTag = 0x01000000;
 constexpr uint32_t kTagKindMask = 0xFF000000;
 constexpr uint32_t kAttrCharacter = 8;
 constexpr uint32_t kAutomaticColour = 1;
+constexpr uint32_t kHyperlinkTagClass = 0x8003000C;
+constexpr uint32_t kAttrLink = 193;
+constexpr uint32_t kAttrLinkEnd = 194;
+constexpr uint32_t kLinkLocation = 512;
+constexpr uint32_t kHeaderFooterPartTagClass = 0xA0260000;
+constexpr uint32_t kHeaderDefinition = 14;
+constexpr uint32_t kFooterDefinition = 22;
+constexpr uint32_t kAttrPartAlignment = 12;
+constexpr uint32_t kControlPage = 8;
+constexpr uint32_t kControlDate = 9;
+constexpr uint32_t kControlTime = 10;
 
 // SoSetAttribute(8, attribute, on, 0): the character attributes of a font style.
 struct CharacterAttribute {
@@ -62,6 +73,15 @@ struct RegisteredString {
   std::vector<uint32_t> units;
 };
 
+// What one attribute block said of a link's target and location.
+struct LinkBlock {
+  uint32_t kind = 0;
+  uint32_t target = 0;
+  uint32_t location = 0;
+  bool has_target = false;
+  bool has_location = false;
+};
+
 // The walk's state within one section.
 struct Walk {
   uint32_t charset = 0;
@@ -76,6 +96,11 @@ struct Walk {
   int64_t cell_style = -1;     // index of the cell style being defined
   std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
   std::vector<uint32_t> characters;
+  std::map<uint32_t, LinkBlock> link_blocks;  // by block id, for the whole trace
+  uint32_t link_block = 0;                    // the block being filled; 0 when none
+  ViewHeaderFooter* header_footer = nullptr;  // the definition whose parts come
+  bool in_part = false;                       // between a part's tags
+  std::vector<uint32_t> part_units;           // the part's characters and field codes
 };
 
 // The section's font `number`, added (in the order first named) when new.
@@ -296,10 +321,112 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
   }
 }
 
+// The text of registered string `handle`, when one was registered so.
+bool StringText(const std::map<uint32_t, RegisteredString>& strings, uint32_t handle, std::string* text) {
+  const auto it = strings.find(handle);
+  if (it == strings.end()) return false;
+  *text = CharsToUtf8(it->second.charset, it->second.units);
+  return true;
+}
+
+// Attribute blocks and the hyperlinked-cell tags. The tag opens right after
+// the call that begins its cell, so the link is the cell's still taking
+// text or awaiting its value; a tag outside a cell takes the walk's next
+// position.
+void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
+                   Walk* walk, ViewSection* section) {
+  const auto& w = call.words;
+  if (call.id == kSoBeginAttrBlock && call.handed_out != 0) {
+    walk->link_block = call.handed_out;
+    walk->link_blocks[call.handed_out] = LinkBlock{};
+  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLinkEnd) {
+    walk->link_block = 0;
+  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLink) {
+    LinkBlock& block = walk->link_blocks[walk->link_block];
+    if (w[1] == kLinkLocation) {
+      block.has_location = true;
+      block.location = w[2];
+    } else {
+      block.has_target = true;
+      block.kind = w[1];
+      block.target = w[2];
+    }
+  } else if (call.id == kSoOpenTag && w[0] == kHyperlinkTagClass && call.value.size() == sizeof(HyperlinkInfo)) {
+    HyperlinkInfo info;
+    std::memcpy(&info, call.value.data(), sizeof info);
+    ViewHyperlink link;
+    link.row = walk->row;
+    link.column = walk->column;
+    const int64_t cell = walk->text_cell >= 0 ? walk->text_cell : walk->value_cell;
+    if (cell >= 0) {
+      link.row = section->cells[static_cast<std::size_t>(cell)].row;
+      link.column = section->cells[static_cast<std::size_t>(cell)].column;
+    }
+    link.has_description = StringText(strings, info.description, &link.description);
+    if (const auto it = walk->link_blocks.find(info.block); info.block != 0 && it != walk->link_blocks.end()) {
+      const LinkBlock& block = it->second;
+      link.kind = block.has_target ? block.kind : 0;
+      link.has_target = block.has_target && StringText(strings, block.target, &link.target);
+      link.has_location = block.has_location && StringText(strings, block.location, &link.location);
+    }
+    section->hyperlinks.push_back(std::move(link));
+  }
+}
+
+void AppendCode(char letter, std::vector<uint32_t>* units) {
+  units->push_back('&');
+  units->push_back(static_cast<uint8_t>(letter));
+}
+
+// Header and footer definitions: each part's characters and fields, composed
+// into the definition's text when the part's tag closes.
+void StepHeaderFooter(const RecordedCall& call, Walk* walk, ViewSection* section) {
+  const auto& w = call.words;
+  switch (call.id) {
+    case kSoDefineHeaderFooter:
+      walk->header_footer = w[0] == kHeaderDefinition   ? &section->header
+                            : w[0] == kFooterDefinition ? &section->footer
+                                                        : nullptr;
+      if (walk->header_footer != nullptr) *walk->header_footer = ViewHeaderFooter{true, {}};
+      walk->in_part = false;
+      break;
+    case kSoOpenTag:
+      if (w[0] == kHeaderFooterPartTagClass && walk->header_footer != nullptr) {
+        walk->in_part = true;
+        walk->part_units.clear();
+      }
+      break;
+    case kSoSetAttribute:
+      if (walk->in_part && w[0] == kAttrPartAlignment)
+        AppendCode(w[1] == 1 ? 'L' : w[1] == 2 ? 'R' : 'C', &walk->part_units);
+      break;
+    case kSoEmitChar:
+      if (walk->in_part) walk->part_units.insert(walk->part_units.end(), call.units.begin(), call.units.end());
+      break;
+    case kSoEmitControl:
+      if (!walk->in_part) break;
+      if (w[0] == kControlLineBreak) walk->part_units.push_back('\n');
+      if (w[0] == kControlPage) AppendCode('P', &walk->part_units);
+      if (w[0] == kControlDate) AppendCode('D', &walk->part_units);
+      if (w[0] == kControlTime) AppendCode('T', &walk->part_units);
+      break;
+    case kSoCloseTag:
+      if (w[0] == kHeaderFooterPartTagClass && walk->in_part) {
+        walk->header_footer->text += CharsToUtf8(walk->charset, walk->part_units);
+        walk->in_part = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
           Walk* walk, ViewSection* section) {
   StepFont(call, walk, section);
   StepCellStyle(call, walk, section);
+  StepHyperlink(call, strings, walk, section);
+  StepHeaderFooter(call, walk, section);
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
@@ -503,6 +630,19 @@ std::string FontJson(const ViewFont& font) {
   return out + "}";
 }
 
+std::string TextOrNull(bool present, const std::string& text) {
+  return present ? ViewJsonQuote(text) : std::string("null");
+}
+
+std::string HyperlinkJson(const ViewHyperlink& link) {
+  const char* kind = link.kind == 128 ? "\"url\"" : link.kind == 2 ? "\"file\"" : nullptr;
+  return "{\"row\":" + std::to_string(link.row) + ",\"column\":" + std::to_string(link.column) +
+         ",\"kind\":" + (kind != nullptr ? std::string(kind) : link.has_target ? std::to_string(link.kind) : "null") +
+         ",\"target\":" + TextOrNull(link.has_target, link.target) +
+         ",\"location\":" + TextOrNull(link.has_location, link.location) +
+         ",\"description\":" + TextOrNull(link.has_description, link.description) + "}";
+}
+
 std::string WordOrNull(uint32_t value) {
   return value == kNotSent ? std::string("null") : std::to_string(value);
 }
@@ -564,6 +704,9 @@ std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16
     walk.font_style = walk.cell_style = -1;
     walk.font_index.clear();
     walk.characters.clear();
+    walk.link_block = 0;
+    walk.header_footer = nullptr;
+    walk.in_part = false;
     for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
     EndText(&walk, section);
     std::vector<uint32_t>& formats = section->number_formats;
@@ -637,7 +780,13 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
       out += "{\"width\":" + std::to_string(column.width) +
              ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
     }
-    out += "],\"cell_styles\":[";
+    out += "],\"hyperlinks\":[";
+    for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {
+      if (n > 0) out += ",";
+      out += HyperlinkJson(section.hyperlinks[n]);
+    }
+    out += "],\"header\":" + TextOrNull(section.header.sent, section.header.text) +
+           ",\"footer\":" + TextOrNull(section.footer.sent, section.footer.text) + ",\"cell_styles\":[";
     for (std::size_t n = 0; n < section.cell_styles.size(); ++n) {
       if (n > 0) out += ",";
       out += CellStyleJson(section.cell_styles[n]);

@@ -46,6 +46,19 @@
 //                                     header) when id & 0xFF000000 is 0x01000000:
 //                                     format index id & 0xFFFF (bits 16-23 name
 //                                     the definition's section)
+//   SoBeginAttrBlock(&block) ... SoSetAttribute(194, ...)
+//                                     a link's attribute block: SoSetAttribute
+//                                     (193, 128 URL | 2 file path, handle, 0) its
+//                                     target, (193, 512, handle, 0) its location
+//   SoOpenTag(0x8003000C, ..., &info) the hyperlink of the cell whose begin
+//                                     call it follows: info (HyperlinkInfo)
+//                                     names the block and the description's
+//                                     registered string
+//   SoDefineHeaderFooter(14 | 22, ...) a page header (14) or footer (22); each
+//     SoOpenTag(0xA0260000, ...) ...  of its parts: SoSetAttribute(12, a, 0, 0)
+//     SoCloseTag(0xA0260000, ...)     aligns it (1 left, 3 centre, 2 right),
+//                                     SoEmitChar its characters, SoEmitControl
+//                                     5 a line break, 8 page, 9 date, 10 time
 //
 // No routine carries a row or column number: the grid starts at row 0 and
 // each row at the first wanted column, and every cell moves one column on.
@@ -137,6 +150,30 @@ struct ViewCellStyle {
   std::array<ViewPen, 4> borders{};  // top, left, bottom, right
 };
 
+// One hyperlink as its cell's tag and attribute block gave it; a string the
+// link does not have is empty and its flag false.
+struct ViewHyperlink {
+  uint32_t row = 0;  // the tagged cell's
+  uint32_t column = 0;
+  uint32_t kind = 0;  // the target's attribute value: 128 URL, 2 file path; 0 without target
+  bool has_target = false;
+  bool has_location = false;
+  bool has_description = false;
+  std::string target;  // UTF-8
+  std::string location;
+  std::string description;
+};
+
+// A page header or footer, composed back into the &-code form of the file:
+// each part as &L, &C or &R (by its alignment) and its text, the page,
+// date and time fields as &P, &D and &T, a line break as U+000A. Sheet
+// and file names arrive as plain characters; character attributes and font
+// sizes are not kept.
+struct ViewHeaderFooter {
+  bool sent = false;
+  std::string text;  // UTF-8
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -149,6 +186,9 @@ struct ViewSection {
   std::vector<ViewFont> fonts;      // in the order the table listed them
   std::vector<uint32_t> number_formats;  // the format indexes defined, ascending, once each
   std::vector<ViewCellStyle> cell_styles;  // in the order their tags opened
+  std::vector<ViewHyperlink> hyperlinks;   // in the order their cells were tagged
+  ViewHeaderFooter header;
+  ViewHeaderFooter footer;
 };
 
 // One section per trace part after the first (the open). Text is read in
@@ -166,12 +206,15 @@ std::string ViewText(const std::vector<ViewSection>& sections);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
-// "value" or "text","xf","format"}],"columns":[{"width","hidden"}],"cell_styles":[{"xf","font",
+// "value" or "text","xf","format"}],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
+// "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
-// rows and columns count from 0, xf is null when no style was given, format
+// a link's kind is "url", "file", null (no target) or another target code
+// as its number, a string it lacks null; header and footer are null when
+// none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no style was given, format
 // is there only when the cell named a number format; a cell style's horizontal is the alignment's low 16 bits, its
 // vertical the high 16 bits shifted down (1 top, 2 bottom, 3 centre,
 // 4 justified), a value not sent is null (fill: the whole member, fore and

@@ -12,8 +12,8 @@ Both sides are reduced to one normalized shape (see xlrd_dump.py):
                                                                "columns", "cells"}]}
 The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
 section order, then the cells of every section in section order, then the
-file's fonts and number formats, then its cell styles (below); nothing else
-is compared yet.
+file's fonts and number formats, then its cell styles, then per section its
+hyperlinks, page header and footer (below); nothing else is compared yet.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -160,6 +160,53 @@ is to send by the filter's own maps (XF_MAPS below):
                 except that a BIFF3 index above 16 is sent as black (0)
 The field is "cell_styles[X].FIELD" (".fill.kind", ".borders.top.style",
 ...). A number format of ours shows the cell that named it.
+
+Hyperlinks (BIFF8 HLINK records): the filter tags the top-left cell of each
+link's range when that cell comes from a NUMBER, RK, MULRK or LABELSST record
+(a LABEL, FORMULA, BLANK or absent cell carries no tag, so its link never
+reaches the host); the view lists each tagged cell's link with its target
+kind ("url", "file" or null), target, location and description, resolved
+through the attribute block and the registered strings. The reader's side is
+xlrd's hyperlink_list, each with the record type of its top-left cell (the
+walk of xlrd_dump.py). Compared per section, by top-left position: ours is
+the one link the view lists there; of xlrd's links with that top-left the
+last in record order (the filter looks a cell's link up newest first, so a
+later HLINK of the same cell replaces an earlier one, as it does in xlrd's
+own hyperlink_map):
+    every link of xlrd's whose top-left cell is one of those four records
+        and lies within WANTED_COLUMNS must be ours there
+    every link of ours must be xlrd's there, on such a cell
+    kind        xlrd's type "url" is "url"; "local file" and "unc" (a target
+                held as a plain string) are "file"; "workbook" (a location
+                only) has no target, null
+    target      xlrd's url_or_path, for a URL, a UNC string and a file path
+                without a block behind it; a file moniker's
+                up-level count the filter writes as "../" per level where
+                xlrd writes "..\\" (compared so); a file path with a block
+                behind it is not compared: xlrd prefers the block's text,
+                the filter sends the 8-bit path (in the corpus's one such
+                link, sheetjs/hyperlink_stress_test_2011.xls row 6, the
+                block holds 8-bit text that xlrd decodes as UTF-16)
+    location    xlrd's textmark
+    description xlrd's desc
+The field is "sections[i].hyperlinks[R,C]" (present vs absent, the reader's
+side naming the cell record when it is not one the filter tags) or
+".kind", ".target", ".location", ".description" (null for a part missing).
+
+Page header and footer: xlrd 1.2 keeps neither, so the reader's side is the
+code string of the sheet's HEADER and FOOTER records as xlrd_dump.py reads
+them with xlrd's string readers. Our side is the view's composed text (see
+trace_view.h): per part &L, &C or &R and its text, &P, &D, &T for the fields,
+the sheet and file names as plain characters. The reader's string is put
+into that form as the filter documents it treats the codes
+(header_footer_form): text before the first &L, &C or &R opens a centre
+part; &B &U &E &S &X &Y, font sizes (&0 to &9 and the digits after), font
+names (&"..." ), && and every other code send nothing; &A is the section's
+name, &F the file's name, &Z the directory of its full path with its '/',
+&Z&F the full path, &Z before '&' and a letter nothing; an '&' that ends the
+string nothing. BIFF8 strings are cut to the count's low byte, as the filter
+reads them. A record that is absent and one that is empty agree. The fields
+are "sections[i].header" and "sections[i].footer".
 
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
@@ -314,6 +361,8 @@ def ours_view(args, path):
         return None, "the viewer's --json has no \"fonts\" (an older viewer?)"
     if any("cell_styles" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"cell_styles\" (an older viewer?)"
+    if any("hyperlinks" not in s or "header" not in s for s in raw.get("sections", [])):
+        return None, "the viewer's --json has no \"hyperlinks\" (an older viewer?)"
     fonts, formats, styles = {}, set(), {}
     for s in raw.get("sections", []):
         for font in s["fonts"]:
@@ -327,7 +376,8 @@ def ours_view(args, path):
                             c.get("text") if c["kind"] == "text" else c.get("value")]
                            for c in s["cells"]],
                  "cell_xfs": [[c["row"], c["column"], c["xf"], c.get("format")]
-                              for c in s["cells"] if c["xf"] is not None]}
+                              for c in s["cells"] if c["xf"] is not None],
+                 "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles}
@@ -765,7 +815,137 @@ def style_difference(ours, theirs):
     return None
 
 
-def first_difference(ours, theirs):
+# The cell records whose cells the filter tags with their hyperlink, and
+# what the filter sends as a link's kind for xlrd's link types.
+TAGGED_CELL_RECORDS = {0x0203: "NUMBER", 0x027E: "RK", 0x00BD: "MULRK", 0x00FD: "LABELSST"}
+CELL_RECORD_NAMES = {**TAGGED_CELL_RECORDS, 0x0006: "FORMULA", 0x0201: "BLANK", 0x0204: "LABEL",
+                     0x0205: "BOOLERR", 0x00BE: "MULBLANK", 0x00D6: "RSTRING", 0x0406: "FORMULA"}
+LINK_KINDS = {"url": "url", "local file": "file", "unc": "file", "workbook": None}
+FILE_UP_LEVEL, OUR_UP_LEVEL = "..\\", "../"
+HEADER_FOOTER_COUNT_MASK = 0xFF  # BIFF8: the filter reads the count's low byte
+
+
+def cell_record_text(kind):
+    if kind is None:
+        return "no cell"
+    return CELL_RECORD_NAMES.get(kind, "record 0x%04X" % kind)
+
+
+def expected_link(link):
+    """The link as the filter is to send it: {field: value}; a field left out
+    is not compared."""
+    kind = link["type"]
+    if kind not in LINK_KINDS:
+        return {"location": link["textmark"], "description": link["desc"]}
+    expected = {"kind": LINK_KINDS[kind], "location": link["textmark"], "description": link["desc"]}
+    target = link["url_or_path"]
+    if kind == "workbook":
+        expected["target"] = None
+    elif kind == "local file" and target is not None and target.startswith(FILE_UP_LEVEL):
+        levels = 0
+        while target.startswith(FILE_UP_LEVEL):
+            target, levels = target[len(FILE_UP_LEVEL):], levels + 1
+        expected["target"] = OUR_UP_LEVEL * levels + target
+    elif kind != "local file" or link.get("short_path", True):
+        expected["target"] = target
+    return expected
+
+
+def hyperlink_difference(i, ours, theirs):
+    """(field, ours, theirs) of the first hyperlink difference of section i,
+    by position; theirs None: not compared."""
+    if theirs is None:
+        return None
+    mine, their = {}, {}
+    for link in ours:
+        mine.setdefault((link["row"], link["column"]), link)
+    for link in theirs:
+        their[link["row"], link["column"]] = link  # the last one of a cell
+    for r, c in sorted(set(mine) | set(their)):
+        prefix = "sections[%d].hyperlinks[%d,%d]" % (i, r, c)
+        a, b = mine.get((r, c)), their.get((r, c))
+        tagged = b is not None and b["cell"] in TAGGED_CELL_RECORDS and c < WANTED_COLUMNS
+        if a is None:
+            if tagged:
+                return prefix, "absent", "present on %s" % cell_record_text(b["cell"])
+            continue
+        if b is None or not tagged:
+            return prefix, "present", "absent" if b is None else "present on %s" % cell_record_text(b["cell"])
+        for field, value in expected_link(b).items():
+            if a[field] != value:
+                return "%s.%s" % (prefix, field), value_text(a[field]) if a[field] is not None else "null", \
+                    value_text(value) if value is not None else "null"
+    return None
+
+
+def header_footer_form(code, sheet_name, path):
+    """xlrd's header or footer code string in the form of the view's composed
+    text (see the header)."""
+    out, is_open, i, n = [], False, 0, len(code)
+
+    def open_default():
+        nonlocal is_open
+        if not is_open:
+            out.append("&C")
+            is_open = True
+
+    while i < n:
+        ch = code[i]
+        i += 1
+        if ch != "&":
+            open_default()
+            out.append(ch)
+            continue
+        if i >= n:
+            break
+        letter = code[i]
+        i += 1
+        if letter in "LCR":
+            out.append("&" + letter)
+            is_open = True
+            continue
+        open_default()
+        if "0" <= letter <= "9":
+            while i < n and "0" <= code[i] <= "9":
+                i += 1
+        elif letter in "PDT":
+            out.append("&" + letter)
+        elif letter == "A":
+            out.append(sheet_name)
+        elif letter == "F":
+            out.append(os.path.basename(path))
+        elif letter == "Z":
+            code_follows = i + 1 < n and code[i] == "&"
+            if code_follows and code[i + 1] == "F":
+                i += 2
+                out.append(path)
+            elif not (code_follows and code[i + 1].isascii() and code[i + 1].isalpha()):
+                out.append(os.path.dirname(path) + "/")
+        elif letter == '"':
+            close = code.find('"', i)
+            i = n if close < 0 else close + 1
+    return "".join(out)
+
+
+def header_footer_difference(i, ours, theirs, path, book):
+    """(field, ours, theirs) of the first header or footer difference of
+    section i; theirs' header_footer None: not compared."""
+    strings = theirs.get("header_footer")
+    if strings is None:
+        return None
+    full = os.path.realpath(path)
+    for field in ("header", "footer"):
+        code = strings[field] or ""
+        if book and book["biff_version"] >= 80:
+            code = code[:len(code) & HEADER_FOOTER_COUNT_MASK]
+        expected = header_footer_form(code, theirs["name"], full) if code else ""
+        mine = ours[field] or ""
+        if mine != expected:
+            return "sections[%d].%s" % (i, field), value_text(mine), value_text(expected)
+    return None
+
+
+def first_difference(ours, theirs, path=""):
     """(field, ours, theirs) of the first difference in the compared subset, or
     None when they agree."""
     if not same_verdict(ours, theirs):
@@ -802,7 +982,14 @@ def first_difference(ours, theirs):
             diff = cell_xf_difference(i, a[i]["cell_xfs"], b[i].get("cell_xfs"))
             if diff:
                 return diff
-        return style_difference(ours, theirs)
+        diff = style_difference(ours, theirs)
+        if diff:
+            return diff
+    for i in range(len(a)):
+        diff = hyperlink_difference(i, a[i]["hyperlinks"], b[i].get("hyperlinks")) or \
+            header_footer_difference(i, a[i], b[i], path, theirs.get("book"))
+        if diff:
+            return diff
     return None
 
 
@@ -816,7 +1003,8 @@ def compare_file(args, path):
         for section in view.get("sections", []):
             section["cells"] = len(section.get("cells", []))
         for section in view.get("sections", []):
-            section.pop("cell_xfs", None)
+            for key in ("cell_xfs", "hyperlinks", "header_footer"):
+                section.pop(key, None)
         for key in ("fonts", "number_formats", "formats", "cell_styles", "xfs"):
             if view.get(key) is not None:
                 view[key] = len(view[key])
@@ -840,7 +1028,7 @@ def classify_file(args, path):
     if ours["status"] == "refused" and theirs["status"] == "refused":
         result["class"] = "refused"
         return result
-    diff = first_difference(ours, theirs)
+    diff = first_difference(ours, theirs, path)
     if diff is None:
         result["class"] = "agree"
     else:

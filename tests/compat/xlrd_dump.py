@@ -46,6 +46,24 @@ from the viewer's --json output.
                   an XF's colour indexes (xf_colour_of)
     }
 
+A worksheet section also has "hyperlinks" and "header_footer" from the
+formatted open (null when it failed or the sheet's records cannot be walked):
+    "hyperlinks"  [{"row", "column" (frowx, fcolx), "type", "url_or_path",
+                  "desc", "textmark", "cell": the record type of the cell at
+                  the link's top-left corner (0x0203, 0x027E, 0x00BD, 0x00FD,
+                  another cell record's type, or null when no cell is
+                  there), "short_path": for a "local file", whether xlrd
+                  kept the 8-bit path (it leaves it as bytes, decoded here
+                  as code page 1252) rather than the UTF-16 block behind it}],
+                  xlrd's hyperlink_list
+    "header_footer" {"header", "footer"}: the code string of the sheet's
+                  HEADER and FOOTER records, decoded with xlrd's own string
+                  readers (xlrd 1.2 keeps neither); null for a record that
+                  is absent or empty
+The cell record types and the two records come from a walk over the
+sheet's records in the workbook stream (xlrd's book.mem from the sheet's
+position): xlrd does not say which record made a cell.
+
 A worksheet section also has "cell_xfs" (null when the formatted open
 failed): [[row, column, xf]] for each non-empty cell of the formatted open,
 xf its sheet.cell_xf_index.
@@ -101,9 +119,11 @@ members it compares.
 Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
 """
 import json
+import struct
 import sys
 
 import xlrd
+import xlrd.biffh
 import xlrd.book
 import xlrd.sheet
 
@@ -284,6 +304,67 @@ def cell_xfs_of(sheet):
             for column, kind in enumerate(sheet.row_types(row)) if kind not in empty]
 
 
+# Cell records the walk names by position, and the records of a page header
+# and footer.
+CELL_RECORDS = (0x0006, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E, 0x00BD, 0x00BE, 0x00D6, 0x00FD,
+                0x0406)
+MULRK, MULBLANK = 0x00BD, 0x00BE
+HEADER, FOOTER = 0x0014, 0x0015
+BOF_RECORDS = (0x0009, 0x0209, 0x0409, 0x0809)
+EOF_RECORD = 0x000A
+
+
+def sheet_records(book, index):
+    """(type, data) of each record of worksheet `index`'s own substream (not
+    of a chart substream inside it), from its BOF to its EOF."""
+    mem, pos, depth = book.mem, book._sh_abs_posn[index], 0
+    while pos + 4 <= len(mem):
+        kind, length = struct.unpack("<HH", mem[pos:pos + 4])
+        data = mem[pos + 4:pos + 4 + length]
+        pos += 4 + length
+        if kind in BOF_RECORDS:
+            depth += 1
+        elif kind == EOF_RECORD:
+            depth -= 1
+            if depth <= 0:
+                return
+        elif depth == 1:
+            yield kind, data
+
+
+def walk_sheet(book, index):
+    """({(row, column): record type of the cell there}, {"header", "footer"})."""
+    cells, strings = {}, {"header": None, "footer": None}
+    for kind, data in sheet_records(book, index):
+        if kind in (MULRK, MULBLANK) and len(data) >= 6:
+            row, first = struct.unpack("<HH", data[:4])
+            last = struct.unpack("<H", data[-2:])[0]
+            for column in range(first, last + 1):
+                cells.setdefault((row, column), kind)
+        elif kind in CELL_RECORDS and len(data) >= 4:
+            cells.setdefault(struct.unpack("<HH", data[:4]), kind)
+        elif kind in (HEADER, FOOTER) and data:
+            if book.biff_version >= 80:
+                text = xlrd.biffh.unpack_unicode(data, 0, lenlen=2)
+            else:
+                text = xlrd.biffh.unpack_string(data, 0, book.encoding or "cp1252", lenlen=1)
+            strings["header" if kind == HEADER else "footer"] = text or None
+    return cells, strings
+
+
+def text_of(value):
+    if isinstance(value, bytes):
+        return value.decode("cp1252", "replace")
+    return value
+
+
+def hyperlinks_of(sheet, cells):
+    return [{"row": h.frowx, "column": h.fcolx, "type": h.type, "url_or_path": text_of(h.url_or_path),
+             "desc": text_of(h.desc), "textmark": text_of(h.textmark), "cell": cells.get((h.frowx, h.fcolx)),
+             "short_path": isinstance(h.url_or_path, bytes)}
+            for h in sheet.hyperlink_list]
+
+
 def refusal(error):
     """The normalized reason for an exception raised while reading."""
     text = str(error)
@@ -368,6 +449,7 @@ def dump(path):
         return result
     columns = {}  # id of a sheet entry: its columns, None when unread
     cell_xfs = {}  # id of a sheet entry: its cells' XF indexes, None when unread
+    links, header_footer = {}, {}  # id of a sheet entry: its links, its header and footer
     try:
         formatted = open_formatted(path)
         if formatted.font_list:
@@ -376,6 +458,12 @@ def dump(path):
             sheet = formatted.sheet_by_index(index)
             columns[id(entry)] = columns_of(sheet)
             cell_xfs[id(entry)] = cell_xfs_of(sheet)
+            try:
+                walked, strings = walk_sheet(formatted, index)
+                links[id(entry)] = hyperlinks_of(sheet, walked)
+                header_footer[id(entry)] = strings
+            except Exception:  # a stream the walk cannot follow: nothing compared
+                pass
         # A BIFF2-4 worksheet file holds its fonts and formats in the sheet
         # itself: xlrd reads them when it loads the sheet (above).
         result["fonts"] = fonts_of(formatted)
@@ -384,7 +472,7 @@ def dump(path):
         result["xfs"] = xfs_of(formatted)
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
-        cell_xfs = {}
+        cell_xfs, links, header_footer = {}, {}, {}
         result.update(first_font_height=None, fonts=None, formats=None, xf_biff_version=None, xfs=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:
@@ -397,7 +485,9 @@ def dump(path):
                 "hidden": entry["visibility"] == 1,
                 "columns": columns.get(id(entry), []) if entry["type"] == "worksheet" else [],
                 "cells": cells.get(id(entry), []),
-                "cell_xfs": cell_xfs.get(id(entry)) if entry["type"] == "worksheet" else []})
+                "cell_xfs": cell_xfs.get(id(entry)) if entry["type"] == "worksheet" else [],
+                "hyperlinks": links.get(id(entry)),
+                "header_footer": header_footer.get(id(entry))})
     return result
 
 

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/common/host_records.h"
 #include "filter/format/cell_style_def.h"
 #include "host/recording_host.h"
 
@@ -425,5 +427,195 @@ TEST(ViewCellStyles, BordersTraceLineShowsEachPen) {
 }
 
 }  // namespace cell_styles
+
+namespace links {
+
+constexpr uint32_t kLinkTag = 0x8003000C;
+constexpr uint32_t kNoString = 0xFFFFFFFF;
+
+uint32_t Register(const Fixture& f, const std::u16string& text) {
+  uint32_t handle = 0;
+  host::RecordSoRegisterString(text.data(), host::kCharsetUtf16, static_cast<uint32_t>(text.size()), &handle,
+                               f.u1, f.u2);
+  return handle;
+}
+
+// One attribute block as the hyperlink reader sends it: the target (kind 0:
+// none) and the location (0: none).
+uint32_t Block(const Fixture& f, uint32_t kind, uint32_t target, uint32_t location) {
+  uint32_t block = 0;
+  host::RecordSoBeginAttrBlock(&block, f.u1, f.u2);
+  if (kind != 0) host::RecordSoSetAttribute(193, kind, target, 0, f.u1, f.u2);
+  if (location != 0) host::RecordSoSetAttribute(193, 512, location, 0, f.u1, f.u2);
+  host::RecordSoSetAttribute(194, 0, 0, 0, f.u1, f.u2);
+  return block;
+}
+
+void Tagged(const Fixture& f, const HyperlinkInfo& info) {
+  host::RecordSoOpenTag(kLinkTag, info.block, &info, f.u1, f.u2);
+}
+
+void CloseTag(const Fixture& f) { host::RecordSoCloseTag(kLinkTag, 0xFFFFFFFF, f.u1, f.u2); }
+
+// A section start that sends four links, then a grid whose tagged cells lie
+// behind empty cells and a row end: each link is the cell's whose begin call
+// its tag follows, a text cell and a value cell alike. A style tag with a
+// descriptor makes no link; a link without an attribute block keeps its
+// description only; an unknown description handle is no description.
+TEST(ViewHyperlinks, EachTagGivesItsCellTheBlocksTargetLocationAndDescription) {
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  const uint32_t description = Register(f, u"Home \u00e9");
+  const uint32_t url = Register(f, u"http://example.org/");
+  const uint32_t place = Register(f, u"Sheet2!A1");
+  const uint32_t path = Register(f, u"../data/book.xls");
+  const HyperlinkInfo web{0, Block(f, 128, url, place), description};
+  const HyperlinkInfo inside{0, Block(f, 0, 0, place), kNoString};
+  const HyperlinkInfo file{0, Block(f, 2, path, 0), 0x7777};
+  const HyperlinkInfo bare{0, 0, description};
+  const CellStyleDef style{28, 3 | 0x02000000, 1, 0, kNoString, kNoString, 0};
+  host::RecordSoOpenTag(0xA008001C, style.style_id, &style, f.u1, f.u2);
+  host::RecordSoCloseTag(0xA008001C, style.style_id, f.u1, f.u2);
+
+  host::RecordSoBeginTextCell(0, 0, 0, f.u1, f.u2);  // A1, no link
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  host::RecordSoBeginEmptyCell(2, 0, 0, 0, f.u1, f.u2);
+  host::RecordSoBeginTextCell(0, 0, 0, f.u1, f.u2);  // D1
+  Tagged(f, web);
+  host::RecordSoEmitChar('x', f.u1, f.u2);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  CloseTag(f);
+  host::RecordSoSetAttribute(145, 0, 255, 0, f.u1, f.u2);
+  host::RecordSoBeginEmptyCell(1, 0, 0, 0, f.u1, f.u2);
+  host::RecordSoBeginValueCell(0, 0, 0, f.u1, f.u2);  // B2
+  Tagged(f, inside);
+  const int32_t number = 7;
+  host::RecordSoCellValue(13, 0, &number, f.u1, f.u2);
+  CloseTag(f);
+  host::RecordSoBeginValueCell(0, 0, 0, f.u1, f.u2);  // C2
+  Tagged(f, file);
+  host::RecordSoCellValue(13, 0, &number, f.u1, f.u2);
+  CloseTag(f);
+  host::RecordSoBeginTextCell(0, 0, 0, f.u1, f.u2);  // D2
+  Tagged(f, bare);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  CloseTag(f);
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view.size(), 1u);
+  EXPECT_EQ(view[0].cells.size(), 5u);
+  EXPECT_EQ(view[0].cells[1].text, "x");
+  struct Expected {
+    uint32_t row, column, kind;
+    const char* target;  // null: none
+    const char* location;
+    const char* description;
+  };
+  const std::array<Expected, 4> expected = {{
+      {0, 3, 128, "http://example.org/", "Sheet2!A1", "Home \u00e9"},
+      {1, 1, 0, nullptr, "Sheet2!A1", nullptr},
+      {1, 2, 2, "../data/book.xls", nullptr, nullptr},
+      {1, 3, 0, nullptr, nullptr, "Home \u00e9"},
+  }};
+  ASSERT_EQ(view[0].hyperlinks.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("link " + std::to_string(i));
+    const host::ViewHyperlink& link = view[0].hyperlinks[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(link.row, e.row);
+    EXPECT_EQ(link.column, e.column);
+    EXPECT_EQ(link.kind, e.kind);
+    EXPECT_EQ(link.has_target, e.target != nullptr);
+    EXPECT_EQ(link.target, e.target != nullptr ? e.target : "");
+    EXPECT_EQ(link.has_location, e.location != nullptr);
+    EXPECT_EQ(link.location, e.location != nullptr ? e.location : "");
+    EXPECT_EQ(link.has_description, e.description != nullptr);
+    EXPECT_EQ(link.description, e.description != nullptr ? e.description : "");
+  }
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"hyperlinks\":[{\"row\":0,\"column\":3,\"kind\":\"url\",\"target\":"
+                      "\"http://example.org/\",\"location\":\"Sheet2!A1\",\"description\":\"Home \u00e9\"},"
+                      "{\"row\":1,\"column\":1,\"kind\":null,\"target\":null,\"location\":\"Sheet2!A1\","
+                      "\"description\":null},{\"row\":1,\"column\":2,\"kind\":\"file\","),
+            std::string::npos)
+      << json;
+}
+
+}  // namespace links
+
+namespace header_footer {
+
+constexpr uint32_t kPartTag = 0xA0260000;
+constexpr uint32_t kDefinitionTag = 0xA0250000;
+constexpr uint32_t kShiftJis = 0x13A40100;
+
+void Part(const Fixture& f, uint32_t id, uint32_t alignment, const std::vector<uint32_t>& sends) {
+  host::RecordSoDefineHeaderFooterPart(0, id, nullptr, f.u1, f.u2);
+  host::RecordSoOpenTag(kPartTag, id, nullptr, f.u1, f.u2);
+  host::RecordSoSetAttribute(28, 0, 0x02000000, 0, f.u1, f.u2);
+  host::RecordSoSetAttribute(12, alignment, 0, 0, f.u1, f.u2);
+  // Words below 16 are controls, the rest characters.
+  for (uint32_t word : sends) {
+    if (word < 16) {
+      host::RecordSoEmitControl(word, f.u1, f.u2);
+    } else {
+      host::RecordSoEmitChar(word, f.u1, f.u2);
+    }
+  }
+  host::RecordSoSetAttribute(8, 2, 1, 0, f.u1, f.u2);  // bold on: not kept
+  host::RecordSoSetFontSize(24, f.u1, f.u2);
+  host::RecordSoCloseTag(kPartTag, id, f.u1, f.u2);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+}
+
+void Definition(const Fixture& f, uint32_t kind, uint32_t number,
+                const std::vector<std::pair<uint32_t, std::vector<uint32_t>>>& parts) {
+  host::RecordSoDefineHeaderFooter(kind, number, nullptr, f.u1, f.u2);
+  host::RecordSoSetHeaderFooterId(0, 0x01100000 + number, number, f.u1, f.u2);
+  host::RecordSoOpenTag(kDefinitionTag, 0x01100000 + number, nullptr, f.u1, f.u2);
+  uint32_t id = kind == 14 ? 0x11010000 : 0x11020000;
+  for (const auto& [alignment, sends] : parts) Part(f, id++, alignment, sends);
+  host::RecordSoCloseTag(kDefinitionTag, 0x01100000 + number, f.u1, f.u2);
+}
+
+// Header and footer parts composed into the code form: the part's
+// alignment as &L, &C or &R, the fields as &P, &D, &T, the line break as a
+// line feed, characters in the character set in force; attributes and sizes
+// dropped. Part calls neither make nor end cells; a section without a
+// definition has neither.
+TEST(ViewHeaderFooter, PartsComposeIntoTheCodeString) {
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecordSoSetCharset(kShiftJis, f.u1, f.u2);
+  Definition(f, 14, 1, {{3, {'P', 'g', ' ', 8, '/', 0x82A0}}, {2, {'a', 5, 'b'}}});
+  Definition(f, 22, 2, {{1, {9, ' ', 10}}, {3, {}}});
+  host::RecordSoBeginTextCell(0, 0, 0, f.u1, f.u2);
+  host::RecordSoEmitChar('z', f.u1, f.u2);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  host::RecorderBeginPart(&f.rec, "section 2");
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view.size(), 2u);
+  EXPECT_TRUE(view[0].header.sent);
+  EXPECT_EQ(view[0].header.text, "&CPg &P/\u3042&Ra\nb");
+  EXPECT_TRUE(view[0].footer.sent);
+  EXPECT_EQ(view[0].footer.text, "&L&D &T&C");
+  ASSERT_EQ(view[0].cells.size(), 1u);
+  EXPECT_EQ(view[0].cells[0].text, "z");
+  EXPECT_EQ(view[0].rows, 0u);
+  EXPECT_FALSE(view[1].header.sent);
+  EXPECT_FALSE(view[1].footer.sent);
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"header\":\"&CPg &P/\u3042&Ra\\u000ab\",\"footer\":\"&L&D &T&C\",\"cell_styles\""),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"hyperlinks\":[],\"header\":null,\"footer\":null,\"cell_styles\":[]"), std::string::npos) << json;
+}
+
+}  // namespace header_footer
 
 }  // namespace
