@@ -569,14 +569,7 @@ TEST(XfBatchStateTest, DoneOnlyAfterTheRecordBehindTheLastXf) {
 
 // The standard globals of a BIFF8 writer with more cell XFs (16 on) behind
 // its XFs, ahead of its STYLE record.
-Records WithCellXfs(const Records& extra) {
-  Records globals = fixture::StandardFormatting8();
-  const Record style = globals.back();
-  globals.pop_back();
-  globals.insert(globals.end(), extra.begin(), extra.end());
-  globals.push_back(style);
-  return globals;
-}
+Records WithCellXfs(const Records& extra) { return fixture::StandardFormatting8({}, extra); }
 
 // A BIFF8 workbook with 4000 XF records: 80 batches and one that finds the
 // end; every style once, the table filled for the cells.

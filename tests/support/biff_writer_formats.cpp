@@ -71,7 +71,7 @@ Record BuiltinStyle(uint16_t xf, uint8_t style_id) {
   return rec(0x0293, Cat({U16(static_cast<uint16_t>(xf | 0x8000)), U8(style_id), U8(0xFF)}));
 }
 
-Records StandardFormatting8(const Records& own_formats) {
+Records StandardFormatting8(const Records& own_formats, const Records& own_xfs) {
   Records out;
   for (int i = 0; i < 4; ++i) out.push_back(Font8(u"Arial"));
   out.push_back(Font8(u"Arial", 200, true));
@@ -84,6 +84,7 @@ Records StandardFormatting8(const Records& own_formats) {
     out.push_back(std::move(xf));
   }
   out.push_back(Xf8(0, 0, false, 0));
+  out.insert(out.end(), own_xfs.begin(), own_xfs.end());
   out.push_back(BuiltinStyle(0, 0));
   return out;
 }

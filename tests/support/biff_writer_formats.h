@@ -36,8 +36,10 @@ Record BuiltinStyle(uint16_t xf, uint8_t style_id);
 // What a BIFF8 writer puts into every workbook: five FONT records (the fifth
 // is bold; readers number it 5, as font index 4 is never used), FORMAT 5 to 8
 // and 41 to 44 (currency and accounting) followed by the workbook's
-// `own_formats`, the 15 style XFs and the default cell XF 15, and the Normal
-// STYLE. Further cell XFs are numbered from 16.
-Records StandardFormatting8(const Records& own_formats = {});
+// `own_formats`, the 15 style XFs and the default cell XF 15 followed by the
+// workbook's `own_xfs` (numbered from 16), and the Normal STYLE. Writers keep
+// each family of records together: readers stop a family at the first
+// record of another kind.
+Records StandardFormatting8(const Records& own_formats = {}, const Records& own_xfs = {});
 
 }  // namespace fixture
