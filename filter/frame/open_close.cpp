@@ -27,6 +27,7 @@
 #include "filter/frame/seams.h"
 #include "filter/frame/xl_proc.h"
 #include "filter/frame/xllm_list.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/file_types.h"
 
 namespace xl {
@@ -36,7 +37,6 @@ constexpr uint32_t kRowTableInitial = 32;
 constexpr uint32_t kXfFormatInitial = 10;
 constexpr uint16_t kEmbeddedChartInitial = 128;
 constexpr uint32_t kHeaderViewOffset = 128;
-constexpr uint32_t kCharsetDefault = 0x00030100;
 constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kDefaultRowHeightTwips = 255;
 
@@ -160,7 +160,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   if (!NewRowTable(&w.RowCache) || !NewRowTable(&w.RowSpanTable)) return Fail(kVwNoMemory, proc);
   d.RowCacheSheet = 0xFFFF;
   d.SectionIndex = 0xFFFF;
-  w.WorkbookCharset = kCharsetDefault;
+  w.WorkbookCharset = kCharsetUnknown;
   d.DefaultRowHeight = kDefaultRowHeightTwips;
   w.SkipBlankExtents = (info->flags & kFilterFlagSkipBlankExtents) != 0 ? 1 : 0;
   w.PropertyCharset = info->charset;
@@ -192,7 +192,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   }
 
   info->flags = 1;
-  info->charset = kCharsetDefault;
+  info->charset = kCharsetUnknown;
   w.BiffVersion = 2;
   myioinit(proc);
 

@@ -28,11 +28,11 @@
 #include "filter/frame/xl_proc.h"
 #include "filter/sheet/read_loop.h"
 #include "filter/sheet/row_cache.h"
+#include "filter/tables/code_pages.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetDefault = 0x00030100;
 constexpr uint32_t kOpenSpan = 0xFFFFFFFF;
 constexpr uint32_t kAbortDamaged = 0;
 
@@ -116,7 +116,7 @@ bool HeaderStep(XlProc* proc) {
   if (d.FontStylesDone == 0 && d.FontRecordsOffset != 0) {
     uint16_t stop = 0;
     const uint32_t charset = Xl5GetFontInfo(&stop, proc);
-    if (d.FontStylesDone != 1 || charset == kCharsetDefault) return true;
+    if (d.FontStylesDone != 1 || charset == kCharsetUnknown) return true;
     SoSetCharset(charset, proc);
   }
   if (d.FormatsDone == 0 && d.FormatRecordsOffset != 0) {

@@ -33,6 +33,7 @@
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
 #include "filter/sheet/row_cache.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
 #include "filter/tables/record_ids.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr uint32_t kSectionAttrHidden = 1;
 constexpr uint32_t kSectionAttrChart = 8;
-constexpr uint32_t kCharsetDefault = 0x00030100;
 constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint32_t kDateBase1900 = 2415020;  // Julian day numbers of the date systems' origins
 constexpr uint32_t kDateBase1904 = 2416482;
@@ -154,7 +154,7 @@ void PutSheetName(XlProc* proc) {
   const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
   if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetDefault, length,
+  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetUnknown, length,
                    &handle, proc);
   SoSectionName(handle, 1, proc);
 }
