@@ -16,25 +16,7 @@ case "$seconds" in
   ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;;
 esac
 
-build=${XL_FUZZ_BUILD:-build/fuzz}  # the build directory; build/fuzz unless overridden
-# -Wno-unknown-warning-option: the sources silence gcc-only warnings by name.
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-unknown-warning-option"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DXL_FUZZ=ON "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
-cmake --build "$build" --target fuzz_open -j "$(nproc)"
-
-corpus="$build/corpus"
-crashes="$build/crashes"
-mkdir -p "$corpus" "$crashes"
-if [ -d ../shared/corpus ]; then
-  # Seeds: every spreadsheet-looking file of the shared corpus, flattened by content hash.
-  find ../shared/corpus -type f \( -iname '*.xls' -o -iname '*.xlc' -o -iname '*.xlw' \
-      -o -iname '*.bin' \) -size -2M -print0 |
-    while IFS= read -r -d '' seed; do
-      name=$(sha1sum "$seed" | cut -c1-40)
-      [ -e "$corpus/$name" ] || cp "$seed" "$corpus/$name"
-    done
-fi
+. tools/fuzz_prepare.sh
 
 # A run that ends by time exits 0; a crash, leak or sanitizer report exits non-zero.
 ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# tools/fuzz_campaign.sh SECONDS [WORKERS]
+#
+# A long fuzz campaign, run by hand (CI runs the short tools/fuzz.sh): the
+# fuzz_open target built as tools/fuzz.sh builds it, run for SECONDS in
+# libFuzzer's fork mode with WORKERS parallel jobs (default: half the cores),
+# going on past crashes so one fault does not end the campaign. The corpus
+# grows in build/fuzz/corpus and is kept between campaigns; crash, timeout and
+# out-of-memory inputs land in build/fuzz/crashes/. The whole log goes to
+# build/fuzz/campaign-<date>.log.
+#
+# At the end it prints the figures: seconds, workers, executions, edges and
+# features covered, corpus size at the start and at the end, and every input
+# left in build/fuzz/crashes/ run once more through the current build
+# ("reproduces" or "fixed"). Exits non-zero when any of them still
+# reproduces.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:?usage: tools/fuzz_campaign.sh SECONDS [WORKERS]}
+workers=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+for n in "$seconds" "$workers"; do
+  case "$n" in
+    ''|*[!0-9]*) echo "fuzz_campaign.sh: SECONDS and WORKERS must be whole numbers" >&2; exit 2 ;;
+  esac
+done
+
+. tools/fuzz_prepare.sh
+
+log="$build/campaign-$(date -u +%Y%m%dT%H%M%SZ).log"
+corpus_before=$(find "$corpus" -type f | wc -l)
+started=$(date +%s)
+status=0
+ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "$build/host/fuzz_open" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
+    -ignore_ooms=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+    -max_len=1048576 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1 || status=$?
+elapsed=$(( $(date +%s) - started ))
+corpus_after=$(find "$corpus" -type f | wc -l)
+
+# Fork mode prints "#EXECS: cov: E ft: F corp: C exec/s: R oom/timeout/crash: O/T/K ...".
+last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 || true)
+echo "campaign: $elapsed s, $workers workers, fuzzer exit status $status, log $log"
+if [ -n "$last" ]; then
+  echo "$last" | awk '{
+    gsub("#", "", $1); gsub(":", "", $1)
+    printf "executions %s, edges %s, features %s, corpus entries %s, exec/s %s, oom/timeout/crash %s\n",
+           $1, $3, $5, $7, $9, $11 }'
+else
+  echo "no statistics line in the log (see its tail):"
+  tail -n 20 "$log"
+fi
+echo "corpus files: $corpus_before before, $corpus_after after"
+
+left=0
+reproducing=0
+for input in "$crashes"/*; do
+  [ -f "$input" ] || continue
+  left=$((left + 1))
+  if ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     timeout 120 "$build/host/fuzz_open" -rss_limit_mb=2048 -timeout=25 "$input" >/dev/null 2>&1; then
+    echo "fixed       $input"
+  else
+    echo "reproduces  $input"
+    reproducing=$((reproducing + 1))
+  fi
+done
+echo "inputs in $crashes: $left, still reproducing: $reproducing"
+[ "$reproducing" -eq 0 ]
