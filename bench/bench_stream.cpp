@@ -246,11 +246,13 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
       static_cast<unsigned long long>(c.values), static_cast<unsigned long long>(v[4]),
       static_cast<unsigned long long>(v[13]), static_cast<unsigned long long>(v[14]),
       static_cast<unsigned long long>(v[10]), static_cast<unsigned long long>(c.value_codes));
-  std::printf("empty cells    %llu in %llu runs, %llu padding cells, %llu characters\n",
-              static_cast<unsigned long long>(c.empty_cells),
-              static_cast<unsigned long long>(c.empty_runs),
-              static_cast<unsigned long long>(c.padding_cells),
-              static_cast<unsigned long long>(c.characters));
+  std::printf(
+      "empty cells    %llu in %llu runs, %llu padding cells, %llu characters (%llu outside "
+      "cells)\n",
+      static_cast<unsigned long long>(c.empty_cells), static_cast<unsigned long long>(c.empty_runs),
+      static_cast<unsigned long long>(c.padding_cells),
+      static_cast<unsigned long long>(c.characters),
+      static_cast<unsigned long long>(c.other_characters));
   std::printf("checkpoints    4: %llu, 3: %llu, 2: %llu; %llu routine calls\n",
               static_cast<unsigned long long>(c.checkpoints[4]),
               static_cast<unsigned long long>(c.checkpoints[3]),

@@ -29,7 +29,16 @@ uint32_t FreshHandle(StreamCounts* c) {
 template <uint16_t Id, class... A>
 void On(IdTag<Id>, StreamCounts*, A...) {}
 
-void On(IdTag<kSoEmitChar>, StreamCounts* c, uint32_t) { ++c->characters; }
+// Characters count as cell text only between a text cell's start and the
+// control that ends its text (13); the others (font and style names, number
+// format literals, header and footer texts) are counted apart.
+void On(IdTag<kSoEmitChar>, StreamCounts* c, uint32_t) {
+  ++(c->in_text_cell ? c->characters : c->other_characters);
+}
+
+void On(IdTag<kSoEmitControl>, StreamCounts* c, uint32_t control) {
+  if (control == 13) c->in_text_cell = false;
+}
 
 int32_t On(IdTag<kSoCheckpoint>, StreamCounts* c, uint32_t code, uint32_t) {
   ++c->checkpoints[Bucket(code)];
@@ -68,13 +77,18 @@ void On(IdTag<kSoBeginAttrBlock>, StreamCounts* c, uint32_t* block) {
 }
 
 void On(IdTag<kSoBeginEmptyCell>, StreamCounts* c, uint32_t count, uint32_t, uint32_t, uint32_t) {
+  c->in_text_cell = false;
   ++c->empty_runs;
   c->empty_cells += count;
 }
 
-void On(IdTag<kSoBeginTextCell>, StreamCounts* c, uint32_t, uint32_t, uint32_t) { ++c->text_cells; }
+void On(IdTag<kSoBeginTextCell>, StreamCounts* c, uint32_t, uint32_t, uint32_t) {
+  ++c->text_cells;
+  c->in_text_cell = true;
+}
 
 void On(IdTag<kSoBeginValueCell>, StreamCounts* c, uint32_t, uint32_t, uint32_t) {
+  c->in_text_cell = false;
   ++c->value_cells;
 }
 

@@ -32,7 +32,9 @@ struct StreamCounts {
   uint64_t values = 0;                        // SoCellValue
   std::array<uint64_t, 16> values_by_type{};  // SoCellValue by type; types from 15 count in 15
   uint64_t value_codes = 0;                   // SoValueCode
-  uint64_t characters = 0;                    // SoEmitChar
+  uint64_t characters = 0;                    // SoEmitChar inside a text cell's text
+  uint64_t other_characters = 0;              // SoEmitChar anywhere else
+  bool in_text_cell = false;                  // a text cell's text has begun and not ended
   uint64_t rows = 0;                          // SoSetAttribute(145, ...)
   std::array<uint64_t, 16> checkpoints{};     // SoCheckpoint by code; codes from 15 count in 15
   uint64_t unknown_queries = 0;               // SoQueryHost with a code other than 1
