@@ -91,6 +91,7 @@ struct Walk {
   int64_t text_cell = -1;   // index of the text cell collecting characters
   int64_t value_cell = -1;  // index of the value cell awaiting its value
   bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
+  bool in_merged = false;   // between SoOpenMergedCells and SoCloseMergedCells
   bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
   int64_t font_style = -1;     // index of the font whose style is being defined
   int64_t cell_style = -1;     // index of the cell style being defined
@@ -489,12 +490,27 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
     case kSoColumnWidth:
       if (walk->in_columns) section->columns.push_back(ViewColumn{w[0], (w[2] & kColumnHidden) != 0});
       break;
+    case kSoOpenMergedCells:
+      walk->in_merged = true;
+      break;
+    case kSoCloseMergedCells:
+      walk->in_merged = false;
+      break;
+    case kSoMergedRange:
+      if (walk->in_merged && call.value.size() >= sizeof(MergedRange)) {
+        MergedRange range{};
+        std::memcpy(&range, call.value.data(), sizeof range);
+        section->merged.push_back(
+            ViewMergedRange{range.first_row, range.last_row, range.first_column, range.last_column});
+      }
+      break;
     case kSoSetAttribute:
       if (w[0] == kAttrRowEnd) {
         EndText(walk, section);
         walk->value_cell = -1;
         ++walk->row;
         ++section->rows;
+        section->row_heights.push_back(w[2]);
         walk->column = walk->first_column;
       }
       break;
@@ -763,7 +779,27 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
            (section.chart ? "\"chart\"" : "\"worksheet\"") + ",\"name\":" +
            ViewJsonQuote(section.name) + ",\"hidden\":" + (section.hidden ? "true" : "false") +
            ",\"rows\":" + std::to_string(section.rows) +
-           ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",\"cells\":[";
+           ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",";
+    out += "\"merged\":[";
+    for (std::size_t n = 0; n < section.merged.size(); ++n) {
+      const ViewMergedRange& range = section.merged[n];
+      if (n > 0) out += ",";
+      out += '[';
+      out += std::to_string(range.first_row);
+      out += ',';
+      out += std::to_string(range.last_row);
+      out += ',';
+      out += std::to_string(range.first_column);
+      out += ',';
+      out += std::to_string(range.last_column);
+      out += ']';
+    }
+    out += "],\"row_heights\":[";
+    for (std::size_t n = 0; n < section.row_heights.size(); ++n) {
+      if (n > 0) out += ",";
+      out += std::to_string(section.row_heights[n]);
+    }
+    out += "],\"cells\":[";
     for (std::size_t c = 0; c < section.cells.size(); ++c) {
       const ViewCell& cell = section.cells[c];
       if (c > 0) out += ",";

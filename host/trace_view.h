@@ -12,7 +12,13 @@
 //                                     make it a boolean); modifier 329 divides
 //                                     the stored number by 100; a value cell
 //                                     without a value stays kind "value"
-//   SoSetAttribute(145, ...)          ends the row
+//   SoSetAttribute(145, 3, height, 0) ends the row; height is the row's
+//                                     height in twips (0: a hidden row)
+//   SoOpenMergedCells(n) ... SoCloseMergedCells
+//                                     the sheet's merged ranges: each
+//                                     SoMergedRange(&range) between them one
+//                                     range, first and last row and column
+//                                     inclusive, in the order sent
 //   SoColumnWidth(width, label, flags) one column, when between SoOpenColumns
 //                                     and SoCloseColumns (flags & 4: hidden)
 //   SoFontTableEntry(n, 1, name)      font n of the font table, when between
@@ -174,6 +180,14 @@ struct ViewHeaderFooter {
   std::string text;  // UTF-8
 };
 
+// One merged range as SoMergedRange gave it; last row and column inclusive.
+struct ViewMergedRange {
+  uint32_t first_row = 0;
+  uint32_t last_row = 0;
+  uint32_t first_column = 0;
+  uint32_t last_column = 0;
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -189,6 +203,8 @@ struct ViewSection {
   std::vector<ViewHyperlink> hyperlinks;   // in the order their cells were tagged
   ViewHeaderFooter header;
   ViewHeaderFooter footer;
+  std::vector<ViewMergedRange> merged;  // in the order sent
+  std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
 };
 
 // One section per trace part after the first (the open). Text is read in
@@ -205,7 +221,8 @@ std::string ViewColumnName(uint32_t column);
 std::string ViewText(const std::vector<ViewSection>& sections);
 
 // A machine-readable view: a JSON array of sections
-// [{"label","kind","name","hidden","rows","empty_cells","cells":[{"row","column","kind",
+// [{"label","kind","name","hidden","rows","empty_cells","merged":[[first_row,last_row,
+// first_column,last_column]],"row_heights":[twips],"cells":[{"row","column","kind",
 // "value" or "text","xf","format"}],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",

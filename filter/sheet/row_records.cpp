@@ -144,6 +144,8 @@ bool ReadRow2(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
 // INDEX, by layout:
 //   id      files   first row (at 4)  header  then
 //   0x000B  BIFF2   u16               8       u32 per block: its first ROW record
+//                   (some BIFF2 writers stamp 0x020B on this layout: a BIFF2
+//                   sheet's INDEX is read so whatever its id)
 //   0x020B  BIFF3-4 u16               12      u32 per block: its first ROW record
 //   0x020B  BIFF5   u16               12      u32 per block: its DBCELL record
 //   0x020B  BIFF8   u32               16      u32 per block: its DBCELL record
@@ -235,8 +237,9 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
     if (cursor.id == kIndex || cursor.id == kIndex2) {
-      const IndexLayout layout =
-          cursor.id == kIndex2 ? IndexLayout{8, false} : IndexLayout{12, false};
+      const uint16_t version = proc->Work.BiffVersion;  // 0 or 2 for BIFF2
+      const bool biff2_layout = cursor.id == kIndex2 || version == 0 || version == 2;
+      const IndexLayout layout = biff2_layout ? IndexLayout{8, false} : IndexLayout{12, false};
       uint32_t block = 0;
       if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
       MySeek(nullptr, static_cast<int32_t>(block), kBlockSeekSet, proc);

@@ -13,7 +13,8 @@ Both sides are reduced to one normalized shape (see xlrd_dump.py):
 The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
 section order, then the cells of every section in section order, then the
 file's fonts and number formats, then its cell styles, then per section its
-hyperlinks, page header and footer (below); nothing else is compared yet.
+hyperlinks, page header and footer, then per section its merged ranges and
+row heights (below); nothing else is compared yet.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -208,6 +209,41 @@ string nothing. BIFF8 strings are cut to the count's low byte, as the filter
 reads them. A record that is absent and one that is empty agree. The fields
 are "sections[i].header" and "sections[i].footer".
 
+Merged ranges: our side is the view's "merged", one [first row, last row,
+first column, last column] (inclusive) per SoMergedRange between
+SoOpenMergedCells and SoCloseMergedCells; the reader's is xlrd's
+merged_cells of its formatted open, (rlo, rhi, clo, chi) with the high ends
+exclusive, taken as (rlo, rhi - 1, clo, chi - 1). Compared per section as
+multisets, order free (the filter sends the ranges in record order, and
+writers split a sheet's set over MERGEDCELLS records as they like): every
+range, whatever its columns (WANTED_COLUMNS does not apply: the filter
+sends every range of the sheet). Not compared when the formatted open
+failed. The field is "sections[i].merged[R0:R1,C0:C1]" (inclusive), the
+values "range" (or "range xN" for a range listed N times) or "absent".
+
+Row heights: our side is the view's "row_heights", the height word (twips)
+of each SoSetAttribute(145, 3, height, 0) that ended a row of the grid, row
+0 first: only the rows the filter sent are compared. The reader's side is
+xlrd's rowinfo_map (one entry per ROW record) and the sheet's
+default_row_height of its formatted open. Per row sent:
+    a row with a ROW record: 0 when the record's hidden bit (0x0020 of its
+        options) is set, else its height with bit 15 taken off. Bit 15 marks
+        "default height" in the BIFF2 to BIFF4 forms; the filter, like xlrd,
+        keeps the low 15 bits as the height whether or not it is set, and
+        the BIFF2 form (0x0008, no hidden bit) is read the same way. The
+        height-mismatch bit (0x0040) changes nothing sent
+    a row without a ROW record: the sheet's DEFAULTROWHEIGHT (0x0225) height,
+        0 when that record's hidden bit is set; not compared when the sheet
+        has no such record of its own (the filter then keeps the height of
+        the sheet before, or 255 for the first) or is BIFF2, whose form
+        (0x0025) xlrd does not read
+A ROW record for a row beyond the rows sent is not compared. xlrd keeps the
+last ROW record of a row, the filter the first (row_cache.cpp): a row with
+two records of different heights shows as a difference. The field is
+"sections[i].row_heights[R]", ours the height sent, theirs the expected
+height and the record it comes from ("510 (ROW)", "255 (DEFAULTROWHEIGHT)").
+Not compared when the formatted open failed.
+
 Each file is classified as
     agree       same verdict (ok) and the same sections; or the reader reads
                 the file but finds no section and the filter answers -3
@@ -226,7 +262,10 @@ a field of the first difference ('status', 'sections[2].name', 'sections[1]';
 globs over the values shown in the report, FORM over the reader's account of
 the file ('BIFF8 workbook', 'BIFF3 worksheet', 'unread' when it refused).
 An entry without a reason, a malformed entry, and an entry that covers no
-difference of this run (stale) are errors.
+difference of this run (stale) are errors. Before anything else the
+known-list reader is run over KNOWN_LIST_CASES (self_test): a reader that
+would take an entry without a reason (no third part, or only blanks) as
+known ends the run with "compat: SELF-TEST FAILED" and exit status 1.
 
 Exit status: 0 when every difference is known and the list is clean; 1
 otherwise; 77 when CORPUS or xlrd is absent (nothing compared); 2 for usage.
@@ -363,6 +402,8 @@ def ours_view(args, path):
         return None, "the viewer's --json has no \"cell_styles\" (an older viewer?)"
     if any("hyperlinks" not in s or "header" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"hyperlinks\" (an older viewer?)"
+    if any("merged" not in s or "row_heights" not in s for s in raw.get("sections", [])):
+        return None, "the viewer's --json has no \"merged\" (an older viewer?)"
     fonts, formats, styles = {}, set(), {}
     for s in raw.get("sections", []):
         for font in s["fonts"]:
@@ -377,7 +418,8 @@ def ours_view(args, path):
                            for c in s["cells"]],
                  "cell_xfs": [[c["row"], c["column"], c["xf"], c.get("format")]
                               for c in s["cells"] if c["xf"] is not None],
-                 "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"]}
+                 "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"],
+                 "merged": s["merged"], "row_heights": s["row_heights"]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles}
@@ -945,6 +987,54 @@ def header_footer_difference(i, ours, theirs, path, book):
     return None
 
 
+def range_text(cells):
+    """[r0, r1, c0, c1] (inclusive) as R0:R1,C0:C1."""
+    return "%d:%d,%d:%d" % tuple(cells)
+
+
+def merged_difference(i, ours, theirs):
+    """(field, ours, theirs) of the first merged range that only one side
+    has, in row and column order; theirs None: not compared."""
+    if theirs is None:
+        return None
+    mine = sorted(tuple(r) for r in ours)
+    reader = sorted((rlo, rhi - 1, clo, chi - 1) for rlo, rhi, clo, chi in theirs)
+    if mine == reader:
+        return None
+    for cells in sorted(set(mine) | set(reader)):
+        a, b = mine.count(cells), reader.count(cells)
+        if a != b:
+            shown = lambda n: "absent" if n == 0 else "range" if n == 1 else "range x%d" % n
+            return "sections[%d].merged[%s]" % (i, range_text(cells)), shown(a), shown(b)
+    return None
+
+
+def expected_row_height(row, rows, default, default_hidden):
+    """The height the filter is to send for `row`, or None when not compared
+    (see the header)."""
+    info = rows.get(row)
+    if info is not None:
+        _, height, hidden, _, _ = info
+        return 0 if hidden else height
+    if default is None:
+        return None
+    return 0 if default_hidden else default
+
+
+def row_height_difference(i, ours, theirs):
+    """(field, ours, theirs) of the first row whose height differs."""
+    if theirs.get("rows") is None:
+        return None
+    rows = {info[0]: info for info in theirs["rows"]}
+    default, default_hidden = theirs.get("default_row_height"), theirs.get("default_row_hidden")
+    for row, height in enumerate(ours):
+        expected = expected_row_height(row, rows, default, default_hidden)
+        if expected is not None and height != expected:
+            source = "ROW" if row in rows else "DEFAULTROWHEIGHT"
+            return "sections[%d].row_heights[%d]" % (i, row), str(height), "%d (%s)" % (expected, source)
+    return None
+
+
 def first_difference(ours, theirs, path=""):
     """(field, ours, theirs) of the first difference in the compared subset, or
     None when they agree."""
@@ -990,6 +1080,11 @@ def first_difference(ours, theirs, path=""):
             header_footer_difference(i, a[i], b[i], path, theirs.get("book"))
         if diff:
             return diff
+    for i in range(len(a)):
+        diff = merged_difference(i, a[i]["merged"], b[i].get("merged")) or \
+            row_height_difference(i, a[i]["row_heights"], b[i])
+        if diff:
+            return diff
     return None
 
 
@@ -1003,7 +1098,7 @@ def compare_file(args, path):
         for section in view.get("sections", []):
             section["cells"] = len(section.get("cells", []))
         for section in view.get("sections", []):
-            for key in ("cell_xfs", "hyperlinks", "header_footer"):
+            for key in ("cell_xfs", "hyperlinks", "header_footer", "merged", "row_heights", "rows"):
                 section.pop(key, None)
         for key in ("fonts", "number_formats", "formats", "cell_styles", "xfs"):
             if view.get(key) is not None:
@@ -1071,6 +1166,41 @@ def read_known(path):
     return entries, problems
 
 
+# The known-list reader's own cases, run before every comparison (self_test):
+# (line, the problem it must report or None for a good entry).
+KNOWN_LIST_CASES = (
+    ("a.xls | status | the reason", None),
+    ("a.xls | status=ok vs refused:* in BIFF8 workbook | the reason", None),
+    ("a.xls | status", "entry without a reason"),
+    ("a.xls | status |", "entry without a reason"),
+    ("a.xls | status | ", "entry without a reason"),
+    ("a.xls | status |    ", "entry without a reason"),
+    ("a.xls", "not 'PATTERN | FIELD | REASON'"),
+    (" | status | the reason", "malformed pattern or field"),
+)
+
+
+def self_test():
+    """The problems of the known-list reader's cases, [] when it reads each
+    as KNOWN_LIST_CASES says: a list entry without a reason must never be
+    taken as a known difference."""
+    import tempfile
+    failed = []
+    for line, problem in KNOWN_LIST_CASES:
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
+            f.write("# a comment\n\n" + line + "\n")
+        try:
+            entries, problems = read_known(f.name)
+        finally:
+            os.unlink(f.name)
+        if problem is None:
+            if problems or len(entries) != 1 or not entries[0]["reason"]:
+                failed.append("%r: read as %r, %r" % (line, entries, problems))
+        elif entries or len(problems) != 1 or problem not in problems[0] or "line 3" not in problems[0]:
+            failed.append("%r: expected one problem %r at line 3, got %r, %r" % (line, problem, entries, problems))
+    return failed
+
+
 def covers(entry, result):
     rel = result["file"]
     if rel != entry["pattern"] and not fnmatch.fnmatchcase(rel, entry["pattern"]):
@@ -1110,6 +1240,10 @@ def main():
     parser.add_argument("--report-dir", help="where report.txt and results.json go")
     args = parser.parse_args()
 
+    failed = self_test()
+    if failed:
+        print("compat: SELF-TEST FAILED: the known-list reader:\n  " + "\n  ".join(failed))
+        return 1
     if not os.path.isdir(args.corpus):
         print("compat: SKIPPED: no corpus folder %s" % args.corpus)
         return SKIP

@@ -112,9 +112,21 @@ code calls, of all the cell records, for RSTRING alone (the ones that also
 return the position behind the text) are wrapped to return RichText; xlrd
 files both into the cell as they stand.
 
-Later comparisons add members without changing these: per section "merged"
-[[r0, r1, c0, c1]], "row_heights" and "column_widths". compare.py names the
-members it compares.
+A worksheet section also has, from the formatted open (null when it failed):
+    "merged"      [[rlo, rhi, clo, chi]] xlrd's merged_cells as it holds
+                  them, in record order: the high row and column exclusive
+    "rows"        [[row, height, hidden, has_default_height, height_mismatch]]
+                  one per entry of xlrd's rowinfo_map (a ROW record of the
+                  sheet), in row order; height in twips, bit 15 of the
+                  record's height word taken off (has_default_height); the
+                  flags 0 or 1 (BIFF2 ROW records have no hidden or mismatch
+                  bit: xlrd leaves them 0)
+    "default_row_height" the height word of the sheet's own DEFAULTROWHEIGHT
+                  record (0x0225) or null; xlrd does not read the BIFF2 form
+                  (0x0025)
+    "default_row_hidden" that record's hidden bit (bit 1 of its option
+                  word), 0 without the record
+compare.py names the members it compares.
 
 Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
 """
@@ -296,6 +308,13 @@ def xfs_of(book):
     return xfs
 
 
+def rows_of(sheet):
+    """The sheet's rowinfo_map in the shape of "rows"."""
+    return [[row, info.height, int(bool(info.hidden)), int(bool(info.has_default_height)),
+             int(bool(info.height_mismatch))]
+            for row, info in sorted(sheet.rowinfo_map.items())]
+
+
 def cell_xfs_of(sheet):
     """The XF index of each non-empty cell of a formatted sheet."""
     empty = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
@@ -450,6 +469,7 @@ def dump(path):
     columns = {}  # id of a sheet entry: its columns, None when unread
     cell_xfs = {}  # id of a sheet entry: its cells' XF indexes, None when unread
     links, header_footer = {}, {}  # id of a sheet entry: its links, its header and footer
+    row_facts = {}  # id of a sheet entry: merged, rows, default_row_height, default_row_hidden
     try:
         formatted = open_formatted(path)
         if formatted.font_list:
@@ -458,6 +478,10 @@ def dump(path):
             sheet = formatted.sheet_by_index(index)
             columns[id(entry)] = columns_of(sheet)
             cell_xfs[id(entry)] = cell_xfs_of(sheet)
+            row_facts[id(entry)] = {
+                "merged": [list(r) for r in sheet.merged_cells], "rows": rows_of(sheet),
+                "default_row_height": sheet.default_row_height,
+                "default_row_hidden": int(bool(getattr(sheet, "default_row_hidden", 0)))}
             try:
                 walked, strings = walk_sheet(formatted, index)
                 links[id(entry)] = hyperlinks_of(sheet, walked)
@@ -472,14 +496,18 @@ def dump(path):
         result["xfs"] = xfs_of(formatted)
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
-        cell_xfs, links, header_footer = {}, {}, {}
+        cell_xfs, links, header_footer, row_facts = {}, {}, {}, {}
         result.update(first_font_height=None, fonts=None, formats=None, xf_biff_version=None, xfs=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:
         shown = (entry["type"] == "worksheet" and entry["visibility"] in (0, 1) and entry["cells"] > 0) \
             or (entry["type"] == "chart" and entry["visibility"] == 0)
         if shown:
+            facts = row_facts.get(id(entry)) if entry["type"] == "worksheet" else None
+            facts = facts or {"merged": None, "rows": None, "default_row_height": None,
+                              "default_row_hidden": 0}
             result["sections"].append({
+                **facts,
                 "name": entry["name"],
                 "kind": "chart" if entry["type"] == "chart" else "worksheet",
                 "hidden": entry["visibility"] == 1,

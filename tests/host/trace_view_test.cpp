@@ -618,4 +618,46 @@ TEST(ViewHeaderFooter, PartsComposeIntoTheCodeString) {
 
 }  // namespace header_footer
 
+// Merged ranges are taken only between SoOpenMergedCells and
+// SoCloseMergedCells, in the order sent, rows and columns inclusive; each
+// row end gives its row the height it carries (0 for a hidden row), and
+// neither kind of call makes a cell.
+TEST(ViewMergedAndRows, RangesBetweenTheTagsAndTheHeightOfEachRowEnd) {
+  Fixture f;
+  Init(&f);
+  const MergedRange stray{sizeof(MergedRange), 9, 9, 9, 9};
+  const MergedRange wide{sizeof(MergedRange), 0, 2, 1, 300};  // beyond the wanted columns
+  const MergedRange tall{sizeof(MergedRange), 70000, 70001, 0, 0};
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecordSoMergedRange(&stray, f.u1, f.u2);  // outside the list
+  host::RecordSoOpenMergedCells(2, f.u1, f.u2);
+  host::RecordSoMergedRange(&wide, f.u1, f.u2);
+  host::RecordSoMergedRange(&tall, f.u1, f.u2);
+  host::RecordSoCloseMergedCells(f.u1, f.u2);
+  host::RecordSoMergedRange(&stray, f.u1, f.u2);
+  for (uint32_t height : {255u, 0u, 600u}) host::RecordSoSetAttribute(145, 3, height, 0, f.u1, f.u2);
+  host::RecordSoSetAttribute(150, 1, 777, 0, f.u1, f.u2);  // not a row end
+  host::RecorderBeginPart(&f.rec, "section 2");
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, kCodePage1252, 0);
+  ASSERT_EQ(view.size(), 2u);
+  ASSERT_EQ(view[0].merged.size(), 2u);
+  EXPECT_EQ(view[0].merged[0].first_row, 0u);
+  EXPECT_EQ(view[0].merged[0].last_row, 2u);
+  EXPECT_EQ(view[0].merged[0].first_column, 1u);
+  EXPECT_EQ(view[0].merged[0].last_column, 300u);
+  EXPECT_EQ(view[0].merged[1].first_row, 70000u);
+  EXPECT_EQ(view[0].rows, 3u);
+  EXPECT_EQ(view[0].row_heights, (std::vector<uint32_t>{255, 0, 600}));
+  EXPECT_TRUE(view[0].cells.empty());
+  EXPECT_TRUE(view[1].merged.empty());
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"empty_cells\":0,\"merged\":[[0,2,1,300],[70000,70001,0,0]],"
+                      "\"row_heights\":[255,0,600],\"cells\":[]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"merged\":[],\"row_heights\":[],\"cells\":[]", json.find("section 2")), std::string::npos) << json;
+}
+
 }  // namespace

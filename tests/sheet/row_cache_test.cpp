@@ -685,17 +685,23 @@ TEST(RowLookAhead, DbCellThatLeadsNowhereGivesTheDefaultRow) {
 }
 
 TEST(RowLookAhead, SheetFilesUseTheirIndexDirectly) {
-  // BIFF3 (INDEX 0x020B, 12-byte header) and BIFF2 (INDEX 0x000B, 8-byte
-  // header): the positions are those of the blocks' first ROW records.
-  for (const uint16_t version : {uint16_t{3}, uint16_t{2}}) {
-    SCOPED_TRACE("BIFF" + std::to_string(version));
-    const bool biff2 = version == 2;
+  // BIFF3 (INDEX 0x020B, 12-byte header) and BIFF2 (8-byte header): the
+  // positions are those of the blocks' first ROW records. A BIFF2 sheet's
+  // INDEX has the BIFF2 layout whichever of the two ids its writer stamped
+  // on it (some BIFF2 writers use 0x020B).
+  struct Case {
+    uint16_t version;
+    uint16_t index_id;
+  };
+  for (const Case c : {Case{3, 0x020B}, Case{2, 0x000B}, Case{2, 0x020B}}) {
+    SCOPED_TRACE("BIFF" + std::to_string(c.version) + " INDEX " + std::to_string(c.index_id));
+    const bool biff2 = c.version == 2;
     auto records = [&](uint32_t block0, uint32_t block1) {
       const Bytes head =
           biff2 ? Cat({U32(0), U16(0), U16(40)}) : Cat({U32(0), U16(0), U16(40), U32(0)});
       return Records{biff2 ? fixture::Bof(fixture::Biff::k2, fixture::BofType::kWorksheet)
                            : fixture::Bof(fixture::Biff::k3, fixture::BofType::kWorksheet),
-                     rec(biff2 ? 0x000B : 0x020B, Cat({head, U32(block0), U32(block1)})),
+                     rec(c.index_id, Cat({head, U32(block0), U32(block1)})),
                      biff2 ? Row2(1, 300) : Row3(1, 300),
                      Number3(1),
                      biff2 ? Row2(33, 600) : Row3(33, 600),
@@ -704,7 +710,7 @@ TEST(RowLookAhead, SheetFilesUseTheirIndexDirectly) {
                      fixture::Eof()};
     };
     const fixture::Laid draft = fixture::Lay(records(0, 0));
-    Rows rows(records(draft.offsets[2], draft.offsets[4]), version);
+    Rows rows(records(draft.offsets[2], draft.offsets[4]), c.version);
     rows.data().LastRow = 40;
     rows.Seek(rows.laid.offsets[3]);
     const uint32_t back = rows.Tell();
