@@ -1,0 +1,83 @@
+#include "host/sweep/sweep_run.h"
+
+#include <memory>
+
+#include "host/mem_file.h"
+
+namespace host {
+namespace {
+
+// One stop every 61 grid positions: a full sheet (65536 x 256 positions)
+// then needs about 275000 reads, within the bound on reads per section.
+constexpr uint32_t kStopEvery = 61;
+
+Script SweepScript() {
+  Script script;
+  script.keep_lines = false;
+  script.fold_empty_runs = true;
+  script.max_calls_per_part = 1u << 16;
+  script.checkpoints.push_back(CheckpointRule{4, kStopEvery, 1});
+  return script;
+}
+
+ProtocolOptions SweepOptions(uint16_t file_id) {
+  ProtocolOptions options;
+  options.file_id = file_id;
+  options.max_sections = 1024;
+  options.max_reads_per_section = 1u << 19;
+  options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
+  return options;
+}
+
+bool IsCallCap(const std::string& error) {
+  return error.ends_with(" calls; the rest is answered but not kept");
+}
+
+bool IsRefusal(int32_t code) {
+  return code == kVwDamaged || code == kVwNothingToShow || code == kVwPassword ||
+         code == kVwNoWorkbook || code == kVwNoMemory;
+}
+
+}  // namespace
+
+bool SweepIsBound(const std::string& error) {
+  return (error.starts_with("section ") &&
+          (error.find(": no end after ") != std::string::npos ||
+           error.find(" reads in a row returned ") != std::string::npos)) ||
+         error.starts_with("no end of file after ");
+}
+
+void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,
+              SweepRunResult* out) {
+  *out = SweepRunResult{};
+  // Exactly as long as the case, so the sanitizer sees any read beyond it.
+  const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  MemFile mem;
+  MemFileInit(&mem, copy);
+  auto result = std::make_unique<ProtocolResult>();
+  ProtocolRun(table, &mem.file, SweepOptions(file_id), SweepScript(), result.get());
+
+  out->open_code = result->open_code;
+  out->aborted = result->recorder.aborted;
+  out->sections = static_cast<uint32_t>(result->sections.size());
+  out->work = result->recorder.calls;
+  for (const SectionResult& section : result->sections) out->work += section.reads;
+  for (const std::string& error : result->errors) {
+    if (IsCallCap(error) || error == "more protocol errors follow; not kept") continue;
+    if (SweepIsBound(error)) out->bound = true;
+    out->problems.push_back(error);
+  }
+  if (result->open_code != kVwOk) {
+    if (!IsRefusal(result->open_code))
+      out->problems.push_back("open answered " + std::to_string(result->open_code));
+    return;
+  }
+  if (out->aborted || out->bound) return;
+  for (std::size_t i = 0; i < result->sections.size(); ++i)
+    if (!result->sections[i].ended)
+      out->problems.push_back("section " + std::to_string(i + 1) + " did not end");
+  if (!result->recorder.end_of_file && out->problems.empty())
+    out->problems.push_back("no end of file");
+}
+
+}  // namespace host

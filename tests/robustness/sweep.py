@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Runs mutation_sweep over every file of the corpus, in parallel.
+
+sweep.py --sweep BUILD/host/mutation_sweep [--jobs N] [--timeout S] CORPUS
+
+--jobs defaults to $XL_SWEEP_JOBS, else one process per core.
+
+The files are those tests/compat/compare.py compares: every file under
+CORPUS; one whose type the host does not recognise is left out unless its
+name ends in a spreadsheet extension, and then it is swept as a BIFF8
+workbook (type 1438), as a host would try it.
+
+Cases per file (see host/sweep/sweep_cases.h): the intact file, then cuts
+and byte flips, fewer for big files so that the whole sweep under the
+sanitizers stays within a few minutes on 8 cores:
+    up to 256 KiB   16 cuts, 16 flips
+    up to 1 MiB      8 cuts,  8 flips
+    larger           4 cuts,  4 flips
+A file's cases are split over processes of at most CHUNK cases each (each
+process runs the intact file first as its reference), the biggest files
+first, so that a slow file does not hold the end of the sweep alone. The
+cost of a case follows the grid the filter walks more than the file's size:
+a damaged file may walk up to the whole 65536 x 256 grid.
+Measured on the corpus of 578 files: 18450 cases; under AddressSanitizer
+and UBSan with 6 workers about 4 minutes wall time (19 CPU minutes; the two
+slowest files take 290 and 180 CPU seconds), optimised about 12 seconds.
+
+A case that ends the process (a sanitizer report, a crash) is a failure
+named after the last "case NAME" line the tool printed; the sweep then goes
+on with the next case. A process that runs longer than --timeout is a
+failure "hang". Exit 0 when nothing failed, 1 otherwise, 77 (printing
+"sweep: SKIPPED ...") when the corpus is absent.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compat"))
+from compare import EXTENSIONS, SKIP, corpus_files, table  # noqa: E402  the same file selection
+
+BIFF8_WORKBOOK = 1438
+SMALL, MEDIUM = 256 * 1024, 1024 * 1024
+MAX_RESTARTS = 8  # processes per task after cases that ended one
+CHUNK = 11        # cases per process: a slow file's cases spread over workers
+SANITIZER_REPORT = re.compile(
+    r"==\d+==ERROR: |AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
+CASE_LINE = re.compile(r"^case (\S+)$", re.M)
+FAIL_LINE = re.compile(r"^FAIL (.+) (intact|cut-\d+|flip-\d+) (.*)$", re.M)
+SUMMARY_LINE = re.compile(r"^sweep: .* cases (\d+) failed (\d+)", re.M)
+
+
+def sanitizer_env():
+    """Failed allocations are the filter's to handle; every report halts."""
+    env = dict(os.environ)
+    ours = {"ASAN_OPTIONS": "allocator_may_return_null=1:detect_leaks=1",
+            "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"}
+    for name, value in ours.items():
+        env[name] = (env[name] + ":" + value) if env.get(name) else value
+    return env
+
+
+def case_counts(size):
+    if size <= SMALL:
+        return 16
+    return 8 if size <= MEDIUM else 4
+
+
+def first_report_line(stderr):
+    for line in stderr.splitlines():
+        if SANITIZER_REPORT.search(line):
+            return line.strip()[:200]
+    lines = [l for l in stderr.splitlines() if not CASE_LINE.match(l)]
+    return (lines[-1].strip()[:200] if lines else "no output")
+
+
+def plan_file(args, path, rel, env):
+    """The file's tasks: (path, rel, argv prefix, case names, first, count),
+    or a failure when its cases cannot be listed; [] for a file left out."""
+    size = os.path.getsize(path)
+    n = case_counts(size)
+    base = [args.sweep, "--cuts", str(n), "--flips", str(n)]
+    listed = subprocess.run(base + ["--list", path], capture_output=True, text=True, env=env)
+    if listed.returncode != 0:
+        return [], [(rel, "-", "cannot list cases: " + listed.stderr.strip()[:200])]
+    words = listed.stdout.split()
+    names = words[2:]
+    if words[:2] == ["type", "0"]:
+        if not path.lower().endswith(EXTENSIONS):
+            return [], []
+        base += ["--type", str(BIFF8_WORKBOOK)]
+    tasks = [(size, path, rel, base, names, first, CHUNK)
+             for first in range(1, max(len(names), 2), CHUNK)]
+    return tasks, []
+
+
+def run_task(args, task, env):
+    """(case names run, failures, timed out, seconds) of one process's share
+    of a file's cases, going on past a case that ended the process."""
+    _, path, rel, base, names, first, count = task
+    started_at = time.monotonic()
+    ran, failures = set(), []
+    end = min(len(names), first + count)
+    for _ in range(MAX_RESTARTS + 1):
+        if first >= end:
+            break
+        argv = base + ["--first", str(first), "--count", str(end - first), path]
+        try:
+            done = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  errors="replace", timeout=args.timeout, env=env)
+        except subprocess.TimeoutExpired as expired:
+            out = expired.stderr or b""
+            out = out.decode("utf-8", "replace") if isinstance(out, bytes) else out
+            started = CASE_LINE.findall(out)
+            ran.update(started)
+            failures.append((rel, started[-1] if started else "-", "hang: over %gs" % args.timeout))
+            return ran, failures, True, time.monotonic() - started_at
+        started = CASE_LINE.findall(done.stderr)
+        ran.update(started)
+        failures += [(rel, case, detail) for _, case, detail in FAIL_LINE.findall(done.stdout)]
+        if SUMMARY_LINE.search(done.stdout) and done.returncode in (0, 1):
+            return ran, failures, False, time.monotonic() - started_at
+        # The process ended inside a case: that case failed; go on after it.
+        last = started[-1] if started else "-"
+        failures.append((rel, last, "exit %d: %s" % (done.returncode, first_report_line(done.stderr))))
+        if last not in names or last == "intact":
+            return ran, failures, False, time.monotonic() - started_at
+        first = names.index(last) + 1
+    else:
+        failures.append((rel, "-", "more than %d cases ended the process" % MAX_RESTARTS))
+    return ran, failures, False, time.monotonic() - started_at
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("corpus")
+    parser.add_argument("--sweep", required=True, help="the mutation_sweep tool")
+    parser.add_argument("--jobs", type=int,
+                        default=int(os.environ.get("XL_SWEEP_JOBS") or os.cpu_count() or 2))
+    parser.add_argument("--timeout", type=float, default=120.0, help="seconds per file")
+    args = parser.parse_args()
+
+    if not os.path.isdir(args.corpus):
+        print("sweep: SKIPPED: no corpus folder %s" % args.corpus)
+        return SKIP
+    root = os.path.abspath(args.corpus)
+    env = sanitizer_env()
+    paths = list(corpus_files(root))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        plans = list(pool.map(lambda p: plan_file(args, p, os.path.relpath(p, root), env), paths))
+        # The biggest files first: they tend to take longest, and the small
+        # ones then fill the workers up to the end.
+        tasks = sorted((t for p in plans for t in p[0]), key=lambda t: (-t[0], t[2], t[5]))
+        results = list(pool.map(lambda t: run_task(args, t, env), tasks))
+    failures = [f for p in plans for f in p[1]]
+    files, cases, timeouts, seconds = {}, 0, 0, {}
+    for task, (ran, failed, timed_out, spent) in zip(tasks, results):
+        files.setdefault(task[2], set()).update(ran)
+        failures += failed
+        timeouts += timed_out
+        seconds[task[2]] = seconds.get(task[2], 0.0) + spent
+    cases = sum(len(ran) for ran in files.values())
+    print("sweep: %d files, %d cases, %d failures, %d timeouts" %
+          (len(files), cases, len(failures), timeouts))
+    if failures:
+        print("\n".join(table([list(f) for f in sorted(failures)], ["file", "case", "detail"])))
+    slowest = sorted(seconds.items(), key=lambda item: -item[1])[:5]
+    print("slowest (seconds in all processes): " +
+          ", ".join("%s %.1f" % item for item in slowest))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
