@@ -1,13 +1,19 @@
-// libFuzzer target: the bytes as a file, opened as each of the 13 accepted
-// file-type identifiers, with the recording host installed in-process; every
-// section is read to its end (bounded) and the file closed. The recorder
-// copies every text, name and value the filter hands over, so a record
-// address or length that is off shows up under AddressSanitizer.
+// libFuzzer target: the bytes as a file, opened with the recording host
+// installed in-process as the type a host finds for them and as one more of
+// the 13 accepted file-type identifiers, picked by the input's size (so every
+// entry path meets every kind of input, at two opens an input rather than
+// thirteen); every section is read to its end (bounded) and the file
+// closed. The recorder copies every text, name and value the filter hands
+// over, so a record address or length that is off shows up under
+// AddressSanitizer.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <vector>
 
 #include "filter/frame/entry_points.h"
+#include "host/file_type.h"
 #include "host/mem_file.h"
 #include "host/protocol.h"
 
@@ -32,9 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   options.max_reads_per_section = 4096;
   options.save_at_stops = options.restore_at_stops = true;
 
-  for (uint16_t id : kFileIds) {
+  const std::span<const uint8_t> bytes(data, size);
+  host::MemFile probe;
+  host::MemFileInit(&probe, bytes);
+  const uint16_t found = host::FileTypeIdentify(&probe.file, nullptr);
+  const uint16_t picked = kFileIds[size % std::size(kFileIds)];
+  std::vector<uint16_t> ids;
+  if (found != host::kFileTypeUnknown) ids.push_back(found);
+  if (picked != found) ids.push_back(picked);
+  for (const uint16_t id : ids) {
     host::MemFile mem;
-    host::MemFileInit(&mem, std::span<const uint8_t>(data, size));
+    host::MemFileInit(&mem, bytes);
     options.file_id = id;
     host::ProtocolResult result;
     host::ProtocolRun(table, &mem.file, options, script, &result);
