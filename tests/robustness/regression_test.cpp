@@ -22,14 +22,16 @@ namespace {
 struct Fixture {
   const char* name;  // under tests/robustness/fixtures/
   uint16_t file_type;
+  int32_t open_code;  // as its own type: the open's answer
+  bool aborted;       // and whether a section was aborted
 };
 
 constexpr Fixture kFixtures[] = {
-    {"biff2_flip1.xls", 1405},   // a cell record's length cut short
-    {"biff4_flip3.xls", 1419},   // a cell record's length past the end of the file
-    {"biff5_cut768.xls", 1424},  // a compound file cut inside its first sector
-    {"biff5_flip1.xls", 1424},   // record headers of the workbook globals
-    {"biff8_flip1.xls", 1438},   // record headers ahead of the sheet list
+    {"biff2_flip1.xls", 1405, 0, true},     // a cell record's length cut short
+    {"biff4_flip3.xls", 1419, 0, true},     // a cell record's length past the end of the file
+    {"biff5_cut768.xls", 1424, -3, false},  // a compound file cut inside its first sector
+    {"biff5_flip1.xls", 1424, -2, false},   // record headers of the workbook globals
+    {"biff8_flip1.xls", 1438, -3, false},   // record headers ahead of the sheet list
 };
 
 constexpr uint16_t kFileTypes[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
@@ -58,6 +60,9 @@ void ExpectCleanEnds(const Fixture& fixture) {
   host::SweepRun(table, bytes, fixture.file_type, &own);
   EXPECT_TRUE(own.problems.empty()) << fixture.name << " as " << fixture.file_type << ": "
                                     << Outcome(own);
+  // The damage is reported as such: the open refuses, or the read aborts.
+  EXPECT_EQ(own.open_code, fixture.open_code) << fixture.name << ": " << Outcome(own);
+  EXPECT_EQ(own.aborted, fixture.aborted) << fixture.name << ": " << Outcome(own);
   for (uint16_t type : kFileTypes) {
     host::SweepRunResult other;
     host::SweepRun(table, bytes, type, &other);
