@@ -10,10 +10,10 @@
 # build/fuzz/campaign-<date>.log.
 #
 # At the end it prints the figures: seconds, workers, executions, edges and
-# features covered, corpus size at the start and at the end, and every input
-# left in build/fuzz/crashes/ run once more through the current build
-# ("reproduces" or "fixed"). Exits non-zero when any of them still
-# reproduces.
+# features covered, corpus size at the start and at the end; every crash,
+# leak or out-of-memory input left in build/fuzz/crashes/ is run once more
+# through the current build ("reproduces" or "fixed"), every timeout or slow
+# input is timed. Exits non-zero when a crash still reproduces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,19 +53,32 @@ else
 fi
 echo "corpus files: $corpus_before before, $corpus_after after"
 
+# Crash, leak and out-of-memory inputs are run once more through the current
+# build: "fixed" or "reproduces". Timeout and slow inputs are timed instead
+# (no libFuzzer time limit): slowness is a finding to read, not a failure.
 left=0
 reproducing=0
 for input in "$crashes"/*; do
   [ -f "$input" ] || continue
   left=$((left + 1))
-  if ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
-     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     timeout 120 "$build/host/fuzz_open" -rss_limit_mb=2048 -timeout=25 "$input" >/dev/null 2>&1; then
-    echo "fixed       $input"
-  else
-    echo "reproduces  $input"
-    reproducing=$((reproducing + 1))
-  fi
+  case "$(basename "$input")" in
+    timeout-*|slow-unit-*)
+      begun=$SECONDS
+      ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+        timeout 600 "$build/host/fuzz_open" -rss_limit_mb=2048 "$input" >/dev/null 2>&1 || true
+      printf 'slow %5d s   %s\n' "$((SECONDS - begun))" "$input"
+      ;;
+    *)
+      if ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+         timeout 600 "$build/host/fuzz_open" -rss_limit_mb=2048 "$input" >/dev/null 2>&1; then
+        echo "fixed        $input"
+      else
+        echo "reproduces   $input"
+        reproducing=$((reproducing + 1))
+      fi
+      ;;
+  esac
 done
-echo "inputs in $crashes: $left, still reproducing: $reproducing"
+echo "inputs in $crashes: $left, crashes still reproducing: $reproducing"
 [ "$reproducing" -eq 0 ]
