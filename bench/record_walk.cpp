@@ -28,6 +28,7 @@
 
 #include "filter/tables/record_ids.h"
 #include "host/cfb.h"
+#include "host/cfb_chain.h"
 #include "host/disk_file.h"
 
 namespace {
@@ -45,16 +46,12 @@ struct Walk {
   bool complete = false;  // the last record ended exactly at the end of the stream
 };
 
-uint16_t U16At(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 Walk WalkRecords(std::span<const uint8_t> stream) {
   Walk w;
   std::size_t at = 0;
   while (stream.size() - at >= kHeaderSize) {
-    const uint16_t id = U16At(stream, at);
-    const uint16_t length = U16At(stream, at + 2);
+    const uint16_t id = host::cfb::LoadU16(stream, at);
+    const uint16_t length = host::cfb::LoadU16(stream, at + 2);
     const std::size_t payload = at + kHeaderSize;
     if (stream.size() - payload < length) return w;
     ++w.records;
@@ -79,8 +76,7 @@ Walk WalkRecords(std::span<const uint8_t> stream) {
 bool WorkbookStream(std::span<const uint8_t> bytes, std::vector<uint8_t>* stream) {
   host::CfbFile cfb;
   if (host::CfbOpen(bytes, &cfb) != host::CfbStatus::kOk) return false;
-  uint32_t entry = host::CfbFindStream(cfb, "Workbook");
-  if (entry == host::kCfbNoStream) entry = host::CfbFindStream(cfb, "Book");
+  const uint32_t entry = host::CfbFindWorkbookStream(cfb);
   if (entry == host::kCfbNoStream) return false;
   return host::CfbReadStream(cfb, entry, stream) == host::CfbStatus::kOk;
 }

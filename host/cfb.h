@@ -119,6 +119,9 @@ struct CfbStreamInfo {
 // when no reachable root stream has the name.
 [[nodiscard]] uint32_t CfbFindStream(const CfbFile& file, std::string_view name);
 
+// The workbook stream: "Workbook" (BIFF8), else "Book" (BIFF5), or kCfbNoStream.
+[[nodiscard]] uint32_t CfbFindWorkbookStream(const CfbFile& file);
+
 // Reads the whole stream of entry `entry` into `out` (replaced).
 [[nodiscard]] CfbStatus CfbReadStream(const CfbFile& file, uint32_t entry,
                                       std::vector<uint8_t>* out);

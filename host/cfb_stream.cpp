@@ -122,4 +122,9 @@ uint32_t CfbFindStream(const CfbFile& file, std::string_view name) {
   return orphan;
 }
 
+uint32_t CfbFindWorkbookStream(const CfbFile& file) {
+  const uint32_t workbook = CfbFindStream(file, "Workbook");
+  return workbook != kCfbNoStream ? workbook : CfbFindStream(file, "Book");
+}
+
 }  // namespace host

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
+#include "host/disk_file.h"
 #include "host/file_type.h"
 #include "host/mem_file.h"
 #include "host/sweep/sweep_cases.h"
@@ -100,17 +101,6 @@ bool ParseArgs(int argc, char** argv, Options* options) {
   return options->file != nullptr;
 }
 
-bool ReadWhole(const char* path, std::vector<uint8_t>* out) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  uint8_t buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
 bool WriteWhole(const char* path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return false;
@@ -143,7 +133,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWhole(options.file, &bytes)) {
+  if (!host::ReadWholeFile(options.file, &bytes)) {
     std::fprintf(stderr, "mutation_sweep: cannot read %s\n", options.file);
     return 2;
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "host/cfb.h"
+#include "host/cfb_chain.h"
 
 namespace host {
 namespace {
@@ -11,14 +12,8 @@ namespace {
 constexpr std::size_t kMaxRecordHeaders = 1u << 15;
 constexpr uint32_t kMaxFatSectorsAimed = 4;
 
-uint16_t Get16(std::span<const uint8_t> b, uint64_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-uint32_t Get32(std::span<const uint8_t> b, uint64_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+using cfb::LoadU16;
+using cfb::LoadU32;
 
 // splitmix64: small, fast and the same everywhere.
 uint64_t Next(uint64_t* state) {
@@ -43,10 +38,12 @@ struct StreamMap {
   uint64_t piece_size = 0;
 };
 
+// The sectors of the chain from `start`, up to its end or to where it stops
+// being valid (the stream was read whole before, so it is valid here).
 std::vector<uint32_t> Chain(const std::vector<uint32_t>& table, uint32_t start) {
   std::vector<uint32_t> chain;
-  for (uint32_t s = start; s < table.size() && chain.size() < table.size(); s = table[s])
-    chain.push_back(s);
+  (void)cfb::WalkChain(table, start, static_cast<uint32_t>(table.size()), cfb::kUntilEnd, &chain,
+                       nullptr);
   return chain;
 }
 
@@ -70,7 +67,7 @@ StreamMap MapStream(const CfbFile& cfb, const CfbEntry& entry) {
 // Record starts of a BIFF stream, every `stride`-th one kept.
 std::vector<uint64_t> RecordStarts(std::span<const uint8_t> stream) {
   std::vector<uint64_t> starts;
-  for (uint64_t at = 0; at + 4 <= stream.size(); at += 4u + Get16(stream, at + 2)) starts.push_back(at);
+  for (uint64_t at = 0; at + 4 <= stream.size(); at += 4u + LoadU16(stream, at + 2)) starts.push_back(at);
   if (starts.size() <= kMaxRecordHeaders) return starts;
   std::vector<uint64_t> sample;
   const std::size_t stride = starts.size() / kMaxRecordHeaders + 1;
@@ -98,23 +95,22 @@ void FindCompound(std::span<const uint8_t> bytes, SweepLayout* layout) {
   layout->structures.push_back(0);
   layout->structure_span = kCfbHeaderSize;
   if (bytes.size() < kCfbHeaderSize) return;
-  const uint16_t shift = Get16(bytes, 30);
+  const uint16_t shift = LoadU16(bytes, 30);
   if (shift != 9 && shift != 12) return;
   const uint64_t ss = 1ull << shift;
   auto sector = [&](uint32_t s) {
     if (s < kCfbMaxRegSect && (s + 1ull) * ss < bytes.size())
       layout->structures.push_back((s + 1ull) * ss);
   };
-  sector(Get32(bytes, 48));  // first directory sector
-  sector(Get32(bytes, 76));  // first FAT sector
-  sector(Get32(bytes, 60));  // first mini FAT sector
-  for (uint32_t i = 1; i < kMaxFatSectorsAimed; ++i) sector(Get32(bytes, 76 + 4 * i));
+  sector(LoadU32(bytes, 48));  // first directory sector
+  sector(LoadU32(bytes, 76));  // first FAT sector
+  sector(LoadU32(bytes, 60));  // first mini FAT sector
+  for (uint32_t i = 1; i < kMaxFatSectorsAimed; ++i) sector(LoadU32(bytes, 76 + 4 * i));
   layout->structure_span = ss;
 
   CfbFile cfb;
   if (CfbOpen(bytes, &cfb) != CfbStatus::kOk) return;
-  uint32_t entry = CfbFindStream(cfb, "Workbook");
-  if (entry == kCfbNoStream) entry = CfbFindStream(cfb, "Book");
+  const uint32_t entry = CfbFindWorkbookStream(cfb);
   if (entry == kCfbNoStream) return;
   std::vector<uint8_t> stream;
   if (CfbReadStream(cfb, entry, &stream) != CfbStatus::kOk) return;
