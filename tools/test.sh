@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the filter and runs every test, in the optimised configuration and
 # under AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test
-# fails.
+# fails. XL_TEST_JOBS sets how many processes run at once (tools/jobs.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
-jobs=$(nproc)
+. tools/jobs.sh
+echo "== $xl_jobs processes at once"
 for preset in release asan; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build "build/$preset" -j "$jobs"
+  cmake --preset "$preset" -DXL_TEST_JOBS="$xl_jobs" >/dev/null
+  cmake --build "build/$preset" -j "$xl_jobs"
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
+    ctest --test-dir "build/$preset" --output-on-failure -j "$xl_jobs"
 done

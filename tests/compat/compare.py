@@ -1236,7 +1236,8 @@ def main():
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--xlrd-dump", default=os.path.join(HERE, "xlrd_dump.py"))
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds per file and side")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int,
+                        default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
     parser.add_argument("--report-dir", help="where report.txt and results.json go")
     args = parser.parse_args()
 

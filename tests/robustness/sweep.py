@@ -3,7 +3,8 @@
 
 sweep.py --sweep BUILD/host/mutation_sweep [--jobs N] [--timeout S] CORPUS
 
---jobs defaults to $XL_SWEEP_JOBS, else one process per core.
+--jobs defaults to $XL_TEST_JOBS (tools/jobs.sh), else one process per core
+this process may use; ctest passes the count tools/test.sh decided.
 
 The files are those tests/compat/compare.py compares: every file under
 CORPUS; one whose type the host does not recognise is left out unless its
@@ -139,7 +140,7 @@ def main():
     parser.add_argument("corpus")
     parser.add_argument("--sweep", required=True, help="the mutation_sweep tool")
     parser.add_argument("--jobs", type=int,
-                        default=int(os.environ.get("XL_SWEEP_JOBS") or os.cpu_count() or 2))
+                        default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
     parser.add_argument("--timeout", type=float, default=120.0, help="seconds per file")
     args = parser.parse_args()
 
