@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""compare.py [options] CORPUS: runs the viewer (xlview --json) and the
-independent reader (xlrd_dump.py) over every spreadsheet file under CORPUS and
-compares what they make of it.
+"""compare.py [options] CORPUS: runs the viewer (xlview --json) and an
+independent reader (xlrd_dump.py; for files xlrd refuses a second reader,
+below) over every spreadsheet file under CORPUS and compares what they make
+of it, every compared field of every file to the end.
 
 Files: every file under CORPUS (recursively) whose extension is .xls, .xlw,
 .xlc or .xlt (any case), and every other file whose type the viewer
@@ -10,11 +11,27 @@ recognises (it answers something other than "file type not recognised").
 Both sides are reduced to one normalized shape (see xlrd_dump.py):
     {"status": "ok" | "refused", "reason": ..., "sections": [{"name", "kind", "hidden",
                                                                "columns", "cells"}]}
-The compared subset is, after the verdict, COMPARED_SECTION_FIELDS below in
-section order, then the cells of every section in section order, then the
-file's fonts and number formats, then its cell styles, then per section its
-hyperlinks, page header and footer, then per section its merged ranges and
-row heights (below); nothing else is compared yet.
+The compared subset is, after the verdict, the sections (below) and
+COMPARED_SECTION_FIELDS of each pair of them, then the cells of every pair,
+then the file's fonts and number formats, then its cell styles, then per
+pair its hyperlinks, page header and footer, then per pair its merged
+ranges and row heights (below); nothing else is compared yet. A verdict
+that differs is the file's one difference (nothing else is comparable);
+otherwise every difference of every field is reported.
+
+Sections: the two lists are paired first by name (a name that each side
+gives to exactly one section), then what is left in order, each of our
+sections taking the reader's first one left of the same kind. A section of
+ours without a partner is one difference, "sections[i]" (ours its name and
+kind, theirs "absent"); one of the reader's without a partner is
+"reader_sections[j]" (j its index in the reader's list). Every other field
+names our index i, whatever the reader's index of the pair's partner: a
+sheet that only we show (xlrd drops a sheet that holds only drawings) costs
+one difference, not a flood of misaligned cells in the sheets after it.
+
+A field the reader does not give (a section without "columns", "cells",
+"merged", "rows", "hyperlinks" or "header_footer", a view without "fonts",
+"formats" or "xfs") is not compared.
 
 Columns: our side is the list of SoColumnWidth calls between SoOpenColumns and
 SoCloseColumns ({"width" in twips, "hidden": flags & 4}), column 0 first; the
@@ -64,6 +81,8 @@ source, see xlrd_dump.py), within the columns the viewer asks for
     Anything else that parts the texts is a difference: characters the
     filter decoded in another character set, texts cut short, a text of
     ours where the reader has none, or the reverse.
+A reader that does not name a text's source (the second reader) has its
+texts reduced as those of a cell's own record (carriage returns dropped).
 The field is "sections[i].cells[R,C]" (R, C from 0), the values "KIND VALUE"
 (numbers in their shortest exact form, texts as JSON strings, the reader's
 text reduced as above) or "absent". Two texts longer than TEXT_SHOWN
@@ -244,38 +263,74 @@ two records of different heights shows as a difference. The field is
 height and the record it comes from ("510 (ROW)", "255 (DEFAULTROWHEIGHT)").
 Not compared when the formatted open failed.
 
+Readers: xlrd_dump.py judges every file it reads. When it refuses one and a
+second reader is at hand, that reader's view (the same normalized shape,
+with only the fields it can give) is compared instead when it reads the
+file: --second-reader SCRIPT names it, else gnumeric_dump.py beside this
+file is used when it exists and ssconvert is on PATH; neither at hand, the
+file is compared with xlrd's refusal. Each file records the reader that
+judged it: "xlrd", "gnumeric" (the second reader) or "none" (both refused,
+or no second reader).
+
 Each file is classified as
-    agree       same verdict (ok) and the same sections; or the reader reads
+    agree       same verdict (ok) and no difference; or the reader reads
                 the file but finds no section and the filter answers -3
     refused     refused by both sides, for whatever reasons
-    differ      the first difference: field, ours, theirs; known when an entry
-                of the known-differences list covers it
+    differ      at least one difference: field, ours, theirs, each known
+                when an entry of the known-differences list covers it
     failure     our side crashed, timed out, printed a sanitizer report, saw
                 protocol errors or printed nothing usable; never covered by the
-                list. Also a failure of xlrd_dump.py itself.
+                list. Also a failure of a reader's script itself.
 
 Known-differences list: one entry per line, '#' starts a comment line,
-    PATTERN | FIELD[=OURS vs THEIRS[ in FORM]] | REASON
-PATTERN is a corpus-relative path or a glob ('*' also crosses '/'). FIELD is
-a field of the first difference ('status', 'sections[2].name', 'sections[1]';
-'*' and '?' are wildcards, brackets are literal). OURS, THEIRS and FORM are
-globs over the values shown in the report, FORM over the reader's account of
-the file ('BIFF8 workbook', 'BIFF3 worksheet', 'unread' when it refused).
-An entry without a reason, a malformed entry, and an entry that covers no
-difference of this run (stale) are errors. Before anything else the
-known-list reader is run over KNOWN_LIST_CASES (self_test): a reader that
-would take an entry without a reason (no third part, or only blanks) as
-known ends the run with "compat: SELF-TEST FAILED" and exit status 1.
+    FILE | FIELD[=OURS vs THEIRS[ in FORM]] | REASON
+FILE is one corpus-relative path, literal. FIELD is one field of the report,
+literal ('status', 'sections[1]', 'sections[2].name', 'fonts[5].colour',
+'cell_styles[17].borders.top.style', 'sections[0].row_heights[8]'); brackets
+are part of the name. A cell entry names one section and one cell or an
+inclusive range of rows and columns, from 0, as the report numbers them:
+'sections[S].cells[R,C]' or 'sections[S].cells[R0:R1,C0:C1]', with '.xf'
+after it for the cells' XF indexes; it covers the cell differences of that
+section within the range. OURS, THEIRS and FORM are optional globs that
+narrow an entry, over the values shown in the report, FORM over the
+reader's account of the file ('BIFF8 workbook', 'BIFF3 worksheet',
+'unread' when it refused). A line '# xlrd: VERSION' declares the xlrd
+version the list was reviewed against: the run ends with "compat: xlrd X
+found, the known list was written against Y" (exit status 1) when
+--python's xlrd is another. Each difference is covered by the first entry
+that covers it. Errors, listed under "Known-list problems", each failing
+the run: an entry without a reason; a malformed one; a wildcard ('*', '?',
+'[') in FILE or ('*', '?') in FIELD; a field that names cells other than
+as above; an entry that covers no difference of this run (stale); a cell
+range wider than the bounding box of the differences it covers ("too
+wide: differences only in ..."). Before anything else the known-list
+reader is run over KNOWN_LIST_CASES (self_test): a reader that would take
+an entry without a reason or one that names more than one file, field or
+range as known ends the run with "compat: SELF-TEST FAILED" and exit
+status 1.
 
-Exit status: 0 when every difference is known and the list is clean; 1
-otherwise; 77 when CORPUS or xlrd is absent (nothing compared); 2 for usage.
+Report: a summary line (the xlrd version; files and the reader that judged
+them; agree, differ, refused, failures; cell positions compared, equal,
+covered by an entry and unexplained; the other differences known and
+unexplained; known-list problems), a table of the differing files with
+their counts, every unexplained difference (the first SHOWN_PER_FILE per
+file, then "... and N more"), the failures and the known-list problems.
+--report-dir gets report.txt (the same) and results.json: per file its
+class, reader, form, verdicts and counts and its first unexplained
+differences, no views.
+
+Exit status: 0 when every difference is known and the list is clean; 1 on
+any unexplained difference, failure or list problem; 77 when CORPUS or
+xlrd is absent (nothing compared); 2 for usage.
 """
 import argparse
+import collections
 import concurrent.futures
 import fnmatch
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -330,6 +385,7 @@ BORDER_SIDES = ("top", "left", "bottom", "right")
 COLINFO_COLDX_PER_TWIP = 2.32
 COLWIDTH_SCALE, COLWIDTH_DIVISOR = 58, 25600
 SKIP = 77
+SHOWN_PER_FILE = 20  # unexplained differences listed per file
 
 # The viewer's open codes (xlview prints "open refused: CODE").
 OPEN_REASONS = {-2: "damaged", -3: "nothing_to_show", -4: "encrypted", -5: "no_workbook",
@@ -433,18 +489,36 @@ def ours_view(args, path):
     return view, None
 
 
-def theirs_view(args, path):
-    """The reader's side: (view, failure text or None)."""
-    code, out, err = run([args.python, args.xlrd_dump, path], args.timeout)
+def reader_view(args, script, path):
+    """One reader's side, script run by --python over path: (view, failure
+    text or None)."""
+    name = os.path.basename(script)
+    code, out, err = run([args.python, script, path], args.timeout)
     if code is None:
         return {"status": "refused", "reason": "timeout", "sections": [], "book": None,
-                "detail": "xlrd took over %ss" % args.timeout}, None
+                "detail": "%s took over %ss" % (name, args.timeout)}, None
     if code != 0:
-        return None, "xlrd_dump.py exit status %d: %s" % (code, first_line(err))
+        return None, "%s exit status %d: %s" % (name, code, first_line(err))
     try:
         return json.loads(out.decode("utf-8")), None
     except (UnicodeDecodeError, ValueError) as error:
-        return None, "xlrd_dump.py output unreadable (%s)" % error
+        return None, "%s output unreadable (%s)" % (name, error)
+
+
+def theirs_view(args, path):
+    """The side we are compared with: (view, the reader that judged the file
+    ("xlrd", "gnumeric" or "none"), failure text or None). xlrd's view, or,
+    when xlrd refuses the file and a second reader is at hand, that
+    reader's view when it reads the file."""
+    theirs, failure = reader_view(args, args.xlrd_dump, path)
+    if failure or theirs["status"] == "ok":
+        return theirs, "xlrd", failure
+    if args.second_reader is None:
+        return theirs, "none", None
+    second, failure = reader_view(args, args.second_reader, path)
+    if failure or second["status"] == "ok":
+        return second, "gnumeric", failure
+    return theirs, "none", None
 
 
 def form_of(theirs):
@@ -496,22 +570,23 @@ def expected_width(column, font_height):
     return None
 
 
-def column_difference(i, ours, theirs, font_height, detail):
-    """(field, ours, theirs) of the first column difference of section i."""
+def column_differences(i, ours, theirs, font_height, detail):
+    """(field, ours, theirs) of every column difference of section i; theirs
+    None: the reader could not read the columns, one difference."""
     if theirs is None:
-        return "sections[%d].columns" % i, "%d columns" % len(ours), "unread (%s)" % detail
+        yield "sections[%d].columns" % i, "%d columns" % len(ours), "unread (%s)" % detail
+        return
     for column in theirs:
         c = column["column"]
         if c >= len(ours):
             continue  # beyond the columns we sent
         prefix = "sections[%d].columns[%d]" % (i, c)
         if ours[c]["hidden"] != column["hidden"]:
-            return prefix + ".hidden", value_text(ours[c]["hidden"]), value_text(column["hidden"])
+            yield prefix + ".hidden", value_text(ours[c]["hidden"]), value_text(column["hidden"])
         width = expected_width(column, font_height)
         if width is not None and ours[c]["width"] != width:
-            return (prefix + ".width", str(ours[c]["width"]),
-                    "%d (%s coldx %d)" % (width, column["source"], column["coldx"]))
-    return None
+            yield (prefix + ".width", str(ours[c]["width"]),
+                   "%d (%s coldx %d)" % (width, column["source"], column["coldx"]))
 
 
 def error_code(value):
@@ -634,20 +709,25 @@ def cell_text(cell):
     return "%s %s" % (kind, value_text(value))
 
 
-def cell_difference(i, ours, theirs, book):
-    """(field, ours, theirs) of the first cell difference of section i, row by
-    row; the reader's texts are reduced by reader_text first."""
+def cell_comparison(i, ours, theirs, book):
+    """(positions compared, [(field, ours, theirs)] of every cell difference
+    of section i, row by row); the reader's texts are reduced by reader_text
+    first. A position is compared when either side has a cell there."""
     yen = yen_for_backslash(book)
     a = {(r, c): (kind, value) for r, c, kind, value in ours}
     b = {}
     for r, c, kind, value, *source in theirs:
         if c < WANTED_COLUMNS:
-            b[r, c] = ("text", reader_text(value, source[0], yen)) if kind == "text" else (kind, value)
-    for position in sorted(set(a) | set(b)):
+            b[r, c] = ("text", reader_text(value, source[0] if source else None, yen)) \
+                if kind == "text" else (kind, value)
+    positions = sorted(set(a) | set(b))
+    differences = []
+    for position in positions:
         mine, reader = a.get(position), b.get(position)
         if not cells_agree(mine, reader):
-            return ("sections[%d].cells[%d,%d]" % (i, position[0], position[1]),) + cell_texts(mine, reader)
-    return None
+            differences.append(("sections[%d].cells[%d,%d]" % (i, position[0], position[1]),)
+                               + cell_texts(mine, reader))
+    return len(positions), differences
 
 
 def font_text(font):
@@ -694,34 +774,33 @@ def our_font_values(font):
     return values
 
 
-def font_difference(ours, theirs):
-    """(field, ours, theirs) of the first font difference, in font order; ours
+def font_differences(ours, theirs):
+    """(field, ours, theirs) of every font difference, in font order; ours
     is a dict by number, theirs the reader's list."""
     by_number = {font["index"]: font for font in theirs}
     for number in sorted(set(ours) | set(by_number)):
         mine, reader = ours.get(number), by_number.get(number)
         if mine is None or reader is None:
-            return "fonts[%d]" % number, font_text(mine), font_text(reader)
+            yield "fonts[%d]" % number, font_text(mine), font_text(reader)
+            continue
         a, b = our_font_values(mine), their_font_values(reader)
         for key, value in b.items():
             if a.get(key) != value:
                 shown = colour_text if key == "colour" else value_text
-                return ("fonts[%d].%s" % (number, key), shown(mine[key] if key == "colour" else a.get(key)),
-                        shown(value))
-    return None
+                yield ("fonts[%d].%s" % (number, key), shown(mine[key] if key == "colour" else a.get(key)),
+                       shown(value))
 
 
-def format_difference(ours, theirs):
-    """(field, ours, theirs) of the first format index of the reader's that
-    we did not define."""
+def format_differences(ours, theirs):
+    """(field, ours, theirs) of every format index of the reader's that we
+    did not define."""
     defined = set(ours)
     for entry in theirs:
         index = entry["index"]
         if entry["source"] == "standard" and index > LAST_BUILT_IN_FORMAT:
             continue  # xlrd's own locale formats
         if index not in defined:
-            return "number_formats[%d]" % index, "absent", entry["source"]
-    return None
+            yield "number_formats[%d]" % index, "absent", entry["source"]
 
 
 def rotation_code(rotation):
@@ -816,22 +895,21 @@ def styles_compared(ours, theirs):
         and bool(ours["cell_styles"])
 
 
-def cell_xf_difference(i, ours, theirs):
-    """(field, ours, theirs) of the first cell of section i both sides list
-    whose XF index differs."""
+def cell_xf_differences(i, ours, theirs):
+    """(field, ours, theirs) of every cell of section i both sides list whose
+    XF index differs."""
     if theirs is None:
-        return None
+        return
     b = {(r, c): xf for r, c, xf in theirs}
     for r, c, xf, _ in sorted(ours, key=lambda cell: (cell[0], cell[1])):
         if (r, c) in b and b[r, c] != xf:
-            return "sections[%d].cells[%d,%d].xf" % (i, r, c), str(xf), str(b[r, c])
-    return None
+            yield "sections[%d].cells[%d,%d].xf" % (i, r, c), str(xf), str(b[r, c])
 
 
-def style_difference(ours, theirs):
-    """(field, ours, theirs) of the first cell-style difference, in XF
-    order; ours is the view (its cell styles by XF and each section's
-    cell_xfs), theirs the reader's view."""
+def style_differences(ours, theirs):
+    """(field, ours, theirs) of every cell-style difference, in XF order; ours
+    is the view (its cell styles by XF and each section's cell_xfs), theirs
+    the reader's view."""
     mine, xfs = ours["cell_styles"], {xf["index"]: xf for xf in theirs["xfs"]}
     their_formats = {entry["index"] for entry in theirs.get("formats") or []}
     formats = {}  # XF: {format: (section, row, column) of the first cell of ours naming both}
@@ -842,19 +920,19 @@ def style_difference(ours, theirs):
     biff = theirs["xf_biff_version"]
     for x in sorted(set(mine) | set(xfs)):
         if x not in mine or x not in xfs:
-            return ("cell_styles[%d]" % x, "absent" if x not in mine else "present",
-                    "absent" if x not in xfs else "present")
+            yield ("cell_styles[%d]" % x, "absent" if x not in mine else "present",
+                   "absent" if x not in xfs else "present")
+            continue
         a, b = our_style_values(mine[x]), their_style_values(xfs[x], biff)
         key_of_xf = xfs[x]["format_key"]
         for fmt, (i, r, c) in sorted(formats.get(x, {}).items(), key=lambda item: item[1]):
             replaced = key_of_xf == 0 and fmt not in their_formats  # xlrd's stand-in for an unknown key
             if fmt != key_of_xf and not replaced:
-                return ("cell_styles[%d].format" % x, "%d (sections[%d].cells[%d,%d])" % (fmt, i, r, c),
-                        str(key_of_xf))
+                yield ("cell_styles[%d].format" % x, "%d (sections[%d].cells[%d,%d])" % (fmt, i, r, c),
+                       str(key_of_xf))
         for key, value in b.items():
             if a.get(key) != value:
-                return "cell_styles[%d].%s" % (x, key), style_value_text(a.get(key)), style_value_text(value)
-    return None
+                yield "cell_styles[%d].%s" % (x, key), style_value_text(a.get(key)), style_value_text(value)
 
 
 # The cell records whose cells the filter tags with their hyperlink, and
@@ -893,11 +971,11 @@ def expected_link(link):
     return expected
 
 
-def hyperlink_difference(i, ours, theirs):
-    """(field, ours, theirs) of the first hyperlink difference of section i,
-    by position; theirs None: not compared."""
+def hyperlink_differences(i, ours, theirs):
+    """(field, ours, theirs) of every hyperlink difference of section i, by
+    position; theirs None: not compared."""
     if theirs is None:
-        return None
+        return
     mine, their = {}, {}
     for link in ours:
         mine.setdefault((link["row"], link["column"]), link)
@@ -909,15 +987,15 @@ def hyperlink_difference(i, ours, theirs):
         tagged = b is not None and b["cell"] in TAGGED_CELL_RECORDS and c < WANTED_COLUMNS
         if a is None:
             if tagged:
-                return prefix, "absent", "present on %s" % cell_record_text(b["cell"])
+                yield prefix, "absent", "present on %s" % cell_record_text(b["cell"])
             continue
         if b is None or not tagged:
-            return prefix, "present", "absent" if b is None else "present on %s" % cell_record_text(b["cell"])
+            yield prefix, "present", "absent" if b is None else "present on %s" % cell_record_text(b["cell"])
+            continue
         for field, value in expected_link(b).items():
             if a[field] != value:
-                return "%s.%s" % (prefix, field), value_text(a[field]) if a[field] is not None else "null", \
+                yield "%s.%s" % (prefix, field), value_text(a[field]) if a[field] is not None else "null", \
                     value_text(value) if value is not None else "null"
-    return None
 
 
 def header_footer_form(code, sheet_name, path):
@@ -969,12 +1047,12 @@ def header_footer_form(code, sheet_name, path):
     return "".join(out)
 
 
-def header_footer_difference(i, ours, theirs, path, book):
-    """(field, ours, theirs) of the first header or footer difference of
-    section i; theirs' header_footer None: not compared."""
+def header_footer_differences(i, ours, theirs, path, book):
+    """(field, ours, theirs) of the header and footer differences of section
+    i; theirs' header_footer None: not compared."""
     strings = theirs.get("header_footer")
     if strings is None:
-        return None
+        return
     full = os.path.realpath(path)
     for field in ("header", "footer"):
         code = strings[field] or ""
@@ -983,8 +1061,7 @@ def header_footer_difference(i, ours, theirs, path, book):
         expected = header_footer_form(code, theirs["name"], full) if code else ""
         mine = ours[field] or ""
         if mine != expected:
-            return "sections[%d].%s" % (i, field), value_text(mine), value_text(expected)
-    return None
+            yield "sections[%d].%s" % (i, field), value_text(mine), value_text(expected)
 
 
 def range_text(cells):
@@ -992,21 +1069,19 @@ def range_text(cells):
     return "%d:%d,%d:%d" % tuple(cells)
 
 
-def merged_difference(i, ours, theirs):
-    """(field, ours, theirs) of the first merged range that only one side
-    has, in row and column order; theirs None: not compared."""
+def merged_differences(i, ours, theirs):
+    """(field, ours, theirs) of every merged range that one side holds more
+    often than the other, in row and column order; theirs None: not
+    compared."""
     if theirs is None:
-        return None
+        return
     mine = sorted(tuple(r) for r in ours)
     reader = sorted((rlo, rhi - 1, clo, chi - 1) for rlo, rhi, clo, chi in theirs)
-    if mine == reader:
-        return None
+    shown = lambda n: "absent" if n == 0 else "range" if n == 1 else "range x%d" % n
     for cells in sorted(set(mine) | set(reader)):
         a, b = mine.count(cells), reader.count(cells)
         if a != b:
-            shown = lambda n: "absent" if n == 0 else "range" if n == 1 else "range x%d" % n
-            return "sections[%d].merged[%s]" % (i, range_text(cells)), shown(a), shown(b)
-    return None
+            yield "sections[%d].merged[%s]" % (i, range_text(cells)), shown(a), shown(b)
 
 
 def expected_row_height(row, rows, default, default_hidden):
@@ -1021,149 +1096,191 @@ def expected_row_height(row, rows, default, default_hidden):
     return 0 if default_hidden else default
 
 
-def row_height_difference(i, ours, theirs):
-    """(field, ours, theirs) of the first row whose height differs."""
+def row_height_differences(i, ours, theirs):
+    """(field, ours, theirs) of every row whose height differs."""
     if theirs.get("rows") is None:
-        return None
+        return
     rows = {info[0]: info for info in theirs["rows"]}
     default, default_hidden = theirs.get("default_row_height"), theirs.get("default_row_hidden")
     for row, height in enumerate(ours):
         expected = expected_row_height(row, rows, default, default_hidden)
         if expected is not None and height != expected:
             source = "ROW" if row in rows else "DEFAULTROWHEIGHT"
-            return "sections[%d].row_heights[%d]" % (i, row), str(height), "%d (%s)" % (expected, source)
-    return None
+            yield "sections[%d].row_heights[%d]" % (i, row), str(height), "%d (%s)" % (expected, source)
 
 
-def first_difference(ours, theirs, path=""):
-    """(field, ours, theirs) of the first difference in the compared subset, or
-    None when they agree."""
-    if not same_verdict(ours, theirs):
-        return "status", verdict(ours), verdict(theirs)
-    if ours["status"] != "ok":
-        return None  # nothing to show on either side
-    a, b = ours["sections"], theirs["sections"]
-    for i in range(max(len(a), len(b))):
-        if i >= len(a) or i >= len(b):
-            return ("sections[%d]" % i, section_text(a[i] if i < len(a) else None),
-                    section_text(b[i] if i < len(b) else None))
+def pair_sections(a, b):
+    """{our section index: the reader's} for the sections both sides show:
+    first by name (a name that each side gives to one section only), then
+    the rest in order, each of ours taking the reader's first one left of
+    the same kind."""
+    count_a = collections.Counter(s["name"] for s in a)
+    count_b = collections.Counter(s["name"] for s in b)
+    index_b = {s["name"]: j for j, s in enumerate(b)}
+    pairs = {i: index_b[s["name"]] for i, s in enumerate(a)
+             if count_a[s["name"]] == 1 and count_b[s["name"]] == 1}
+    left = [j for j in range(len(b)) if j not in pairs.values()]
+    for i, section in enumerate(a):
+        if i in pairs:
+            continue
+        j = next((j for j in left if b[j]["kind"] == section["kind"]), None)
+        if j is not None:
+            pairs[i] = j
+            left.remove(j)
+    return pairs
+
+
+def section_differences(a, b, pairs, theirs):
+    """(field, ours, theirs) of every section one side shows alone and of
+    every compared field of the pairs that differs."""
+    for i in range(len(a)):
+        if i not in pairs:
+            yield "sections[%d]" % i, section_text(a[i]), "absent"
+    for j in sorted(set(range(len(b))) - set(pairs.values())):
+        yield "reader_sections[%d]" % j, "absent", section_text(b[j])
+    for i, j in sorted(pairs.items()):
         for field in COMPARED_SECTION_FIELDS:
+            if field not in b[j]:
+                continue  # a field the reader does not give
             if field == "columns":
-                diff = column_difference(i, a[i]["columns"], b[i]["columns"],
-                                         theirs.get("first_font_height"), theirs.get("columns_detail"))
-                if diff:
-                    return diff
-            elif a[i][field] != b[i][field]:
-                return "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[i][field])
-    for i in range(len(a)):
-        diff = cell_difference(i, a[i]["cells"], b[i].get("cells", []), theirs.get("book"))
-        if diff:
-            return diff
+                yield from column_differences(i, a[i]["columns"], b[j]["columns"],
+                                              theirs.get("first_font_height"), theirs.get("columns_detail"))
+            elif a[i][field] != b[j][field]:
+                yield "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[j][field])
+
+
+def all_differences(ours, theirs, path=""):
+    """(cell positions compared, [(field, ours, theirs)] of every difference
+    in the compared subset, in the order of the header); a verdict that
+    differs is the one difference."""
+    if not same_verdict(ours, theirs):
+        return 0, [("status", verdict(ours), verdict(theirs))]
+    if ours["status"] != "ok":
+        return 0, []  # nothing to show on either side
+    a, b = ours["sections"], theirs["sections"]
+    pairs = pair_sections(a, b)
+    found = list(section_differences(a, b, pairs, theirs))
+    compared = 0
+    for i, j in sorted(pairs.items()):
+        if "cells" in b[j]:
+            count, differences = cell_comparison(i, a[i]["cells"], b[j]["cells"], theirs.get("book"))
+            compared += count
+            found += differences
     if theirs.get("fonts") is not None:
-        diff = font_difference(ours["fonts"], theirs["fonts"])
-        if diff:
-            return diff
+        found += font_differences(ours["fonts"], theirs["fonts"])
     if theirs.get("formats") is not None:
-        diff = format_difference(ours["number_formats"], theirs["formats"])
-        if diff:
-            return diff
+        found += format_differences(ours["number_formats"], theirs["formats"])
     if styles_compared(ours, theirs):
-        for i in range(len(a)):
-            diff = cell_xf_difference(i, a[i]["cell_xfs"], b[i].get("cell_xfs"))
-            if diff:
-                return diff
-        diff = style_difference(ours, theirs)
-        if diff:
-            return diff
-    for i in range(len(a)):
-        diff = hyperlink_difference(i, a[i]["hyperlinks"], b[i].get("hyperlinks")) or \
-            header_footer_difference(i, a[i], b[i], path, theirs.get("book"))
-        if diff:
-            return diff
-    for i in range(len(a)):
-        diff = merged_difference(i, a[i]["merged"], b[i].get("merged")) or \
-            row_height_difference(i, a[i]["row_heights"], b[i])
-        if diff:
-            return diff
-    return None
+        for i, j in sorted(pairs.items()):
+            found += cell_xf_differences(i, a[i]["cell_xfs"], b[j].get("cell_xfs"))
+        found += style_differences(ours, theirs)
+    for i, j in sorted(pairs.items()):
+        found += hyperlink_differences(i, a[i]["hyperlinks"], b[j].get("hyperlinks"))
+        found += header_footer_differences(i, a[i], b[j], path, theirs.get("book"))
+    for i, j in sorted(pairs.items()):
+        found += merged_differences(i, a[i]["merged"], b[j].get("merged"))
+        found += row_height_differences(i, a[i]["row_heights"], b[j])
+    return compared, found
 
 
 def compare_file(args, path):
-    """One file's result; the views in it keep each section's cell count, not
-    its cells, and the count of fonts and formats (results.json would grow
-    too big)."""
-    result = classify_file(args, path)
-    for side in ("ours", "theirs"):
-        view = result.get(side) or {}
-        for section in view.get("sections", []):
-            section["cells"] = len(section.get("cells", []))
-        for section in view.get("sections", []):
-            for key in ("cell_xfs", "hyperlinks", "header_footer", "merged", "row_heights", "rows"):
-                section.pop(key, None)
-        for key in ("fonts", "number_formats", "formats", "cell_styles", "xfs"):
-            if view.get(key) is not None:
-                view[key] = len(view[key])
-    return result
-
-
-def classify_file(args, path):
+    """One file's result: class, reader, form, the verdicts, the count of cell
+    positions compared and every difference (field, ours, theirs); the
+    views themselves are not kept (results.json would grow too big)."""
     rel = os.path.relpath(path, args.corpus)
+    result = {"file": rel, "class": None, "reader": None, "form": None, "failure": None,
+              "verdicts": None, "cells_compared": 0, "differences": []}
     ours, failure = ours_view(args, path)
-    result = {"file": rel, "class": None}
     if failure is None and ours and ours["reason"] == "unrecognised" and \
             not path.lower().endswith(EXTENSIONS):
         result["class"] = "skipped"
         return result
-    theirs, their_failure = theirs_view(args, path)
-    result.update(ours=ours, theirs=theirs)
+    theirs, reader, their_failure = theirs_view(args, path)
+    result["reader"] = reader
     if failure or their_failure:
         result.update({"class": "failure", "failure": failure or their_failure})
         return result
     result["form"] = form_of(theirs)
+    result["verdicts"] = [verdict(ours), verdict(theirs)]
     if ours["status"] == "refused" and theirs["status"] == "refused":
         result["class"] = "refused"
         return result
-    diff = first_difference(ours, theirs, path)
-    if diff is None:
-        result["class"] = "agree"
-    else:
-        result.update({"class": "differ", "field": diff[0], "ours_value": diff[1],
-                       "theirs_value": diff[2]})
+    compared, differences = all_differences(ours, theirs, path)
+    result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
+                   "differences": differences})
     return result
 
 
-def glob_field(pattern, field):
-    """'*' and '?' are wildcards; everything else, brackets included, is literal."""
-    regex = "".join(".*" if c == "*" else "." if c == "?" else re.escape(c) for c in pattern)
-    return re.fullmatch(regex, field) is not None
-
-
+# Known-list entries: the file literal, the field literal or, for cells, one
+# section and a range (see the header).
+WILDCARDS = "*?["
 FIELD_PATTERN = re.compile(r"^(?P<field>[^=]+?)(?:=(?P<ours>.*?) vs (?P<theirs>.*?)(?: in (?P<form>.*))?)?$")
+CELL_ENTRY = re.compile(r"^sections\[(?P<section>\d+)\]\.cells\[(?:(?P<row>\d+),(?P<column>\d+)|"
+                        r"(?P<r0>\d+):(?P<r1>\d+),(?P<c0>\d+):(?P<c1>\d+))\](?P<suffix>\.xf)?$")
+CELL_FIELD = re.compile(r"^sections\[(?P<section>\d+)\]\.cells\[(?P<row>\d+),(?P<column>\d+)\]"
+                        r"(?P<suffix>\.xf)?$")
+XLRD_DECLARATION = re.compile(r"^#\s*xlrd:\s*(?P<version>\S+)\s*$")
+
+
+def cell_entry(field):
+    """(section, first row, last row, first column, last column, suffix) of a
+    cell entry's field, "bad" for a field that names cells otherwise, None
+    for a field that is no cell field."""
+    if "cells" not in field:
+        return None
+    match = CELL_ENTRY.match(field)
+    if not match:
+        return "bad"
+    if match.group("row") is not None:
+        r0 = r1 = int(match.group("row"))
+        c0 = c1 = int(match.group("column"))
+    else:
+        r0, r1, c0, c1 = (int(match.group(k)) for k in ("r0", "r1", "c0", "c1"))
+        if r0 > r1 or c0 > c1:
+            return "bad"
+    return int(match.group("section")), r0, r1, c0, c1, match.group("suffix") or ""
 
 
 def read_known(path):
-    """(entries, problems); each entry is a dict with its line number."""
-    entries, problems = [], []
+    """(entries, problems, the xlrd version the list declares or None); each
+    entry is a dict with its line number."""
+    entries, problems, version = [], [], None
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
+            declared = XLRD_DECLARATION.match(line.strip())
+            if declared:
+                version = declared.group("version")
+                continue
             if not line.strip() or line.lstrip().startswith("#"):
                 continue
             parts = [p.strip() for p in line.split(" | ")]
             if len(parts) < 2 or len(parts) > 3:
-                problems.append("known line %d: not 'PATTERN | FIELD | REASON': %s" % (number, line))
+                problems.append("known line %d: not 'FILE | FIELD | REASON': %s" % (number, line))
                 continue
             if len(parts) == 2 or not parts[2]:
                 problems.append("known line %d: entry without a reason: %s" % (number, line))
                 continue
             request = FIELD_PATTERN.match(parts[1])
             if not parts[0] or not request:
-                problems.append("known line %d: malformed pattern or field: %s" % (number, line))
+                problems.append("known line %d: malformed file or field: %s" % (number, line))
                 continue
-            entries.append({"line": number, "pattern": parts[0], "field": request.group("field").strip(),
+            field = request.group("field").strip()
+            if any(c in parts[0] for c in WILDCARDS):
+                problems.append("known line %d: wildcard in the file (name one file): %s" % (number, line))
+                continue
+            if "*" in field or "?" in field:
+                problems.append("known line %d: wildcard in the field (name one field): %s" % (number, line))
+                continue
+            cells = cell_entry(field)
+            if cells == "bad":
+                problems.append("known line %d: a cell entry names one section and a range "
+                                "(sections[S].cells[R,C] or [R0:R1,C0:C1]): %s" % (number, line))
+                continue
+            entries.append({"line": number, "file": parts[0], "field": field, "cells": cells,
                             "ours": request.group("ours"), "theirs": request.group("theirs"),
-                            "form": request.group("form"), "reason": parts[2], "used": 0})
-    return entries, problems
+                            "form": request.group("form"), "reason": parts[2], "covered": []})
+    return entries, problems, version
 
 
 # The known-list reader's own cases, run before every comparison (self_test):
@@ -1171,26 +1288,37 @@ def read_known(path):
 KNOWN_LIST_CASES = (
     ("a.xls | status | the reason", None),
     ("a.xls | status=ok vs refused:* in BIFF8 workbook | the reason", None),
+    ("a/b.xls | sections[0].cells[3,1] | the reason", None),
+    ("a.xls | sections[2].cells[0:40,1:3].xf | the reason", None),
     ("a.xls | status", "entry without a reason"),
     ("a.xls | status |", "entry without a reason"),
     ("a.xls | status | ", "entry without a reason"),
     ("a.xls | status |    ", "entry without a reason"),
-    ("a.xls", "not 'PATTERN | FIELD | REASON'"),
-    (" | status | the reason", "malformed pattern or field"),
+    ("a.xls", "not 'FILE | FIELD | REASON'"),
+    (" | status | the reason", "malformed file or field"),
+    ("*.xls | status | the reason", "wildcard in the file"),
+    ("poi/[a-z]*.xls | status | the reason", "wildcard in the file"),
+    ("a.xls | sections[*].name | the reason", "wildcard in the field"),
+    ("a.xls | fonts[?].colour | the reason", "wildcard in the field"),
+    ("a.xls | cells[3,1] | the reason", "a cell entry names one section and a range"),
+    ("a.xls | sections[0].cells | the reason", "a cell entry names one section and a range"),
+    ("a.xls | sections[0].cells[A1:C20] | the reason", "a cell entry names one section and a range"),
+    ("a.xls | sections[0].cells[9:3,0:1] | the reason", "a cell entry names one section and a range"),
 )
 
 
 def self_test():
     """The problems of the known-list reader's cases, [] when it reads each
-    as KNOWN_LIST_CASES says: a list entry without a reason must never be
-    taken as a known difference."""
+    as KNOWN_LIST_CASES says: an entry without a reason, or one that could
+    cover more than one file, field or range, must never be taken as a
+    known difference."""
     import tempfile
     failed = []
     for line, problem in KNOWN_LIST_CASES:
         with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
             f.write("# a comment\n\n" + line + "\n")
         try:
-            entries, problems = read_known(f.name)
+            entries, problems, _ = read_known(f.name)
         finally:
             os.unlink(f.name)
         if problem is None:
@@ -1201,17 +1329,47 @@ def self_test():
     return failed
 
 
-def covers(entry, result):
-    rel = result["file"]
-    if rel != entry["pattern"] and not fnmatch.fnmatchcase(rel, entry["pattern"]):
+def covers(entry, result, difference):
+    """Whether the entry covers one difference (field, ours, theirs) of the
+    result's file."""
+    if result["file"] != entry["file"]:
         return False
-    if not glob_field(entry["field"], result["field"]):
-        return False
-    for key, value in (("ours", result["ours_value"]), ("theirs", result["theirs_value"]),
-                       ("form", result["form"])):
+    field, ours, theirs = difference
+    if entry["cells"] is None:
+        if field != entry["field"]:
+            return False
+    else:
+        cell = CELL_FIELD.match(field)
+        section, r0, r1, c0, c1, suffix = entry["cells"]
+        if not cell or int(cell.group("section")) != section or (cell.group("suffix") or "") != suffix or \
+                not (r0 <= int(cell.group("row")) <= r1 and c0 <= int(cell.group("column")) <= c1):
+            return False
+    for key, value in (("ours", ours), ("theirs", theirs), ("form", result["form"])):
         if entry[key] is not None and not fnmatch.fnmatchcase(value, entry[key].strip()):
             return False
     return True
+
+
+def entry_text(entry):
+    return "%s | %s" % (entry["file"], entry["field"])
+
+
+def entry_problems(entry):
+    """What is wrong with an entry once the run is matched: stale (it covers
+    no difference), or a cell range wider than the bounding box of the
+    differences it covers."""
+    if not entry["covered"]:
+        return ["known line %d: stale, covers no difference of this run: %s" % (entry["line"], entry_text(entry))]
+    if entry["cells"] is None:
+        return []
+    positions = [CELL_FIELD.match(field) for field in entry["covered"]]
+    rows = [int(p.group("row")) for p in positions]
+    columns = [int(p.group("column")) for p in positions]
+    box = (min(rows), max(rows), min(columns), max(columns))
+    if box != entry["cells"][1:5]:
+        shown = "%d,%d" % (box[0], box[2]) if box[0] == box[1] and box[2] == box[3] else range_text(box)
+        return ["known line %d: too wide: differences only in %s: %s" % (entry["line"], shown, entry_text(entry))]
+    return []
 
 
 def corpus_files(root):
@@ -1227,6 +1385,33 @@ def table(rows, header):
     return [line(header), line(["-" * w for w in widths])] + [line(r) for r in rows]
 
 
+def is_cell(field):
+    return CELL_FIELD.match(field) is not None and not field.endswith(".xf")
+
+
+def tally(result):
+    """The result's counts: cells equal, known and unexplained; other
+    differences known and unexplained."""
+    counts = {"cells_equal": result["cells_compared"], "cells_known": 0, "cells_unexplained": 0,
+              "other_known": 0, "other_unexplained": 0}
+    for field, _, _, reason in result["differences"]:
+        kind = "cells" if is_cell(field) else "other"
+        counts[kind + ("_known" if reason else "_unexplained")] += 1
+        if kind == "cells":
+            counts["cells_equal"] -= 1
+    return counts
+
+
+def second_reader(args):
+    """The second reader's script, or None: the one named by --second-reader
+    when it exists; else gnumeric_dump.py beside this file when it exists
+    and ssconvert is on PATH."""
+    if args.second_reader is not None:
+        return args.second_reader if os.path.isfile(args.second_reader) else None
+    script = os.path.join(HERE, "gnumeric_dump.py")
+    return script if os.path.isfile(script) and shutil.which("ssconvert") else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("corpus")
@@ -1235,6 +1420,8 @@ def main():
     parser.add_argument("--known", default=os.path.join(HERE, "known_differences.txt"))
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--xlrd-dump", default=os.path.join(HERE, "xlrd_dump.py"))
+    parser.add_argument("--second-reader", help="the reader for files xlrd refuses "
+                        "(default: gnumeric_dump.py beside this file, when ssconvert is on PATH)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds per file and side")
     parser.add_argument("--jobs", type=int,
                         default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
@@ -1248,49 +1435,70 @@ def main():
     if not os.path.isdir(args.corpus):
         print("compat: SKIPPED: no corpus folder %s" % args.corpus)
         return SKIP
-    if run([args.python, "-c", "import xlrd"], 60)[0] != 0:
+    code, out, _ = run([args.python, "-c", "import xlrd; print(xlrd.__VERSION__)"], 60)
+    if code != 0:
         print("compat: SKIPPED: %s has no xlrd" % args.python)
         return SKIP
+    xlrd_version = out.decode("utf-8", "replace").strip()
     args.corpus = os.path.abspath(args.corpus)
+    args.second_reader = second_reader(args)
 
-    entries, problems = read_known(args.known)
+    entries, problems, declared = read_known(args.known)
+    if declared is None:
+        print("compat: the known list %s declares no xlrd version ('# xlrd: X.Y.Z')" % args.known)
+        return 1
+    if declared != xlrd_version:
+        print("compat: xlrd %s found, the known list was written against %s" % (xlrd_version, declared))
+        return 1
     paths = list(corpus_files(args.corpus))
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_file(args, p), paths))
     results = [r for r in results if r["class"] != "skipped"]
 
-    unknown = []
     for result in results:
-        if result["class"] != "differ":
-            continue
-        entry = next((e for e in entries if covers(e, result)), None)
-        result["known"] = entry["reason"] if entry else None
-        if entry:
-            entry["used"] += 1
-        else:
-            unknown.append(result)
+        own = [e for e in entries if e["file"] == result["file"]]
+        marked = []
+        for difference in result["differences"]:
+            entry = next((e for e in own if covers(e, result, difference)), None)
+            if entry:
+                entry["covered"].append(difference[0])
+            marked.append(tuple(difference) + (entry["reason"] if entry else None,))
+        result["differences"] = marked
+        result.update(tally(result))
     for entry in entries:
-        if entry["used"] == 0:
-            problems.append("known line %d: stale, covers no difference of this run: %s | %s" %
-                            (entry["line"], entry["pattern"], entry["field"]))
+        problems += entry_problems(entry)
 
     count = lambda c: sum(1 for r in results if r["class"] == c)
-    differ = [r for r in results if r["class"] == "differ"]
+    total = lambda key: sum(r.get(key, 0) for r in results)
+    readers = collections.Counter(r["reader"] for r in results)
     failures = [r for r in results if r["class"] == "failure"]
-    known = len(differ) - len(unknown)
-    summary = ("compat: %d files: %d agree, %d differ (%d known, %d unknown), %d refused by both, "
-               "%d failures, %d known-list problems" %
-               (len(results), count("agree"), len(differ), known, len(unknown), count("refused"),
-                len(failures), len(problems)))
+    unexplained = total("cells_unexplained") + total("other_unexplained")
+    summary = ("compat: xlrd %s; %d files (judged by xlrd %d, gnumeric %d, none %d): %d agree, %d differ, "
+               "%d refused by both, %d failures; cells: %d compared, %d equal, %d known, %d unexplained; "
+               "other differences: %d known, %d unexplained; %d known-list problems" %
+               (xlrd_version, len(results), readers["xlrd"], readers["gnumeric"], readers["none"],
+                count("agree"), count("differ"), count("refused"), len(failures), total("cells_compared"),
+                total("cells_equal"), total("cells_known"), total("cells_unexplained"),
+                total("other_known"), total("other_unexplained"), len(problems)))
     lines = [summary]
+    differ = [r for r in results if r["class"] == "differ"]
     if differ:
-        lines += ["", "First difference per differing file:"]
-        rows = [[r["file"], r["field"], r["ours_value"], r["theirs_value"], r["form"],
-                 r["known"] if r["known"] else "UNKNOWN"] for r in differ]
-        lines += table(rows, ["file", "field", "ours", "xlrd", "form", "known reason"])
+        lines += ["", "Differing files (differences known / unexplained):"]
+        rows = [[r["file"], r["reader"], r["form"], "%d/%d" % (r["cells_known"], r["cells_unexplained"]),
+                 "%d/%d" % (r["other_known"], r["other_unexplained"])] for r in differ]
+        lines += table(rows, ["file", "reader", "form", "cells", "other"])
+    rows = []
+    for r in differ:
+        unknown = [d for d in r["differences"] if d[3] is None]
+        rows += [[r["file"], r["reader"], field, ours, theirs] for field, ours, theirs, _ in unknown[:SHOWN_PER_FILE]]
+        if len(unknown) > SHOWN_PER_FILE:
+            rows.append([r["file"], r["reader"], "... and %d more" % (len(unknown) - SHOWN_PER_FILE), "", ""])
+    if rows:
+        lines += ["", "Unexplained differences (the first %d per file):" % SHOWN_PER_FILE]
+        lines += table(rows, ["file", "reader", "field", "ours", "theirs"])
     if failures:
         lines += ["", "Failures (never covered by the known list):"]
-        lines += ["  %s: %s" % (r["file"], r["failure"]) for r in failures]
+        lines += ["  %s (%s): %s" % (r["file"], r["reader"], r["failure"]) for r in failures]
     if problems:
         lines += ["", "Known-list problems:"] + ["  " + p for p in problems]
     text = "\n".join(lines) + "\n"
@@ -1299,9 +1507,12 @@ def main():
         os.makedirs(args.report_dir, exist_ok=True)
         with open(os.path.join(args.report_dir, "report.txt"), "w", encoding="utf-8") as f:
             f.write(text)
+        for r in results:
+            r["unexplained"] = [d[:3] for d in r.pop("differences") if d[3] is None][:SHOWN_PER_FILE]
         with open(os.path.join(args.report_dir, "results.json"), "w", encoding="utf-8") as f:
-            json.dump(results, f, ensure_ascii=False, indent=1)
-    return 1 if unknown or failures or problems else 0
+            f.write('{"xlrd": %s, "results": [\n' % json.dumps(xlrd_version))
+            f.write(",\n".join(json.dumps(r, ensure_ascii=False) for r in results) + "\n]}\n")
+    return 1 if unexplained or failures or problems else 0
 
 
 if __name__ == "__main__":

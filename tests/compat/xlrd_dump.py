@@ -57,7 +57,8 @@ formatted open (null when it failed or the sheet's records cannot be walked):
                   as code page 1252) rather than the UTF-16 block behind it}],
                   xlrd's hyperlink_list
     "header_footer" {"header", "footer"}: the code string of the sheet's
-                  HEADER and FOOTER records, decoded with xlrd's own string
+                  HEADER and FOOTER records (not those of a custom view,
+                  between USERSVIEWBEGIN and USERSVIEWEND), decoded with xlrd's own string
                   readers (xlrd 1.2 keeps neither); null for a record that
                   is absent or empty
 The cell record types and the two records come from a walk over the
@@ -178,9 +179,9 @@ class NullLog:
         pass
 
 
-def open_formatted(path):
+def open_formatted(path, encoding):
     """The book again, with formatting (colinfo_map, font_list)."""
-    return xlrd.open_workbook(path, logfile=NullLog(), verbosity=0,
+    return xlrd.open_workbook(path, logfile=NullLog(), verbosity=0, encoding_override=encoding,
                               formatting_info=True, on_demand=True)
 
 
@@ -196,7 +197,7 @@ def columns_of(sheet):
     return columns
 
 
-def open_book(path, boundsheets):
+def open_book(path, boundsheets, encoding=None):
     """Opens path with xlrd; each sheet-table entry xlrd decodes is appended to
     boundsheets as (name, type code, visibility). xlrd keeps only worksheets
     in its sheet list but traces every entry at verbosity 2, so its trace call
@@ -210,7 +211,7 @@ def open_book(path, boundsheets):
 
     xlrd.book.fprintf = catch
     try:
-        book = xlrd.open_workbook(path, logfile=NullLog(), verbosity=2,
+        book = xlrd.open_workbook(path, logfile=NullLog(), verbosity=2, encoding_override=encoding,
                                   formatting_info=False, on_demand=True)
     finally:
         xlrd.book.fprintf = original
@@ -220,6 +221,11 @@ def open_book(path, boundsheets):
         # these marked strings.
         book._sharedstrings = [SharedText(s) for s in book._sharedstrings]
     return book
+
+
+# The code page the filter reads 8-bit texts in when no CODEPAGE record
+# names one.
+DEFAULT_CODE_PAGE = "cp1252"
 
 
 # xlrd's font_list holds a made-up font at this index (no FONT record is
@@ -329,6 +335,9 @@ CELL_RECORDS = (0x0006, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E, 0x00BD, 0x00BE, 
                 0x0406)
 MULRK, MULBLANK = 0x00BD, 0x00BE
 HEADER, FOOTER = 0x0014, 0x0015
+# A custom view's settings, its own HEADER and FOOTER among them, stand
+# between these two records; they are not the sheet's.
+USERSVIEWBEGIN, USERSVIEWEND = 0x01AA, 0x01AB
 BOF_RECORDS = (0x0009, 0x0209, 0x0409, 0x0809)
 EOF_RECORD = 0x000A
 
@@ -354,15 +363,18 @@ def sheet_records(book, index):
 def walk_sheet(book, index):
     """({(row, column): record type of the cell there}, {"header", "footer"})."""
     cells, strings = {}, {"header": None, "footer": None}
+    in_view = False
     for kind, data in sheet_records(book, index):
-        if kind in (MULRK, MULBLANK) and len(data) >= 6:
+        if kind in (USERSVIEWBEGIN, USERSVIEWEND):
+            in_view = kind == USERSVIEWBEGIN
+        elif kind in (MULRK, MULBLANK) and len(data) >= 6:
             row, first = struct.unpack("<HH", data[:4])
             last = struct.unpack("<H", data[-2:])[0]
             for column in range(first, last + 1):
                 cells.setdefault((row, column), kind)
         elif kind in CELL_RECORDS and len(data) >= 4:
             cells.setdefault(struct.unpack("<HH", data[:4]), kind)
-        elif kind in (HEADER, FOOTER) and data:
+        elif kind in (HEADER, FOOTER) and data and not in_view:
             if book.biff_version >= 80:
                 text = xlrd.biffh.unpack_unicode(data, 0, lenlen=2)
             else:
@@ -423,9 +435,11 @@ def cells_of(sheet):
     return cells
 
 
-def dump(path):
+def dump(path, encoding=None):
+    """The dump of path; encoding: the code page xlrd is to read 8-bit texts
+    in, None for xlrd's own choice from the CODEPAGE record."""
     result = {"reader": "xlrd " + xlrd.__VERSION__, "status": "ok", "reason": None,
-              "detail": None, "book": None, "sheets": [], "sections": [],
+              "detail": None, "encoding": encoding, "book": None, "sheets": [], "sections": [],
               "first_font_height": None, "columns_detail": None, "fonts": None, "formats": None,
               "xf_biff_version": None, "xfs": None}
     with open(path, "rb") as f:
@@ -438,7 +452,7 @@ def dump(path):
     columns_by_sheet = []  # (sheet entry, xlrd's worksheet index)
     cells = {}  # id of a sheet entry: its cells
     try:
-        book = open_book(path, boundsheets)
+        book = open_book(path, boundsheets, encoding)
         result["book"] = {"biff_version": book.biff_version,
                           "globals": book.biff_version >= 45,
                           "datemode": book.datemode, "codepage": book.codepage,
@@ -463,6 +477,12 @@ def dump(path):
                 columns_by_sheet.append((entry, index))
             result["sheets"].append(entry)
     except Exception as error:  # xlrd reports damage by raising anything
+        if isinstance(error, UnicodeDecodeError) and encoding is None and \
+                (result["book"] is None or result["book"]["codepage"] is None):
+            # A BIFF2-5 file without a CODEPAGE record: xlrd takes its 8-bit
+            # texts for ASCII and fails on the first byte above 0x7F; the
+            # filter reads them in its default set, code page 1252.
+            return dump(path, DEFAULT_CODE_PAGE)
         result.update(status="refused", reason=refusal(error),
                       detail="%s: %s" % (type(error).__name__, error), sheets=[])
         return result
@@ -471,7 +491,7 @@ def dump(path):
     links, header_footer = {}, {}  # id of a sheet entry: its links, its header and footer
     row_facts = {}  # id of a sheet entry: merged, rows, default_row_height, default_row_hidden
     try:
-        formatted = open_formatted(path)
+        formatted = open_formatted(path, encoding)
         if formatted.font_list:
             result["first_font_height"] = formatted.font_list[0].height
         for entry, index in columns_by_sheet:

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""harness_selftest.py --xlview XLVIEW --library LIBRARY --sample SAMPLE: runs
+compare.py over a corpus of copies of the sample workbook (three sheets,
+tests/support/biff_writer_sample.h) against readers that differ from xlrd on
+purpose, and checks what it reports and its exit status.
+
+The readers are small wrappers written into the temporary folder: the first
+runs xlrd_dump.py and changes the last cell of the third section of a file
+named differ.xls (B1 of "Hidden", RK 42, becomes 43) and refuses a file named
+refused.xls; the second stands for the second reader and gives xlrd's view
+of a file cut to the fields a reader without formatting gives. Each case
+(CASES) is a corpus, a known list and the options, with the exit status
+and the texts the output must hold.
+
+Exit status 0 when every case holds, 1 otherwise, 77 when /usr/bin/python3
+has no xlrd.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SKIP = 77
+
+# The cell the first reader changes: the last of the sample's third sheet.
+CHANGED_CELL = "sections[2].cells[0,1]"
+
+FIRST_READER = '''import json, os, subprocess, sys
+out = subprocess.run([sys.executable, %r, sys.argv[1]], capture_output=True, check=True).stdout
+view = json.loads(out)
+name = os.path.basename(sys.argv[1])
+if name == "differ.xls":
+    cell = view["sections"][2]["cells"][-1]
+    assert cell[:3] == [0, 1, "number"], cell
+    cell[3] += 1
+if name == "refused.xls":
+    view.update(status="refused", reason="damaged", sections=[], detail="refused by the test")
+print(json.dumps(view))
+'''
+
+SECOND_READER = '''import json, subprocess, sys
+out = subprocess.run([sys.executable, %r, sys.argv[1]], capture_output=True, check=True).stdout
+view = json.loads(out)
+sections = [{key: s[key] for key in ("name", "kind", "hidden", "cells")} for s in view["sections"]]
+print(json.dumps({"reader": "gnumeric", "status": view["status"], "reason": view["reason"],
+                  "sections": sections}))
+'''
+
+# (name, corpus files, known-list lines, second reader, exit status, texts
+# the output holds). "{xlrd}" in a line is the xlrd version found.
+HEADER = "# xlrd: {xlrd}"
+ENTRY = "differ.xls | %s | changed by the test's reader"
+CASES = (
+    ("a difference in the third sheet's last cell is unexplained",
+     ["agree.xls", "differ.xls"], [HEADER], None, 1,
+     ["1 agree, 1 differ", "1 unexplained", "differ.xls", CHANGED_CELL, "integer 42", "number 43.0"]),
+    ("an entry naming that cell covers it",
+     ["agree.xls", "differ.xls"], [HEADER, ENTRY % CHANGED_CELL], None, 0,
+     ["1 known, 0 unexplained", "0 known-list problems"]),
+    ("an entry naming the range that cell is the bounding box of covers it",
+     ["differ.xls"], [HEADER, ENTRY % "sections[2].cells[0:0,1:1]"], None, 0,
+     ["1 known, 0 unexplained"]),
+    ("a range wider than the difference is rejected",
+     ["differ.xls"], [HEADER, ENTRY % "sections[2].cells[0:0,0:1]"], None, 1,
+     ["too wide: differences only in 0,1", "1 known-list problems"]),
+    ("a range in another section covers nothing",
+     ["differ.xls"], [HEADER, ENTRY % "sections[1].cells[0,1]"], None, 1,
+     ["stale", "1 unexplained"]),
+    ("a wildcard file is rejected",
+     ["differ.xls"], [HEADER, "*.xls | %s | the reason" % CHANGED_CELL], None, 1,
+     ["wildcard in the file", "1 unexplained"]),
+    ("a cell entry without a section is rejected",
+     ["differ.xls"], [HEADER, ENTRY % "cells[0,1]"], None, 1,
+     ["a cell entry names one section and a range"]),
+    ("an entry for a file that agrees is stale",
+     ["agree.xls"], [HEADER, "agree.xls | %s | the reason" % CHANGED_CELL], None, 1,
+     ["stale, covers no difference"]),
+    ("another xlrd than the list's ends the run",
+     ["agree.xls"], ["# xlrd: 0.0.1"], None, 1,
+     ["found, the known list was written against 0.0.1"]),
+    ("a file xlrd refuses is judged by the second reader",
+     ["agree.xls", "refused.xls"], [HEADER], "second", 0,
+     ["judged by xlrd 1, gnumeric 1, none 0", "2 agree"]),
+    ("without the second reader it is compared with xlrd's refusal",
+     ["refused.xls"], [HEADER], "absent", 1,
+     ["judged by xlrd 0, gnumeric 0, none 1", "status", "refused:damaged"]),
+)
+
+
+def run_case(args, folder, xlrd_version, case):
+    """The case's failure text, or None when it holds."""
+    name, files, known, second, status, texts = case
+    corpus = os.path.join(folder, "corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    for file in files:
+        shutil.copyfile(args.sample, os.path.join(corpus, file))
+    known_path = os.path.join(folder, "known.txt")
+    with open(known_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(line.format(xlrd=xlrd_version) for line in known) + "\n")
+    argv = [sys.executable, os.path.join(HERE, "compare.py"), "--xlview", args.xlview,
+            "--library", args.library, "--known", known_path, "--jobs", "2",
+            "--xlrd-dump", os.path.join(folder, "first_reader.py"),
+            "--second-reader", os.path.join(folder, "second_reader.py" if second == "second" else "absent.py"),
+            corpus]
+    done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+    output = done.stdout + done.stderr
+    missing = [text for text in texts if text not in output]
+    if done.returncode != status or missing:
+        return "%s: exit status %d (expected %d), missing %r in:\n%s" % (name, done.returncode, status,
+                                                                         missing, output)
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--xlview", required=True)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--sample", required=True)
+    args = parser.parse_args()
+    found = subprocess.run([sys.executable, "-c", "import xlrd; print(xlrd.__VERSION__)"],
+                           capture_output=True, text=True)
+    if found.returncode != 0:
+        print("harness self-test: SKIPPED: %s has no xlrd" % sys.executable)
+        return SKIP
+    failed = []
+    with tempfile.TemporaryDirectory() as folder:
+        dump = os.path.join(HERE, "xlrd_dump.py")
+        for script, text in (("first_reader.py", FIRST_READER), ("second_reader.py", SECOND_READER)):
+            with open(os.path.join(folder, script), "w", encoding="utf-8") as f:
+                f.write(text % dump)
+        for case in CASES:
+            failure = run_case(args, folder, found.stdout.strip(), case)
+            if failure:
+                failed.append(failure)
+    for failure in failed:
+        print("harness self-test FAILED: " + failure)
+    print("harness self-test: %d of %d cases hold" % (len(CASES) - len(failed), len(CASES)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
