@@ -158,9 +158,6 @@ int main(int argc, char** argv) {
   if (options.stop_every > 0) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
-    // A stop after every position makes one read call per position: a full
-    // sheet has 65536 x 256 of them.
-    protocol.max_reads_per_section = 1u << 25;
   }
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
