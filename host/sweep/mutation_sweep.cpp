@@ -25,7 +25,9 @@
 // be tied to it), "FAIL FILE CASE DETAIL" on stdout per failing case, then
 // "sweep: FILE cases N failed M". Exit 0 when none failed, 1 when one did,
 // 2 for a usage or input error; an unrecognised file type is reported and
-// counts as zero cases.
+// counts as zero cases. A case that makes no host call for kWatchdogSeconds
+// ends the process with "no host call for N s (load average A B C)" and
+// exit status kWatchdogExit, 4 (host/watchdog.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   uint32_t run = 0, failed = 0;
+  host::Watchdog watchdog;
+  host::WatchdogStart(&watchdog, "mutation_sweep", host::kWatchdogSeconds);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     if (i > 0 && (i < options.first || i - std::max<uint32_t>(options.first, 1) >= options.count))
       continue;
@@ -183,13 +187,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "case %s\n", name.c_str());
     std::fflush(stderr);
     host::SweepRunResult result;
-    host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result);
+    host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result,
+                   &watchdog);
     ++run;
     if (result.problems.empty()) continue;
     ++failed;
     std::printf("FAIL %s %s %s\n", options.file, name.c_str(), Joined(result.problems).c_str());
     std::fflush(stdout);
   }
+  host::WatchdogStop(&watchdog);
   std::printf("sweep: %s cases %u failed %u\n", options.file, run, failed);
   return failed == 0 ? 0 : 1;
 }

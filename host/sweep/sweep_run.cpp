@@ -41,7 +41,7 @@ bool SweepIsBound(const std::string& error) {
 }
 
 void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,
-              SweepRunResult* out) {
+              SweepRunResult* out, Watchdog* watchdog) {
   *out = SweepRunResult{};
   // Exactly as long as the case, so the sanitizer sees any read beyond it.
   const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
@@ -52,7 +52,9 @@ void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t 
   budget.reader_offset = &FilterReaderOffset;
   ProtocolOptions options = SweepOptions(file_id);
   options.budget = &budget;
+  if (watchdog != nullptr) WatchdogWatch(watchdog, &budget);
   ProtocolRun(table, &mem.file, options, SweepScript(), result.get());
+  if (watchdog != nullptr) WatchdogWatch(watchdog, nullptr);
 
   out->open_code = result->open_code;
   out->aborted = result->recorder.aborted;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/protocol.h"
+#include "host/watchdog.h"
 
 namespace host {
 
@@ -32,9 +33,10 @@ struct SweepRunResult {
 };
 
 // `table` is checked (ProtocolGetTable). The bytes are copied into a buffer
-// of their exact size first, so a read past the end is caught.
+// of their exact size first, so a read past the end is caught. `watchdog`,
+// when given, watches the run's budget during the run.
 void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,
-              SweepRunResult* out);
+              SweepRunResult* out, Watchdog* watchdog = nullptr);
 
 // True when a driver error says a bound was reached.
 [[nodiscard]] bool SweepIsBound(const std::string& error);

@@ -355,6 +355,17 @@ def sanitizer_env():
     return env
 
 
+VIEWER_BACKSTOP_SECONDS = 3600
+
+
+def load_average():
+    try:
+        with open("/proc/loadavg") as f:
+            return "load average " + " ".join(f.read().split()[:3])
+    except OSError:
+        return "load average unknown"
+
+
 def run(argv, timeout, env=None):
     """(returncode or None on time-out, stdout, stderr) of argv, no shell."""
     try:
@@ -374,10 +385,14 @@ def ours_view(args, path):
     """Our side, normalized: (view, failure text or None). view is None when
     the viewer did not recognise the file type."""
     argv = [args.xlview, "--json", args.library, path]
-    code, out, err = run(argv, args.timeout, sanitizer_env())
+    # The viewer judges its own hangs by counted work and its watchdog
+    # (host/work_budget.h, host/watchdog.h); the time-out is only a far
+    # backstop, the same on any machine, never the verdict.
+    code, out, err = run(argv, VIEWER_BACKSTOP_SECONDS, sanitizer_env())
     errtext = err.decode("utf-8", "replace")
     if code is None:
-        return None, "timed out after %ss" % args.timeout
+        return None, "backstop: the viewer still ran after %ss (%s)" % (
+            VIEWER_BACKSTOP_SECONDS, load_average())
     if SANITIZER_REPORT.search(errtext) or code == SANITIZER_EXIT:
         report = [l for l in errtext.splitlines() if SANITIZER_REPORT.search(l)]
         return None, "sanitizer report: " + (report[0] if report else first_line(err))[:200]
