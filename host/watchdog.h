@@ -24,8 +24,11 @@ namespace host {
 inline constexpr int kWatchdogExit = 4;
 
 // No host call for this long ends the process. The slowest whole case
-// measured on an idle machine under ASan and UBSan: SLOWEST_FIGURE; this is
-// more than ten times that.
+// measured on an idle machine under ASan and UBSan is the viewer with
+// --stop-every 1 over SharedFormulaTest.xls (4.26 million positions, about
+// 60 million host calls): 37 s for the whole run, and about 7.5 s for its
+// intact case in the sweep. Ten minutes with no host call at all is more
+// than ten times the whole of either.
 inline constexpr uint32_t kWatchdogSeconds = 600;
 
 struct Watchdog {

@@ -45,7 +45,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compat"))
-from compare import EXTENSIONS, SKIP, corpus_files, table  # noqa: E402  the same file selection
+from compare import EXTENSIONS, SKIP, corpus_files, load_average, table  # noqa: E402  the same file selection
 
 BIFF8_WORKBOOK = 1438
 SMALL, MEDIUM = 256 * 1024, 1024 * 1024
@@ -83,14 +83,6 @@ def first_report_line(stderr):
             return line.strip()[:200]
     lines = [l for l in stderr.splitlines() if not CASE_LINE.match(l)]
     return (lines[-1].strip()[:200] if lines else "no output")
-
-
-def load_average():
-    try:
-        with open("/proc/loadavg") as f:
-            return "load average " + " ".join(f.read().split()[:3])
-    except OSError:
-        return "load average unknown"
 
 
 def verdict(detail):
