@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/budget_file.h"
+#include "host/file_open.h"
 #include "host/trace.h"
 
 namespace host {
@@ -63,16 +65,35 @@ bool SaveRegion(VwGetDataFn get, XlProc* proc, uint16_t size, const char* name,
 // Everything the run needs between the calls.
 struct Run {
   const EntryTable& table;
-  BlockFile* file;
+  BlockFile* file;  // the counting handle over the caller's
   const ProtocolOptions& options;
   ProtocolResult* result;
   XlProc* proc;
+  WorkBudget* budget;
+  bool hang_reported = false;
 };
+
+// Counts `n` entry-point calls of the driver's.
+void Charge(Run* run, int n = 1) {
+  for (int i = 0; i < n; ++i) BudgetCharge(run->budget);
+}
+
+// Reports the hang once, while the instance is still there for its offset.
+// True when over budget.
+bool OverBudget(Run* run) {
+  if (!BudgetOver(run->budget)) return false;
+  if (!run->hang_reported) {
+    run->hang_reported = true;
+    run->result->errors.push_back(BudgetMessage(*run->budget));
+  }
+  return true;
+}
 
 void Install(Run* run) {
   auto set = Slot<VwSetSoRtnFn>(run->table, kVwSlotSetSoRtn);
   for (std::size_t i = 0; i < TraceRoutineCount(); ++i) {
     const uint16_t id = TraceRoutineIdAt(i);
+    Charge(run);
     const uint16_t back = set(id, RecorderRoutine(id), run->proc);
     if (back != id)
       run->result->errors.push_back("VwSetSoRtn(" + std::to_string(id) + ") handed back " +
@@ -88,28 +109,29 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
   rec->end_of_section = false;
   rec->stopped = false;
   SectionResult section;
+  Charge(run, 2);
   section.section_code = Slot<VwStreamSectionFn>(run->table, kVwSlotStreamSection)(run->file, run->proc);
   if (!rec->aborted) section.tell_code = Slot<VwStreamTellFn>(run->table, kVwSlotStreamTell)(run->file, run->proc);
   auto read = Slot<VwStreamReadFn>(run->table, kVwSlotStreamRead);
   uint32_t idle = 0;
   bool restore = false;
-  while (!rec->end_of_section && !rec->end_of_file && !rec->aborted) {
-    if (section.reads == run->options.max_reads_per_section) {
-      result->errors.push_back("section " + std::to_string(number) + ": no end after " +
-                               std::to_string(section.reads) + " reads");
-      break;
-    }
-    if (restore && run->options.scramble_before_restore)
+  while (!rec->end_of_section && !rec->end_of_file && !rec->aborted && !OverBudget(run)) {
+    if (restore && run->options.scramble_before_restore) {
+      Charge(run, 2);
       ProtocolScramble(run->table, run->proc, *saved, &result->errors);
+    }
+    if (restore) Charge(run, 2);
     if (restore && ProtocolRestore(run->table, run->proc, saved, &result->errors)) ++result->restores;
     restore = false;
     rec->stopped = false;
     const uint64_t calls_before = rec->calls;
+    Charge(run);
     section.last_read = read(run->file, run->proc);
     ++section.reads;
     if (rec->stopped && !rec->end_of_section && !rec->end_of_file && !rec->aborted) {
       ++section.stops;
       if (run->options.save_at_stops || run->options.restore_at_stops) {
+        Charge(run, 4);  // VwGetInfo twice, VwGetData, VwGetSectionData
         if (ProtocolSave(run->table, run->proc, saved, &result->errors)) ++result->saves;
         restore = run->options.restore_at_stops && saved->valid;
       }
@@ -129,15 +151,14 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
 void ReadFile(Run* run) {
   Recorder* rec = &run->result->recorder;
   SavedPosition saved;
-  uint32_t number = 1;
-  for (; number <= run->options.max_sections; ++number) {
+  // Each section costs at least its VwStreamSection and VwStreamTell, so
+  // the budget ends a filter that starts sections without end.
+  for (uint32_t number = 1; !OverBudget(run); ++number) {
     ReadSection(run, number, &saved);
     if (rec->end_of_file || rec->aborted) return;
     const SectionResult& last = run->result->sections.back();
     if (!last.ended) return;  // the error is already reported
   }
-  run->result->errors.push_back("no end of file after " +
-                                std::to_string(run->options.max_sections) + " sections");
 }
 
 }  // namespace
@@ -233,21 +254,36 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
   result->sections.clear();
   RecorderInit(&result->recorder, script);
   Recorder* rec = &result->recorder;
+  WorkBudget own;
+  WorkBudget* budget = options.budget != nullptr ? options.budget : &own;
+  HandleSource source;
+  BudgetPrepare(GetHandleSource(file, &source) ? source.bytes : std::span<const uint8_t>(),
+                budget);
+  rec->budget = budget;
+  BudgetFile counted;
+  BudgetFileInit(&counted, file, budget);
+  BudgetCharge(budget);
   XlProc* proc = Slot<VwAllocProcFn>(table, kVwSlotAllocProc)();
   result->instance = proc != nullptr;
   if (proc == nullptr) {
     result->errors.push_back("VwAllocProc gave no instance");
+    rec->budget = nullptr;
     return;
   }
-  Run run{table, file, options, result, proc};
+  budget->proc = proc;
+  Run run{table, &counted.file, options, result, proc, budget};
+  file = &counted.file;
   uint32_t local = 0;
+  Charge(&run);
   if (Slot<VwLocalUpFn>(table, kVwSlotLocalUp)(kLocalValue, &local, proc) != kLocalValue ||
       local != kLocalValue)
     result->errors.push_back("VwLocalUp did not hand its value back");
   Install(&run);
+  Charge(&run);
   Slot<VwSetUserFn>(table, kVwSlotSetUser)(RecorderUser1(rec), RecorderUser2(rec), proc);
 
   result->info = FilterInfo{options.filter_flags, options.host_charset, {}};
+  Charge(&run);
   result->open_code = Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(file, options.file_id, 0,
                                                                     &result->info, proc);
   if (std::memchr(result->info.type_name, 0, kFilterTypeNameSize) == nullptr) {
@@ -255,19 +291,27 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
     result->info.type_name[kFilterTypeNameSize - 1] = 0;
   }
   if (result->open_code == kVwOk) {
-    if (!rec->aborted) ReadFile(&run);
+    if (!rec->aborted && !OverBudget(&run)) ReadFile(&run);
     if (!rec->aborted || options.close_after_abort) {
+      Charge(&run);
       BlockFile* back = Slot<VwStreamCloseFn>(table, kVwSlotStreamClose)(file, proc);
       if (back != file) result->errors.push_back("VwStreamClose did not hand the file back");
     }
   }
+  OverBudget(&run);
+  budget->proc = nullptr;  // released below
   local = 0;
+  Charge(&run, 2);
   if (Slot<VwLocalDownFn>(table, kVwSlotLocalDown)(kLocalValue, &local) != kLocalValue ||
       local != kLocalValue)
     result->errors.push_back("VwLocalDown did not hand its value back");
   if (Slot<VwFreeProcFn>(table, kVwSlotFreeProc)(proc) != proc)
     result->errors.push_back("VwFreeProc did not hand the instance back");
   result->released = true;
+  rec->budget = nullptr;
+  result->calls = budget->calls.load(std::memory_order_relaxed);
+  result->budget_limit = budget->limit;
+  result->over_budget = budget->over;
   RecorderFlush(rec);
   result->errors.insert(result->errors.end(), rec->errors.begin(), rec->errors.end());
 }

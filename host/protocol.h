@@ -13,9 +13,17 @@
 //
 // After an abort nothing more is read from the file; the close is still
 // called (unless ProtocolOptions::close_after_abort is off) so the open's
-// blocks are released. Every loop is bounded: sections per file, reads per
-// section, and reads that return non-zero without any output routine call;
-// reaching a bound is reported as an error.
+// blocks are released.
+//
+// Every loop is bounded by the work budget (host/work_budget.h): the file
+// is handed to the filter through a counting handle (host/budget_file.h),
+// the recorder counts every output-routine call and the driver its own
+// entry-point calls. Over budget the driver makes no further VwStreamRead or
+// VwStreamSection call, still closes and releases the instance, and reports
+// the hang (BudgetMessage) as an error. Reads in a row that return non-zero
+// without any output routine call are bounded apart (max_idle_reads): a
+// filter that keeps answering "more to come" with nothing done is a fault
+// however small the budget spent.
 //
 // Positions: when a read stopped because the host answered 1 to a
 // checkpoint 4, the driver can save the position (VwGetData and
@@ -34,6 +42,7 @@
 
 #include "core/common/vw_entry.h"
 #include "host/recording_host.h"
+#include "host/work_budget.h"
 
 namespace host {
 
@@ -60,8 +69,6 @@ struct ProtocolOptions {
   uint16_t file_id = 1438;
   uint32_t filter_flags = 0;             // FilterInfo flags in
   uint32_t host_charset = 0x00030100;    // FilterInfo character set in
-  uint32_t max_sections = 4096;
-  uint32_t max_reads_per_section = 1u << 20;
   uint32_t max_idle_reads = 16;  // reads in a row with a non-zero result and no output
   bool save_at_stops = false;     // save the position whenever a read stopped
   bool restore_at_stops = false;  // and copy it back before the next read
@@ -70,6 +77,10 @@ struct ProtocolOptions {
   // (stale words left in the instance) then goes wrong visibly.
   bool scramble_before_restore = false;
   bool close_after_abort = true;
+  // The run's budget, for a caller that watches its count (host/watchdog.h)
+  // or sets its limit or reader offset; null: the run keeps its own. A
+  // limit of 0 is derived from the file (BudgetPrepare).
+  WorkBudget* budget = nullptr;
 };
 
 // A saved position: the two regions as the filter copied them out.
@@ -97,6 +108,9 @@ struct ProtocolResult {
   uint32_t saves = 0;
   uint32_t restores = 0;
   bool released = false;  // VwFreeProc was called
+  uint64_t calls = 0;     // host and entry-point calls counted against the budget
+  uint64_t budget_limit = 0;
+  bool over_budget = false;
   std::vector<std::string> errors;  // the driver's, then the recorder's protocol errors
 };
 

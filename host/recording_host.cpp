@@ -65,6 +65,7 @@ Recorder* Enter(uint16_t id, SoUser user1, SoUser user2) {
   Recorder* rec = Attribute(user1, user2, &problem);
   if (rec == nullptr) return nullptr;
   ++rec->calls;
+  BudgetCharge(rec->budget);
   if (id != kSoEmitChar) WriteRunLine(rec);
   if (!problem.empty()) RecorderError(rec, std::string(TraceRoutineName(id)) + ": " + problem);
   return rec;
@@ -275,6 +276,7 @@ int32_t On(IdTag<kSoCheckpoint>, SoUser user1, SoUser user2, uint32_t code, uint
       break;
     }
   }
+  if (BudgetOver(rec->budget)) answer = 1;
   if (code == 2) rec->end_of_file = true;
   if (code == 3) rec->end_of_section = true;
   if (code == 4 && answer == 1) rec->stopped = true;
@@ -498,6 +500,11 @@ void RecorderBeginPart(Recorder* rec, std::string label) {
 }
 
 void RecorderFlush(Recorder* rec) { WriteRunLine(rec); }
+
+bool RecorderIsCapNotice(const std::string& error) {
+  return error.ends_with(" calls; the rest is answered but not kept") ||
+         error == "more protocol errors follow; not kept";
+}
 
 void RecorderError(Recorder* rec, std::string message) {
   // Bounded: a filter that repeats a fault must not grow the list without end.

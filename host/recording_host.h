@@ -19,7 +19,8 @@
 //
 // Answers: SoCheckpoint by code and occurrence (Script::checkpoints);
 // SoQueryHost code 1 gets the wanted column range; SoRegisterString,
-// SoAddPattern and SoBeginAttrBlock get fresh non-zero handles. SoAbort is
+// SoAddPattern and SoBeginAttrBlock get fresh non-zero handles; over the
+// work budget every checkpoint is answered 1. SoAbort is
 // recorded and marks the recorder aborted.
 //
 // Bounds: at most Script::max_calls_per_part calls per part are kept (later
@@ -34,6 +35,7 @@
 
 #include "core/common/host_types.h"
 #include "core/common/so_routines.h"
+#include "host/work_budget.h"
 
 namespace host {
 
@@ -103,6 +105,10 @@ struct Recorder {
   bool end_of_section = false;  // checkpoint 3 seen since the driver last cleared it
   bool end_of_file = false;     // checkpoint 2 seen since the driver last cleared it
   bool stopped = false;         // a checkpoint 4 was answered 1 since last cleared
+  // The run's work budget (set by the driver, may be null): every
+  // attributed call is charged to it, and once it is over every checkpoint
+  // is answered 1, a stop.
+  WorkBudget* budget = nullptr;
 };
 
 // Sets up `rec` (not yet handed to a filter) with `script` and one part "open".
@@ -124,6 +130,11 @@ void RecorderFlush(Recorder* rec);
 
 // Adds a protocol error.
 void RecorderError(Recorder* rec, std::string message);
+
+// True for the recorder's notice that a part kept no more calls
+// (Script::max_calls_per_part) and for its notice that no more errors are
+// kept: the calls were still answered, so neither is a fault of the filter.
+[[nodiscard]] bool RecorderIsCapNotice(const std::string& error);
 
 // The recording routines themselves, of their exact types, e.g.
 // RecordSoCheckpoint(uint32_t code, uint32_t zero, SoUser, SoUser). Tests

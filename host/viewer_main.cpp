@@ -15,7 +15,9 @@
 // Exit status: 0 when the file was read through without a protocol error;
 // 1 when the filter refused the file or aborted (a one-line message names
 // the open's result code or the abort reason); 3 when the host saw protocol
-// errors; 2 for a usage or loading error.
+// errors; 2 for a usage or loading error; 4 when the filter made no host
+// call for kWatchdogSeconds (host/watchdog.h). A run over its work budget
+// (host/work_budget.h) is a protocol error "hang: over the work budget ...".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "host/protocol.h"
 #include "host/tool_inputs.h"
 #include "host/trace_view.h"
+#include "host/watchdog.h"
 
 namespace {
 
@@ -158,13 +161,16 @@ int main(int argc, char** argv) {
   if (options.stop_every > 0) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
-    // A stop after every position makes one read call per position: a full
-    // sheet has 65536 x 256 of them.
-    protocol.max_reads_per_section = 1u << 25;
   }
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
+  host::WorkBudget budget;
+  protocol.budget = &budget;
+  host::Watchdog watchdog;
+  host::WatchdogStart(&watchdog, "xlview", host::kWatchdogSeconds);
+  host::WatchdogWatch(&watchdog, &budget);
   if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
+  host::WatchdogStop(&watchdog);
 
   const std::vector<host::ViewSection> sections =
       host::ViewBuild(result->recorder, result->info.charset, options.first_column);

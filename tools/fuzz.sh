@@ -18,8 +18,12 @@ esac
 
 . tools/fuzz_prepare.sh
 
-# A run that ends by time exits 0; a crash, leak or sanitizer report exits non-zero.
+# A run that ends by time exits 0; a crash, leak or sanitizer report exits
+# non-zero, and so does a run over its work budget or with a protocol error
+# (the target aborts). -timeout is only the backstop for a loop that makes
+# no host call, which the budget cannot see: ten minutes, as the tools'
+# watchdog (host/watchdog.h), far above the slowest seed.
 ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/host/fuzz_open" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+  "$build/host/fuzz_open" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=600 \
     -max_len=1048576 -artifact_prefix="$crashes/" "$corpus"

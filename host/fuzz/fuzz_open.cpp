@@ -2,18 +2,27 @@
 // installed in-process as the type a host finds for them and as one more of
 // the 13 accepted file-type identifiers, picked by the input's size (so every
 // entry path meets every kind of input, at two opens an input rather than
-// thirteen); every section is read to its end (bounded) and the file
-// closed. The recorder copies every text, name and value the filter hands
-// over, so a record address or length that is off shows up under
-// AddressSanitizer.
+// thirteen); every section is read to its end and the file closed. The
+// recorder copies every text, name and value the filter hands over, so a
+// record address or length that is off shows up under AddressSanitizer.
+//
+// Findings beyond the sanitizers: a run over its work budget
+// (host/work_budget.h, the same budget the viewer and the sweep run under)
+// and any protocol error of the driver or the recorder end the process with
+// abort(), so libFuzzer keeps the input; the recorder's notice that it kept
+// no more calls is no fault. A filter that ignores the stops is ended by the
+// budget itself, past twice its limit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <span>
 #include <vector>
 
 #include "filter/frame/entry_points.h"
 #include "host/file_type.h"
+#include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
 #include "host/protocol.h"
 
@@ -34,8 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   script.max_calls_per_part = 1u << 16;
   script.checkpoints.push_back(host::CheckpointRule{4, 7, 1});  // stop now and then
   host::ProtocolOptions options;
-  options.max_sections = 64;
-  options.max_reads_per_section = 4096;
   options.save_at_stops = options.restore_at_stops = true;
 
   const std::span<const uint8_t> bytes(data, size);
@@ -50,8 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     host::MemFile mem;
     host::MemFileInit(&mem, bytes);
     options.file_id = id;
+    host::WorkBudget budget;
+    budget.reader_offset = &host::FilterReaderOffset;
+    options.budget = &budget;
     host::ProtocolResult result;
     host::ProtocolRun(table, &mem.file, options, script, &result);
+    for (const std::string& error : result.errors) {
+      if (host::RecorderIsCapNotice(error)) continue;
+      std::fprintf(stderr, "fuzz_open: file type %u: %s\n", id, error.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

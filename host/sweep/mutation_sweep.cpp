@@ -7,8 +7,8 @@
 // (or given with --type) and kept for every case. Each case must end
 // cleanly (host/sweep/sweep_run.h); under the sanitizers a memory or
 // undefined-behaviour fault ends the process with the sanitizer's report.
-// A driver bound reached by a damaged copy but not by the intact file is a
-// hang.
+// A run over its work budget (host/work_budget.h) is a hang, reported as
+// "hang: over the work budget ..." at the filter's reader offset.
 //
 //   --cuts N, --flips N  how many of each (default 16 each)
 //   --first K, --count N  run N cases from the K-th on (0 is intact, always
@@ -25,7 +25,9 @@
 // be tied to it), "FAIL FILE CASE DETAIL" on stdout per failing case, then
 // "sweep: FILE cases N failed M". Exit 0 when none failed, 1 when one did,
 // 2 for a usage or input error; an unrecognised file type is reported and
-// counts as zero cases.
+// counts as zero cases. A case that makes no host call for kWatchdogSeconds
+// ends the process with "no host call for N s (load average A B C)" and
+// exit status kWatchdogExit, 4 (host/watchdog.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +178,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   uint32_t run = 0, failed = 0;
-  bool intact_bound = false;
+  host::Watchdog watchdog;
+  host::WatchdogStart(&watchdog, "mutation_sweep", host::kWatchdogSeconds);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     if (i > 0 && (i < options.first || i - std::max<uint32_t>(options.first, 1) >= options.count))
       continue;
@@ -184,20 +187,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "case %s\n", name.c_str());
     std::fflush(stderr);
     host::SweepRunResult result;
-    host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result);
+    host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result,
+                   &watchdog);
     ++run;
-    if (i == 0) intact_bound = result.bound;
-    // Beyond the bounds the intact file reaches too, a bound is no fault.
-    std::vector<std::string> faults;
-    for (const std::string& p : result.problems)
-      if (!(intact_bound && host::SweepIsBound(p))) faults.push_back(p);
-    if (faults.empty()) continue;
+    if (result.problems.empty()) continue;
     ++failed;
-    const bool hang = i > 0 && result.bound && !intact_bound;
-    std::printf("FAIL %s %s %s%s\n", options.file, name.c_str(), hang ? "hang: " : "",
-                Joined(faults).c_str());
+    std::printf("FAIL %s %s %s\n", options.file, name.c_str(), Joined(result.problems).c_str());
     std::fflush(stdout);
   }
+  host::WatchdogStop(&watchdog);
   std::printf("sweep: %s cases %u failed %u\n", options.file, run, failed);
   return failed == 0 ? 0 : 1;
 }

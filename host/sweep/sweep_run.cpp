@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
 
 namespace host {
 namespace {
 
 // One stop every 61 grid positions: a full sheet (65536 x 256 positions)
-// then needs about 275000 reads, within the bound on reads per section.
+// then needs about 275000 reads, each with its save, scramble and restore.
 constexpr uint32_t kStopEvery = 61;
 
 Script SweepScript() {
@@ -23,14 +24,8 @@ Script SweepScript() {
 ProtocolOptions SweepOptions(uint16_t file_id) {
   ProtocolOptions options;
   options.file_id = file_id;
-  options.max_sections = 1024;
-  options.max_reads_per_section = 1u << 19;
   options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
   return options;
-}
-
-bool IsCallCap(const std::string& error) {
-  return error.ends_with(" calls; the rest is answered but not kept");
 }
 
 bool IsRefusal(int32_t code) {
@@ -41,29 +36,33 @@ bool IsRefusal(int32_t code) {
 }  // namespace
 
 bool SweepIsBound(const std::string& error) {
-  return (error.starts_with("section ") &&
-          (error.find(": no end after ") != std::string::npos ||
-           error.find(" reads in a row returned ") != std::string::npos)) ||
-         error.starts_with("no end of file after ");
+  return BudgetIsHang(error) ||
+         (error.starts_with("section ") && error.find(" reads in a row returned ") != std::string::npos);
 }
 
 void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,
-              SweepRunResult* out) {
+              SweepRunResult* out, Watchdog* watchdog) {
   *out = SweepRunResult{};
   // Exactly as long as the case, so the sanitizer sees any read beyond it.
   const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
   MemFile mem;
   MemFileInit(&mem, copy);
   auto result = std::make_unique<ProtocolResult>();
-  ProtocolRun(table, &mem.file, SweepOptions(file_id), SweepScript(), result.get());
+  WorkBudget budget;
+  budget.reader_offset = &FilterReaderOffset;
+  ProtocolOptions options = SweepOptions(file_id);
+  options.budget = &budget;
+  if (watchdog != nullptr) WatchdogWatch(watchdog, &budget);
+  ProtocolRun(table, &mem.file, options, SweepScript(), result.get());
+  if (watchdog != nullptr) WatchdogWatch(watchdog, nullptr);
 
   out->open_code = result->open_code;
   out->aborted = result->recorder.aborted;
   out->sections = static_cast<uint32_t>(result->sections.size());
-  out->work = result->recorder.calls;
-  for (const SectionResult& section : result->sections) out->work += section.reads;
+  out->work = result->calls;
+  out->budget_limit = result->budget_limit;
   for (const std::string& error : result->errors) {
-    if (IsCallCap(error) || error == "more protocol errors follow; not kept") continue;
+    if (RecorderIsCapNotice(error)) continue;
     if (SweepIsBound(error)) out->bound = true;
     out->problems.push_back(error);
   }

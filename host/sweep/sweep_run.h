@@ -6,10 +6,10 @@
 //
 // A clean end: the open refused with one of the filter's error codes, or
 // every section ended (checkpoint 3 or 2) or the filter aborted, with no
-// protocol error. The driver's bounds (reads per section, idle reads,
-// sections per file) are told apart from other protocol errors: the sweep
-// counts a bound as a hang only when the intact file does not reach it. The
-// recorder's cap on kept calls is not a fault: the calls are still answered.
+// protocol error. The driver's bounds (the work budget, idle reads) are
+// told apart from other protocol errors: each is a hang, the budget's named
+// at the filter's reader offset. The recorder's cap on kept calls is not a
+// fault: the calls are still answered.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/protocol.h"
+#include "host/watchdog.h"
 
 namespace host {
 
@@ -25,15 +26,17 @@ struct SweepRunResult {
   int32_t open_code = 0;
   bool aborted = false;
   uint32_t sections = 0;
-  uint64_t work = 0;                  // output-routine calls and reads: the run's cost
+  uint64_t work = 0;                  // host and entry-point calls: the run's cost
+  uint64_t budget_limit = 0;          // the work budget it ran under
   bool bound = false;                 // a driver bound was reached
   std::vector<std::string> problems;  // what keeps the end from being clean, bounds included
 };
 
 // `table` is checked (ProtocolGetTable). The bytes are copied into a buffer
-// of their exact size first, so a read past the end is caught.
+// of their exact size first, so a read past the end is caught. `watchdog`,
+// when given, watches the run's budget during the run.
 void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,
-              SweepRunResult* out);
+              SweepRunResult* out, Watchdog* watchdog = nullptr);
 
 // True when a driver error says a bound was reached.
 [[nodiscard]] bool SweepIsBound(const std::string& error);

@@ -411,6 +411,17 @@ def sanitizer_env():
     return env
 
 
+VIEWER_BACKSTOP_SECONDS = 3600
+
+
+def load_average():
+    try:
+        with open("/proc/loadavg") as f:
+            return "load average " + " ".join(f.read().split()[:3])
+    except OSError:
+        return "load average unknown"
+
+
 def run(argv, timeout, env=None):
     """(returncode or None on time-out, stdout, stderr) of argv, no shell."""
     try:
@@ -430,10 +441,14 @@ def ours_view(args, path):
     """Our side, normalized: (view, failure text or None). view is None when
     the viewer did not recognise the file type."""
     argv = [args.xlview, "--json", args.library, path]
-    code, out, err = run(argv, args.timeout, sanitizer_env())
+    # The viewer judges its own hangs by counted work and its watchdog
+    # (host/work_budget.h, host/watchdog.h); the time-out is only a far
+    # backstop, the same on any machine, never the verdict.
+    code, out, err = run(argv, VIEWER_BACKSTOP_SECONDS, sanitizer_env())
     errtext = err.decode("utf-8", "replace")
     if code is None:
-        return None, "timed out after %ss" % args.timeout
+        return None, "backstop: the viewer still ran after %ss (%s)" % (
+            VIEWER_BACKSTOP_SECONDS, load_average())
     if SANITIZER_REPORT.search(errtext) or code == SANITIZER_EXIT:
         report = [l for l in errtext.splitlines() if SANITIZER_REPORT.search(l)]
         return None, "sanitizer report: " + (report[0] if report else first_line(err))[:200]
@@ -493,10 +508,11 @@ def reader_view(args, script, path):
     """One reader's side, script run by --python over path: (view, failure
     text or None)."""
     name = os.path.basename(script)
+    # A reader's time-out is a far backstop too: a reader still running then
+    # is a failure of the run, never a verdict on the file.
     code, out, err = run([args.python, script, path], args.timeout)
     if code is None:
-        return {"status": "refused", "reason": "timeout", "sections": [], "book": None,
-                "detail": "%s took over %ss" % (name, args.timeout)}, None
+        return None, "backstop: %s still ran after %ss (%s)" % (name, args.timeout, load_average())
     if code != 0:
         return None, "%s exit status %d: %s" % (name, code, first_line(err))
     try:
@@ -1422,7 +1438,8 @@ def main():
     parser.add_argument("--xlrd-dump", default=os.path.join(HERE, "xlrd_dump.py"))
     parser.add_argument("--second-reader", help="the reader for files xlrd refuses "
                         "(default: gnumeric_dump.py beside this file, when ssconvert is on PATH)")
-    parser.add_argument("--timeout", type=float, default=30.0, help="seconds per file and side")
+    parser.add_argument("--timeout", type=float, default=600.0,
+                        help="far backstop in seconds for a reader's run over one file")
     parser.add_argument("--jobs", type=int,
                         default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
     parser.add_argument("--report-dir", help="where report.txt and results.json go")

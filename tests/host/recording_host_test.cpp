@@ -667,21 +667,25 @@ TEST(ProtocolRun, EveryLoopIsBoundedAndTheBoundIsReported) {
     const char* what;
     host::EntryTable table;
     const char* error;
-    std::size_t sections;
   };
+  constexpr uint64_t kLimit = 500;
   const Case cases[] = {
-      {"reads without end", FakeTable<kNeverEnds>(), "section 1: no end after 50 reads", 1},
-      {"silent reads", FakeTable<kSilent>(), "16 reads in a row returned -1", 1},
-      {"sections without end", FakeTable<kEndlessSections>(), "no end of file after 5 sections", 5},
+      {"reads without end", FakeTable<kNeverEnds>(), "hang: over the work budget of 500 host calls"},
+      {"silent reads", FakeTable<kSilent>(), "16 reads in a row returned -1"},
+      {"sections without end", FakeTable<kEndlessSections>(),
+       "hang: over the work budget of 500 host calls"},
   };
   for (const Case& c : cases) {
+    host::WorkBudget budget;
+    budget.limit = kLimit;
     host::ProtocolOptions options;
-    options.max_reads_per_section = 50;
-    options.max_sections = 5;
+    options.budget = &budget;
     FakeRun run;
     RunFake(c.table, options, host::Script{}, &run);
     EXPECT_TRUE(HasError(run.result, c.error)) << c.what;
-    EXPECT_EQ(run.result.sections.size(), c.sections) << c.what;
+    EXPECT_FALSE(run.result.sections.empty()) << c.what;
+    // Over budget the driver calls nothing but the close and the release.
+    EXPECT_LE(run.result.calls, kLimit + 8) << c.what;
     EXPECT_TRUE(run.result.released) << c.what;
   }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs mutation_sweep over every file of the corpus, in parallel.
 
-sweep.py --sweep BUILD/host/mutation_sweep [--jobs N] [--timeout S] CORPUS
+sweep.py --sweep BUILD/host/mutation_sweep [--jobs N] [--backstop S] CORPUS
 
 --jobs defaults to $XL_TEST_JOBS (tools/jobs.sh), else one process per core
 this process may use; ctest passes the count tools/test.sh decided.
@@ -28,8 +28,13 @@ slowest files take 290 and 180 CPU seconds), optimised about 12 seconds.
 
 A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
-on with the next case. A process that runs longer than --timeout is a
-failure "hang". Exit 0 when nothing failed, 1 otherwise, 77 (printing
+on with the next case. Hangs are judged by counted work, never by time, so
+the verdict does not depend on how busy the machine is: a case over its
+work budget (host/work_budget.h) is "hang (work budget): ...", and one that
+made no host call at all for the tool's watchdog time (host/watchdog.h,
+exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
+by default) only ends a process that outlives both, naming the load
+average; it is never the judge. Exit 0 when nothing failed, 1 otherwise, 77 (printing
 "sweep: SKIPPED ...") when the corpus is absent.
 """
 import argparse
@@ -41,7 +46,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compat"))
-from compare import EXTENSIONS, SKIP, corpus_files, table  # noqa: E402  the same file selection
+from compare import EXTENSIONS, SKIP, corpus_files, load_average, table  # noqa: E402  the same file selection
 
 BIFF8_WORKBOOK = 1438
 SMALL, MEDIUM = 256 * 1024, 1024 * 1024
@@ -52,6 +57,9 @@ SANITIZER_REPORT = re.compile(
 CASE_LINE = re.compile(r"^case (\S+)$", re.M)
 FAIL_LINE = re.compile(r"^FAIL (.+) (intact|cut-\d+|flip-\d+) (.*)$", re.M)
 SUMMARY_LINE = re.compile(r"^sweep: .* cases (\d+) failed (\d+)", re.M)
+WATCHDOG_EXIT = 4  # host/watchdog.h kWatchdogExit
+WATCHDOG_LINE = re.compile(r"no host call for (\d+) s \((load average [^)]*)\)")
+BUDGET_HANG = "hang: over the work budget"
 
 
 def sanitizer_env():
@@ -76,6 +84,13 @@ def first_report_line(stderr):
             return line.strip()[:200]
     lines = [l for l in stderr.splitlines() if not CASE_LINE.match(l)]
     return (lines[-1].strip()[:200] if lines else "no output")
+
+
+def verdict(detail):
+    """A FAIL line's detail, a budget hang named as one."""
+    if detail.startswith(BUDGET_HANG):
+        return "hang (work budget): " + detail[len("hang: "):]
+    return detail
 
 
 def plan_file(args, path, rel, env):
@@ -111,22 +126,32 @@ def run_task(args, task, env):
         argv = base + ["--first", str(first), "--count", str(end - first), path]
         try:
             done = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                  errors="replace", timeout=args.timeout, env=env)
+                                  errors="replace", timeout=args.backstop, env=env)
         except subprocess.TimeoutExpired as expired:
             out = expired.stderr or b""
             out = out.decode("utf-8", "replace") if isinstance(out, bytes) else out
             started = CASE_LINE.findall(out)
             ran.update(started)
-            failures.append((rel, started[-1] if started else "-", "hang: over %gs" % args.timeout))
+            failures.append((rel, started[-1] if started else "-",
+                             "backstop: process still running after %gs (%s)" %
+                             (args.backstop, load_average())))
             return ran, failures, True, time.monotonic() - started_at
         started = CASE_LINE.findall(done.stderr)
         ran.update(started)
-        failures += [(rel, case, detail) for _, case, detail in FAIL_LINE.findall(done.stdout)]
+        failures += [(rel, case, verdict(detail))
+                     for _, case, detail in FAIL_LINE.findall(done.stdout)]
         if SUMMARY_LINE.search(done.stdout) and done.returncode in (0, 1):
             return ran, failures, False, time.monotonic() - started_at
         # The process ended inside a case: that case failed; go on after it.
         last = started[-1] if started else "-"
-        failures.append((rel, last, "exit %d: %s" % (done.returncode, first_report_line(done.stderr))))
+        silent = WATCHDOG_LINE.search(done.stderr)
+        if done.returncode == WATCHDOG_EXIT and silent:
+            detail = "hang (no host call for %s s): %s" % silent.groups()
+        elif BUDGET_HANG in done.stderr:  # the budget ended a filter that ignored its stops
+            detail = verdict(next(l for l in done.stderr.splitlines() if BUDGET_HANG in l)[:300])
+        else:
+            detail = "exit %d: %s" % (done.returncode, first_report_line(done.stderr))
+        failures.append((rel, last, detail))
         if last not in names or last == "intact":
             return ran, failures, False, time.monotonic() - started_at
         first = names.index(last) + 1
@@ -141,7 +166,8 @@ def main():
     parser.add_argument("--sweep", required=True, help="the mutation_sweep tool")
     parser.add_argument("--jobs", type=int,
                         default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
-    parser.add_argument("--timeout", type=float, default=120.0, help="seconds per file")
+    parser.add_argument("--backstop", type=float, default=3600.0,
+                        help="seconds a process may run before it is ended (never the judge)")
     args = parser.parse_args()
 
     if not os.path.isdir(args.corpus):

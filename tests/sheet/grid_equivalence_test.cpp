@@ -97,9 +97,9 @@ constexpr uint64_t kSanitizedMaxPositions = 150000;
 constexpr uint32_t kSanitizedMaxCalls = 600000;
 
 // Room for the largest corpus sheets (some million positions, each a cell
-// call and a checkpoint) and a read call per position.
+// call and a checkpoint). The reads, a call per position when every
+// position stops, are bounded by the work budget the file's grid sets.
 constexpr uint32_t kMaxCallsPerPart = 1u << 24;
-constexpr uint32_t kMaxReadsPerSection = 1u << 24;
 
 constexpr std::size_t kMaxReport = 16000;  // bytes of failure report kept
 constexpr std::size_t kMaxFailure = 1200;  // bytes of one failure in the report
@@ -400,7 +400,6 @@ std::unique_ptr<host::ProtocolResult> RunInput(const Input& input, const host::S
                                                host::ProtocolOptions options) {
   auto result = std::make_unique<host::ProtocolResult>();
   options.file_id = input.file_id;
-  options.max_reads_per_section = kMaxReadsPerSection;
   const host::EntryTable table = FilterTable();
   if (input.path.empty()) {
     host::MemFile mem;

@@ -1,0 +1,19 @@
+// The filter's logical record offset (the next byte its buffered reader
+// hands out: IoBufferFileOffset + IoBufferPosition, filter/frame/reader.h),
+// for the tools that link the filter in-process (the sweep, the fuzz
+// target): their work budget names it when a run goes over. A host that
+// loads the filter as a library cannot see it and names the offset of the
+// filter's last file read instead.
+#pragma once
+
+#include <cstdint>
+
+#include "filter/frame/xl_proc.h"
+
+namespace host {
+
+inline uint64_t FilterReaderOffset(const XlProc* proc) {
+  return static_cast<uint64_t>(proc->Data.IoBufferFileOffset) + proc->Data.IoBufferPosition;
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// The work budget of one run: every host call the filter makes (output
+// routines, file reads, seeks, tells, infos and opens) and every entry-point
+// call the driver makes is counted against a bound derived from the input,
+// so a hang is judged by counted work, never by time: the verdict is the
+// same on an idle machine and on a busy one.
+//
+// Once the count passes the limit the run is over budget: the recording
+// host answers every checkpoint with a stop, file reads through budgeted
+// handles fail, and the driver makes no further VwStreamRead or
+// VwStreamSection call. A filter that still makes calls far past the limit
+// (BudgetAbortAt) inside one call ignores all of that: the process is ended
+// with std::abort() and the budget's message, so a fuzzer records the input
+// and the sweep names the case.
+//
+// `calls` is atomic: the watchdog (host/watchdog.h) reads it from its own
+// thread to tell a filter that makes no host call at all.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct XlProc;
+
+namespace host {
+
+// The filter's logical record offset, for tools that link the filter in-process.
+using ReaderOffsetFn = uint64_t (*)(const XlProc* proc);
+
+struct WorkBudget {
+  uint64_t limit = 0;           // calls allowed; 0: derived from the input when the run starts
+  uint64_t file_bytes = 0;      // the input's size, as the limit was derived
+  uint64_t grid_positions = 0;  // the grid its sheets declare (host/grid_scan.h)
+  std::atomic<uint64_t> calls{0};
+  bool over = false;            // calls passed limit
+  uint64_t last_read_offset = 0;  // handle position of the filter's last file read
+  bool read_seen = false;
+  ReaderOffsetFn reader_offset = nullptr;  // set by in-process tools
+  const XlProc* proc = nullptr;            // the instance, for reader_offset
+};
+
+// The limit for an input of `file_bytes` bytes declaring `grid_positions`.
+[[nodiscard]] uint64_t BudgetLimit(uint64_t file_bytes, uint64_t grid_positions);
+
+// Sets the file size and grid from `bytes` and, when `budget->limit` is 0,
+// the limit.
+void BudgetPrepare(std::span<const uint8_t> bytes, WorkBudget* budget);
+
+// The count past which a filter that ignores the stops is ended.
+[[nodiscard]] uint64_t BudgetAbortAt(uint64_t limit);
+
+// Counts one call; false once over budget. Ends the process past
+// BudgetAbortAt. A null budget counts nothing and is never over.
+bool BudgetCharge(WorkBudget* budget);
+
+[[nodiscard]] inline bool BudgetOver(const WorkBudget* budget) {
+  return budget != nullptr && budget->over;
+}
+
+// "hang: over the work budget of N host calls (file of B bytes, grid of G
+// positions) at record offset X (the filter's reader offset)".
+[[nodiscard]] std::string BudgetMessage(const WorkBudget& budget);
+
+// True when a driver error is BudgetMessage's.
+[[nodiscard]] bool BudgetIsHang(const std::string& error);
+
+}  // namespace host

@@ -1,0 +1,199 @@
+// The work budget: the grid a workbook declares (host/grid_scan.h), a run
+// stopped and reported as a hang when the budget is set small, a run that
+// ignores the stops ended, and the real budget's room for the largest grid
+// a file may declare and for the corpus's costliest files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "filter/frame/entry_points.h"
+#include "filter/frame/so_call.h"
+#include "filter/frame/xl_proc.h"
+#include "host/disk_file.h"
+#include "host/filter_reader_offset.h"
+#include "host/grid_scan.h"
+#include "host/mem_file.h"
+#include "host/protocol.h"
+#include "host/sweep/sweep_cases.h"
+#include "host/sweep/sweep_run.h"
+#include "host/work_budget.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_sample.h"
+
+namespace {
+
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Records;
+
+host::EntryTable FilterTable() {
+  std::vector<std::string> errors;
+  host::EntryTable table;
+  EXPECT_TRUE(host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors));
+  return table;
+}
+
+std::vector<uint8_t> Sheet8(const Records& body) {
+  return fixture::Stream(fixture::Substream(Biff::k8, BofType::kWorksheet, body));
+}
+
+TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+    uint64_t grid;
+  };
+  const std::vector<uint8_t> two_sheets = fixture::Stream(fixture::Join(
+      {fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Dimensions(Biff::k8, 0, 10, 0, 4)}),
+       fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Number(2, 1, 15, 1.0)})}));
+  // A chart inside a sheet has its own extent; the sheet's goes on around it.
+  const std::vector<uint8_t> nested = fixture::Stream(fixture::Substream(
+      Biff::k8, BofType::kWorksheet,
+      fixture::Join({{fixture::Number(9, 0, 15, 1.0)},
+                     fixture::Substream(Biff::k8, BofType::kChart, {fixture::Number(0, 99, 15, 1.0)}),
+                     {fixture::Number(0, 4, 15, 1.0)}})));
+  std::vector<uint8_t> cut = Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
+  cut.resize(cut.size() - 20);  // the second NUMBER's header claims more than is left
+  const Case cases[] = {
+      {"DIMENSIONS of the full grid", Sheet8({fixture::Dimensions(Biff::k8, 0, 65536, 0, 256)}),
+       65536ull * 256},
+      {"DIMENSIONS past the grid is clamped", Sheet8({fixture::Dimensions(Biff::k8, 0, 1u << 30, 0, 9999)}),
+       65536ull * 256},
+      {"BIFF5 DIMENSIONS", Sheet8({fixture::Dimensions(Biff::k5, 0, 20, 0, 3)}), 20 * 3},
+      {"cells beyond DIMENSIONS widen it",
+       Sheet8({fixture::Dimensions(Biff::k8, 0, 2, 0, 2), fixture::Number(7, 5, 15, 1.0)}), 8 * 6},
+      {"MULBLANK names its last column", Sheet8({fixture::MulBlank(0, 10, {15, 15, 15})}), 1 * 13},
+      {"ROW names its last column + 1", Sheet8({fixture::Row(4, 0, 30)}), 5 * 30},
+      {"two sheets are summed", two_sheets, 10 * 4 + 3 * 2},
+      {"a nested chart is kept apart", nested, 10 * 5 + 1 * 100},
+      {"a cut stream counts the records before the cut", cut, 4 * 4},
+      {"no records", {}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::GridScanStream(c.stream), c.grid) << c.what;
+}
+
+TEST(GridScan, FindsTheWorkbookStreamOfACompoundFile) {
+  const std::vector<uint8_t> stream = Sheet8({fixture::Dimensions(Biff::k8, 0, 100, 0, 7)});
+  EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream)), 700u);
+  EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream, u"Book")), 700u);
+  EXPECT_EQ(host::GridScanPositions(fixture::BehindHeader(stream)), 700u);  // 128 bytes before it
+}
+
+// The sample workbook run with a small budget, with and without the filter's
+// reader offset: stopped, released, reported as a hang at an offset inside
+// its workbook stream.
+TEST(WorkBudget, ASmallBudgetStopsAnOrdinaryFileAndNamesWhereItGot) {
+  const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
+  const std::regex message(
+      "hang: over the work budget of (\\d+) host calls \\(file of (\\d+) bytes, grid of (\\d+) "
+      "positions\\) at record offset (\\d+) \\((the filter's reader offset|the offset of the "
+      "filter's last file read)\\)");
+  struct Case {
+    uint64_t limit;
+    bool reader_offset;
+  };
+  for (const Case c : {Case{150, true}, Case{150, false}, Case{400, true}, Case{400, false}}) {
+    const std::string what = std::to_string(c.limit) + (c.reader_offset ? " reader" : " read");
+    host::WorkBudget budget;
+    budget.limit = c.limit;
+    if (c.reader_offset) budget.reader_offset = &host::FilterReaderOffset;
+    host::ProtocolOptions options;
+    options.budget = &budget;
+    host::MemFile mem;
+    host::MemFileInit(&mem, file);
+    auto result = std::make_unique<host::ProtocolResult>();
+    host::ProtocolRun(FilterTable(), &mem.file, options, host::Script{}, result.get());
+    ASSERT_FALSE(result->errors.empty()) << what;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(result->errors[0], m, message)) << what << ": " << result->errors[0];
+    EXPECT_EQ(m[1], std::to_string(c.limit)) << what;
+    EXPECT_EQ(m[2], std::to_string(file.size())) << what;
+    EXPECT_EQ(m[5] == "the filter's reader offset", c.reader_offset) << what;
+    // The reader is past the BOF it began with; a file read may be the one
+    // that filled the reader's buffer from the stream's start.
+    if (c.reader_offset) {
+      EXPECT_GT(std::stoull(m[4]), 0u) << what << ": " << result->errors[0];
+    }
+    EXPECT_LT(std::stoull(m[4]), file.size()) << what;
+    EXPECT_TRUE(result->over_budget) << what;
+    EXPECT_FALSE(result->recorder.end_of_file) << what;
+    EXPECT_TRUE(result->released) << what;
+    EXPECT_LT(result->calls, host::BudgetAbortAt(c.limit)) << what;
+  }
+}
+
+int32_t IgnoresStops(BlockFile*, XlProc* proc) {
+  for (;;) {
+    xl::SoBeginEmptyCell(1, 0, 0, 0, proc);
+    xl::SoCheckpoint(4, 0, proc);
+  }
+}
+
+TEST(WorkBudgetDeathTest, AFilterThatIgnoresTheStopsEndsTheProcess) {
+  host::EntryTable table = FilterTable();
+  table.slots[kVwSlotStreamRead] = reinterpret_cast<VwRoutine>(&IgnoresStops);
+  const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
+  EXPECT_DEATH(
+      {
+        host::WorkBudget budget;
+        budget.limit = 1000;
+        host::ProtocolOptions options;
+        options.budget = &budget;
+        host::MemFile mem;
+        host::MemFileInit(&mem, file);
+        auto result = std::make_unique<host::ProtocolResult>();
+        host::ProtocolRun(table, &mem.file, options, host::Script{}, result.get());
+      },
+      "hang: over the work budget of 1000 host calls .* ignoring the stops");
+}
+
+// The costliest run a file can legitimately ask for: DIMENSIONS of the
+// whole 65536 x 256 grid around two cells; every position is walked and the
+// sweep's stops make a read, a save and a restore every 61 of them.
+TEST(WorkBudget, TheRealBudgetLetsTheWholeGridThrough) {
+  const Records globals = {fixture::BoundSheet(Biff::k8, u"Full")};
+  const Records sheet = {fixture::Dimensions(Biff::k8, 0, 65536, 0, 256),
+                         fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 255, 15, 2.0)};
+  const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
+      fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
+                     fixture::Substream(Biff::k8, BofType::kWorksheet, sheet)})));
+  host::SweepRunResult result;
+  host::SweepRun(FilterTable(), file, 1438, &result);
+  EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+  EXPECT_EQ(result.sections, 1u);
+  EXPECT_GT(result.work, 65536ull * 256);  // the grid was walked
+  EXPECT_LT(result.work * 10, result.budget_limit);
+}
+
+// The corpus files with the largest ratio of calls to budget: the largest
+// declared grid, and a damaged copy whose open re-reads a small file.
+TEST(WorkBudget, TheCorpusCostliestFilesStayTenTimesBelowTheBudget) {
+  const std::filesystem::path corpus = XL_CORPUS_DIR;
+  struct Case {
+    const char* path;
+    const char* sweep_case;
+  };
+  const Case cases[] = {
+      {"poi/test-data/spreadsheet/SharedFormulaTest.xls", "intact"},
+      {"calamine/tests/date.xls", "flip-3"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes;
+    if (!host::ReadWholeFile((corpus / c.path).c_str(), &bytes))
+      GTEST_SKIP() << "corpus file absent: " << c.path;
+    host::SweepCase which;
+    ASSERT_TRUE(host::SweepParseCase(c.sweep_case, &which));
+    const host::SweepLayout layout = host::SweepFindLayout(bytes, 0);
+    host::SweepRunResult result;
+    host::SweepRun(FilterTable(), host::SweepCaseBytes(bytes, layout, which), 1438, &result);
+    EXPECT_FALSE(result.bound) << c.path;
+    EXPECT_LT(result.work * 10, result.budget_limit) << c.path << " " << c.sweep_case;
+  }
+}
+
+}  // namespace
