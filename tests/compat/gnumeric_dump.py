@@ -36,9 +36,11 @@ order): worksheets holding at least one non-empty cell (a value or a
 formula) whose visibility is visible or hidden ("hidden": true), and
 visible chart sheets (Gnumeric's "object" sheets), as xlrd_dump.py chooses
 them. Very hidden sheets and macro sheets ("xlm") are left out. A file
-holding a single worksheet without a sheet table (a bare BIFF2-4 stream)
-gets the name Gnumeric makes up ("Worksheet"); the section's name is then
-"", as xlrd_dump.py and the filter have it.
+holding a single worksheet without a sheet table (a bare BIFF stream, not
+in a compound file, that starts with a worksheet's BOF: every BIFF2-4
+worksheet file) gets the name Gnumeric makes up ("Worksheet"); the
+section's name is then "", as xlrd_dump.py and the filter have it. A
+compound file whose stream holds a lone worksheet keeps the made-up name.
 
 Cells, row by row as Gnumeric writes them; Gnumeric's value types:
     10 empty      left out
@@ -96,22 +98,22 @@ VISIBLE, HIDDEN = "GNM_SHEET_VISIBILITY_VISIBLE", "GNM_SHEET_VISIBILITY_HIDDEN"
 # Sheet types of SheetNameIndex's gnm:SheetType; a data sheet has none.
 SHEET_KINDS = {None: "worksheet", "object": "chart", "xlm": "macro"}
 
-# BOF record ids of a bare BIFF2, BIFF3 and BIFF4 stream, and the BIFF4 BOF
-# type of a workbook (which has a sheet table with names).
-BARE_BOF_IDS = (0x0009, 0x0209, 0x0409)
-BIFF4_WORKBOOK = 0x0100
+# A file that is a bare BIFF stream (no compound file) starting with the BOF
+# of a worksheet holds one sheet and no sheet table: BOF record ids of BIFF2,
+# 3, 4 and 5-8, and the BOF types of workbook globals (BIFF4 and BIFF5-8).
+BOF_IDS = (0x0009, 0x0209, 0x0409, 0x0809)
+GLOBALS_TYPES = {0x0409: 0x0100, 0x0809: 0x0005}
 COMPOUND_FILE_MAGIC = b"\xd0\xcf\x11\xe0"
 
 
 def is_bare_worksheet(head):
-    """Whether a file starting with the bytes head is a bare BIFF2-4 stream
+    """Whether a file starting with the 8 bytes head is a bare BIFF stream
     holding one worksheet without a sheet table."""
     if len(head) < 8 or head.startswith(COMPOUND_FILE_MAGIC):
         return False
     record_id = int.from_bytes(head[0:2], "little")
-    if record_id not in BARE_BOF_IDS:
-        return False
-    return not (record_id == 0x0409 and int.from_bytes(head[6:8], "little") == BIFF4_WORKBOOK)
+    sheet_type = int.from_bytes(head[6:8], "little")
+    return record_id in BOF_IDS and GLOBALS_TYPES.get(record_id) != sheet_type
 
 
 def refusal(message):
