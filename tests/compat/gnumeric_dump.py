@@ -52,6 +52,11 @@ Cells, row by row as Gnumeric writes them; Gnumeric's value types:
                   the table stays as its text
     60 string     "text", without the fifth member (the text's source):
                   Gnumeric does not say which record held it
+Gnumeric drops two things on reading that xlrd keeps: a cell whose text is
+empty (an empty LABEL or shared string) is no cell at all, and carriage
+returns are gone from texts ("abc\r\ndef" becomes "abc\ndef"). compare.py
+should take an empty text of ours where Gnumeric has no cell as agreeing,
+and compare texts without carriage returns.
 Dates are "number": Gnumeric keeps the number format in style regions, not
 with the value, and its format strings are its own rendering of the
 file's; deciding "date" as xlrd does would not be the same decision.
