@@ -13,6 +13,8 @@ command -v nm >/dev/null || need+=(binutils)
 command -v gsf >/dev/null || need+=(libgsf-bin)
 # The independent reader the corpus comparison and the sample check use.
 /usr/bin/python3 -c "import xlrd" >/dev/null 2>&1 || need+=(python3 python3-xlrd)
+# A second reader (ssconvert) for the corpus files xlrd refuses.
+command -v ssconvert >/dev/null || need+=(gnumeric)
 # The fuzz target needs clang with its sanitizer and fuzzer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

@@ -1,0 +1,278 @@
+#!/usr/bin/python3
+"""gnumeric_dump.py FILE: what a second independent reader (Gnumeric's
+ssconvert) makes of FILE, as one JSON object on stdout, in the normalized
+shape of xlrd_dump.py, limited to what Gnumeric gives reliably. compare.py
+runs it for the files xlrd refuses.
+
+    {
+      "reader":   "gnumeric " + ssconvert's version,
+      "status":   "ok" | "refused",
+      "reason":   null | "encrypted" | "damaged",
+      "detail":   null | ssconvert's message,
+      "compared_fields": the members below that are worth comparing,
+      "sections": [{"name", "kind": "worksheet" | "chart", "hidden": bool,
+                    "cells": [[row, column, kind, value]],
+                    "formula_cells": [[row, column, expression]],
+                    "merged": [[rlo, rhi, clo, chi]]}]
+    }
+
+How it reads: ssconvert exports FILE to the Gnumeric file format
+(Gnumeric_XmlIO:sax, gzip-compressed XML) in a fresh temporary directory,
+which is then read with the standard library. ssconvert runs without a
+shell, with HOME and the XDG directories in that temporary directory, no
+DISPLAY, GSETTINGS_BACKEND=memory (no settings written anywhere) and the C
+locale (messages and the made-up sheet name in English). The time-out is a
+far backstop against a hung converter, not a verdict on the file.
+
+Verdict: "refused" when ssconvert exits non-zero or dies of a signal on
+FILE: "encrypted" when it asks for a password (it opens files encrypted
+with the default password itself), "damaged" for everything else it cannot
+open (it calls a file whose compound-file structure it cannot follow an
+"Unsupported file format"; xlrd calls those damaged). The reason is a hint:
+compared_fields leaves it out.
+
+Sections, in the workbook's sheet order (Gnumeric keeps the sheet table's
+order): worksheets holding at least one non-empty cell (a value or a
+formula) whose visibility is visible or hidden ("hidden": true), and
+visible chart sheets (Gnumeric's "object" sheets), as xlrd_dump.py chooses
+them. Very hidden sheets and macro sheets ("xlm") are left out. A file
+holding a single worksheet without a sheet table (a bare BIFF stream, not
+in a compound file, that starts with a worksheet's BOF: every BIFF2-4
+worksheet file) gets the name Gnumeric makes up ("Worksheet"); the
+section's name is then "", as xlrd_dump.py and the filter have it. A
+compound file whose stream holds a lone worksheet keeps the made-up name.
+
+Cells, row by row as Gnumeric writes them; Gnumeric's value types:
+    10 empty      left out
+    20 boolean    "boolean", true or false
+    30 integer    "number", the value as a double
+    40 float      "number"; Gnumeric writes enough digits (21) that the text
+                  reads back to the same double
+    50 error      "error", the code xlrd uses (ERROR_CODES); a name outside
+                  the table stays as its text
+    60 string     "text", without the fifth member (the text's source):
+                  Gnumeric does not say which record held it
+Gnumeric drops two things on reading that xlrd keeps: a cell whose text is
+empty (an empty LABEL or shared string) is no cell at all, and carriage
+returns are gone from texts ("abc\r\ndef" becomes "abc\ndef"). compare.py
+should take an empty text of ours where Gnumeric has no cell as agreeing,
+and compare texts without carriage returns.
+Dates are "number": Gnumeric keeps the number format in style regions, not
+with the value, and its format strings are its own rendering of the
+file's; deciding "date" as xlrd does would not be the same decision.
+compare.py should take the reader's number for a number or a date.
+
+Formulas: the Gnumeric file format stores a formula's expression and not
+its cached value (Gnumeric recalculates on load), so a formula cell has no
+value to compare. It is listed in "formula_cells" with its expression
+("=..." as Gnumeric renders it, "" for a cell that only refers to a shared
+expression by ExprID) and is not among "cells"; an array formula is
+written once at its top-left cell with its extent, and every cell of the
+extent is listed. compare.py should compare no value at these positions.
+
+Merged: [[rlo, rhi, clo, chi]], the high row and column exclusive as
+xlrd's merged_cells, in Gnumeric's order (not the file's record order).
+Gnumeric drops ranges it cannot keep (overlapping ones), so a missing
+range may be Gnumeric's.
+
+Exit status 0 whenever the JSON was written (refusals included); 1 when
+ssconvert is missing, times out, or leaves no export behind after
+succeeding; 2 for usage.
+"""
+import gzip
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+SSCONVERT = "ssconvert"
+EXPORTER = "Gnumeric_XmlIO:sax"
+TIMEOUT_SECONDS = 600  # a backstop only: the corpus files convert in well under a second
+GNM = "{http://www.gnumeric.org/v10.dtd}"
+COMPARED_FIELDS = ["status", "sections.name", "sections.kind", "sections.hidden",
+                   "sections.cells", "sections.merged"]
+
+# Gnumeric's value types of a cell without an expression.
+EMPTY, BOOLEAN, INTEGER, FLOAT, ERROR, STRING = "10", "20", "30", "40", "50", "60"
+ERROR_CODES = {"#NULL!": 0x00, "#DIV/0!": 0x07, "#VALUE!": 0x0F, "#REF!": 0x17,
+               "#NAME?": 0x1D, "#NUM!": 0x24, "#N/A": 0x2A}
+VISIBLE, HIDDEN = "GNM_SHEET_VISIBILITY_VISIBLE", "GNM_SHEET_VISIBILITY_HIDDEN"
+# Sheet types of SheetNameIndex's gnm:SheetType; a data sheet has none.
+SHEET_KINDS = {None: "worksheet", "object": "chart", "xlm": "macro"}
+
+# A file that is a bare BIFF stream (no compound file) starting with the BOF
+# of a worksheet holds one sheet and no sheet table: BOF record ids of BIFF2,
+# 3, 4 and 5-8, and the BOF types of workbook globals (BIFF4 and BIFF5-8).
+BOF_IDS = (0x0009, 0x0209, 0x0409, 0x0809)
+GLOBALS_TYPES = {0x0409: 0x0100, 0x0809: 0x0005}
+COMPOUND_FILE_MAGIC = b"\xd0\xcf\x11\xe0"
+
+
+def is_bare_worksheet(head):
+    """Whether a file starting with the 8 bytes head is a bare BIFF stream
+    holding one worksheet without a sheet table."""
+    if len(head) < 8 or head.startswith(COMPOUND_FILE_MAGIC):
+        return False
+    record_id = int.from_bytes(head[0:2], "little")
+    sheet_type = int.from_bytes(head[6:8], "little")
+    return record_id in BOF_IDS and GLOBALS_TYPES.get(record_id) != sheet_type
+
+
+def refusal(message):
+    """The normalized reason for ssconvert's failure to open a file."""
+    return "encrypted" if "password" in message.lower() else "damaged"
+
+
+CELL_REF = re.compile(r"^\$?([A-Z]+)\$?([0-9]+)$")
+
+
+def cell_position(ref):
+    """(row, column) from 0 of an A1 reference."""
+    match = CELL_REF.match(ref)
+    column = 0
+    for letter in match.group(1):
+        column = column * 26 + ord(letter) - ord("A") + 1
+    return int(match.group(2)) - 1, column - 1
+
+
+def merged_of(sheet):
+    merged = []
+    for merge in sheet.iter(GNM + "Merge"):
+        first, _, last = (merge.text or "").partition(":")
+        (rlo, clo), (rhi, chi) = cell_position(first), cell_position(last or first)
+        merged.append([rlo, rhi + 1, clo, chi + 1])
+    return merged
+
+
+def value_of(kind, text):
+    """The normalized [kind, value] of a cell value, None for an empty one."""
+    if kind == BOOLEAN:
+        return ["boolean", text.upper() == "TRUE"]
+    if kind in (INTEGER, FLOAT):
+        return ["number", float(text)]
+    if kind == ERROR:
+        return ["error", ERROR_CODES.get(text, text)]
+    if kind == STRING:
+        return ["text", text]
+    return None  # EMPTY; the range and array types belong to expressions only
+
+
+def cells_of(sheet):
+    """The sheet's value cells and formula cells."""
+    cells, formulas = [], []
+    for cell in sheet.iter(GNM + "Cell"):
+        row, column = int(cell.get("Row")), int(cell.get("Col"))
+        text = cell.text or ""
+        kind = cell.get("ValueType")
+        if kind is None:
+            rows, columns = int(cell.get("Rows", "1")), int(cell.get("Cols", "1"))
+            formulas.extend([row + r, column + c, text if (r, c) == (0, 0) else ""]
+                            for r in range(rows) for c in range(columns))
+            continue
+        value = value_of(kind, text)
+        if value is not None:
+            cells.append([row, column] + value)
+    cells.sort(key=lambda c: (c[0], c[1]))
+    formulas.sort(key=lambda c: (c[0], c[1]))
+    return cells, formulas
+
+
+def sections_of(document, bare_worksheet):
+    """The sections of an exported workbook (the XML document's bytes)."""
+    root = ElementTree.fromstring(document)
+    kinds = [SHEET_KINDS.get(entry.get(GNM + "SheetType"), "other")
+             for entry in root.iter(GNM + "SheetName")]
+    sheets = list(root.iter(GNM + "Sheet"))
+    sections = []
+    for index, sheet in enumerate(sheets):
+        kind = kinds[index] if index < len(kinds) else "worksheet"
+        visibility = sheet.get("Visibility", VISIBLE)
+        cells, formulas = cells_of(sheet)
+        shown = (kind == "worksheet" and visibility in (VISIBLE, HIDDEN) and (cells or formulas)) \
+            or (kind == "chart" and visibility == VISIBLE)
+        if not shown:
+            continue
+        name = "" if bare_worksheet and len(sheets) == 1 else sheet.findtext(GNM + "Name", "")
+        sections.append({"name": name, "kind": kind, "hidden": visibility == HIDDEN,
+                         "cells": cells if kind == "worksheet" else [],
+                         "formula_cells": formulas if kind == "worksheet" else [],
+                         "merged": merged_of(sheet) if kind == "worksheet" else []})
+    return sections
+
+
+def read_export(path, bare_worksheet):
+    """The sections of the export at path, gzip-compressed or not."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data.startswith(b"\x1f\x8b"):
+        data = gzip.decompress(data)
+    return sections_of(data, bare_worksheet)
+
+
+def ssconvert_environment(home):
+    """An environment that keeps ssconvert out of the user's home and off
+    any display or settings daemon."""
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+            "XDG_CONFIG_HOME": home, "XDG_CACHE_HOME": home, "XDG_DATA_HOME": home,
+            "XDG_RUNTIME_DIR": home, "GSETTINGS_BACKEND": "memory", "LC_ALL": "C.UTF-8"}
+
+
+def run_ssconvert(argv, home):
+    return subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True,
+                          env=ssconvert_environment(home), cwd=home,
+                          timeout=TIMEOUT_SECONDS, check=False)
+
+
+def version_of(home):
+    run = run_ssconvert([SSCONVERT, "--version"], home)
+    match = re.search(r"version '([^']+)'", run.stdout.decode("utf-8", "replace"))
+    return match.group(1) if match else "unknown"
+
+
+def failure_message(stderr):
+    """ssconvert's own account of its failure: its last error line."""
+    lines = [line.strip() for line in stderr.decode("utf-8", "replace").splitlines() if line.strip()]
+    errors = [line for line in lines if line.startswith("E ") or "failed" in line]
+    return (errors or lines or ["no message"])[-1]
+
+
+def dump(path):
+    path = os.path.abspath(path)  # never taken for an option or a URI
+    with open(path, "rb") as f:
+        bare_worksheet = is_bare_worksheet(f.read(8))
+    with tempfile.TemporaryDirectory(prefix="gnumeric_dump.") as home:
+        result = {"reader": "gnumeric " + version_of(home), "status": "ok", "reason": None,
+                  "detail": None, "compared_fields": COMPARED_FIELDS, "sections": []}
+        export = os.path.join(home, "export.gnumeric")
+        run = run_ssconvert([SSCONVERT, "-T", EXPORTER, path, export], home)
+        if run.returncode != 0:
+            message = failure_message(run.stderr)
+            if run.returncode < 0:
+                message = "ssconvert died of signal %d: %s" % (-run.returncode, message)
+            result.update(status="refused", reason=refusal(message), detail=message)
+            return result
+        if not os.path.exists(export):
+            raise RuntimeError("ssconvert succeeded but wrote no export: "
+                               + failure_message(run.stderr))
+        result["sections"] = read_export(export, bare_worksheet)
+    return result
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: gnumeric_dump.py FILE\n")
+        return 2
+    try:
+        result = dump(argv[1])
+    except (OSError, RuntimeError, ElementTree.ParseError, subprocess.TimeoutExpired) as error:
+        sys.stderr.write("gnumeric_dump.py: %s: %s\n" % (argv[1], error))
+        return 1
+    sys.stdout.write(json.dumps(result, ensure_ascii=False) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
