@@ -1,4 +1,5 @@
 // xlview [options] LIBRARY FILE
+// xlview --records [LIBRARY] FILE
 //
 // Loads the filter library as a host does (dlopen RTLD_NOW | RTLD_LOCAL,
 // dlsym VwGetRtns), opens FILE, finds its file type, runs the protocol with
@@ -11,11 +12,15 @@
 //   --stop-every N  stop at every N-th checkpoint 4, save the position and
 //                   resume from the saved copy
 //   --type ID       the file-type identifier, instead of finding it
+//   --records       no filter run: the workbook stream's records, one line
+//                   each (host/record_list.h); LIBRARY, when given, is not
+//                   loaded, so the listing works without a built filter
 //
 // Exit status: 0 when the file was read through without a protocol error;
 // 1 when the filter refused the file or aborted (a one-line message names
 // the open's result code or the abort reason); 3 when the host saw protocol
-// errors; 2 for a usage or loading error.
+// errors; 2 for a usage or loading error. --records exits 0 when it listed
+// the stream (however it stopped), 1 when the file holds no workbook stream.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +28,14 @@
 
 #include "host/disk_file.h"
 #include "host/protocol.h"
+#include "host/record_list.h"
 #include "host/tool_inputs.h"
 #include "host/trace_view.h"
+#include "host/workbook_stream.h"
 
 namespace {
 
-enum class Output { kView, kTrace, kJson };
+enum class Output { kView, kTrace, kJson, kRecords };
 
 struct Options {
   Output output = Output::kView;
@@ -43,8 +50,9 @@ struct Options {
 void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--trace | --json] [--columns A-B] [--stop-every N] [--type ID] "
-               "LIBRARY FILE\n",
-               program);
+               "LIBRARY FILE\n"
+               "       %s --records [LIBRARY] FILE\n",
+               program, program);
 }
 
 bool ParseNumber(const char* text, unsigned long max, unsigned long* value) {
@@ -77,6 +85,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
       options->output = Output::kTrace;
     } else if (arg == "--json") {
       options->output = Output::kJson;
+    } else if (arg == "--records") {
+      options->output = Output::kRecords;
     } else if (arg == "--columns" && has_value) {
       if (!ParseColumns(argv[++i], options)) return false;
     } else if (arg == "--stop-every" && has_value) {
@@ -97,7 +107,32 @@ bool ParseArgs(int argc, char** argv, Options* options) {
       return false;
     }
   }
+  if (options->output == Output::kRecords && positional == 1) {
+    options->file = options->library;  // the one positional is the file
+    options->library = nullptr;
+    return true;
+  }
   return positional == 2;
+}
+
+// --records: the listing of the file's workbook stream.
+int ListRecords(const char* path) {
+  host::DiskFile* disk = host::DiskFileOpen(path);
+  if (disk == nullptr) {
+    std::fprintf(stderr, "xlview: cannot open %s\n", path);
+    return 2;
+  }
+  std::vector<uint8_t> stream;
+  std::string how;
+  const bool found = host::WorkbookStreamRead(&disk->file, &stream, &how);
+  disk->file.close(&disk->file);
+  if (!found) {
+    std::fprintf(stderr, "xlview: %s: no workbook stream (%s)\n", path, how.c_str());
+    return 1;
+  }
+  std::printf("%s: %s, %zu bytes\n", path, how.c_str(), stream.size());
+  std::fputs(host::RecordList(stream).c_str(), stdout);
+  return 0;
 }
 
 void PrintTrace(const host::Recorder& rec) {
@@ -131,6 +166,7 @@ int main(int argc, char** argv) {
     Usage(argv[0]);
     return 2;
   }
+  if (options.output == Output::kRecords) return ListRecords(options.file);
   host::ToolInputs inputs;
   if (const int failed = host::ToolInputsOpen("xlview", options.library, options.file,
                                               options.file_type, &inputs);
@@ -174,6 +210,8 @@ int main(int argc, char** argv) {
       break;
     case Output::kJson:
       PrintJson(options, file_type, *result, host::ViewJson(sections));
+      break;
+    case Output::kRecords:  // listed before any run
       break;
     case Output::kView:
       std::printf("%s: file type %u, %s\n", options.file, file_type,

@@ -1,0 +1,63 @@
+// The workbook stream of a file: the compound-file stream, the bytes behind
+// the 128-byte header, or the plain file.
+#include "host/workbook_stream.h"
+
+#include <cstring>
+
+#include "host/file_open.h"
+#include "host/file_type.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kHeaderSize = 128;
+constexpr uint16_t kBehindHeader4 = 1436;
+constexpr uint16_t kBehindHeader5 = 1437;
+
+// The bytes of stream `name` of the compound file `file`, when it opens.
+bool CopyStream(BlockFile* file, const char* name, std::vector<uint8_t>* stream) {
+  BlockNamedOpen request{};
+  request.parent = file;
+  std::strncpy(request.name, name, kBlockNameSize - 1);
+  BlockFile* opened = nullptr;
+  if (file->open == nullptr || file->open(&opened, kBlockOpenStream, &request, 1) != 0 ||
+      opened == nullptr)
+    return false;
+  HandleSource source;
+  const bool ours = GetHandleSource(opened, &source);
+  if (ours) stream->assign(source.bytes.begin(), source.bytes.end());
+  if (opened->close != nullptr) opened->close(opened);
+  return ours;
+}
+
+}  // namespace
+
+bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::string* how) {
+  stream->clear();
+  const uint16_t type = FileTypeIdentify(file, how);
+  if (type == kFileTypeUnknown) return false;
+  if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
+    for (const char* name : {"Workbook", "Book", "BOOK"}) {
+      if (CopyStream(file, name, stream)) {
+        *how = std::string("the ") + name + " stream of a compound file";
+        return true;
+      }
+    }
+    *how = "compound file without a workbook stream";
+    return false;
+  }
+  HandleSource source;
+  if (!GetHandleSource(file, &source)) {
+    *how = "not a handle of the stand-in host";
+    return false;
+  }
+  std::span<const uint8_t> bytes = source.bytes;
+  if (type == kBehindHeader4 || type == kBehindHeader5) {
+    bytes = bytes.subspan(kHeaderSize);  // FileTypeIdentify read a BOF there
+    *how += " (offsets count from the end of the header)";
+  }
+  stream->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+}  // namespace host
