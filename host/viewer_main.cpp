@@ -202,8 +202,14 @@ int main(int argc, char** argv) {
   host::ProtocolResult* result = &run;
   if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
 
+  std::vector<uint8_t> stream;
+  std::string how;
+  const uint16_t first_column = host::WorkbookStreamRead(&disk->file, &stream, &how)
+                                    ? host::WorkbookFirstViewColumn(stream, options.first_column)
+                                    : options.first_column;
+  stream = {};
   const std::vector<host::ViewSection> sections =
-      host::ViewBuild(result->recorder, result->info.charset, options.first_column);
+      host::ViewBuild(result->recorder, result->info.charset, first_column);
   switch (options.output) {
     case Output::kTrace:
       PrintTrace(result->recorder);

@@ -2,7 +2,10 @@
 // the 128-byte header, or the plain file.
 #include "host/workbook_stream.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "filter/tables/record_table.h"
 
 #include "host/file_open.h"
 #include "host/file_type.h"
@@ -13,6 +16,8 @@ namespace {
 constexpr uint32_t kHeaderSize = 128;
 constexpr uint16_t kBehindHeader4 = 1436;
 constexpr uint16_t kBehindHeader5 = 1437;
+constexpr std::size_t kOleSizeLength = 8;
+constexpr std::size_t kOleSizeFirstColumn = 6;
 
 // The bytes of stream `name` of the compound file `file`, when it opens.
 bool CopyStream(BlockFile* file, const char* name, std::vector<uint8_t>* stream) {
@@ -58,6 +63,24 @@ bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::stri
   }
   stream->assign(bytes.begin(), bytes.end());
   return true;
+}
+
+uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream, uint16_t asked_first) {
+  bool present = false;
+  uint16_t ole_first = 0;
+  // Each record moves the walk on by its 4-byte header at least.
+  for (std::size_t at = 0; stream.size() - at >= 4;) {
+    const uint16_t id = static_cast<uint16_t>(stream[at] | (stream[at + 1] << 8));
+    const std::size_t length = static_cast<std::size_t>(stream[at + 2] | (stream[at + 3] << 8));
+    if (id == xl::rec::kEof || stream.size() - at - 4 < length) break;
+    if (id == xl::rec::kOleSize && length >= kOleSizeLength) {
+      const std::span<const uint8_t> fields = stream.subspan(at + 4 + 2, kOleSizeLength - 2);
+      present = std::any_of(fields.begin(), fields.end(), [](uint8_t byte) { return byte != 0; });
+      ole_first = stream[at + 4 + kOleSizeFirstColumn];
+    }
+    at += 4 + length;
+  }
+  return present ? std::min(asked_first, ole_first) : asked_first;
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,20 @@ namespace host {
 // stream. The file is left at its start.
 [[nodiscard]] bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream,
                                       std::string* how);
+
+// The column a view numbers each row's first position from, when the host
+// asked for columns from `asked_first`. No call tells it: the filter sends
+// a row's positions from the first column of its window without naming it,
+// and the column widths go from column 0 whatever the window. The window is
+// the host's unless the workbook's globals hold an OLESIZE record (an
+// embedded workbook): the filter then widens it to take in the record's
+// columns too (filter/sheet/read_loop.cpp WantedColumns), so the first
+// column is the smaller of the two. The filter takes the last OLESIZE of
+// the records up to the first EOF that holds its eight bytes (reserved
+// word, first and last row, first and last column byte), and only when one
+// of them is not 0 (filter/frame/globals_pass.cpp DoOleSize); so is it read
+// here.
+[[nodiscard]] uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream,
+                                               uint16_t asked_first);
 
 }  // namespace host

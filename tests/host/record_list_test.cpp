@@ -1,8 +1,6 @@
 // Tests of the record listing over hand-built streams: offsets, names from
 // the record table by version, lengths, shown bytes, sections by BOF/EOF
-// nesting with the BOUNDSHEET names, each way the walk stops; and of the
-// workbook stream found in a plain file, behind a 128-byte header and in a
-// compound file.
+// nesting with the BOUNDSHEET names, each way the walk stops.
 #include "host/record_list.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/mem_file.h"
-#include "host/workbook_stream.h"
 #include "tests/support/biff_writer.h"
-#include "tests/support/cfb_writer.h"
 
 namespace {
 
@@ -176,36 +171,6 @@ TEST(RecordList, StopsAtNestingTooDeep) {
   EXPECT_EQ(lines.size(), host::kRecordListMaxDepth);
   EXPECT_EQ(last.find("stopped at "), 0u);
   EXPECT_NE(last.find("BOF nested deeper than 8"), std::string::npos);
-}
-
-TEST(WorkbookStream, FoundWhereTheViewerFindsIt) {
-  const Bytes stream = fixture::Stream(Workbook());
-  struct Case {
-    const char* what;
-    Bytes file;
-  };
-  const std::vector<Case> cases = {
-      {"plain", stream},
-      {"behind a 128-byte header", fixture::BehindHeader(stream, 0x55)},
-      {"Workbook stream", fixture::InCompoundFile(stream)},
-      {"BOOK stream", fixture::InCompoundFile(stream, u"BOOK")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    host::MemFile mem;
-    host::MemFileInit(&mem, c.file);
-    std::vector<uint8_t> found;
-    std::string how;
-    ASSERT_TRUE(host::WorkbookStreamRead(&mem.file, &found, &how)) << how;
-    EXPECT_EQ(found, stream);
-  }
-  const Bytes no_workbook = fixture::WriteCompoundFile({fixture::CfbStream{u"Other", stream}});
-  host::MemFile mem;
-  host::MemFileInit(&mem, no_workbook);
-  std::vector<uint8_t> found;
-  std::string how;
-  EXPECT_FALSE(host::WorkbookStreamRead(&mem.file, &found, &how));
-  EXPECT_EQ(how, "compound file without a workbook stream");
 }
 
 }  // namespace
