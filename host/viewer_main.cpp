@@ -3,7 +3,8 @@
 //
 // Loads the filter library as a host does (dlopen RTLD_NOW | RTLD_LOCAL,
 // dlsym VwGetRtns), opens FILE, finds its file type, runs the protocol with
-// the recording host and prints what the host received:
+// the recording host and prints what the host received, as it comes
+// (host/view_stream.h: nothing grows with the number of calls or cells):
 //
 //   (default)       a readable view per section: name, kind, cells row by row
 //   --trace         the raw call trace, one line per output-routine call
@@ -24,13 +25,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/disk_file.h"
 #include "host/protocol.h"
 #include "host/record_list.h"
 #include "host/tool_inputs.h"
-#include "host/trace_view.h"
+#include "host/view_stream.h"
 #include "host/workbook_stream.h"
 
 namespace {
@@ -135,29 +138,6 @@ int ListRecords(const char* path) {
   return 0;
 }
 
-void PrintTrace(const host::Recorder& rec) {
-  for (const host::TracePart& part : rec.parts) {
-    std::printf("== %s\n", part.label.c_str());
-    for (const std::string& line : part.lines) std::printf("%s\n", line.c_str());
-  }
-}
-
-void PrintJson(const Options& options, uint16_t file_type, const host::ProtocolResult& result,
-               const std::string& sections) {
-  std::string errors = "[";
-  for (std::size_t i = 0; i < result.errors.size(); ++i) {
-    if (i > 0) errors += ",";
-    errors += host::ViewJsonQuote(result.errors[i]);
-  }
-  errors += "]";
-  std::printf(
-      "{\"file\":%s,\"file_type\":%u,\"open\":%d,\"type_name\":%s,\"aborted\":%s,"
-      "\"sections\":%s,\"errors\":%s}\n",
-      host::ViewJsonQuote(options.file).c_str(), file_type, result.open_code,
-      host::ViewJsonQuote(result.info.type_name).c_str(),
-      result.recorder.aborted ? "true" : "false", sections.c_str(), errors.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,33 +178,20 @@ int main(int argc, char** argv) {
     // sheet has 65536 x 256 of them.
     protocol.max_reads_per_section = 1u << 25;
   }
+  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, options.first_column);
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
-  if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
-
-  std::vector<uint8_t> stream;
-  std::string how;
-  const uint16_t first_column = host::WorkbookStreamRead(&disk->file, &stream, &how)
-                                    ? host::WorkbookFirstViewColumn(stream, options.first_column)
-                                    : options.first_column;
-  stream = {};
-  const std::vector<host::ViewSection> sections =
-      host::ViewBuild(result->recorder, result->info.charset, first_column);
-  switch (options.output) {
-    case Output::kTrace:
-      PrintTrace(result->recorder);
-      break;
-    case Output::kJson:
-      PrintJson(options, file_type, *result, host::ViewJson(sections));
-      break;
-    case Output::kRecords:  // listed before any run
-      break;
-    case Output::kView:
-      std::printf("%s: file type %u, %s\n", options.file, file_type,
-                  result->info.type_name[0] != 0 ? result->info.type_name : "(no type name)");
-      std::fputs(host::ViewText(sections).c_str(), stdout);
-      break;
+  const host::ViewStreamKind kind = options.output == Output::kTrace ? host::ViewStreamKind::kTrace
+                                    : options.output == Output::kJson ? host::ViewStreamKind::kJson
+                                                                      : host::ViewStreamKind::kText;
+  auto view = std::make_unique<host::ViewStream>();
+  if (!host::ViewStreamBegin(view.get(), kind, options.file, file_type, first_column, result,
+                             status == 0, &script)) {
+    host::ToolInputsClose(&inputs);
+    return 2;
   }
+  if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
+  host::ViewStreamEnd(view.get());
   for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (status == 0 && !result->errors.empty()) status = 3;
   if (table_errors.empty() && result->open_code != kVwOk) {

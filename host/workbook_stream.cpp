@@ -19,8 +19,9 @@ constexpr uint16_t kBehindHeader5 = 1437;
 constexpr std::size_t kOleSizeLength = 8;
 constexpr std::size_t kOleSizeFirstColumn = 6;
 
-// The bytes of stream `name` of the compound file `file`, when it opens.
-bool CopyStream(BlockFile* file, const char* name, std::vector<uint8_t>* stream) {
+// Hands the bytes of stream `name` of the compound file `file` to `use`
+// while the stream's handle holds them; false when it does not open.
+bool UseStream(BlockFile* file, const char* name, const StreamUser& use) {
   BlockNamedOpen request{};
   request.parent = file;
   std::strncpy(request.name, name, kBlockNameSize - 1);
@@ -30,20 +31,33 @@ bool CopyStream(BlockFile* file, const char* name, std::vector<uint8_t>* stream)
     return false;
   HandleSource source;
   const bool ours = GetHandleSource(opened, &source);
-  if (ours) stream->assign(source.bytes.begin(), source.bytes.end());
+  if (ours) use.use(use.context, source.bytes);
   if (opened->close != nullptr) opened->close(opened);
   return ours;
 }
 
+void CopyInto(void* context, std::span<const uint8_t> bytes) {
+  static_cast<std::vector<uint8_t>*>(context)->assign(bytes.begin(), bytes.end());
+}
+
+struct FirstColumn {
+  uint16_t asked;
+  uint16_t first;
+};
+
+void FindFirstColumn(void* context, std::span<const uint8_t> bytes) {
+  auto* column = static_cast<FirstColumn*>(context);
+  column->first = WorkbookFirstViewColumn(bytes, column->asked);
+}
+
 }  // namespace
 
-bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::string* how) {
-  stream->clear();
+bool WorkbookStreamUse(BlockFile* file, const StreamUser& use, std::string* how) {
   const uint16_t type = FileTypeIdentify(file, how);
   if (type == kFileTypeUnknown) return false;
   if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
     for (const char* name : {"Workbook", "Book", "BOOK"}) {
-      if (CopyStream(file, name, stream)) {
+      if (UseStream(file, name, use)) {
         *how = std::string("the ") + name + " stream of a compound file";
         return true;
       }
@@ -61,8 +75,20 @@ bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::stri
     bytes = bytes.subspan(kHeaderSize);  // FileTypeIdentify read a BOF there
     *how += " (offsets count from the end of the header)";
   }
-  stream->assign(bytes.begin(), bytes.end());
+  use.use(use.context, bytes);
   return true;
+}
+
+bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::string* how) {
+  stream->clear();
+  return WorkbookStreamUse(file, StreamUser{&CopyInto, stream}, how);
+}
+
+uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t asked_first) {
+  FirstColumn column{asked_first, asked_first};
+  std::string how;
+  if (!WorkbookStreamUse(file, StreamUser{&FindFirstColumn, &column}, &how)) return asked_first;
+  return column.first;
 }
 
 uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream, uint16_t asked_first) {

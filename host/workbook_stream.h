@@ -14,6 +14,17 @@
 
 namespace host {
 
+// What takes the workbook stream's bytes, valid only during the call.
+struct StreamUser {
+  void (*use)(void* context, std::span<const uint8_t> bytes);
+  void* context;
+};
+
+// Hands the workbook stream of `file` (a handle of ours, host/file_open.h)
+// to `use`, without a copy beyond the one a compound file's stream handle
+// holds. `how` and the result as for WorkbookStreamRead.
+[[nodiscard]] bool WorkbookStreamUse(BlockFile* file, const StreamUser& use, std::string* how);
+
 // Copies the workbook stream of `file` (a handle of ours, host/file_open.h)
 // into `stream`; `how` says where it was found, or why none was. False when
 // the file is of no type a host reads or its compound file has no workbook
@@ -35,5 +46,7 @@ namespace host {
 // here.
 [[nodiscard]] uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream,
                                                uint16_t asked_first);
+// The same for the workbook stream of `file`; `asked_first` when it has none.
+[[nodiscard]] uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t asked_first);
 
 }  // namespace host
