@@ -174,21 +174,37 @@ bool Folded(Builder* b, TracePart* part) {
   return true;
 }
 
-void Finish(Builder* b) {
+// With a sink, hands the part's one kept call (and its line) over and
+// forgets them.
+void HandOver(Recorder* rec) {
+  const CallSink& sink = rec->script.sink;
+  TracePart& part = rec->parts.back();
+  if (sink.call == nullptr || part.calls.empty()) return;
+  sink.call(sink.context, part.calls.front(), part.lines.empty() ? nullptr : &part.lines.front());
+  part.calls.clear();
+  part.lines.clear();
+}
+
+// Keeps the call (with a sink: after handing the one before over); false
+// when it was folded into the last one or dropped at the cap.
+bool Finish(Builder* b) {
   Recorder* rec = b->rec;
   TracePart& part = rec->parts.back();
-  if (Folded(b, &part)) return;
-  if (part.calls.size() >= rec->script.max_calls_per_part) {
+  if (Folded(b, &part)) return false;
+  if (rec->script.sink.call != nullptr) {
+    HandOver(rec);
+  } else if (part.calls.size() >= rec->script.max_calls_per_part) {
     if (!part.capped) {
       part.capped = true;
       RecorderError(rec, part.label + ": more than " +
                              std::to_string(rec->script.max_calls_per_part) +
                              " calls; the rest is answered but not kept");
     }
-    return;
+    return false;
   }
   part.calls.push_back(std::move(b->call));
   if (b->lines) part.lines.push_back(std::move(b->line));
+  return true;
 }
 
 // Copies a zero-terminated name of at most kRecorderMaxName units.
@@ -257,9 +273,7 @@ void On(IdTag<kSoEmitChar>, SoUser user1, SoUser user2, uint32_t character) {
   Builder b = Start(rec, kSoEmitChar);
   b.lines = false;  // the run's line is written when the run ends
   b.call.units.push_back(character);
-  const std::size_t kept = part.calls.size();
-  Finish(&b);
-  rec->run_open = part.calls.size() > kept;
+  rec->run_open = Finish(&b);
 }
 
 int32_t On(IdTag<kSoCheckpoint>, SoUser user1, SoUser user2, uint32_t code, uint32_t zero) {
@@ -496,10 +510,16 @@ SoRoutine RecorderRoutine(uint16_t id) {
 
 void RecorderBeginPart(Recorder* rec, std::string label) {
   WriteRunLine(rec);
+  HandOver(rec);
   rec->parts.push_back(TracePart{std::move(label), {}, {}, false});
+  const CallSink& sink = rec->script.sink;
+  if (sink.part != nullptr) sink.part(sink.context, rec->parts.back().label);
 }
 
-void RecorderFlush(Recorder* rec) { WriteRunLine(rec); }
+void RecorderFlush(Recorder* rec) {
+  WriteRunLine(rec);
+  HandOver(rec);
+}
 
 bool RecorderIsCapNotice(const std::string& error) {
   return error.ends_with(" calls; the rest is answered but not kept") ||

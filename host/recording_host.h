@@ -25,7 +25,11 @@
 //
 // Bounds: at most Script::max_calls_per_part calls per part are kept (later
 // ones are answered but not kept, with one error); copied text is capped at
-// kRecorderMaxText units, names at kRecorderMaxName.
+// kRecorderMaxText units, names at kRecorderMaxName. With a sink
+// (Script::sink) the calls are handed over instead of kept, and no call
+// count applies: the part holds only the last call (a SoEmitChar run may
+// still grow, a SoBeginEmptyCell still fold), so memory stays flat however
+// many calls come.
 #pragma once
 
 #include <array>
@@ -52,6 +56,19 @@ struct CheckpointRule {
   int32_t answer = 0;
 };
 
+struct RecordedCall;
+
+// Takes each call of a recorder that does not keep them: `call` once the
+// call is complete (a SoEmitChar run when it ends, a folded SoBeginEmptyCell
+// when a call that does not fold comes), with its trace line (null without
+// Script::keep_lines); `part` when a part after the open begins (the open's
+// part is there from the start). Both are valid only during the call.
+struct CallSink {
+  void (*call)(void* context, const RecordedCall& call, const std::string* line) = nullptr;
+  void (*part)(void* context, const std::string& label) = nullptr;
+  void* context = nullptr;
+};
+
 struct Script {
   std::vector<CheckpointRule> checkpoints;
   uint16_t first_column = 0;  // SoQueryHost code 1
@@ -62,6 +79,7 @@ struct Script {
   // count, and drop the checkpoint 4 and SoQueryHost calls (for views of
   // large sheets; a trace of every call needs it off).
   bool fold_empty_runs = false;
+  CallSink sink{};  // when `call` is set, calls are handed to it, not kept
 };
 
 // One recorded call. Numeric arguments are in `words` in order; a pointer
@@ -122,10 +140,12 @@ SoUser RecorderUser2(Recorder* rec);
 // the filter never calls.
 SoRoutine RecorderRoutine(uint16_t id);
 
-// Ends a growing SoEmitChar run and starts a new part named `label`.
+// Ends a growing SoEmitChar run (and hands the part's last call to the
+// sink) and starts a new part named `label`.
 void RecorderBeginPart(Recorder* rec, std::string label);
 
-// Ends a growing SoEmitChar run (writes its line). Call before reading the trace.
+// Ends a growing SoEmitChar run (writes its line) and hands the last call to
+// the sink. Call before reading the trace.
 void RecorderFlush(Recorder* rec);
 
 // Adds a protocol error.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "core/common/host_records.h"
 #include "host/trace_text.h"
@@ -68,44 +70,8 @@ constexpr std::array<CharacterAttribute, 9> kCharacterAttributes = {{
     {12, &ViewFont::strikeout},
 }};
 
-struct RegisteredString {
-  uint32_t charset = 0;
-  std::vector<uint32_t> units;
-};
-
-// What one attribute block said of a link's target and location.
-struct LinkBlock {
-  uint32_t kind = 0;
-  uint32_t target = 0;
-  uint32_t location = 0;
-  bool has_target = false;
-  bool has_location = false;
-};
-
-// The walk's state within one section.
-struct Walk {
-  uint32_t charset = 0;
-  uint16_t first_column = 0;
-  uint32_t row = 0;
-  uint32_t column = 0;
-  int64_t text_cell = -1;   // index of the text cell collecting characters
-  int64_t value_cell = -1;  // index of the value cell awaiting its value
-  bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
-  bool in_merged = false;   // between SoOpenMergedCells and SoCloseMergedCells
-  bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
-  int64_t font_style = -1;     // index of the font whose style is being defined
-  int64_t cell_style = -1;     // index of the cell style being defined
-  std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
-  std::vector<uint32_t> characters;
-  std::map<uint32_t, LinkBlock> link_blocks;  // by block id, for the whole trace
-  uint32_t link_block = 0;                    // the block being filled; 0 when none
-  ViewHeaderFooter* header_footer = nullptr;  // the definition whose parts come
-  bool in_part = false;                       // between a part's tags
-  std::vector<uint32_t> part_units;           // the part's characters and field codes
-};
-
 // The section's font `number`, added (in the order first named) when new.
-ViewFont* FontOf(uint32_t number, Walk* walk, ViewSection* section) {
+ViewFont* FontOf(uint32_t number, ViewWalk* walk, ViewSection* section) {
   const auto [it, added] = walk->font_index.try_emplace(number, section->fonts.size());
   if (added) {
     section->fonts.push_back(ViewFont{});
@@ -114,7 +80,7 @@ ViewFont* FontOf(uint32_t number, Walk* walk, ViewSection* section) {
   return &section->fonts[it->second];
 }
 
-ViewFont* StyledFont(Walk* walk, ViewSection* section) {
+ViewFont* StyledFont(ViewWalk* walk, ViewSection* section) {
   if (walk->font_style < 0) return nullptr;
   return &section->fonts[static_cast<std::size_t>(walk->font_style)];
 }
@@ -127,7 +93,7 @@ std::vector<uint32_t> NameBytes(const std::vector<uint32_t>& units) {
   return bytes;
 }
 
-void StepFont(const RecordedCall& call, Walk* walk, ViewSection* section) {
+void StepFont(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
   const auto& w = call.words;
   switch (call.id) {
     case kSoOpenFontTable:
@@ -189,7 +155,7 @@ void StepFont(const RecordedCall& call, Walk* walk, ViewSection* section) {
   }
 }
 
-ViewCellStyle* OpenCellStyle(Walk* walk, ViewSection* section) {
+ViewCellStyle* OpenCellStyle(ViewWalk* walk, ViewSection* section) {
   if (walk->cell_style < 0) return nullptr;
   return &section->cell_styles[static_cast<std::size_t>(walk->cell_style)];
 }
@@ -199,7 +165,7 @@ ViewPen PenOf(const FramePen& pen) { return ViewPen{pen.style, pen.width, pen.co
 // The calls of a cell style, between its open and close tags. Each
 // definition is one entry, a resent XF too; calls outside a cell style
 // change none.
-void StepCellStyle(const RecordedCall& call, Walk* walk, ViewSection* section) {
+void StepCellStyle(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
   const auto& w = call.words;
   if (call.id == kSoOpenTag && w[0] == kStyleTagClass && (w[1] & kTagKindMask) == kCellStyleTag) {
     ViewCellStyle style;
@@ -260,25 +226,36 @@ uint32_t XfOf(uint32_t flags, uint32_t style) {
   return style & 0x00FFFFFF;
 }
 
-void EndText(Walk* walk, ViewSection* section) {
-  if (walk->text_cell < 0) return;
-  section->cells[static_cast<std::size_t>(walk->text_cell)].text =
-      CharsToUtf8(walk->charset, walk->characters);
-  walk->text_cell = -1;
-  walk->characters.clear();
+// The open cell is complete: it goes to the sink, counted in the section.
+void EmitCell(ViewWalk* walk, ViewSection* section) {
+  walk->open = ViewOpenCell::kNone;
+  ++section->cell_count;
+  if (walk->sink != nullptr && walk->sink->cell != nullptr) walk->sink->cell(walk->sink->context, walk->cell);
 }
 
-ViewCell* BeginCell(Walk* walk, ViewSection* section, CellKind kind, const RecordedCall& call) {
+void EndText(ViewWalk* walk, ViewSection* section) {
+  if (walk->open != ViewOpenCell::kText) return;
+  walk->cell.text = CharsToUtf8(walk->charset, walk->characters);
+  walk->characters.clear();
+  EmitCell(walk, section);
+}
+
+// Ends the text cell, or the value cell that no later value can reach.
+void CloseCell(ViewWalk* walk, ViewSection* section) {
   EndText(walk, section);
-  walk->value_cell = -1;
+  if (walk->open == ViewOpenCell::kValue) EmitCell(walk, section);
+}
+
+void BeginCell(ViewWalk* walk, ViewSection* section, CellKind kind, const RecordedCall& call) {
+  CloseCell(walk, section);
   ViewCell cell;
   cell.row = walk->row;
   cell.column = walk->column++;
   cell.kind = kind;
   cell.xf = XfOf(call.words[0], call.words[1]);
   cell.format = FormatOf(call.words[0], call.words[2]);
-  section->cells.push_back(cell);
-  return &section->cells.back();
+  walk->cell = std::move(cell);
+  walk->open = kind == CellKind::kText ? ViewOpenCell::kText : ViewOpenCell::kValue;
 }
 
 double LittleEndianDouble(const std::vector<uint8_t>& bytes) {
@@ -323,7 +300,7 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
 }
 
 // The text of registered string `handle`, when one was registered so.
-bool StringText(const std::map<uint32_t, RegisteredString>& strings, uint32_t handle, std::string* text) {
+bool StringText(const std::map<uint32_t, ViewRegisteredString>& strings, uint32_t handle, std::string* text) {
   const auto it = strings.find(handle);
   if (it == strings.end()) return false;
   *text = CharsToUtf8(it->second.charset, it->second.units);
@@ -334,16 +311,16 @@ bool StringText(const std::map<uint32_t, RegisteredString>& strings, uint32_t ha
 // the call that begins its cell, so the link is the cell's still taking
 // text or awaiting its value; a tag outside a cell takes the walk's next
 // position.
-void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
-                   Walk* walk, ViewSection* section) {
+void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
+                   ViewWalk* walk, ViewSection* section) {
   const auto& w = call.words;
   if (call.id == kSoBeginAttrBlock && call.handed_out != 0) {
     walk->link_block = call.handed_out;
-    walk->link_blocks[call.handed_out] = LinkBlock{};
+    walk->link_blocks[call.handed_out] = ViewLinkBlock{};
   } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLinkEnd) {
     walk->link_block = 0;
   } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLink) {
-    LinkBlock& block = walk->link_blocks[walk->link_block];
+    ViewLinkBlock& block = walk->link_blocks[walk->link_block];
     if (w[1] == kLinkLocation) {
       block.has_location = true;
       block.location = w[2];
@@ -358,14 +335,13 @@ void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, Registered
     ViewHyperlink link;
     link.row = walk->row;
     link.column = walk->column;
-    const int64_t cell = walk->text_cell >= 0 ? walk->text_cell : walk->value_cell;
-    if (cell >= 0) {
-      link.row = section->cells[static_cast<std::size_t>(cell)].row;
-      link.column = section->cells[static_cast<std::size_t>(cell)].column;
+    if (walk->open != ViewOpenCell::kNone) {
+      link.row = walk->cell.row;
+      link.column = walk->cell.column;
     }
     link.has_description = StringText(strings, info.description, &link.description);
     if (const auto it = walk->link_blocks.find(info.block); info.block != 0 && it != walk->link_blocks.end()) {
-      const LinkBlock& block = it->second;
+      const ViewLinkBlock& block = it->second;
       link.kind = block.has_target ? block.kind : 0;
       link.has_target = block.has_target && StringText(strings, block.target, &link.target);
       link.has_location = block.has_location && StringText(strings, block.location, &link.location);
@@ -381,7 +357,7 @@ void AppendCode(char letter, std::vector<uint32_t>* units) {
 
 // Header and footer definitions: each part's characters and fields, composed
 // into the definition's text when the part's tag closes.
-void StepHeaderFooter(const RecordedCall& call, Walk* walk, ViewSection* section) {
+void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
   const auto& w = call.words;
   switch (call.id) {
     case kSoDefineHeaderFooter:
@@ -422,8 +398,8 @@ void StepHeaderFooter(const RecordedCall& call, Walk* walk, ViewSection* section
   }
 }
 
-void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& strings,
-          Walk* walk, ViewSection* section) {
+void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
+          ViewWalk* walk, ViewSection* section) {
   StepFont(call, walk, section);
   StepCellStyle(call, walk, section);
   StepHyperlink(call, strings, walk, section);
@@ -440,43 +416,40 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
       break;
     case kSoSetCharset:
       walk->charset = w[0];
+      walk->charset_sent = true;
       break;
     case kSoBeginEmptyCell:
-      EndText(walk, section);
-      walk->value_cell = -1;
+      CloseCell(walk, section);
       walk->column += w[0] * call.repeat;
       section->empty_cells += w[0] * call.repeat;
       break;
     case kSoEmitPaddingCell:
-      EndText(walk, section);
-      walk->value_cell = -1;
+      CloseCell(walk, section);
       ++walk->column;
       ++section->empty_cells;
       break;
     case kSoBeginTextCell:
       BeginCell(walk, section, CellKind::kText, call);
-      walk->text_cell = static_cast<int64_t>(section->cells.size() - 1);
       break;
     case kSoBeginValueCell:
       BeginCell(walk, section, CellKind::kValue, call);
-      walk->value_cell = static_cast<int64_t>(section->cells.size() - 1);
       break;
     case kSoCellValue:
-      if (walk->value_cell >= 0) SetValue(&section->cells[static_cast<std::size_t>(walk->value_cell)], call);
+      if (walk->open == ViewOpenCell::kValue) SetValue(&walk->cell, call);
       break;
     case kSoValueCode:
-      if (walk->value_cell >= 0 && (w[0] == kValueTrue || w[0] == kValueFalse)) {
-        ViewCell& cell = section->cells[static_cast<std::size_t>(walk->value_cell)];
+      if (walk->open == ViewOpenCell::kValue && (w[0] == kValueTrue || w[0] == kValueFalse)) {
+        ViewCell& cell = walk->cell;
         cell.kind = CellKind::kBoolean;
         cell.integer = w[0] == kValueTrue ? 1 : 0;
       }
       break;
     case kSoEmitChar:
-      if (walk->text_cell >= 0)
+      if (walk->open == ViewOpenCell::kText)
         walk->characters.insert(walk->characters.end(), call.units.begin(), call.units.end());
       break;
     case kSoEmitControl:
-      if (walk->text_cell < 0) break;
+      if (walk->open != ViewOpenCell::kText) break;
       if (w[0] == kControlEndOfText) EndText(walk, section);
       if (w[0] == kControlTab) walk->characters.push_back('\t');
       if (w[0] == kControlLineBreak) walk->characters.push_back('\n');
@@ -506,8 +479,7 @@ void Step(const RecordedCall& call, const std::map<uint32_t, RegisteredString>& 
       break;
     case kSoSetAttribute:
       if (w[0] == kAttrRowEnd) {
-        EndText(walk, section);
-        walk->value_cell = -1;
+        CloseCell(walk, section);
         ++walk->row;
         ++section->rows;
         section->row_heights.push_back(w[2]);
@@ -693,42 +665,99 @@ std::string CellStyleJson(const ViewCellStyle& style) {
 
 }  // namespace
 
-std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
-  std::map<uint32_t, RegisteredString> strings;
-  for (const TracePart& part : rec.parts)
-    for (const RecordedCall& call : part.calls)
-      if (call.id == kSoRegisterString && call.handed_out != 0)
-        strings[call.handed_out] = RegisteredString{call.words[1], call.units};
+namespace {
 
+// The walk's state that a section starts afresh.
+void ResetForSection(ViewWalk* walk) {
+  walk->row = 0;
+  walk->column = walk->first_column;
+  walk->open = ViewOpenCell::kNone;
+  walk->in_columns = walk->in_font_table = false;
+  walk->font_style = walk->cell_style = -1;
+  walk->font_index.clear();
+  walk->characters.clear();
+  walk->link_block = 0;
+  walk->header_footer = nullptr;
+  walk->in_part = false;
+}
+
+// The part's section is complete: its cell and number-format lists settled,
+// then handed to the sink.
+void EndSection(ViewBuilder* builder) {
+  CloseCell(&builder->walk, &builder->section);
+  std::vector<uint32_t>& formats = builder->section.number_formats;
+  std::sort(formats.begin(), formats.end());
+  formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
+  if (builder->in_section && builder->sink.end != nullptr)
+    builder->sink.end(builder->sink.context, builder->section);
+}
+
+}  // namespace
+
+void ViewBuilderInit(ViewBuilder* builder, uint16_t first_column, const ViewSink& sink) {
+  builder->sink = sink;
+  builder->strings.clear();
+  builder->walk = ViewWalk{};
+  builder->walk.first_column = first_column;
+  builder->walk.sink = &builder->sink;
+  builder->section = ViewSection{};
+  builder->in_section = false;
+  ResetForSection(&builder->walk);
+}
+
+void ViewBuilderPart(ViewBuilder* builder, const std::string& label, uint32_t open_charset) {
+  EndSection(builder);
+  // The open's calls were read before the open reported its character set;
+  // the one they sent, if any, is the later word and stays.
+  if (!builder->in_section && !builder->walk.charset_sent) builder->walk.charset = open_charset;
+  builder->in_section = true;
+  builder->section = ViewSection{};
+  builder->section.label = label;
+  ResetForSection(&builder->walk);
+  if (builder->sink.begin != nullptr) builder->sink.begin(builder->sink.context, builder->section);
+}
+
+void ViewBuilderCall(ViewBuilder* builder, const RecordedCall& call) {
+  if (call.id == kSoRegisterString && call.handed_out != 0)
+    builder->strings[call.handed_out] = ViewRegisteredString{call.words[1], call.units};
+  Step(call, builder->strings, &builder->walk, &builder->section);
+}
+
+void ViewBuilderFinish(ViewBuilder* builder) {
+  EndSection(builder);
+  builder->in_section = false;
+  builder->section = ViewSection{};
+}
+
+namespace {
+
+// ViewBuild's sink: the sections in a list, each with its cells.
+void KeepSection(void* context, const ViewSection& section) {
+  static_cast<std::vector<ViewSection>*>(context)->push_back(section);
+}
+
+void KeepCell(void* context, const ViewCell& cell) {
+  static_cast<std::vector<ViewSection>*>(context)->back().cells.push_back(cell);
+}
+
+void KeepSectionEnd(void* context, const ViewSection& section) {
+  ViewSection& kept = static_cast<std::vector<ViewSection>*>(context)->back();
+  std::vector<ViewCell> cells = std::move(kept.cells);
+  kept = section;
+  kept.cells = std::move(cells);
+}
+
+}  // namespace
+
+std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
   std::vector<ViewSection> sections;
-  Walk walk;
-  walk.charset = charset;
-  walk.first_column = first_column;
+  auto builder = std::make_unique<ViewBuilder>();
+  ViewBuilderInit(builder.get(), first_column, ViewSink{&KeepSection, &KeepCell, &KeepSectionEnd, &sections});
   for (std::size_t i = 0; i < rec.parts.size(); ++i) {
-    const TracePart& part = rec.parts[i];
-    ViewSection scratch;  // the open's calls set the charset only
-    ViewSection* section = &scratch;
-    if (i > 0) {
-      sections.push_back(ViewSection{});
-      section = &sections.back();
-      section->label = part.label;
-    }
-    walk.row = 0;
-    walk.column = first_column;
-    walk.text_cell = walk.value_cell = -1;
-    walk.in_columns = walk.in_font_table = false;
-    walk.font_style = walk.cell_style = -1;
-    walk.font_index.clear();
-    walk.characters.clear();
-    walk.link_block = 0;
-    walk.header_footer = nullptr;
-    walk.in_part = false;
-    for (const RecordedCall& call : part.calls) Step(call, strings, &walk, section);
-    EndText(&walk, section);
-    std::vector<uint32_t>& formats = section->number_formats;
-    std::sort(formats.begin(), formats.end());
-    formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
+    if (i > 0) ViewBuilderPart(builder.get(), rec.parts[i].label, charset);
+    for (const RecordedCall& call : rec.parts[i].calls) ViewBuilderCall(builder.get(), call);
   }
+  ViewBuilderFinish(builder.get());
   return sections;
 }
 
@@ -742,32 +771,107 @@ std::string ViewColumnName(uint32_t column) {
   return name;
 }
 
+std::string ViewTextHead(const ViewSection& section) {
+  std::string out = section.label + ": " + (section.name.empty() ? "(no name)" : ViewJsonQuote(section.name));
+  out += section.chart ? " chart" : " worksheet";
+  if (section.hidden) out += " hidden";
+  out += ", " + std::to_string(section.rows) + " rows, " + std::to_string(section.cell_count) +
+         " cells, " + std::to_string(section.empty_cells) + " empty\n";
+  if (!section.fonts.empty() || !section.number_formats.empty())
+    out += "  fonts: " + std::to_string(section.fonts.size()) +
+           ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
+  if (!section.cell_styles.empty())
+    out += "  cell styles: " + std::to_string(section.cell_styles.size()) + "\n";
+  return out;
+}
+
+std::string ViewTextCell(const ViewCell& cell, uint32_t* row) {
+  std::string out;
+  if (cell.row != *row) {
+    *row = cell.row;
+    out += "  row " + std::to_string(cell.row + 1) + "\n";
+  }
+  out += "    " + ViewColumnName(cell.column) + std::to_string(cell.row + 1) + " " +
+         KindName(cell.kind) + " " + ValueText(cell);
+  if (cell.xf != kNoXf) out += " xf " + std::to_string(cell.xf);
+  return out + "\n";
+}
+
 std::string ViewText(const std::vector<ViewSection>& sections) {
   std::string out;
   for (const ViewSection& section : sections) {
-    out += section.label + ": " + (section.name.empty() ? "(no name)" : ViewJsonQuote(section.name));
-    out += section.chart ? " chart" : " worksheet";
-    if (section.hidden) out += " hidden";
-    out += ", " + std::to_string(section.rows) + " rows, " + std::to_string(section.cells.size()) +
-           " cells, " + std::to_string(section.empty_cells) + " empty\n";
-    if (!section.fonts.empty() || !section.number_formats.empty())
-      out += "  fonts: " + std::to_string(section.fonts.size()) +
-             ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
-    if (!section.cell_styles.empty())
-      out += "  cell styles: " + std::to_string(section.cell_styles.size()) + "\n";
-    uint32_t row = UINT32_MAX;
-    for (const ViewCell& cell : section.cells) {
-      if (cell.row != row) {
-        row = cell.row;
-        out += "  row " + std::to_string(row + 1) + "\n";
-      }
-      out += "    " + ViewColumnName(cell.column) + std::to_string(cell.row + 1) + " " +
-             KindName(cell.kind) + " " + ValueText(cell);
-      if (cell.xf != kNoXf) out += " xf " + std::to_string(cell.xf);
-      out += "\n";
-    }
+    out += ViewTextHead(section);
+    uint32_t row = kViewNoRow;
+    for (const ViewCell& cell : section.cells) out += ViewTextCell(cell, &row);
   }
   return out;
+}
+
+std::string ViewJsonHead(const ViewSection& section) {
+  return "{\"label\":" + ViewJsonQuote(section.label) + ",\"cells\":[";
+}
+
+std::string ViewJsonCell(const ViewCell& cell) {
+  return "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
+         ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
+         (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) +
+         (cell.format == kNoFormat ? std::string() : ",\"format\":" + std::to_string(cell.format)) + "}";
+}
+
+std::string ViewJsonTail(const ViewSection& section) {
+  std::string out = "],\"kind\":" + std::string(section.chart ? "\"chart\"" : "\"worksheet\"") +
+                    ",\"name\":" + ViewJsonQuote(section.name) +
+                    ",\"hidden\":" + (section.hidden ? "true" : "false") +
+                    ",\"rows\":" + std::to_string(section.rows) +
+                    ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",";
+  out += "\"merged\":[";
+  for (std::size_t n = 0; n < section.merged.size(); ++n) {
+    const ViewMergedRange& range = section.merged[n];
+    if (n > 0) out += ",";
+    out += '[';
+    out += std::to_string(range.first_row);
+    out += ',';
+    out += std::to_string(range.last_row);
+    out += ',';
+    out += std::to_string(range.first_column);
+    out += ',';
+    out += std::to_string(range.last_column);
+    out += ']';
+  }
+  out += "],\"row_heights\":[";
+  for (std::size_t n = 0; n < section.row_heights.size(); ++n) {
+    if (n > 0) out += ",";
+    out += std::to_string(section.row_heights[n]);
+  }
+  out += "],\"columns\":[";
+  for (std::size_t c = 0; c < section.columns.size(); ++c) {
+    const ViewColumn& column = section.columns[c];
+    if (c > 0) out += ",";
+    out += "{\"width\":" + std::to_string(column.width) +
+           ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
+  }
+  out += "],\"hyperlinks\":[";
+  for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {
+    if (n > 0) out += ",";
+    out += HyperlinkJson(section.hyperlinks[n]);
+  }
+  out += "],\"header\":" + TextOrNull(section.header.sent, section.header.text) +
+         ",\"footer\":" + TextOrNull(section.footer.sent, section.footer.text) + ",\"cell_styles\":[";
+  for (std::size_t n = 0; n < section.cell_styles.size(); ++n) {
+    if (n > 0) out += ",";
+    out += CellStyleJson(section.cell_styles[n]);
+  }
+  out += "],\"fonts\":[";
+  for (std::size_t f = 0; f < section.fonts.size(); ++f) {
+    if (f > 0) out += ",";
+    out += FontJson(section.fonts[f]);
+  }
+  out += "],\"number_formats\":[";
+  for (std::size_t n = 0; n < section.number_formats.size(); ++n) {
+    if (n > 0) out += ",";
+    out += std::to_string(section.number_formats[n]);
+  }
+  return out + "]}";
 }
 
 std::string ViewJson(const std::vector<ViewSection>& sections) {
@@ -775,69 +879,12 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
   for (std::size_t s = 0; s < sections.size(); ++s) {
     const ViewSection& section = sections[s];
     if (s > 0) out += ",";
-    out += "{\"label\":" + ViewJsonQuote(section.label) + ",\"kind\":" +
-           (section.chart ? "\"chart\"" : "\"worksheet\"") + ",\"name\":" +
-           ViewJsonQuote(section.name) + ",\"hidden\":" + (section.hidden ? "true" : "false") +
-           ",\"rows\":" + std::to_string(section.rows) +
-           ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",";
-    out += "\"merged\":[";
-    for (std::size_t n = 0; n < section.merged.size(); ++n) {
-      const ViewMergedRange& range = section.merged[n];
-      if (n > 0) out += ",";
-      out += '[';
-      out += std::to_string(range.first_row);
-      out += ',';
-      out += std::to_string(range.last_row);
-      out += ',';
-      out += std::to_string(range.first_column);
-      out += ',';
-      out += std::to_string(range.last_column);
-      out += ']';
-    }
-    out += "],\"row_heights\":[";
-    for (std::size_t n = 0; n < section.row_heights.size(); ++n) {
-      if (n > 0) out += ",";
-      out += std::to_string(section.row_heights[n]);
-    }
-    out += "],\"cells\":[";
+    out += ViewJsonHead(section);
     for (std::size_t c = 0; c < section.cells.size(); ++c) {
-      const ViewCell& cell = section.cells[c];
       if (c > 0) out += ",";
-      out += "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
-             ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
-             (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) +
-             (cell.format == kNoFormat ? std::string() : ",\"format\":" + std::to_string(cell.format)) +
-             "}";
+      out += ViewJsonCell(section.cells[c]);
     }
-    out += "],\"columns\":[";
-    for (std::size_t c = 0; c < section.columns.size(); ++c) {
-      const ViewColumn& column = section.columns[c];
-      if (c > 0) out += ",";
-      out += "{\"width\":" + std::to_string(column.width) +
-             ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
-    }
-    out += "],\"hyperlinks\":[";
-    for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {
-      if (n > 0) out += ",";
-      out += HyperlinkJson(section.hyperlinks[n]);
-    }
-    out += "],\"header\":" + TextOrNull(section.header.sent, section.header.text) +
-           ",\"footer\":" + TextOrNull(section.footer.sent, section.footer.text) + ",\"cell_styles\":[";
-    for (std::size_t n = 0; n < section.cell_styles.size(); ++n) {
-      if (n > 0) out += ",";
-      out += CellStyleJson(section.cell_styles[n]);
-    }
-    out += "],\"fonts\":[";
-    for (std::size_t f = 0; f < section.fonts.size(); ++f) {
-      if (f > 0) out += ",";
-      out += FontJson(section.fonts[f]);
-    }
-    out += "],\"number_formats\":[";
-    for (std::size_t n = 0; n < section.number_formats.size(); ++n) {
-      if (n > 0) out += ",";
-      out += std::to_string(section.number_formats[n]);
-    }
-    out += "]}";
+    out += ViewJsonTail(section);
   }
   return out + "]";
 }

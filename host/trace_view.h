@@ -76,6 +76,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,8 @@ struct ViewSection {
   bool hidden = false;
   uint32_t rows = 0;         // rows ended with SoSetAttribute(145, ...)
   uint32_t empty_cells = 0;  // empty and padding cells, not listed
-  std::vector<ViewCell> cells;
+  uint32_t cell_count = 0;   // cells sent: those of `cells` when ViewBuild keeps them
+  std::vector<ViewCell> cells;  // ViewBuild's; empty in a section a ViewBuilder hands out
   std::vector<ViewColumn> columns;  // in the order sent, column 0 first
   std::vector<ViewFont> fonts;      // in the order the table listed them
   std::vector<uint32_t> number_formats;  // the format indexes defined, ascending, once each
@@ -207,9 +209,88 @@ struct ViewSection {
   std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
 };
 
-// One section per trace part after the first (the open). Text is read in
-// `charset` (the character set the open reported) until SoSetCharset names
-// another; each row starts at column `first_column`.
+// The incremental view: calls go in one by one, as a recorder's sink hands
+// them over (Script::sink), and the view goes out as it completes: each
+// section to `begin` when its part begins (label only), each cell to `cell`
+// once complete (a text cell at its end of text, a value cell when the next
+// position, the row's end or the section's end comes: no later value can
+// reach it then), and the section to `end` when the next part begins or the
+// builder finishes, with everything but its cells. What the builder keeps
+// beyond the open cell: the registered strings and link blocks of the whole
+// run, and the current section's fonts, styles, columns, merged ranges,
+// hyperlinks and row heights.
+struct ViewSink {
+  void (*begin)(void* context, const ViewSection& section) = nullptr;
+  void (*cell)(void* context, const ViewCell& cell) = nullptr;
+  void (*end)(void* context, const ViewSection& section) = nullptr;
+  void* context = nullptr;
+};
+
+struct ViewRegisteredString {
+  uint32_t charset = 0;
+  std::vector<uint32_t> units;
+};
+
+// What one attribute block said of a link's target and location.
+struct ViewLinkBlock {
+  uint32_t kind = 0;
+  uint32_t target = 0;
+  uint32_t location = 0;
+  bool has_target = false;
+  bool has_location = false;
+};
+
+enum class ViewOpenCell : uint8_t { kNone, kText, kValue };
+
+// The walk's state: within one section, and (charset, link blocks, the
+// merged-cells bracket) across them.
+struct ViewWalk {
+  uint32_t charset = 0;
+  bool charset_sent = false;  // a SoSetCharset came
+  uint16_t first_column = 0;
+  const ViewSink* sink = nullptr;
+  uint32_t row = 0;
+  uint32_t column = 0;
+  ViewCell cell;                            // the cell begun and not yet complete
+  ViewOpenCell open = ViewOpenCell::kNone;  // what `cell` awaits: text, a value, nothing
+  bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
+  bool in_merged = false;   // between SoOpenMergedCells and SoCloseMergedCells
+  bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
+  int64_t font_style = -1;     // index of the font whose style is being defined
+  int64_t cell_style = -1;     // index of the cell style being defined
+  std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
+  std::vector<uint32_t> characters;            // the open text cell's
+  std::map<uint32_t, ViewLinkBlock> link_blocks;  // by block id, for the whole run
+  uint32_t link_block = 0;                        // the block being filled; 0 when none
+  ViewHeaderFooter* header_footer = nullptr;      // the definition whose parts come
+  bool in_part = false;                           // between a part's tags
+  std::vector<uint32_t> part_units;               // the part's characters and field codes
+};
+
+// Holds the address of its own members: set up in place, never copied or moved.
+struct ViewBuilder {
+  ViewSink sink;
+  std::map<uint32_t, ViewRegisteredString> strings;  // by handle, as registered
+  ViewWalk walk;
+  ViewSection section;      // the current part's (the open's calls: a scratch one)
+  bool in_section = false;  // a part after the open has begun
+};
+
+// Starts a view whose rows start at column `first_column`; the calls that
+// come first are the open's.
+void ViewBuilderInit(ViewBuilder* builder, uint16_t first_column, const ViewSink& sink);
+// Ends the part before and begins section `label`. Text is read in
+// `open_charset` (the character set the open reported; only the first
+// section's call counts) until SoSetCharset names another.
+void ViewBuilderPart(ViewBuilder* builder, const std::string& label, uint32_t open_charset);
+void ViewBuilderCall(ViewBuilder* builder, const RecordedCall& call);
+// Ends the last section.
+void ViewBuilderFinish(ViewBuilder* builder);
+
+// The whole view of a recorder that kept its calls, built by a ViewBuilder:
+// one section per trace part after the first (the open), with its cells.
+// Text is read in `charset` (the character set the open reported) until
+// SoSetCharset names another; each row starts at column `first_column`.
 std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column);
 
 // "A", ..., "Z", "AA", ... for column 0, 1, ...
@@ -217,13 +298,19 @@ std::string ViewColumnName(uint32_t column);
 
 // A readable view: each section's name and kind, the count of fonts and
 // number formats it received (when it received any), the count of cell
-// styles (when it received any), then its cells row by row.
+// styles (when it received any), then its cells row by row. ViewTextHead
+// writes the section's lines before its cells, ViewTextCell one cell's line,
+// behind a "row N" line when `row` (kViewNoRow at a section's start) says
+// the row changed.
+inline constexpr uint32_t kViewNoRow = 0xFFFFFFFF;
 std::string ViewText(const std::vector<ViewSection>& sections);
+std::string ViewTextHead(const ViewSection& section);
+std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 
 // A machine-readable view: a JSON array of sections
-// [{"label","kind","name","hidden","rows","empty_cells","merged":[[first_row,last_row,
-// first_column,last_column]],"row_heights":[twips],"cells":[{"row","column","kind",
-// "value" or "text","xf","format"}],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
+// [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
+// "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
+// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
@@ -240,7 +327,13 @@ std::string ViewText(const std::vector<ViewSection>& sections);
 // automatic colour, the colour word otherwise, null when none was sent. A number is written so that it reads back
 // as the same double and always as a floating-point one (3.0, never 3); a
 // value cell without a value has "value":null.
+// The cells come first so that a section can be written as its calls come:
+// ViewJsonHead when it begins, ViewJsonCell for each cell (comma-separated),
+// ViewJsonTail when it ends.
 std::string ViewJson(const std::vector<ViewSection>& sections);
+std::string ViewJsonHead(const ViewSection& section);
+std::string ViewJsonCell(const ViewCell& cell);
+std::string ViewJsonTail(const ViewSection& section);
 
 // `text` as a JSON string, quotes included.
 std::string ViewJsonQuote(const std::string& text);

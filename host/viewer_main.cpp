@@ -1,8 +1,10 @@
 // xlview [options] LIBRARY FILE
+// xlview --records [LIBRARY] FILE
 //
 // Loads the filter library as a host does (dlopen RTLD_NOW | RTLD_LOCAL,
 // dlsym VwGetRtns), opens FILE, finds its file type, runs the protocol with
-// the recording host and prints what the host received:
+// the recording host and prints what the host received, as it comes
+// (host/view_stream.h: nothing grows with the number of calls or cells):
 //
 //   (default)       a readable view per section: name, kind, cells row by row
 //   --trace         the raw call trace, one line per output-routine call
@@ -11,6 +13,9 @@
 //   --stop-every N  stop at every N-th checkpoint 4, save the position and
 //                   resume from the saved copy
 //   --type ID       the file-type identifier, instead of finding it
+//   --records       no filter run: the workbook stream's records, one line
+//                   each (host/record_list.h); LIBRARY, when given, is not
+//                   loaded, so the listing works without a built filter
 //
 // Exit status: 0 when the file was read through without a protocol error;
 // 1 when the filter refused the file or aborted (a one-line message names
@@ -18,20 +23,26 @@
 // errors; 2 for a usage or loading error; 4 when the filter made no host
 // call for kWatchdogSeconds (host/watchdog.h). A run over its work budget
 // (host/work_budget.h) is a protocol error "hang: over the work budget ...".
+// --records exits 0 when it listed the stream (however it stopped), 1 when
+// the file holds no workbook stream.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/disk_file.h"
 #include "host/protocol.h"
+#include "host/record_list.h"
 #include "host/tool_inputs.h"
-#include "host/trace_view.h"
+#include "host/view_stream.h"
 #include "host/watchdog.h"
+#include "host/workbook_stream.h"
 
 namespace {
 
-enum class Output { kView, kTrace, kJson };
+enum class Output { kView, kTrace, kJson, kRecords };
 
 struct Options {
   Output output = Output::kView;
@@ -46,8 +57,9 @@ struct Options {
 void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--trace | --json] [--columns A-B] [--stop-every N] [--type ID] "
-               "LIBRARY FILE\n",
-               program);
+               "LIBRARY FILE\n"
+               "       %s --records [LIBRARY] FILE\n",
+               program, program);
 }
 
 bool ParseNumber(const char* text, unsigned long max, unsigned long* value) {
@@ -80,6 +92,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
       options->output = Output::kTrace;
     } else if (arg == "--json") {
       options->output = Output::kJson;
+    } else if (arg == "--records") {
+      options->output = Output::kRecords;
     } else if (arg == "--columns" && has_value) {
       if (!ParseColumns(argv[++i], options)) return false;
     } else if (arg == "--stop-every" && has_value) {
@@ -100,30 +114,32 @@ bool ParseArgs(int argc, char** argv, Options* options) {
       return false;
     }
   }
+  if (options->output == Output::kRecords && positional == 1) {
+    options->file = options->library;  // the one positional is the file
+    options->library = nullptr;
+    return true;
+  }
   return positional == 2;
 }
 
-void PrintTrace(const host::Recorder& rec) {
-  for (const host::TracePart& part : rec.parts) {
-    std::printf("== %s\n", part.label.c_str());
-    for (const std::string& line : part.lines) std::printf("%s\n", line.c_str());
+// --records: the listing of the file's workbook stream.
+int ListRecords(const char* path) {
+  host::DiskFile* disk = host::DiskFileOpen(path);
+  if (disk == nullptr) {
+    std::fprintf(stderr, "xlview: cannot open %s\n", path);
+    return 2;
   }
-}
-
-void PrintJson(const Options& options, uint16_t file_type, const host::ProtocolResult& result,
-               const std::string& sections) {
-  std::string errors = "[";
-  for (std::size_t i = 0; i < result.errors.size(); ++i) {
-    if (i > 0) errors += ",";
-    errors += host::ViewJsonQuote(result.errors[i]);
+  std::vector<uint8_t> stream;
+  std::string how;
+  const bool found = host::WorkbookStreamRead(&disk->file, &stream, &how);
+  disk->file.close(&disk->file);
+  if (!found) {
+    std::fprintf(stderr, "xlview: %s: no workbook stream (%s)\n", path, how.c_str());
+    return 1;
   }
-  errors += "]";
-  std::printf(
-      "{\"file\":%s,\"file_type\":%u,\"open\":%d,\"type_name\":%s,\"aborted\":%s,"
-      "\"sections\":%s,\"errors\":%s}\n",
-      host::ViewJsonQuote(options.file).c_str(), file_type, result.open_code,
-      host::ViewJsonQuote(result.info.type_name).c_str(),
-      result.recorder.aborted ? "true" : "false", sections.c_str(), errors.c_str());
+  std::printf("%s: %s, %zu bytes\n", path, how.c_str(), stream.size());
+  std::fputs(host::RecordList(stream).c_str(), stdout);
+  return 0;
 }
 
 }  // namespace
@@ -134,6 +150,7 @@ int main(int argc, char** argv) {
     Usage(argv[0]);
     return 2;
   }
+  if (options.output == Output::kRecords) return ListRecords(options.file);
   host::ToolInputs inputs;
   if (const int failed = host::ToolInputsOpen("xlview", options.library, options.file,
                                               options.file_type, &inputs);
@@ -162,8 +179,18 @@ int main(int argc, char** argv) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
+  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, options.first_column);
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
+  const host::ViewStreamKind kind = options.output == Output::kTrace ? host::ViewStreamKind::kTrace
+                                    : options.output == Output::kJson ? host::ViewStreamKind::kJson
+                                                                      : host::ViewStreamKind::kText;
+  auto view = std::make_unique<host::ViewStream>();
+  if (!host::ViewStreamBegin(view.get(), kind, options.file, file_type, first_column, result,
+                             status == 0, &script)) {
+    host::ToolInputsClose(&inputs);
+    return 2;
+  }
   host::WorkBudget budget;
   protocol.budget = &budget;
   host::Watchdog watchdog;
@@ -171,22 +198,7 @@ int main(int argc, char** argv) {
   host::WatchdogWatch(&watchdog, &budget);
   if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
   host::WatchdogStop(&watchdog);
-
-  const std::vector<host::ViewSection> sections =
-      host::ViewBuild(result->recorder, result->info.charset, options.first_column);
-  switch (options.output) {
-    case Output::kTrace:
-      PrintTrace(result->recorder);
-      break;
-    case Output::kJson:
-      PrintJson(options, file_type, *result, host::ViewJson(sections));
-      break;
-    case Output::kView:
-      std::printf("%s: file type %u, %s\n", options.file, file_type,
-                  result->info.type_name[0] != 0 ? result->info.type_name : "(no type name)");
-      std::fputs(host::ViewText(sections).c_str(), stdout);
-      break;
-  }
+  host::ViewStreamEnd(view.get());
   for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (status == 0 && !result->errors.empty()) status = 3;
   if (table_errors.empty() && result->open_code != kVwOk) {

@@ -653,11 +653,12 @@ TEST(ViewMergedAndRows, RangesBetweenTheTagsAndTheHeightOfEachRowEnd) {
   EXPECT_TRUE(view[0].cells.empty());
   EXPECT_TRUE(view[1].merged.empty());
   const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"cells\":[],\"kind\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"empty_cells\":0,\"merged\":[[0,2,1,300],[70000,70001,0,0]],"
-                      "\"row_heights\":[255,0,600],\"cells\":[]"),
+                      "\"row_heights\":[255,0,600],\"columns\""),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"merged\":[],\"row_heights\":[],\"cells\":[]", json.find("section 2")), std::string::npos) << json;
+  EXPECT_NE(json.find("\"merged\":[],\"row_heights\":[],\"columns\"", json.find("section 2")), std::string::npos) << json;
 }
 
 }  // namespace

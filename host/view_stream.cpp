@@ -1,0 +1,137 @@
+// The viewer's streamed outputs: the recorder's sink feeds the view builder
+// (or, for the trace, the standard output), the builder's sink writes.
+#include "host/view_stream.h"
+
+#include <array>
+#include <string>
+
+namespace host {
+namespace {
+
+void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void WriteTextHead(ViewStream* stream) {
+  if (stream->text_head_written) return;
+  stream->text_head_written = true;
+  const char* name = stream->result->info.type_name;
+  std::printf("%s: file type %u, %s\n", stream->file, stream->file_type,
+              name[0] != 0 ? name : "(no type name)");
+}
+
+// The view builder's sink.
+void SectionBegins(void* context, const ViewSection& section) {
+  auto* stream = static_cast<ViewStream*>(context);
+  stream->row = kViewNoRow;
+  stream->first_cell = true;
+  if (stream->kind == ViewStreamKind::kJson) {
+    if (!stream->first_section) Put(",");
+    stream->first_section = false;
+    Put(ViewJsonHead(section));
+  }
+}
+
+void CellComplete(void* context, const ViewCell& cell) {
+  auto* stream = static_cast<ViewStream*>(context);
+  if (stream->kind == ViewStreamKind::kJson) {
+    if (!stream->first_cell) Put(",");
+    stream->first_cell = false;
+    Put(ViewJsonCell(cell));
+    return;
+  }
+  const std::string line = ViewTextCell(cell, &stream->row);
+  stream->spooled += static_cast<long>(std::fwrite(line.data(), 1, line.size(), stream->spool));
+}
+
+// The text's cell lines, copied from the spool behind the section's head.
+void CopySpool(ViewStream* stream) {
+  std::fflush(stream->spool);
+  std::rewind(stream->spool);
+  std::array<char, 1 << 16> buffer;
+  for (long left = stream->spooled; left > 0;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<long>(left, buffer.size()));
+    const std::size_t got = std::fread(buffer.data(), 1, want, stream->spool);
+    if (got == 0) break;
+    std::fwrite(buffer.data(), 1, got, stdout);
+    left -= static_cast<long>(got);
+  }
+  std::rewind(stream->spool);
+  stream->spooled = 0;
+}
+
+void SectionEnds(void* context, const ViewSection& section) {
+  auto* stream = static_cast<ViewStream*>(context);
+  if (stream->kind == ViewStreamKind::kJson) {
+    Put(ViewJsonTail(section));
+    return;
+  }
+  Put(ViewTextHead(section));
+  CopySpool(stream);
+}
+
+// The recorder's sink.
+void CallComplete(void* context, const RecordedCall& call, const std::string* line) {
+  auto* stream = static_cast<ViewStream*>(context);
+  if (stream->kind != ViewStreamKind::kTrace) {
+    ViewBuilderCall(&stream->builder, call);
+  } else if (line != nullptr) {
+    Put(*line);
+    Put("\n");
+  }
+}
+
+void PartBegins(void* context, const std::string& label) {
+  auto* stream = static_cast<ViewStream*>(context);
+  if (stream->kind == ViewStreamKind::kTrace) {
+    Put("== " + label + "\n");
+    return;
+  }
+  // Sections begin after the open returned: its file info is there.
+  if (stream->kind == ViewStreamKind::kText) WriteTextHead(stream);
+  ViewBuilderPart(&stream->builder, label, stream->result->info.charset);
+}
+
+}  // namespace
+
+bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file,
+                     uint16_t file_type, uint16_t first_column, const ProtocolResult* result,
+                     bool run, Script* script) {
+  stream->kind = kind;
+  stream->file = file;
+  stream->file_type = file_type;
+  stream->result = result;
+  if (kind == ViewStreamKind::kText) {
+    stream->spool = std::tmpfile();
+    if (stream->spool == nullptr) {
+      std::perror("xlview: cannot make a spool file for the cell lines");
+      return false;
+    }
+  }
+  ViewBuilderInit(&stream->builder, first_column,
+                  ViewSink{&SectionBegins, &CellComplete, &SectionEnds, stream});
+  script->sink = CallSink{&CallComplete, &PartBegins, stream};
+  if (kind == ViewStreamKind::kTrace && run) Put("== open\n");
+  if (kind == ViewStreamKind::kJson)
+    std::printf("{\"file\":%s,\"file_type\":%u,\"sections\":[", ViewJsonQuote(file).c_str(), file_type);
+  return true;
+}
+
+void ViewStreamEnd(ViewStream* stream) {
+  if (stream->kind != ViewStreamKind::kTrace) ViewBuilderFinish(&stream->builder);
+  const ProtocolResult& result = *stream->result;
+  if (stream->kind == ViewStreamKind::kText) WriteTextHead(stream);
+  if (stream->kind == ViewStreamKind::kJson) {
+    std::string errors = "[";
+    for (std::size_t i = 0; i < result.errors.size(); ++i) {
+      if (i > 0) errors += ",";
+      errors += ViewJsonQuote(result.errors[i]);
+    }
+    std::printf("],\"open\":%d,\"type_name\":%s,\"aborted\":%s,\"errors\":%s]}\n", result.open_code,
+                ViewJsonQuote(result.info.type_name).c_str(),
+                result.recorder.aborted ? "true" : "false", errors.c_str());
+  }
+  if (stream->spool != nullptr) std::fclose(stream->spool);
+  stream->spool = nullptr;
+  std::fflush(stdout);
+}
+
+}  // namespace host

@@ -1,0 +1,113 @@
+// Tests of the recorder's sink and the incremental view: a run whose calls
+// are handed over one by one gives the same trace lines and the same view
+// as a run that keeps every call, whatever the call cap, with empty runs
+// folded or not.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/frame/entry_points.h"
+#include "host/mem_file.h"
+#include "host/protocol.h"
+#include "host/recording_host.h"
+#include "host/trace_view.h"
+#include "tests/support/biff_writer_sample.h"
+
+namespace {
+
+host::EntryTable FilterTable() {
+  std::vector<std::string> errors;
+  host::EntryTable table;
+  EXPECT_TRUE(host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors));
+  return table;
+}
+
+// What a sink received: the trace as the viewer prints it, and the view.
+struct Received {
+  const host::ProtocolResult* result = nullptr;
+  std::string trace = "== open\n";
+  std::vector<host::ViewSection> sections;
+  host::ViewBuilder builder;
+};
+
+void OnCall(void* context, const host::RecordedCall& call, const std::string* line) {
+  auto* got = static_cast<Received*>(context);
+  if (line != nullptr) got->trace += *line + "\n";
+  host::ViewBuilderCall(&got->builder, call);
+}
+
+void OnPart(void* context, const std::string& label) {
+  auto* got = static_cast<Received*>(context);
+  got->trace += "== " + label + "\n";
+  host::ViewBuilderPart(&got->builder, label, got->result->info.charset);
+}
+
+void OnSection(void* context, const host::ViewSection& section) {
+  static_cast<Received*>(context)->sections.push_back(section);
+}
+
+void OnCell(void* context, const host::ViewCell& cell) {
+  static_cast<Received*>(context)->sections.back().cells.push_back(cell);
+}
+
+void OnSectionEnd(void* context, const host::ViewSection& section) {
+  host::ViewSection& kept = static_cast<Received*>(context)->sections.back();
+  EXPECT_TRUE(section.cells.empty()) << "a builder hands out no cells with the section";
+  EXPECT_EQ(section.cell_count, kept.cells.size());
+  std::vector<host::ViewCell> cells = std::move(kept.cells);
+  kept = section;
+  kept.cells = std::move(cells);
+}
+
+std::string KeptTrace(const host::Recorder& rec) {
+  std::string trace;
+  for (const host::TracePart& part : rec.parts) {
+    trace += "== " + part.label + "\n";
+    for (const std::string& line : part.lines) trace += line + "\n";
+  }
+  return trace;
+}
+
+TEST(CallSink, HandsOverWhatAKeepingRecorderKeeps) {
+  const fixture::Bytes file = fixture::SampleWorkbookFile();
+  for (const bool fold : {false, true}) {
+    SCOPED_TRACE(fold ? "empty runs folded" : "every call");
+    host::Script script;
+    script.fold_empty_runs = fold;
+    script.keep_lines = !fold;
+    host::ProtocolOptions options;
+    options.file_id = 1438;
+
+    auto kept = std::make_unique<host::ProtocolResult>();
+    host::MemFile mem;
+    host::MemFileInit(&mem, file);
+    host::ProtocolRun(FilterTable(), &mem.file, options, script, kept.get());
+    ASSERT_EQ(kept->open_code, 0);
+    ASSERT_TRUE(kept->errors.empty()) << kept->errors[0];
+
+    auto handed = std::make_unique<host::ProtocolResult>();
+    auto got = std::make_unique<Received>();
+    got->result = handed.get();
+    host::ViewBuilderInit(&got->builder, 0, host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
+    script.sink = host::CallSink{&OnCall, &OnPart, got.get()};
+    script.max_calls_per_part = 3;  // no cap for a recorder that keeps nothing
+    host::MemFileInit(&mem, file);
+    host::ProtocolRun(FilterTable(), &mem.file, options, script, handed.get());
+    host::ViewBuilderFinish(&got->builder);
+    EXPECT_TRUE(handed->errors.empty()) << handed->errors[0];
+    for (const host::TracePart& part : handed->recorder.parts) EXPECT_TRUE(part.calls.empty());
+
+    const std::vector<host::ViewSection> view = host::ViewBuild(kept->recorder, kept->info.charset, 0);
+    ASSERT_GT(view.size(), 1u);
+    EXPECT_GT(view[0].cells.size(), 3u);
+    EXPECT_EQ(host::ViewJson(got->sections), host::ViewJson(view));
+    EXPECT_EQ(host::ViewText(got->sections), host::ViewText(view));
+    if (!fold) {
+      EXPECT_EQ(got->trace, KeptTrace(kept->recorder));
+    }
+  }
+}
+
+}  // namespace
