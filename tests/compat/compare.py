@@ -83,6 +83,21 @@ source, see xlrd_dump.py), within the columns the viewer asks for
     ours where the reader has none, or the reverse.
 A reader that does not name a text's source (the second reader) has its
 texts reduced as those of a cell's own record (carriage returns dropped).
+When the second reader (Gnumeric) judges the file, what its file format
+keeps and drops changes the cell rules, for that reader only:
+  - formula cells: Gnumeric stores a formula's expression and no cached
+    value, and lists every formula position (every cell of an array
+    formula's extent) in "formula_cells", not in "cells". No value is
+    compared there: such a position is left out of the comparison, our cell
+    there (if any) neither a difference nor counted among the positions
+    compared or equal;
+  - dates: Gnumeric gives a date as "number" (the format is not with the
+    value); its number is our number whether the filter sent a number or a
+    date serial, compared bit for bit as above;
+  - empty texts: Gnumeric keeps no cell for an empty text, so an empty text
+    of ours where it has no cell agrees (a position compared and equal);
+  - carriage returns: Gnumeric removes them from every text, so our texts
+    are compared without them too (also the RSTRING texts that keep them).
 The field is "sections[i].cells[R,C]" (R, C from 0), the values "KIND VALUE"
 (numbers in their shortest exact form, texts as JSON strings, the reader's
 text reduced as above) or "absent". Two texts longer than TEXT_SHOWN
@@ -239,6 +254,9 @@ range, whatever its columns (WANTED_COLUMNS does not apply: the filter
 sends every range of the sheet). Not compared when the formatted open
 failed. The field is "sections[i].merged[R0:R1,C0:C1]" (inclusive), the
 values "range" (or "range xN" for a range listed N times) or "absent".
+The second reader (Gnumeric) gives its ranges in its own order, high ends
+exclusive as xlrd's, and keeps a range once: for it the two sides are
+compared as sets (a range of ours listed twice is one range).
 
 Row heights: our side is the view's "row_heights", the height word (twips)
 of each SoSetAttribute(145, 3, height, 0) that ended a row of the grid, row
@@ -673,13 +691,16 @@ def reader_text(text, source, yen):
     return text.replace(BACKSLASH, YEN) if yen else text
 
 
-def cells_agree(ours, theirs):
+def cells_agree(ours, theirs, second=False):
     """Whether our cell and the reader's at one position agree; either is
-    None when that side has no cell there."""
+    None when that side has no cell there. second: the second reader
+    judges, which keeps no cell for an empty text."""
     a, b = our_cell(ours), their_cell(theirs)
     if a is not None and a[0] == "value":
         # a formula's error or empty-string result
         return b is not None and (b[0] == "error" or b == ("text", ""))
+    if second and a == ("text", "") and b is None:
+        return True
     return a == b
 
 
@@ -725,22 +746,27 @@ def cell_text(cell):
     return "%s %s" % (kind, value_text(value))
 
 
-def cell_comparison(i, ours, theirs, book):
+def cell_comparison(i, ours, theirs, book, second=None):
     """(positions compared, [(field, ours, theirs)] of every cell difference
     of section i, row by row); the reader's texts are reduced by reader_text
-    first. A position is compared when either side has a cell there."""
+    first. A position is compared when either side has a cell there.
+    second: the second reader's section when it judges (see the header):
+    its formula positions are not compared and our texts lose their
+    carriage returns."""
     yen = yen_for_backslash(book)
-    a = {(r, c): (kind, value) for r, c, kind, value in ours}
+    a = {(r, c): (kind, value.replace(CARRIAGE_RETURN, "") if second is not None and kind == "text" else value)
+         for r, c, kind, value in ours}
     b = {}
     for r, c, kind, value, *source in theirs:
         if c < WANTED_COLUMNS:
             b[r, c] = ("text", reader_text(value, source[0] if source else None, yen)) \
                 if kind == "text" else (kind, value)
-    positions = sorted(set(a) | set(b))
+    formulas = {(r, c) for r, c, _ in second.get("formula_cells", [])} if second is not None else set()
+    positions = sorted((set(a) | set(b)) - formulas)
     differences = []
     for position in positions:
         mine, reader = a.get(position), b.get(position)
-        if not cells_agree(mine, reader):
+        if not cells_agree(mine, reader, second is not None):
             differences.append(("sections[%d].cells[%d,%d]" % (i, position[0], position[1]),)
                                + cell_texts(mine, reader))
     return len(positions), differences
@@ -1085,14 +1111,16 @@ def range_text(cells):
     return "%d:%d,%d:%d" % tuple(cells)
 
 
-def merged_differences(i, ours, theirs):
+def merged_differences(i, ours, theirs, second=False):
     """(field, ours, theirs) of every merged range that one side holds more
     often than the other, in row and column order; theirs None: not
-    compared."""
+    compared. second: the second reader judges, both sides are sets."""
     if theirs is None:
         return
     mine = sorted(tuple(r) for r in ours)
     reader = sorted((rlo, rhi - 1, clo, chi - 1) for rlo, rhi, clo, chi in theirs)
+    if second:
+        mine, reader = sorted(set(mine)), sorted(set(reader))
     shown = lambda n: "absent" if n == 0 else "range" if n == 1 else "range x%d" % n
     for cells in sorted(set(mine) | set(reader)):
         a, b = mine.count(cells), reader.count(cells)
@@ -1165,10 +1193,11 @@ def section_differences(a, b, pairs, theirs):
                 yield "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[j][field])
 
 
-def all_differences(ours, theirs, path=""):
+def all_differences(ours, theirs, path="", second=False):
     """(cell positions compared, [(field, ours, theirs)] of every difference
     in the compared subset, in the order of the header); a verdict that
-    differs is the one difference."""
+    differs is the one difference. second: the second reader judges (its
+    rules in the header)."""
     if not same_verdict(ours, theirs):
         return 0, [("status", verdict(ours), verdict(theirs))]
     if ours["status"] != "ok":
@@ -1179,7 +1208,8 @@ def all_differences(ours, theirs, path=""):
     compared = 0
     for i, j in sorted(pairs.items()):
         if "cells" in b[j]:
-            count, differences = cell_comparison(i, a[i]["cells"], b[j]["cells"], theirs.get("book"))
+            count, differences = cell_comparison(i, a[i]["cells"], b[j]["cells"], theirs.get("book"),
+                                                 b[j] if second else None)
             compared += count
             found += differences
     if theirs.get("fonts") is not None:
@@ -1194,7 +1224,7 @@ def all_differences(ours, theirs, path=""):
         found += hyperlink_differences(i, a[i]["hyperlinks"], b[j].get("hyperlinks"))
         found += header_footer_differences(i, a[i], b[j], path, theirs.get("book"))
     for i, j in sorted(pairs.items()):
-        found += merged_differences(i, a[i]["merged"], b[j].get("merged"))
+        found += merged_differences(i, a[i]["merged"], b[j].get("merged"), second)
         found += row_height_differences(i, a[i]["row_heights"], b[j])
     return compared, found
 
@@ -1221,7 +1251,7 @@ def compare_file(args, path):
     if ours["status"] == "refused" and theirs["status"] == "refused":
         result["class"] = "refused"
         return result
-    compared, differences = all_differences(ours, theirs, path)
+    compared, differences = all_differences(ours, theirs, path, reader == "gnumeric")
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
                    "differences": differences})
     return result

@@ -8,7 +8,9 @@ The readers are small wrappers written into the temporary folder: the first
 runs xlrd_dump.py and changes the last cell of the third section of a file
 named differ.xls (B1 of "Hidden", RK 42, becomes 43) and refuses a file named
 refused.xls; the second stands for the second reader and gives xlrd's view
-of a file cut to the fields a reader without formatting gives. Each case
+of a file cut to the fields a reader without formatting gives; the third
+stands for it too, but lists that last cell as a formula cell without a
+value, as Gnumeric's export does. Each case
 (CASES) is a corpus, a known list and the options, with the exit status
 and the texts the output must hold.
 
@@ -49,6 +51,13 @@ print(json.dumps({"reader": "gnumeric", "status": view["status"], "reason": view
                   "sections": sections}))
 '''
 
+# The second reader again, with the last cell of the third section (the one
+# the first reader changes in differ.xls) a formula cell: no value, listed
+# in "formula_cells" and not among "cells".
+FORMULA_READER = SECOND_READER.replace("print(", """cell = sections[2]["cells"].pop()
+sections[2]["formula_cells"] = [cell[:2] + ["=41+1"]]
+print(""", 1)
+
 # (name, corpus files, known-list lines, second reader, exit status, texts
 # the output holds). "{xlrd}" in a line is the xlrd version found.
 HEADER = "# xlrd: {xlrd}"
@@ -87,6 +96,9 @@ CASES = (
     ("without the second reader it is compared with xlrd's refusal",
      ["refused.xls"], [HEADER], "absent", 1,
      ["judged by xlrd 0, gnumeric 0, none 1", "status", "refused:damaged"]),
+    ("a formula cell of the second reader is not compared",
+     ["refused.xls"], [HEADER], "formula", 0,
+     ["judged by xlrd 0, gnumeric 1, none 0", "1 agree"]),
 )
 
 
@@ -101,10 +113,11 @@ def run_case(args, folder, xlrd_version, case):
     known_path = os.path.join(folder, "known.txt")
     with open(known_path, "w", encoding="utf-8") as f:
         f.write("\n".join(line.format(xlrd=xlrd_version) for line in known) + "\n")
+    second_script = {"second": "second_reader.py", "formula": "formula_reader.py"}.get(second, "absent.py")
     argv = [sys.executable, os.path.join(HERE, "compare.py"), "--xlview", args.xlview,
             "--library", args.library, "--known", known_path, "--jobs", "2",
             "--xlrd-dump", os.path.join(folder, "first_reader.py"),
-            "--second-reader", os.path.join(folder, "second_reader.py" if second == "second" else "absent.py"),
+            "--second-reader", os.path.join(folder, second_script),
             corpus]
     done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
     output = done.stdout + done.stderr
@@ -129,7 +142,8 @@ def main():
     failed = []
     with tempfile.TemporaryDirectory() as folder:
         dump = os.path.join(HERE, "xlrd_dump.py")
-        for script, text in (("first_reader.py", FIRST_READER), ("second_reader.py", SECOND_READER)):
+        for script, text in (("first_reader.py", FIRST_READER), ("second_reader.py", SECOND_READER),
+                             ("formula_reader.py", FORMULA_READER)):
             with open(os.path.join(folder, script), "w", encoding="utf-8") as f:
                 f.write(text % dump)
         for case in CASES:
