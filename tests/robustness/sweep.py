@@ -183,15 +183,15 @@ def main():
         tasks = sorted((t for p in plans for t in p[0]), key=lambda t: (-t[0], t[2], t[5]))
         results = list(pool.map(lambda t: run_task(args, t, env), tasks))
     failures = [f for p in plans for f in p[1]]
-    files, cases, timeouts, seconds = {}, 0, 0, {}
+    files, cases, backstops, seconds = {}, 0, 0, {}
     for task, (ran, failed, timed_out, spent) in zip(tasks, results):
         files.setdefault(task[2], set()).update(ran)
         failures += failed
-        timeouts += timed_out
+        backstops += timed_out
         seconds[task[2]] = seconds.get(task[2], 0.0) + spent
     cases = sum(len(ran) for ran in files.values())
-    print("sweep: %d files, %d cases, %d failures, %d timeouts" %
-          (len(files), cases, len(failures), timeouts))
+    print("sweep: %d files, %d cases, %d failures, %d processes ended at the backstop" %
+          (len(files), cases, len(failures), backstops))
     if failures:
         print("\n".join(table([list(f) for f in sorted(failures)], ["file", "case", "detail"])))
     slowest = sorted(seconds.items(), key=lambda item: -item[1])[:5]
