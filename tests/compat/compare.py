@@ -321,11 +321,14 @@ the run: an entry without a reason; a malformed one; a wildcard ('*', '?',
 '[') in FILE or ('*', '?') in FIELD; a field that names cells other than
 as above; an entry that covers no difference of this run (stale); a cell
 range wider than the bounding box of the differences it covers ("too
-wide: differences only in ..."). Before anything else the known-list
-reader is run over KNOWN_LIST_CASES (self_test): a reader that would take
-an entry without a reason or one that names more than one file, field or
-range as known ends the run with "compat: SELF-TEST FAILED" and exit
-status 1.
+wide: differences only in ..."); an entry of any other field that covers
+more than one difference (a field can part in several values, e.g. the
+formats an XF's cells name: each needs its own entry, told apart by its
+values, so that a new value is never taken as known). Before anything else
+the known-list reader is run over KNOWN_LIST_CASES and the width rules over
+ENTRY_WIDTH_CASES (self_test): a reader that would take an entry without a
+reason or one that names more than one file, field or range as known ends
+the run with "compat: SELF-TEST FAILED" and exit status 1.
 
 Report: a summary line (the xlrd version; files and the reader that judged
 them; agree, differ, refused, failures; cell positions compared, equal,
@@ -1372,7 +1375,41 @@ def self_test():
                 failed.append("%r: read as %r, %r" % (line, entries, problems))
         elif entries or len(problems) != 1 or problem not in problems[0] or "line 3" not in problems[0]:
             failed.append("%r: expected one problem %r at line 3, got %r, %r" % (line, problem, entries, problems))
+    failed += width_self_test()
     return failed
+
+
+# Entries matched against differences (entry_problems): (field, the fields
+# it covered, whether it is too wide).
+ENTRY_WIDTH_CASES = (
+    ("sections[0].cells[1:2,0:0]", ["sections[0].cells[1,0]", "sections[0].cells[2,0]"], False),
+    ("sections[0].cells[1:3,0:0]", ["sections[0].cells[1,0]", "sections[0].cells[2,0]"], True),
+    ("cell_styles[17].format", ["cell_styles[17].format"], False),
+    ("cell_styles[17].format", ["cell_styles[17].format", "cell_styles[17].format"], True),
+)
+
+
+def width_self_test():
+    failed = []
+    for field, covered, too_wide in ENTRY_WIDTH_CASES:
+        entry = entries_of_line("a.xls | %s | the reason" % field)[0]
+        entry["covered"] = list(covered)
+        problems = entry_problems(entry)
+        if bool(problems) != too_wide or (problems and "too wide" not in problems[0]):
+            failed.append("%s covering %r: expected %s, got %r" %
+                          (field, covered, "too wide" if too_wide else "no problem", problems))
+    return failed
+
+
+def entries_of_line(line):
+    """The entries read_known makes of one list line."""
+    import tempfile
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
+        f.write(line + "\n")
+    try:
+        return read_known(f.name)[0]
+    finally:
+        os.unlink(f.name)
 
 
 def covers(entry, result, difference):
@@ -1402,11 +1439,17 @@ def entry_text(entry):
 
 def entry_problems(entry):
     """What is wrong with an entry once the run is matched: stale (it covers
-    no difference), or a cell range wider than the bounding box of the
-    differences it covers."""
+    no difference), a cell range wider than the bounding box of the
+    differences it covers, or an entry of another field that covers more than
+    one difference (a field can part in several values, e.g. the formats an
+    XF's cells name: each is an entry of its own, told apart by its values,
+    so that a new value of the same field is never taken as known)."""
     if not entry["covered"]:
         return ["known line %d: stale, covers no difference of this run: %s" % (entry["line"], entry_text(entry))]
     if entry["cells"] is None:
+        if len(entry["covered"]) > 1:
+            return ["known line %d: too wide: covers %d differences of its field; name each by its "
+                    "values (FIELD=OURS vs THEIRS): %s" % (entry["line"], len(entry["covered"]), entry_text(entry))]
         return []
     positions = [CELL_FIELD.match(field) for field in entry["covered"]]
     rows = [int(p.group("row")) for p in positions]
