@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
-  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, options.first_column);
+  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, file_type, options.first_column);
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
   const host::ViewStreamKind kind = options.output == Output::kTrace ? host::ViewStreamKind::kTrace
