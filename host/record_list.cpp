@@ -97,7 +97,7 @@ std::string LabelOfBof(uint32_t offset, std::span<const uint8_t> payload, Walk* 
 }
 
 void AppendLine(uint32_t offset, uint16_t id, uint16_t length, std::span<const uint8_t> payload,
-                const std::string& section, uint8_t version, std::string* out) {
+                const std::string& section, uint8_t version, const RecordListSink& sink) {
   const rec::RecordInfo* info = rec::FindRecord(id, version);
   char head[64];
   std::snprintf(head, sizeof head, "%08X  %04X  %-20.*s %6u  ", offset, id,
@@ -112,7 +112,7 @@ void AppendLine(uint32_t offset, uint16_t id, uint16_t length, std::span<const u
   }
   if (payload.size() > shown) bytes += " ...";
   bytes.resize(std::max<std::size_t>(bytes.size(), 3 * kRecordListShownBytes + 3), ' ');
-  *out += head + bytes + "  " + section + "\n";
+  sink.line(sink.context, head + bytes + "  " + section);
 }
 
 std::string Hex(uint32_t value) {
@@ -123,9 +123,9 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-std::string RecordList(std::span<const uint8_t> stream) {
-  std::string out = "offset    id    name                 length  first bytes";
-  out += std::string(3 * kRecordListShownBytes + 3 - 11, ' ') + "  section\n";
+void RecordList(std::span<const uint8_t> stream, const RecordListSink& sink) {
+  sink.line(sink.context, "offset    id    name                 length  first bytes" +
+                              std::string(3 * kRecordListShownBytes + 3 - 11, ' ') + "  section");
   Walk walk;
   std::size_t at = 0;
   uint32_t records = 0;
@@ -134,32 +134,34 @@ std::string RecordList(std::span<const uint8_t> stream) {
     const std::size_t left = stream.size() - at;
     if (left == 0) {
       if (walk.open.empty())
-        out += "end: " + std::to_string(records) + " records, the stream ends after the last EOF\n";
+        sink.line(sink.context,
+                  "end: " + std::to_string(records) + " records, the stream ends after the last EOF");
       else
-        out += "end: " + std::to_string(records) + " records, the stream ends inside " +
-               walk.open.back() + " (no EOF)\n";
-      return out;
+        sink.line(sink.context, "end: " + std::to_string(records) + " records, the stream ends inside " +
+                                    walk.open.back() + " (no EOF)");
+      return;
     }
     if (left < kHeaderSize) {
-      out += "stopped at " + Hex(offset) + ": " + std::to_string(left) +
-             " bytes left, too few for a record header\n";
-      return out;
+      sink.line(sink.context, "stopped at " + Hex(offset) + ": " + std::to_string(left) +
+                                  " bytes left, too few for a record header");
+      return;
     }
     const uint16_t id = U16(stream, at);
     const uint16_t length = U16(stream, at + 2);
     const std::span<const uint8_t> payload =
         stream.subspan(at + kHeaderSize, std::min<std::size_t>(length, left - kHeaderSize));
     if (walk.open.empty() && !rec::IsBof(id)) {
-      out += "stopped at " + Hex(offset) + ": record " + Hex(id).substr(4) +
-             " outside any BOF ... EOF section; " + std::to_string(left) + " bytes follow\n";
-      return out;
+      sink.line(sink.context, "stopped at " + Hex(offset) + ": record " + Hex(id).substr(4) +
+                                  " outside any BOF ... EOF section; " + std::to_string(left) +
+                                  " bytes follow");
+      return;
     }
     std::string section;
     if (rec::IsBof(id)) {
       if (walk.open.size() == kRecordListMaxDepth) {
-        out += "stopped at " + Hex(offset) + ": BOF nested deeper than " +
-               std::to_string(kRecordListMaxDepth) + "\n";
-        return out;
+        sink.line(sink.context, "stopped at " + Hex(offset) + ": BOF nested deeper than " +
+                                    std::to_string(kRecordListMaxDepth));
+        return;
       }
       walk.version = VersionOfBof(id, payload);
       walk.open.push_back(LabelOfBof(offset, payload, &walk));
@@ -173,12 +175,13 @@ std::string RecordList(std::span<const uint8_t> stream) {
       std::string name;
       if (SheetName(payload, walk.version, &bof, &name)) walk.sheet_names.emplace(bof, name);
     }
-    AppendLine(offset, id, length, payload, section, walk.version, &out);
+    AppendLine(offset, id, length, payload, section, walk.version, sink);
     ++records;
     if (payload.size() < length) {
-      out += "stopped at " + Hex(offset) + ": the record declares " + std::to_string(length) +
-             " bytes, " + std::to_string(payload.size()) + " remain\n";
-      return out;
+      sink.line(sink.context, "stopped at " + Hex(offset) + ": the record declares " +
+                                  std::to_string(length) + " bytes, " + std::to_string(payload.size()) +
+                                  " remain");
+      return;
     }
     at += kHeaderSize + length;
   }

@@ -35,8 +35,15 @@ namespace host {
 inline constexpr uint32_t kRecordListMaxDepth = 8;
 inline constexpr uint32_t kRecordListShownBytes = 16;
 
-// The listing of `stream`: a column heading, a line per record, the line
+// Receives the listing one line at a time, as each is made (without its
+// line end), so that nothing grows with the number of records.
+struct RecordListSink {
+  void (*line)(void* context, const std::string& line) = nullptr;
+  void* context = nullptr;
+};
+
+// Lists `stream` to `sink`: a column heading, a line per record, the line
 // that says why the walk stopped.
-std::string RecordList(std::span<const uint8_t> stream);
+void RecordList(std::span<const uint8_t> stream, const RecordListSink& sink);
 
 }  // namespace host

@@ -226,7 +226,8 @@ uint32_t XfOf(uint32_t flags, uint32_t style) {
   return style & 0x00FFFFFF;
 }
 
-// The open cell is complete: it goes to the sink, counted in the section.
+// The open cell is complete: it goes to the sink (none in the open's
+// scratch section), counted in the section.
 void EmitCell(ViewWalk* walk, ViewSection* section) {
   walk->open = ViewOpenCell::kNone;
   ++section->cell_count;
@@ -699,14 +700,15 @@ void ViewBuilderInit(ViewBuilder* builder, uint16_t first_column, const ViewSink
   builder->strings.clear();
   builder->walk = ViewWalk{};
   builder->walk.first_column = first_column;
-  builder->walk.sink = &builder->sink;
+  builder->walk.sink = nullptr;  // the open's cells go nowhere
   builder->section = ViewSection{};
   builder->in_section = false;
   ResetForSection(&builder->walk);
 }
 
 void ViewBuilderPart(ViewBuilder* builder, const std::string& label, uint32_t open_charset) {
-  EndSection(builder);
+  EndSection(builder);  // a cell the open left open ends in the scratch section, unsent
+  builder->walk.sink = &builder->sink;
   // The open's calls were read before the open reported its character set;
   // the one they sent, if any, is the later word and stays.
   if (!builder->in_section && !builder->walk.charset_sent) builder->walk.charset = open_charset;
@@ -725,6 +727,7 @@ void ViewBuilderCall(ViewBuilder* builder, const RecordedCall& call) {
 
 void ViewBuilderFinish(ViewBuilder* builder) {
   EndSection(builder);
+  builder->walk.sink = nullptr;
   builder->in_section = false;
   builder->section = ViewSection{};
 }

@@ -277,7 +277,8 @@ struct ViewBuilder {
 };
 
 // Starts a view whose rows start at column `first_column`; the calls that
-// come first are the open's.
+// come first are the open's, read into a scratch section that is dropped:
+// a cell among them never reaches the sink.
 void ViewBuilderInit(ViewBuilder* builder, uint16_t first_column, const ViewSink& sink);
 // Ends the part before and begins section `label`. Text is read in
 // `open_charset` (the character set the open reported; only the first

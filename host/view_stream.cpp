@@ -3,12 +3,18 @@
 #include "host/view_stream.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 namespace host {
 namespace {
 
 void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// Keeps the first write failure's errno (EIO when the call left none).
+void WriteFailed(ViewStream* stream) {
+  if (stream->write_error == 0) stream->write_error = errno != 0 ? errno : EIO;
+}
 
 void WriteTextHead(ViewStream* stream) {
   if (stream->text_head_written) return;
@@ -39,19 +45,29 @@ void CellComplete(void* context, const ViewCell& cell) {
     return;
   }
   const std::string line = ViewTextCell(cell, &stream->row);
-  stream->spooled += static_cast<long>(std::fwrite(line.data(), 1, line.size(), stream->spool));
+  errno = 0;
+  const std::size_t put = std::fwrite(line.data(), 1, line.size(), stream->spool);
+  if (put != line.size()) WriteFailed(stream);
+  stream->spooled += static_cast<long>(put);
 }
 
 // The text's cell lines, copied from the spool behind the section's head.
+// A spool that cannot be written or read back fails the view.
 void CopySpool(ViewStream* stream) {
-  std::fflush(stream->spool);
+  errno = 0;
+  if (std::fflush(stream->spool) != 0) WriteFailed(stream);
   std::rewind(stream->spool);
   std::array<char, 1 << 16> buffer;
   for (long left = stream->spooled; left > 0;) {
     const std::size_t want = static_cast<std::size_t>(std::min<long>(left, buffer.size()));
+    errno = 0;
     const std::size_t got = std::fread(buffer.data(), 1, want, stream->spool);
-    if (got == 0) break;
-    std::fwrite(buffer.data(), 1, got, stdout);
+    if (got == 0) {
+      WriteFailed(stream);
+      break;
+    }
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, got, stdout) != got) WriteFailed(stream);
     left -= static_cast<long>(got);
   }
   std::rewind(stream->spool);
@@ -115,7 +131,7 @@ bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file,
   return true;
 }
 
-void ViewStreamEnd(ViewStream* stream) {
+int ViewStreamEnd(ViewStream* stream) {
   if (stream->kind != ViewStreamKind::kTrace) ViewBuilderFinish(&stream->builder);
   const ProtocolResult& result = *stream->result;
   if (stream->kind == ViewStreamKind::kText) WriteTextHead(stream);
@@ -129,9 +145,13 @@ void ViewStreamEnd(ViewStream* stream) {
                 ViewJsonQuote(result.info.type_name).c_str(),
                 result.recorder.aborted ? "true" : "false", errors.c_str());
   }
-  if (stream->spool != nullptr) std::fclose(stream->spool);
+  errno = 0;
+  if (stream->spool != nullptr && (std::ferror(stream->spool) != 0 || std::fclose(stream->spool) != 0))
+    WriteFailed(stream);
   stream->spool = nullptr;
-  std::fflush(stdout);
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed(stream);
+  return stream->write_error;
 }
 
 }  // namespace host

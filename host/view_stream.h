@@ -38,6 +38,7 @@ struct ViewStream {
   bool text_head_written = false;          // text: the file's line
   bool first_section = true;               // JSON: no comma before it
   bool first_cell = true;
+  int write_error = 0;  // the errno of the first write (spool or output) that failed
   ViewBuilder builder;
 };
 
@@ -49,7 +50,10 @@ struct ViewStream {
                                    uint16_t file_type, uint16_t first_column,
                                    const ProtocolResult* result, bool run, Script* script);
 
-// Writes what comes after the run: the last section's end, the JSON tail.
-void ViewStreamEnd(ViewStream* stream);
+// Writes what comes after the run: the last section's end, the JSON tail,
+// and flushes the output. 0 when every write of the view (to the spool and
+// to the standard output) succeeded, the errno of the first that failed
+// otherwise.
+[[nodiscard]] int ViewStreamEnd(ViewStream* stream);
 
 }  // namespace host

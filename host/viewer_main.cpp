@@ -20,11 +20,13 @@
 // Exit status: 0 when the file was read through without a protocol error;
 // 1 when the filter refused the file or aborted (a one-line message names
 // the open's result code or the abort reason); 3 when the host saw protocol
-// errors; 2 for a usage or loading error; 4 when the filter made no host
+// errors; 2 for a usage or loading error, or when the output (or the text
+// view's spool file) could not be written; 4 when the filter made no host
 // call for kWatchdogSeconds (host/watchdog.h). A run over its work budget
 // (host/work_budget.h) is a protocol error "hang: over the work budget ...".
 // --records exits 0 when it listed the stream (however it stopped), 1 when
-// the file holds no workbook stream.
+// the file holds no workbook stream, 2 when the listing could not be written.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +124,12 @@ bool ParseArgs(int argc, char** argv, Options* options) {
   return positional == 2;
 }
 
+// The listing's lines, each written as it is made.
+void PutRecordLine(void* /*context*/, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
 // --records: the listing of the file's workbook stream.
 int ListRecords(const char* path) {
   host::DiskFile* disk = host::DiskFileOpen(path);
@@ -138,7 +146,12 @@ int ListRecords(const char* path) {
     return 1;
   }
   std::printf("%s: %s, %zu bytes\n", path, how.c_str(), stream.size());
-  std::fputs(host::RecordList(stream).c_str(), stdout);
+  host::RecordList(stream, host::RecordListSink{&PutRecordLine, nullptr});
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "xlview: cannot write the view: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    return 2;
+  }
   return 0;
 }
 
@@ -179,7 +192,7 @@ int main(int argc, char** argv) {
     script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
-  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, options.first_column);
+  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, file_type, options.first_column);
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
   const host::ViewStreamKind kind = options.output == Output::kTrace ? host::ViewStreamKind::kTrace
@@ -198,7 +211,7 @@ int main(int argc, char** argv) {
   host::WatchdogWatch(&watchdog, &budget);
   if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
   host::WatchdogStop(&watchdog);
-  host::ViewStreamEnd(view.get());
+  const int write_error = host::ViewStreamEnd(view.get());
   for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (status == 0 && !result->errors.empty()) status = 3;
   if (table_errors.empty() && result->open_code != kVwOk) {
@@ -211,5 +224,9 @@ int main(int argc, char** argv) {
     status = 1;
   }
   host::ToolInputsClose(&inputs);
+  if (write_error != 0) {
+    std::fprintf(stderr, "xlview: cannot write the view: %s\n", std::strerror(write_error));
+    return 2;
+  }
   return status;
 }

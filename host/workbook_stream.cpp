@@ -50,10 +50,8 @@ void FindFirstColumn(void* context, std::span<const uint8_t> bytes) {
   column->first = WorkbookFirstViewColumn(bytes, column->asked);
 }
 
-}  // namespace
-
-bool WorkbookStreamUse(BlockFile* file, const StreamUser& use, std::string* how) {
-  const uint16_t type = FileTypeIdentify(file, how);
+// The workbook stream of `file`, read as file type `type`.
+bool UseAs(BlockFile* file, uint16_t type, const StreamUser& use, std::string* how) {
   if (type == kFileTypeUnknown) return false;
   if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
     for (const char* name : {"Workbook", "Book", "BOOK"}) {
@@ -79,32 +77,46 @@ bool WorkbookStreamUse(BlockFile* file, const StreamUser& use, std::string* how)
   return true;
 }
 
+}  // namespace
+
+bool WorkbookStreamUse(BlockFile* file, const StreamUser& use, std::string* how) {
+  const uint16_t type = FileTypeIdentify(file, how);
+  return UseAs(file, type, use, how);
+}
+
 bool WorkbookStreamRead(BlockFile* file, std::vector<uint8_t>* stream, std::string* how) {
   stream->clear();
   return WorkbookStreamUse(file, StreamUser{&CopyInto, stream}, how);
 }
 
-uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t asked_first) {
+uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t file_type, uint16_t asked_first) {
   FirstColumn column{asked_first, asked_first};
   std::string how;
-  if (!WorkbookStreamUse(file, StreamUser{&FindFirstColumn, &column}, &how)) return asked_first;
+  if (!UseAs(file, file_type, StreamUser{&FindFirstColumn, &column}, &how)) return asked_first;
   return column.first;
 }
 
 uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream, uint16_t asked_first) {
   bool present = false;
   uint16_t ole_first = 0;
+  bool biff4 = false;  // the last BOF's version
   // Each record moves the walk on by its 4-byte header at least.
   for (std::size_t at = 0; stream.size() - at >= 4;) {
     const uint16_t id = static_cast<uint16_t>(stream[at] | (stream[at + 1] << 8));
     const std::size_t length = static_cast<std::size_t>(stream[at + 2] | (stream[at + 3] << 8));
-    if (id == xl::rec::kEof || stream.size() - at - 4 < length) break;
-    if (id == xl::rec::kOleSize && length >= kOleSizeLength) {
-      const std::span<const uint8_t> fields = stream.subspan(at + 4 + 2, kOleSizeLength - 2);
-      present = std::any_of(fields.begin(), fields.end(), [](uint8_t byte) { return byte != 0; });
-      ole_first = stream[at + 4 + kOleSizeFirstColumn];
-    }
+    if (stream.size() - at - 4 < length) break;
+    const std::size_t record = at;
     at += 4 + length;
+    if (biff4 && length == 0) continue;  // an EOF too
+    if (xl::rec::IsBof(id)) biff4 = id == xl::rec::kBof4;
+    if (id == xl::rec::kEof || id == xl::rec::kFilePass || id == xl::rec::kEndOfData ||
+        xl::rec::IsValueCell(id) || id == xl::rec::kMulRk)
+      break;
+    if (id == xl::rec::kOleSize && length >= kOleSizeLength) {
+      const std::span<const uint8_t> fields = stream.subspan(record + 4 + 2, kOleSizeLength - 2);
+      present = std::any_of(fields.begin(), fields.end(), [](uint8_t byte) { return byte != 0; });
+      ole_first = stream[record + 4 + kOleSizeFirstColumn];
+    }
   }
   return present ? std::min(asked_first, ole_first) : asked_first;
 }

@@ -40,13 +40,17 @@ struct StreamUser {
 // embedded workbook): the filter then widens it to take in the record's
 // columns too (filter/sheet/read_loop.cpp WantedColumns), so the first
 // column is the smaller of the two. The filter takes the last OLESIZE of
-// the records up to the first EOF that holds its eight bytes (reserved
-// word, first and last row, first and last column byte), and only when one
-// of them is not 0 (filter/frame/globals_pass.cpp DoOleSize); so is it read
-// here.
+// the globals' records that holds its eight bytes (reserved word, first
+// and last row, first and last column byte), and only when one of them is
+// not 0 (filter/frame/globals_pass.cpp DoOleSize); so is it read here. The
+// globals end as the filter's pass ends them: at an EOF, FILEPASS, a value
+// cell or MULRK, or a record cut short; after a BIFF4 BOF a record of
+// length 0 is passed over, an EOF among them.
 [[nodiscard]] uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream,
                                                uint16_t asked_first);
-// The same for the workbook stream of `file`; `asked_first` when it has none.
-[[nodiscard]] uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t asked_first);
+// The same for the workbook stream of `file` read as file type `file_type`
+// (the one the filter is told); `asked_first` when it has none.
+[[nodiscard]] uint16_t WorkbookFileFirstViewColumn(BlockFile* file, uint16_t file_type,
+                                                   uint16_t asked_first);
 
 }  // namespace host

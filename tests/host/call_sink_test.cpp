@@ -49,10 +49,13 @@ void OnSection(void* context, const host::ViewSection& section) {
 }
 
 void OnCell(void* context, const host::ViewCell& cell) {
-  static_cast<Received*>(context)->sections.back().cells.push_back(cell);
+  auto* got = static_cast<Received*>(context);
+  ASSERT_FALSE(got->sections.empty()) << "a cell outside a section";
+  got->sections.back().cells.push_back(cell);
 }
 
 void OnSectionEnd(void* context, const host::ViewSection& section) {
+  ASSERT_FALSE(static_cast<Received*>(context)->sections.empty()) << "an end without a begin";
   host::ViewSection& kept = static_cast<Received*>(context)->sections.back();
   EXPECT_TRUE(section.cells.empty()) << "a builder hands out no cells with the section";
   EXPECT_EQ(section.cell_count, kept.cells.size());
@@ -107,6 +110,76 @@ TEST(CallSink, HandsOverWhatAKeepingRecorderKeeps) {
     if (!fold) {
       EXPECT_EQ(got->trace, KeptTrace(kept->recorder));
     }
+  }
+}
+
+// Cells the open sends, before the first section, belong to no section:
+// the streamed and the kept view both drop them, whether the open ended
+// its cell or left it open for the first section's calls.
+struct OpenCalls {
+  const char* name;
+  void (*play)(SoUser u1, SoUser u2);
+};
+
+void OpenTextCell(SoUser u1, SoUser u2) {
+  host::RecordSoBeginTextCell(0, 0, 0, u1, u2);
+  host::RecordSoEmitChar('x', u1, u2);
+  host::RecordSoEmitControl(13, u1, u2);
+}
+
+void OpenTextLeftOpen(SoUser u1, SoUser u2) {
+  host::RecordSoBeginTextCell(0, 0, 0, u1, u2);
+  host::RecordSoEmitChar('x', u1, u2);
+}
+
+void OpenValueCell(SoUser u1, SoUser u2) {
+  host::RecordSoBeginValueCell(0, 0, 0, u1, u2);
+  host::RecordSoSetAttribute(145, 3, 255, 0, u1, u2);
+}
+
+void Play(host::Recorder* rec, const OpenCalls& open) {
+  const SoUser u1 = host::RecorderUser1(rec);
+  const SoUser u2 = host::RecorderUser2(rec);
+  open.play(u1, u2);
+  host::RecorderBeginPart(rec, "section 1");
+  host::RecordSoBeginTextCell(0, 0, 0, u1, u2);
+  host::RecordSoEmitChar('y', u1, u2);
+  host::RecordSoEmitControl(13, u1, u2);
+  host::RecordSoSetAttribute(145, 3, 255, 0, u1, u2);
+  host::RecorderFlush(rec);
+}
+
+TEST(CallSink, DropsTheOpensCells) {
+  const OpenCalls cases[] = {
+      {"a text cell", &OpenTextCell},
+      {"a text cell left open", &OpenTextLeftOpen},
+      {"a value cell", &OpenValueCell},
+  };
+  for (const OpenCalls& open : cases) {
+    SCOPED_TRACE(open.name);
+    auto kept = std::make_unique<host::Recorder>();
+    host::RecorderInit(kept.get(), host::Script{});
+    Play(kept.get(), open);
+    const std::vector<host::ViewSection> view = host::ViewBuild(*kept, 0, 0);
+
+    host::ProtocolResult result;
+    auto got = std::make_unique<Received>();
+    got->result = &result;
+    host::ViewBuilderInit(&got->builder, 0, host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
+    host::Script script;
+    script.sink = host::CallSink{&OnCall, &OnPart, got.get()};
+    auto handed = std::make_unique<host::Recorder>();
+    host::RecorderInit(handed.get(), script);
+    Play(handed.get(), open);
+    host::ViewBuilderFinish(&got->builder);
+
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view[0].cell_count, 1u);
+    ASSERT_EQ(view[0].cells.size(), 1u);
+    EXPECT_EQ(view[0].cells[0].text, "y");
+    EXPECT_EQ(view[0].cells[0].column, 0u);
+    EXPECT_EQ(host::ViewJson(got->sections), host::ViewJson(view));
+    EXPECT_EQ(host::ViewText(got->sections), host::ViewText(view));
   }
 }
 

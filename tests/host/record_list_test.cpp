@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,11 +28,20 @@ std::string Trim(std::string text) {
   return text;
 }
 
-// The record lines of a listing (heading and last line dropped) and its last line.
-std::vector<Line> Lines(const std::string& listing, std::string* last) {
+void Collect(void* context, const std::string& line) {
+  EXPECT_EQ(line.find('\n'), std::string::npos) << "one line a call: " << line;
+  static_cast<std::vector<std::string>*>(context)->push_back(line);
+}
+
+// The lines the listing of `stream` hands out.
+std::vector<std::string> Listed(std::span<const uint8_t> stream) {
   std::vector<std::string> raw;
-  std::istringstream in(listing);
-  for (std::string line; std::getline(in, line);) raw.push_back(line);
+  host::RecordList(stream, host::RecordListSink{&Collect, &raw});
+  return raw;
+}
+
+// The record lines of a listing (heading and last line dropped) and its last line.
+std::vector<Line> Lines(const std::vector<std::string>& raw, std::string* last) {
   EXPECT_GE(raw.size(), 2u);
   *last = raw.back();
   std::vector<Line> lines;
@@ -73,7 +82,7 @@ TEST(RecordList, ListsEachRecordWithItsSection) {
   const fixture::Records records = Workbook();
   const fixture::Laid laid = fixture::Lay(records);
   std::string last;
-  const std::vector<Line> lines = Lines(host::RecordList(laid.bytes), &last);
+  const std::vector<Line> lines = Lines(Listed(laid.bytes), &last);
   struct Want {
     const char* id;
     const char* name;
@@ -117,7 +126,7 @@ TEST(RecordList, NamesByTheVersionOfTheBof) {
   const Bytes biff2 = fixture::Stream(fixture::Substream(
       Biff::k2, BofType::kWorksheet, {rec(0x0031, fixture::Fill(5)), rec(0x0231, fixture::Fill(5))}));
   std::string last;
-  const std::vector<Line> lines = Lines(host::RecordList(biff2), &last);
+  const std::vector<Line> lines = Lines(Listed(biff2), &last);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].name, "FONT");
   EXPECT_EQ(lines[2].name, "?");
@@ -152,12 +161,12 @@ TEST(RecordList, StopsWhereTheStreamIsDamaged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string last;
-    const std::vector<Line> lines = Lines(host::RecordList(c.bytes), &last);
+    const std::vector<Line> lines = Lines(Listed(c.bytes), &last);
     EXPECT_EQ(lines.size(), c.lines);
     EXPECT_EQ(last, c.last);
   }
   std::string last;
-  const std::vector<Line> cut = Lines(host::RecordList(cases[0].bytes), &last);
+  const std::vector<Line> cut = Lines(Listed(cases[0].bytes), &last);
   EXPECT_EQ(cut.back().length, "14");
   EXPECT_EQ(cut.back().bytes, "01 01 01 01 01");
 }
@@ -167,7 +176,7 @@ TEST(RecordList, StopsAtNestingTooDeep) {
   for (uint32_t i = 0; i <= host::kRecordListMaxDepth; ++i)
     fixture::Append(stream, fixture::Stream(fixture::Records{fixture::Bof(Biff::k8, BofType::kChart)}));
   std::string last;
-  const std::vector<Line> lines = Lines(host::RecordList(stream), &last);
+  const std::vector<Line> lines = Lines(Listed(stream), &last);
   EXPECT_EQ(lines.size(), host::kRecordListMaxDepth);
   EXPECT_EQ(last.find("stopped at "), 0u);
   EXPECT_NE(last.find("BOF nested deeper than 8"), std::string::npos);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
+#include "host/file_type.h"
 #include "host/mem_file.h"
 #include "host/protocol.h"
 #include "host/trace_view.h"
@@ -64,32 +65,65 @@ TEST(WorkbookStream, FoundWhereTheViewerFindsIt) {
   EXPECT_EQ(how, "compound file without a workbook stream");
 }
 
+// A plain BIFF4 worksheet: `records` between its BOF and its cells.
+Bytes Biff4Sheet(const fixture::Records& records) {
+  fixture::Records body = records;
+  body.push_back(fixture::Number(0, 0, 15, 1.0));
+  return fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, body));
+}
+
 // The globals as the filter reads them: an OLESIZE it takes, one it does
-// not (all zero, short), one behind the globals' EOF it never sees.
+// not (all zero, short), one behind the record that ends its globals pass
+// (the globals' EOF, FILEPASS, a value cell, MULRK) it never sees, and
+// BIFF4's zero-length records it passes over.
 TEST(WorkbookStream, FirstViewColumnFollowsTheOleSizeTheFilterTakes) {
+  const fixture::Record wide = fixture::OleSize(0, 5, 0, 0);
+  fixture::Records late = Workbook({});  // behind the globals' EOF: the first sheet's records
+  late.insert(late.end() - 1, wide);
   struct Case {
     const char* what;
-    fixture::Records globals;
+    Bytes stream;
     uint16_t asked;
     uint16_t first;
   };
+  const auto globals = [](const fixture::Records& records) { return fixture::Stream(Workbook(records)); };
   const std::vector<Case> cases = {
-      {"no OLESIZE", {}, 2, 2},
-      {"OLESIZE columns 0-0 widen 2-5 to 0", {fixture::OleSize(0, 5, 0, 0)}, 2, 0},
-      {"OLESIZE columns 3-4 inside the window", {fixture::OleSize(0, 5, 3, 4)}, 2, 2},
-      {"OLESIZE columns 1-4 before the window", {fixture::OleSize(0, 5, 1, 4)}, 3, 1},
-      {"the last OLESIZE counts", {fixture::OleSize(0, 5, 0, 0), fixture::OleSize(0, 5, 1, 1)}, 3, 1},
-      {"an all-zero OLESIZE is none", {fixture::OleSize(0, 0, 0, 0)}, 2, 2},
-      {"a short OLESIZE is not read", {fixture::rec(0x00DE, fixture::Fill(7, 1))}, 2, 2},
+      {"no OLESIZE", globals({}), 2, 2},
+      {"OLESIZE columns 0-0 widen 2-5 to 0", globals({wide}), 2, 0},
+      {"OLESIZE columns 3-4 inside the window", globals({fixture::OleSize(0, 5, 3, 4)}), 2, 2},
+      {"OLESIZE columns 1-4 before the window", globals({fixture::OleSize(0, 5, 1, 4)}), 3, 1},
+      {"the last OLESIZE counts", globals({wide, fixture::OleSize(0, 5, 1, 1)}), 3, 1},
+      {"an all-zero OLESIZE is none", globals({fixture::OleSize(0, 0, 0, 0)}), 2, 2},
+      {"a short OLESIZE is not read", globals({fixture::rec(0x00DE, fixture::Fill(7, 1))}), 2, 2},
+      {"behind the globals' EOF", fixture::Stream(late), 2, 2},
+      {"behind FILEPASS", globals({fixture::rec(0x002F, fixture::Fill(6, 0)), wide}), 2, 2},
+      {"behind a value cell", globals({fixture::Number(0, 0, 15, 1.0), wide}), 2, 2},
+      {"behind MULRK", globals({fixture::rec(0x00BD, fixture::Fill(12, 0)), wide}), 2, 2},
+      {"BIFF4: behind a zero-length EOF", Biff4Sheet({fixture::rec(0x000A), wide}), 2, 0},
+      {"BIFF4: behind a zero-length record", Biff4Sheet({fixture::rec(0x1234), wide}), 2, 0},
+      {"BIFF4: behind an EOF with bytes", Biff4Sheet({fixture::rec(0x000A, {0}), wide}), 2, 2},
+      {"BIFF4: behind a value cell", Biff4Sheet({fixture::Number(0, 1, 15, 1.0), wide}), 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(host::WorkbookFirstViewColumn(fixture::Stream(Workbook(c.globals)), c.asked), c.first);
+    EXPECT_EQ(host::WorkbookFirstViewColumn(c.stream, c.asked), c.first);
   }
-  // Behind the globals' EOF: the first sheet's records.
-  fixture::Records late = Workbook({});
-  late.insert(late.end() - 1, fixture::OleSize(0, 5, 0, 0));
-  EXPECT_EQ(host::WorkbookFirstViewColumn(fixture::Stream(late), 2), 2);
+}
+
+// The file type the viewer tells the filter, not one found again: a
+// stream behind a 128-byte header read as a plain BIFF8 file (1438) starts
+// with the header's bytes, no record the walk can take.
+TEST(WorkbookStream, FirstViewColumnReadsTheFileAsTheTypeGiven) {
+  const Bytes stream = fixture::Stream(Workbook({fixture::OleSize(0, 5, 0, 0)}));
+  const Bytes file = fixture::BehindHeader(stream, 0x55);
+  host::MemFile mem;
+  host::MemFileInit(&mem, file);
+  std::string how;
+  const uint16_t found = host::FileTypeIdentify(&mem.file, &how);
+  EXPECT_EQ(host::WorkbookFileFirstViewColumn(&mem.file, found, 2), 0);
+  ASSERT_NE(found, 1438);
+  EXPECT_EQ(host::WorkbookFileFirstViewColumn(&mem.file, 1438, 2), 2);
+  EXPECT_EQ(host::WorkbookFileFirstViewColumn(&mem.file, host::kFileTypeUnknown, 2), 2);
 }
 
 host::EntryTable FilterTable() {
