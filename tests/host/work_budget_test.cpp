@@ -57,6 +57,16 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
       fixture::Join({{fixture::Number(9, 0, 15, 1.0)},
                      fixture::Substream(Biff::k8, BofType::kChart, {fixture::Number(0, 99, 15, 1.0)}),
                      {fixture::Number(0, 4, 15, 1.0)}})));
+  // A drawing anchored from (1, 2) to (40, 8), inside its container.
+  const fixture::Bytes anchor = fixture::Cat(
+      {fixture::U16(0x0000), fixture::U16(0xF010), fixture::U32(18), fixture::U16(0), fixture::U16(2),
+       fixture::U16(0), fixture::U16(1), fixture::U16(0), fixture::U16(8), fixture::U16(0),
+       fixture::U16(40), fixture::U16(0)});
+  const fixture::Record drawing = fixture::rec(
+      0x00EC, fixture::Cat({fixture::U16(0x000F), fixture::U16(0xF004),
+                            fixture::U32(static_cast<uint32_t>(anchor.size())), anchor}));
+  fixture::Record cut_drawing = drawing;
+  cut_drawing.data.resize(cut_drawing.data.size() - 2);  // the anchor's last word is missing
   std::vector<uint8_t> cut = Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
   cut.resize(cut.size() - 20);  // the second NUMBER's header claims more than is left
   const Case cases[] = {
@@ -69,6 +79,14 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
        Sheet8({fixture::Dimensions(Biff::k8, 0, 2, 0, 2), fixture::Number(7, 5, 15, 1.0)}), 8 * 6},
       {"MULBLANK names its last column", Sheet8({fixture::MulBlank(0, 10, {15, 15, 15})}), 1 * 13},
       {"ROW names its last column + 1", Sheet8({fixture::Row(4, 0, 30)}), 5 * 30},
+      {"MERGEDCELLS widens to its ranges' last row and column",
+       Sheet8({fixture::Number(0, 0, 15, 1.0), fixture::MergedCells({{0, 1, 0, 9}, {3, 20, 2, 4}})}),
+       21 * 10},
+      {"MERGEDCELLS ranges past its length are not read",
+       Sheet8({fixture::MergedCellsCounted(5, {{0, 6, 0, 2}})}), 7 * 3},
+      {"MSODRAWING widens to its anchor's second corner", Sheet8({drawing, fixture::Obj8(8)}),
+       41 * 9},
+      {"MSODRAWING cut inside its anchor adds nothing", Sheet8({cut_drawing}), 0},
       {"two sheets are summed", two_sheets, 10 * 4 + 3 * 2},
       {"a nested chart is kept apart", nested, 10 * 5 + 1 * 100},
       {"a cut stream counts the records before the cut", cut, 4 * 4},
@@ -82,6 +100,7 @@ TEST(GridScan, FindsTheWorkbookStreamOfACompoundFile) {
   EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream)), 700u);
   EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream, u"Book")), 700u);
   EXPECT_EQ(host::GridScanPositions(fixture::BehindHeader(stream)), 700u);  // 128 bytes before it
+  EXPECT_EQ(host::GridScanPositions(fixture::BehindHeader(fixture::InCompoundFile(stream))), 700u);
 }
 
 // The sample workbook run with a small budget, with and without the filter's
@@ -167,6 +186,23 @@ TEST(WorkBudget, TheRealBudgetLetsTheWholeGridThrough) {
   EXPECT_TRUE(result.problems.empty()) << result.problems[0];
   EXPECT_EQ(result.sections, 1u);
   EXPECT_GT(result.work, 65536ull * 256);  // the grid was walked
+  EXPECT_LT(result.work * 10, result.budget_limit);
+}
+
+// Two cells at opposite rows and a merged range across every column: the
+// filter walks 65536 x 256 positions though the cells name one column.
+TEST(WorkBudget, TheRealBudgetLetsAMergedRangeWidenTheGrid) {
+  const Records globals = {fixture::BoundSheet(Biff::k8, u"Merged")};
+  const Records sheet = {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
+                         fixture::MergedCells({{0, 1, 0, 255}})};
+  const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
+      fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
+                     fixture::Substream(Biff::k8, BofType::kWorksheet, sheet)})));
+  host::SweepRunResult result;
+  host::SweepRun(FilterTable(), file, 1438, &result);
+  EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+  EXPECT_EQ(result.sections, 1u);
+  EXPECT_GT(result.work, 65536ull * 256);
   EXPECT_LT(result.work * 10, result.budget_limit);
 }
 
