@@ -4,10 +4,13 @@
 // a file may declare and for the corpus's costliest files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/frame/entry_points.h"
@@ -20,6 +23,7 @@
 #include "host/protocol.h"
 #include "host/sweep/sweep_cases.h"
 #include "host/sweep/sweep_run.h"
+#include "host/watchdog.h"
 #include "host/work_budget.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -169,6 +173,44 @@ TEST(WorkBudgetDeathTest, AFilterThatIgnoresTheStopsEndsTheProcess) {
         host::ProtocolRun(table, &mem.file, options, host::Script{}, result.get());
       },
       "hang: over the work budget of 1000 host calls .* ignoring the stops");
+}
+
+// A reader of the host's output that stalls: its first write blocks for
+// three watchdog periods while the filter makes no call.
+void StalledSink(void* context, const host::RecordedCall&, const std::string*) {
+  bool* stalled = static_cast<bool*>(context);
+  if (*stalled) return;
+  *stalled = true;
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+}
+void StalledPart(void*, const std::string&) {}
+
+// Watches a run whose output stalls, then a counter that does not move.
+void RunWithStalledOutputThenIdle(const std::vector<uint8_t>& file) {
+  host::Watchdog dog;
+  host::WatchdogStart(&dog, "test", 1);
+  host::Script script;
+  bool stalled = false;
+  script.sink = host::CallSink{&StalledSink, &StalledPart, &stalled};
+  host::ProtocolOptions options;
+  host::WorkBudget budget;
+  options.budget = &budget;
+  host::MemFile mem;
+  host::MemFileInit(&mem, file);
+  auto result = std::make_unique<host::ProtocolResult>();
+  host::WatchdogWatch(&dog, &budget);
+  host::ProtocolRun(FilterTable(), &mem.file, options, script, result.get());
+  std::fprintf(stderr, "run ended\n");
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // no call now
+  std::exit(0);
+}
+
+// Time inside the host's own output is not the filter's; a counter that is
+// still outside it ends the process.
+TEST(WatchdogDeathTest, WaitsOutBlockedOutputButNotASilentFilter) {
+  const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
+  EXPECT_EXIT(RunWithStalledOutputThenIdle(file), ::testing::ExitedWithCode(host::kWatchdogExit),
+              "run ended.*test: no host call for 1 s");
 }
 
 // The costliest run a file can legitimately ask for: DIMENSIONS of the
