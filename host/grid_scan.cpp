@@ -46,6 +46,42 @@ void Widen(Extent* e, uint64_t rows, uint64_t columns) {
   e->columns = std::max(e->columns, std::min(columns, kGridMaxColumns));
 }
 
+// MERGEDCELLS: u16 count, then first row, last row, first column, last
+// column per range; only the ranges the record's length holds are read.
+void NoteMerged(std::span<const uint8_t> body, Extent* e) {
+  const uint64_t count = U16(body, 0);
+  for (uint64_t i = 0; i < count && 2 + 8 * (i + 1) <= body.size(); ++i) {
+    const std::size_t at = 2 + 8 * i;
+    Widen(e, U16(body, at + 2) + 1, U16(body, at + 6) + 1);
+  }
+}
+
+// MSODRAWING: the Office Drawing records inside it (8-byte headers: version
+// and instance, type, u32 length; version 15 a container whose children
+// follow at once) up to the first client anchor (0xF010), whose second
+// corner (column at word 5, row at word 7 of its body) the drawing reaches.
+// The filter counts the anchor only when the OBJ after it is shown and
+// supported; counting it whatever follows can only widen the grid. Every
+// step reads a header, so the walk is bounded by the record's length.
+void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
+  std::size_t at = 0;
+  while (body.size() - at >= 8) {
+    const uint64_t version = U16(body, at);
+    const uint64_t type = U16(body, at + 2);
+    const uint64_t length = U32(body, at + 4);
+    at += 8;
+    if (type == 0xF010) {
+      if (body.size() - at < 18) return;
+      const uint64_t column = U16(body, at + 10);
+      if (column <= kGridMaxColumns) Widen(e, U16(body, at + 14) + 1, column + 1);
+      return;
+    }
+    if ((version & 0x000F) == 0x000F) continue;
+    if (length > body.size() - at) return;
+    at += length;
+  }
+}
+
 void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
   if (id == 0x0000 || id == 0x0200) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
     if (body.size() >= 14)
@@ -58,10 +94,23 @@ void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
     uint64_t last_column = U16(body, 2);
     if ((id == 0x00BD || id == 0x00BE) && body.size() >= 6) last_column = U16(body, body.size() - 2);
     Widen(e, U16(body, 0) + 1, last_column + 1);
+  } else if (id == 0x00E5) {
+    NoteMerged(body, e);
+  } else if (id == 0x00EC) {
+    NoteDrawing(body, e);
   }
 }
 
 uint64_t Area(const Extent& e) { return e.rows * e.columns; }
+
+// The workbook stream of a compound file (kept in `storage`), else `bytes`.
+std::span<const uint8_t> WorkbookOf(std::span<const uint8_t> bytes, std::vector<uint8_t>* storage) {
+  CfbFile cfb;
+  if (!CfbHasSignature(bytes) || CfbOpen(bytes, &cfb) != CfbStatus::kOk) return bytes;
+  const uint32_t entry = CfbFindWorkbookStream(cfb);
+  if (entry == kCfbNoStream || CfbReadStream(cfb, entry, storage) != CfbStatus::kOk) return bytes;
+  return *storage;
+}
 
 }  // namespace
 
@@ -97,16 +146,13 @@ uint64_t GridScanStream(std::span<const uint8_t> stream) {
 
 uint64_t GridScanPositions(std::span<const uint8_t> file) {
   std::vector<uint8_t> workbook;
-  CfbFile cfb;
-  if (CfbHasSignature(file) && CfbOpen(file, &cfb) == CfbStatus::kOk) {
-    const uint32_t entry = CfbFindWorkbookStream(cfb);
-    if (entry != kCfbNoStream && CfbReadStream(cfb, entry, &workbook) == CfbStatus::kOk)
-      file = workbook;
+  const std::span<const uint8_t> stream = WorkbookOf(file, &workbook);
+  uint64_t grid = GridScanStream(stream);
+  if (!(stream.size() >= 2 && IsBof(static_cast<uint16_t>(U16(stream, 0)))) &&
+      stream.size() > kHeaderOffset) {
+    std::vector<uint8_t> behind;
+    grid = std::max(grid, GridScanStream(WorkbookOf(stream.subspan(kHeaderOffset), &behind)));
   }
-  uint64_t grid = GridScanStream(file);
-  if (!(file.size() >= 2 && IsBof(static_cast<uint16_t>(U16(file, 0)))) &&
-      file.size() > kHeaderOffset)
-    grid = std::max(grid, GridScanStream(file.subspan(kHeaderOffset)));
   return grid;
 }
 

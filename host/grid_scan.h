@@ -7,15 +7,18 @@
 // column + 1, u16 or, in the 14-byte BIFF8 form, a u32 row), ROW (0x0008,
 // 0x0208: row, last column + 1) and the cell records (row, column at offset
 // 0 and 2; MULRK 0x00BD and MULBLANK 0x00BE name their last column in their
-// last two bytes), clamped to 65536 x 256; the grid is the sum of rows x
+// last two bytes), the ranges of MERGEDCELLS (0x00E5) and the first client
+// anchor of MSODRAWING (0x00EC), as the filter sizes a sheet from all of
+// them (filter/frame/extent_scan.cpp), clamped to 65536 x 256; the grid is the sum of rows x
 // columns over substreams. Every byte is untrusted: a header that claims
 // more than is left ends the walk, and the walk takes at most one step per
 // four bytes.
 //
 // The bytes are the workbook stream of a compound file ("Workbook", else
 // "Book"), else the file itself; when it does not begin with a BOF, the walk
-// starts at 128 as well (files with a 128-byte header before the stream)
-// and the larger grid counts.
+// starts at 128 as well (files with a 128-byte header before the stream, or
+// before a compound file, whose workbook stream is then walked) and the
+// larger grid counts.
 #pragma once
 
 #include <cstdint>

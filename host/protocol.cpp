@@ -308,11 +308,11 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
   if (Slot<VwFreeProcFn>(table, kVwSlotFreeProc)(proc) != proc)
     result->errors.push_back("VwFreeProc did not hand the instance back");
   result->released = true;
-  rec->budget = nullptr;
   result->calls = budget->calls.load(std::memory_order_relaxed);
   result->budget_limit = budget->limit;
   result->over_budget = budget->over;
-  RecorderFlush(rec);
+  RecorderFlush(rec);  // its output still marked as the host's (BudgetOutputBegin)
+  rec->budget = nullptr;
   result->errors.insert(result->errors.end(), rec->errors.begin(), rec->errors.end());
 }
 

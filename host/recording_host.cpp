@@ -180,7 +180,9 @@ void HandOver(Recorder* rec) {
   const CallSink& sink = rec->script.sink;
   TracePart& part = rec->parts.back();
   if (sink.call == nullptr || part.calls.empty()) return;
+  BudgetOutputBegin(rec->budget);
   sink.call(sink.context, part.calls.front(), part.lines.empty() ? nullptr : &part.lines.front());
+  BudgetOutputEnd(rec->budget);
   part.calls.clear();
   part.lines.clear();
 }
@@ -513,7 +515,11 @@ void RecorderBeginPart(Recorder* rec, std::string label) {
   HandOver(rec);
   rec->parts.push_back(TracePart{std::move(label), {}, {}, false});
   const CallSink& sink = rec->script.sink;
-  if (sink.part != nullptr) sink.part(sink.context, rec->parts.back().label);
+  if (sink.part != nullptr) {
+    BudgetOutputBegin(rec->budget);
+    sink.part(sink.context, rec->parts.back().label);
+    BudgetOutputEnd(rec->budget);
+  }
 }
 
 void RecorderFlush(Recorder* rec) {

@@ -23,7 +23,8 @@
 // errors; 2 for a usage or loading error, or when the output (or the text
 // view's spool file) could not be written; 4 when the filter made no host
 // call for kWatchdogSeconds (host/watchdog.h). A run over its work budget
-// (host/work_budget.h) is a protocol error "hang: over the work budget ...".
+// (host/work_budget.h) is a protocol error "hang: over the work budget ...",
+// exit 3 even when the open then refused the file or the filter aborted.
 // --records exits 0 when it listed the stream (however it stopped), 1 when
 // the file holds no workbook stream, 2 when the listing could not be written.
 #include <cerrno>
@@ -214,7 +215,11 @@ int main(int argc, char** argv) {
   const int write_error = host::ViewStreamEnd(view.get());
   for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (status == 0 && !result->errors.empty()) status = 3;
-  if (table_errors.empty() && result->open_code != kVwOk) {
+  // Over budget, the counted handle fails the filter's reads, so a refusal
+  // or an abort that follows is the hang's doing: the hang is the verdict.
+  if (result->over_budget) {
+    std::fprintf(stderr, "xlview: %s: hang (over the work budget)\n", options.file);
+  } else if (table_errors.empty() && result->open_code != kVwOk) {
     std::fprintf(stderr, "xlview: %s: open refused: %d (%s)\n", options.file, result->open_code,
                  host::ProtocolOpenCodeText(result->open_code));
     status = 1;

@@ -25,13 +25,20 @@ void Watch(Watchdog* dog) {
   uint64_t last_calls = 0;
   uint32_t still = 0;  // seconds the counter has not moved
   for (;;) {
+    const WorkBudget* budget = nullptr;
+    uint64_t calls = 0;
+    bool in_output = false;
     {
       std::unique_lock<std::mutex> lock(dog->mutex);
       if (dog->wake.wait_for(lock, std::chrono::seconds(1), [dog] { return dog->done; })) return;
+      budget = dog->watched;
+      if (budget != nullptr) {
+        calls = budget->calls.load(std::memory_order_relaxed);
+        in_output = budget->in_output.load();
+      }
     }
-    const WorkBudget* budget = dog->watched.load();
-    const uint64_t calls = budget != nullptr ? budget->calls.load(std::memory_order_relaxed) : 0;
-    if (budget == nullptr || budget != last_budget || calls != last_calls) {
+    // Only the pointer's value is kept past the lock, never dereferenced.
+    if (budget == nullptr || budget != last_budget || calls != last_calls || in_output) {
       last_budget = budget;
       last_calls = calls;
       still = 0;
@@ -52,7 +59,10 @@ void WatchdogStart(Watchdog* dog, const char* tool, uint32_t seconds) {
   dog->thread = std::thread(&Watch, dog);
 }
 
-void WatchdogWatch(Watchdog* dog, const WorkBudget* budget) { dog->watched.store(budget); }
+void WatchdogWatch(Watchdog* dog, const WorkBudget* budget) {
+  std::lock_guard<std::mutex> lock(dog->mutex);
+  dog->watched = budget;
+}
 
 void WatchdogStop(Watchdog* dog) {
   {

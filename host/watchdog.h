@@ -1,7 +1,7 @@
 // The wall-clock backstop for a filter loop that makes no host call at all,
 // which the work budget (host/work_budget.h) cannot see: a thread that
 // watches the budget's call counter and, when it has not moved for
-// `seconds`, prints "TOOL: no host call for N s (load average A B C)" (from
+// `seconds` outside the host's own output (WorkBudget::in_output), prints "TOOL: no host call for N s (load average A B C)" (from
 // /proc/loadavg) on stderr and ends the process with kWatchdogExit. The
 // budget still judges every loop that calls the host; this only catches the
 // silent ones, so its time is generous.
@@ -34,8 +34,8 @@ inline constexpr uint32_t kWatchdogSeconds = 600;
 struct Watchdog {
   const char* tool = "";
   uint32_t seconds = kWatchdogSeconds;
-  std::atomic<const WorkBudget*> watched{nullptr};
-  std::mutex mutex;             // guards `done`
+  std::mutex mutex;  // guards `watched` and `done`; the thread reads the budget only under it
+  const WorkBudget* watched = nullptr;
   std::condition_variable wake;  // WatchdogStop wakes the thread at once
   bool done = false;
   std::thread thread;
@@ -45,6 +45,8 @@ struct Watchdog {
 void WatchdogStart(Watchdog* dog, const char* tool, uint32_t seconds);
 
 // Watches `budget` from now on (null: nothing runs, nothing is judged).
+// Synchronous: once it returns, the budget watched before is never read
+// again, so it may be destroyed.
 void WatchdogWatch(Watchdog* dog, const WorkBudget* budget);
 
 // Ends the thread.

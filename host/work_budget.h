@@ -13,7 +13,10 @@
 // and the sweep names the case.
 //
 // `calls` is atomic: the watchdog (host/watchdog.h) reads it from its own
-// thread to tell a filter that makes no host call at all.
+// thread to tell a filter that makes no host call at all. `in_output` is set
+// while the host writes its own output (the recorder's sink): a write that
+// blocks on a reader that does not read is the host waiting, not the filter
+// looping, so the watchdog does not count that time.
 #pragma once
 
 #include <atomic>
@@ -33,6 +36,7 @@ struct WorkBudget {
   uint64_t file_bytes = 0;      // the input's size, as the limit was derived
   uint64_t grid_positions = 0;  // the grid its sheets declare (host/grid_scan.h)
   std::atomic<uint64_t> calls{0};
+  std::atomic<bool> in_output{false};  // the host is writing its output
   bool over = false;            // calls passed limit
   uint64_t last_read_offset = 0;  // handle position of the filter's last file read
   bool read_seen = false;
@@ -53,6 +57,15 @@ void BudgetPrepare(std::span<const uint8_t> bytes, WorkBudget* budget);
 // Counts one call; false once over budget. Ends the process past
 // BudgetAbortAt. A null budget counts nothing and is never over.
 bool BudgetCharge(WorkBudget* budget);
+
+// Brackets the host's own output (BudgetOutputBegin, then BudgetOutputEnd).
+// A null budget is passed over.
+inline void BudgetOutputBegin(WorkBudget* budget) {
+  if (budget != nullptr) budget->in_output.store(true);
+}
+inline void BudgetOutputEnd(WorkBudget* budget) {
+  if (budget != nullptr) budget->in_output.store(false);
+}
 
 [[nodiscard]] inline bool BudgetOver(const WorkBudget* budget) {
   return budget != nullptr && budget->over;

@@ -12,6 +12,13 @@
 // abort(), so libFuzzer keeps the input; the recorder's notice that it kept
 // no more calls is no fault. A filter that ignores the stops is ended by the
 // budget itself, past twice its limit.
+//
+// The limit is capped at kFuzzCallCap: a few kilobytes may legitimately
+// declare the whole grid (two cells at opposite corners cost about 58
+// million calls, seconds an open, far more under the sanitizers), and
+// libFuzzer's -timeout would then fire on a good input. A run that reaches
+// the cap stops as over budget; its cost is bounded and known, so that is
+// no finding. Only a run over a derived limit below the cap is a hang.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +34,10 @@
 #include "host/protocol.h"
 
 namespace {
+
+// About a fifth of a second a run in a release build (58 million calls
+// took 3 s): the costliest legitimate input stays far inside -timeout.
+constexpr uint64_t kFuzzCallCap = 4'000'000;
 
 constexpr uint16_t kFileIds[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
                                  1530, 1531, 1438, 1446, 1448, 1451};
@@ -59,11 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.file_id = id;
     host::WorkBudget budget;
     budget.reader_offset = &host::FilterReaderOffset;
+    host::BudgetPrepare(bytes, &budget);
+    const bool capped = budget.limit > kFuzzCallCap;
+    if (capped) budget.limit = kFuzzCallCap;
     options.budget = &budget;
     host::ProtocolResult result;
     host::ProtocolRun(table, &mem.file, options, script, &result);
     for (const std::string& error : result.errors) {
       if (host::RecorderIsCapNotice(error)) continue;
+      if (capped && host::BudgetIsHang(error)) continue;
       std::fprintf(stderr, "fuzz_open: file type %u: %s\n", id, error.c_str());
       std::abort();
     }

@@ -8,7 +8,10 @@
 // cleanly (host/sweep/sweep_run.h); under the sanitizers a memory or
 // undefined-behaviour fault ends the process with the sanitizer's report.
 // A run over its work budget (host/work_budget.h) is a hang, reported as
-// "hang: over the work budget ..." at the filter's reader offset.
+// "hang: over the work budget ..." at the filter's reader offset; so is a
+// section whose reads return nothing new ("section N: 16 reads in a row
+// returned ...", the driver's idle-read bound). tests/robustness/sweep.py
+// labels each.
 //
 //   --cuts N, --flips N  how many of each (default 16 each)
 //   --first K, --count N  run N cases from the K-th on (0 is intact, always

@@ -4,10 +4,13 @@
 // a file may declare and for the corpus's costliest files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/frame/entry_points.h"
@@ -20,6 +23,7 @@
 #include "host/protocol.h"
 #include "host/sweep/sweep_cases.h"
 #include "host/sweep/sweep_run.h"
+#include "host/watchdog.h"
 #include "host/work_budget.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -57,6 +61,16 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
       fixture::Join({{fixture::Number(9, 0, 15, 1.0)},
                      fixture::Substream(Biff::k8, BofType::kChart, {fixture::Number(0, 99, 15, 1.0)}),
                      {fixture::Number(0, 4, 15, 1.0)}})));
+  // A drawing anchored from (1, 2) to (40, 8), inside its container.
+  const fixture::Bytes anchor = fixture::Cat(
+      {fixture::U16(0x0000), fixture::U16(0xF010), fixture::U32(18), fixture::U16(0), fixture::U16(2),
+       fixture::U16(0), fixture::U16(1), fixture::U16(0), fixture::U16(8), fixture::U16(0),
+       fixture::U16(40), fixture::U16(0)});
+  const fixture::Record drawing = fixture::rec(
+      0x00EC, fixture::Cat({fixture::U16(0x000F), fixture::U16(0xF004),
+                            fixture::U32(static_cast<uint32_t>(anchor.size())), anchor}));
+  fixture::Record cut_drawing = drawing;
+  cut_drawing.data.resize(cut_drawing.data.size() - 2);  // the anchor's last word is missing
   std::vector<uint8_t> cut = Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
   cut.resize(cut.size() - 20);  // the second NUMBER's header claims more than is left
   const Case cases[] = {
@@ -69,6 +83,14 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
        Sheet8({fixture::Dimensions(Biff::k8, 0, 2, 0, 2), fixture::Number(7, 5, 15, 1.0)}), 8 * 6},
       {"MULBLANK names its last column", Sheet8({fixture::MulBlank(0, 10, {15, 15, 15})}), 1 * 13},
       {"ROW names its last column + 1", Sheet8({fixture::Row(4, 0, 30)}), 5 * 30},
+      {"MERGEDCELLS widens to its ranges' last row and column",
+       Sheet8({fixture::Number(0, 0, 15, 1.0), fixture::MergedCells({{0, 1, 0, 9}, {3, 20, 2, 4}})}),
+       21 * 10},
+      {"MERGEDCELLS ranges past its length are not read",
+       Sheet8({fixture::MergedCellsCounted(5, {{0, 6, 0, 2}})}), 7 * 3},
+      {"MSODRAWING widens to its anchor's second corner", Sheet8({drawing, fixture::Obj8(8)}),
+       41 * 9},
+      {"MSODRAWING cut inside its anchor adds nothing", Sheet8({cut_drawing}), 0},
       {"two sheets are summed", two_sheets, 10 * 4 + 3 * 2},
       {"a nested chart is kept apart", nested, 10 * 5 + 1 * 100},
       {"a cut stream counts the records before the cut", cut, 4 * 4},
@@ -82,6 +104,7 @@ TEST(GridScan, FindsTheWorkbookStreamOfACompoundFile) {
   EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream)), 700u);
   EXPECT_EQ(host::GridScanPositions(fixture::InCompoundFile(stream, u"Book")), 700u);
   EXPECT_EQ(host::GridScanPositions(fixture::BehindHeader(stream)), 700u);  // 128 bytes before it
+  EXPECT_EQ(host::GridScanPositions(fixture::BehindHeader(fixture::InCompoundFile(stream))), 700u);
 }
 
 // The sample workbook run with a small budget, with and without the filter's
@@ -152,6 +175,44 @@ TEST(WorkBudgetDeathTest, AFilterThatIgnoresTheStopsEndsTheProcess) {
       "hang: over the work budget of 1000 host calls .* ignoring the stops");
 }
 
+// A reader of the host's output that stalls: its first write blocks for
+// three watchdog periods while the filter makes no call.
+void StalledSink(void* context, const host::RecordedCall&, const std::string*) {
+  bool* stalled = static_cast<bool*>(context);
+  if (*stalled) return;
+  *stalled = true;
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+}
+void StalledPart(void*, const std::string&) {}
+
+// Watches a run whose output stalls, then a counter that does not move.
+void RunWithStalledOutputThenIdle(const std::vector<uint8_t>& file) {
+  host::Watchdog dog;
+  host::WatchdogStart(&dog, "test", 1);
+  host::Script script;
+  bool stalled = false;
+  script.sink = host::CallSink{&StalledSink, &StalledPart, &stalled};
+  host::ProtocolOptions options;
+  host::WorkBudget budget;
+  options.budget = &budget;
+  host::MemFile mem;
+  host::MemFileInit(&mem, file);
+  auto result = std::make_unique<host::ProtocolResult>();
+  host::WatchdogWatch(&dog, &budget);
+  host::ProtocolRun(FilterTable(), &mem.file, options, script, result.get());
+  std::fprintf(stderr, "run ended\n");
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // no call now
+  std::exit(0);
+}
+
+// Time inside the host's own output is not the filter's; a counter that is
+// still outside it ends the process.
+TEST(WatchdogDeathTest, WaitsOutBlockedOutputButNotASilentFilter) {
+  const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
+  EXPECT_EXIT(RunWithStalledOutputThenIdle(file), ::testing::ExitedWithCode(host::kWatchdogExit),
+              "run ended.*test: no host call for 1 s");
+}
+
 // The costliest run a file can legitimately ask for: DIMENSIONS of the
 // whole 65536 x 256 grid around two cells; every position is walked and the
 // sweep's stops make a read, a save and a restore every 61 of them.
@@ -167,6 +228,23 @@ TEST(WorkBudget, TheRealBudgetLetsTheWholeGridThrough) {
   EXPECT_TRUE(result.problems.empty()) << result.problems[0];
   EXPECT_EQ(result.sections, 1u);
   EXPECT_GT(result.work, 65536ull * 256);  // the grid was walked
+  EXPECT_LT(result.work * 10, result.budget_limit);
+}
+
+// Two cells at opposite rows and a merged range across every column: the
+// filter walks 65536 x 256 positions though the cells name one column.
+TEST(WorkBudget, TheRealBudgetLetsAMergedRangeWidenTheGrid) {
+  const Records globals = {fixture::BoundSheet(Biff::k8, u"Merged")};
+  const Records sheet = {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
+                         fixture::MergedCells({{0, 1, 0, 255}})};
+  const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
+      fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
+                     fixture::Substream(Biff::k8, BofType::kWorksheet, sheet)})));
+  host::SweepRunResult result;
+  host::SweepRun(FilterTable(), file, 1438, &result);
+  EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+  EXPECT_EQ(result.sections, 1u);
+  EXPECT_GT(result.work, 65536ull * 256);
   EXPECT_LT(result.work * 10, result.budget_limit);
 }
 

@@ -30,7 +30,8 @@ A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
 on with the next case. Hangs are judged by counted work, never by time, so
 the verdict does not depend on how busy the machine is: a case over its
-work budget (host/work_budget.h) is "hang (work budget): ...", and one that
+work budget (host/work_budget.h) is "hang (work budget): ...", one whose
+section reads return nothing new is "hang (idle reads): ...", and one that
 made no host call at all for the tool's watchdog time (host/watchdog.h,
 exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
 by default) only ends a process that outlives both, naming the load
@@ -60,6 +61,7 @@ SUMMARY_LINE = re.compile(r"^sweep: .* cases (\d+) failed (\d+)", re.M)
 WATCHDOG_EXIT = 4  # host/watchdog.h kWatchdogExit
 WATCHDOG_LINE = re.compile(r"no host call for (\d+) s \((load average [^)]*)\)")
 BUDGET_HANG = "hang: over the work budget"
+IDLE_READS = re.compile(r"section \d+: \d+ reads in a row returned ")  # host/sweep/sweep_run.h
 
 
 def sanitizer_env():
@@ -87,10 +89,16 @@ def first_report_line(stderr):
 
 
 def verdict(detail):
-    """A FAIL line's detail, a budget hang named as one."""
-    if detail.startswith(BUDGET_HANG):
-        return "hang (work budget): " + detail[len("hang: "):]
-    return detail
+    """A FAIL line's detail ("; "-separated problems), each driver bound
+    named as the hang it is: the work budget, or the idle-read bound."""
+    parts = []
+    for part in detail.split("; "):
+        if part.startswith(BUDGET_HANG):
+            part = "hang (work budget): " + part[len("hang: "):]
+        elif IDLE_READS.match(part):
+            part = "hang (idle reads): " + part
+        parts.append(part)
+    return "; ".join(parts)
 
 
 def plan_file(args, path, rel, env):
