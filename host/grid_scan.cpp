@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "filter/tables/record_ids.h"
 #include "host/cfb.h"
 
 namespace host {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 8;       // nested substreams kept apart; deeper ones share
 constexpr std::size_t kHeaderOffset = 128;  // a header some files carry before the stream
+constexpr uint64_t kClientAnchor = 0xF010;  // the Office Drawing record of an object's anchor
 
 // The largest row and column seen, as counts (index + 1).
 struct Extent {
@@ -27,19 +29,10 @@ uint64_t U32(std::span<const uint8_t> b, std::size_t at) {
   return at + 4 <= b.size() ? U16(b, at) | (U16(b, at + 2) << 16) : 0;
 }
 
-bool IsBof(uint16_t id) { return id == 0x0009 || id == 0x0209 || id == 0x0409 || id == 0x0809; }
+namespace rec = xl::rec;
 
 // A record naming a cell at (row, column) in its first four bytes.
-bool IsCell(uint16_t id) {
-  switch (id) {
-    case 0x0001: case 0x0002: case 0x0003: case 0x0004: case 0x0005: case 0x0006:  // BIFF2
-    case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x0206: case 0x0406:
-    case 0x027E: case 0x00FD: case 0x00D6: case 0x00BD: case 0x00BE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsCell(uint16_t id) { return rec::IsValueCell(id) || rec::IsBlankCell(id) || id == rec::kMulRk; }
 
 void Widen(Extent* e, uint64_t rows, uint64_t columns) {
   e->rows = std::max(e->rows, std::min(rows, kGridMaxRows));
@@ -70,7 +63,7 @@ void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
     const uint64_t type = U16(body, at + 2);
     const uint64_t length = U32(body, at + 4);
     at += 8;
-    if (type == 0xF010) {
+    if (type == kClientAnchor) {
       if (body.size() - at < 18) return;
       const uint64_t column = U16(body, at + 10);
       if (column <= kGridMaxColumns) Widen(e, U16(body, at + 14) + 1, column + 1);
@@ -83,20 +76,20 @@ void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
 }
 
 void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
-  if (id == 0x0000 || id == 0x0200) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
+  if (id == rec::kDimensions2 || id == rec::kDimensions) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
     if (body.size() >= 14)
       Widen(e, U32(body, 4), U16(body, 10));
     else
       Widen(e, U16(body, 2), U16(body, 6));
-  } else if (id == 0x0008 || id == 0x0208) {  // ROW: row, first col, last col + 1
+  } else if (id == rec::kRow2 || id == rec::kRow) {  // ROW: row, first col, last col + 1
     if (body.size() >= 6) Widen(e, U16(body, 0) + 1, U16(body, 4));
   } else if (IsCell(id) && body.size() >= 4) {
     uint64_t last_column = U16(body, 2);
-    if ((id == 0x00BD || id == 0x00BE) && body.size() >= 6) last_column = U16(body, body.size() - 2);
+    if ((id == rec::kMulRk || id == rec::kMulBlank) && body.size() >= 6) last_column = U16(body, body.size() - 2);
     Widen(e, U16(body, 0) + 1, last_column + 1);
-  } else if (id == 0x00E5) {
+  } else if (id == rec::kMergedCells) {
     NoteMerged(body, e);
-  } else if (id == 0x00EC) {
+  } else if (id == rec::kMsoDrawing) {
     NoteDrawing(body, e);
   }
 }
@@ -126,13 +119,13 @@ uint64_t GridScanStream(std::span<const uint8_t> stream) {
     if (length > stream.size() - at - 4) break;
     const std::span<const uint8_t> body = stream.subspan(at + 4, length);
     at += 4 + length;
-    if (IsBof(id)) {
+    if (rec::IsBof(id)) {
       if (depth < kMaxDepth) open[depth] = Extent{};
       ++depth;
       continue;
     }
     Extent* current = depth == 0 ? &outside : &open[std::min(depth, kMaxDepth) - 1];
-    if (id == 0x000A && depth > 0) {  // EOF
+    if (id == rec::kEof && depth > 0) {
       if (depth <= kMaxDepth) grid += Area(*current);
       --depth;
       continue;
@@ -148,7 +141,7 @@ uint64_t GridScanPositions(std::span<const uint8_t> file) {
   std::vector<uint8_t> workbook;
   const std::span<const uint8_t> stream = WorkbookOf(file, &workbook);
   uint64_t grid = GridScanStream(stream);
-  if (!(stream.size() >= 2 && IsBof(static_cast<uint16_t>(U16(stream, 0)))) &&
+  if (!(stream.size() >= 2 && rec::IsBof(static_cast<uint16_t>(U16(stream, 0)))) &&
       stream.size() > kHeaderOffset) {
     std::vector<uint8_t> behind;
     grid = std::max(grid, GridScanStream(WorkbookOf(stream.subspan(kHeaderOffset), &behind)));
