@@ -175,20 +175,24 @@ TEST(WorkBudgetDeathTest, AFilterThatIgnoresTheStopsEndsTheProcess) {
       "hang: over the work budget of 1000 host calls .* ignoring the stops");
 }
 
+// The test watchdog's period: long beside the gaps between the filter's host
+// calls even on a machine that is busy with other work.
+constexpr uint32_t kTestWatchdogSeconds = 3;
+
 // A reader of the host's output that stalls: its first write blocks for
 // three watchdog periods while the filter makes no call.
 void StalledSink(void* context, const host::RecordedCall&, const std::string*) {
   bool* stalled = static_cast<bool*>(context);
   if (*stalled) return;
   *stalled = true;
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_for(std::chrono::seconds(3 * kTestWatchdogSeconds));
 }
 void StalledPart(void*, const std::string&) {}
 
 // Watches a run whose output stalls, then a counter that does not move.
 void RunWithStalledOutputThenIdle(const std::vector<uint8_t>& file) {
   host::Watchdog dog;
-  host::WatchdogStart(&dog, "test", 1);
+  host::WatchdogStart(&dog, "test", kTestWatchdogSeconds);
   host::Script script;
   bool stalled = false;
   script.sink = host::CallSink{&StalledSink, &StalledPart, &stalled};
@@ -201,7 +205,7 @@ void RunWithStalledOutputThenIdle(const std::vector<uint8_t>& file) {
   host::WatchdogWatch(&dog, &budget);
   host::ProtocolRun(FilterTable(), &mem.file, options, script, result.get());
   std::fprintf(stderr, "run ended\n");
-  std::this_thread::sleep_for(std::chrono::seconds(5));  // no call now
+  std::this_thread::sleep_for(std::chrono::seconds(5 * kTestWatchdogSeconds));  // no call now
   std::exit(0);
 }
 
@@ -210,42 +214,41 @@ void RunWithStalledOutputThenIdle(const std::vector<uint8_t>& file) {
 TEST(WatchdogDeathTest, WaitsOutBlockedOutputButNotASilentFilter) {
   const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
   EXPECT_EXIT(RunWithStalledOutputThenIdle(file), ::testing::ExitedWithCode(host::kWatchdogExit),
-              "run ended.*test: no host call for 1 s");
+              "run ended.*test: no host call for 3 s");
 }
 
-// The costliest run a file can legitimately ask for: DIMENSIONS of the
-// whole 65536 x 256 grid around two cells; every position is walked and the
-// sweep's stops make a read, a save and a restore every 61 of them.
+// The costliest runs a file can legitimately ask for: sheets whose every
+// position of the whole 65536 x 256 grid is walked (the sweep's stops make
+// a read, a save and a restore every 61 of them) must stay well within the
+// real budget.
+struct WholeGridCase {
+  const char* name;
+  Records sheet;
+};
+
 TEST(WorkBudget, TheRealBudgetLetsTheWholeGridThrough) {
-  const Records globals = {fixture::BoundSheet(Biff::k8, u"Full")};
-  const Records sheet = {fixture::Dimensions(Biff::k8, 0, 65536, 0, 256),
-                         fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 255, 15, 2.0)};
-  const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
-      fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
-                     fixture::Substream(Biff::k8, BofType::kWorksheet, sheet)})));
-  host::SweepRunResult result;
-  host::SweepRun(FilterTable(), file, 1438, &result);
-  EXPECT_TRUE(result.problems.empty()) << result.problems[0];
-  EXPECT_EQ(result.sections, 1u);
-  EXPECT_GT(result.work, 65536ull * 256);  // the grid was walked
-  EXPECT_LT(result.work * 10, result.budget_limit);
-}
-
-// Two cells at opposite rows and a merged range across every column: the
-// filter walks 65536 x 256 positions though the cells name one column.
-TEST(WorkBudget, TheRealBudgetLetsAMergedRangeWidenTheGrid) {
-  const Records globals = {fixture::BoundSheet(Biff::k8, u"Merged")};
-  const Records sheet = {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
-                         fixture::MergedCells({{0, 1, 0, 255}})};
-  const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
-      fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
-                     fixture::Substream(Biff::k8, BofType::kWorksheet, sheet)})));
-  host::SweepRunResult result;
-  host::SweepRun(FilterTable(), file, 1438, &result);
-  EXPECT_TRUE(result.problems.empty()) << result.problems[0];
-  EXPECT_EQ(result.sections, 1u);
-  EXPECT_GT(result.work, 65536ull * 256);
-  EXPECT_LT(result.work * 10, result.budget_limit);
+  const WholeGridCase cases[] = {
+      // DIMENSIONS of the whole grid around two cells.
+      {"dimensions", {fixture::Dimensions(Biff::k8, 0, 65536, 0, 256), fixture::Number(0, 0, 15, 1.0),
+                      fixture::Number(65535, 255, 15, 2.0)}},
+      // Two cells at opposite rows and a merged range across every column:
+      // the grid is walked though the cells name one column.
+      {"merged range", {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
+                        fixture::MergedCells({{0, 1, 0, 255}})}},
+  };
+  for (const WholeGridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Records globals = {fixture::BoundSheet(Biff::k8, u"Full")};
+    const std::vector<uint8_t> file = fixture::InCompoundFile(fixture::Stream(
+        fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
+                       fixture::Substream(Biff::k8, BofType::kWorksheet, c.sheet)})));
+    host::SweepRunResult result;
+    host::SweepRun(FilterTable(), file, 1438, &result);
+    EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+    EXPECT_EQ(result.sections, 1u);
+    EXPECT_GT(result.work, 65536ull * 256);  // the grid was walked
+    EXPECT_LT(result.work * 10, result.budget_limit);
+  }
 }
 
 // The corpus files with the largest ratio of calls to budget: the largest
