@@ -115,11 +115,13 @@ def run_case(args, folder, xlrd_version, case):
         f.write("\n".join(line.format(xlrd=xlrd_version) for line in known) + "\n")
     second_script = {"second": "second_reader.py", "formula": "formula_reader.py"}.get(second, "absent.py")
     argv = [sys.executable, os.path.join(HERE, "compare.py"), "--xlview", args.xlview,
-            "--library", args.library, "--known", known_path, "--jobs", "2",
+            "--library", args.library, "--known", known_path, "--jobs", "1",
             "--xlrd-dump", os.path.join(folder, "first_reader.py"),
             "--second-reader", os.path.join(folder, second_script),
             corpus]
-    done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+    # One worker, as ctest counts this test; the time-out is a far backstop
+    # (a run takes under a second), never the verdict.
+    done = subprocess.run(argv, capture_output=True, text=True, timeout=1800)
     output = done.stdout + done.stderr
     missing = [text for text in texts if text not in output]
     if done.returncode != status or missing:
