@@ -7,6 +7,7 @@
 
 #include "filter/tables/record_ids.h"
 #include "host/cfb.h"
+#include "host/cfb_chain.h"
 
 namespace host {
 namespace {
@@ -21,12 +22,13 @@ struct Extent {
   uint64_t columns = 0;
 };
 
+// Loads that give 0 beyond the bytes: a field a short record lacks widens nothing.
 uint64_t U16(std::span<const uint8_t> b, std::size_t at) {
-  return at + 2 <= b.size() ? static_cast<uint64_t>(b[at] | (b[at + 1] << 8)) : 0;
+  return at + 2 <= b.size() ? cfb::LoadU16(b, at) : 0;
 }
 
 uint64_t U32(std::span<const uint8_t> b, std::size_t at) {
-  return at + 4 <= b.size() ? U16(b, at) | (U16(b, at + 2) << 16) : 0;
+  return at + 4 <= b.size() ? cfb::LoadU32(b, at) : 0;
 }
 
 namespace rec = xl::rec;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/tables/record_table.h"
+#include "host/cfb_chain.h"
 #include "host/trace.h"
 
 namespace host {
@@ -18,13 +19,8 @@ constexpr uint32_t kHeaderSize = 4;
 constexpr uint16_t kBiff8VersionWord = 0x0600;
 constexpr uint16_t kBofWorkspace = 0x0100;
 
-uint16_t U16(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-uint32_t U32(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint32_t>(U16(bytes, at)) | (static_cast<uint32_t>(U16(bytes, at + 2)) << 16);
-}
+using cfb::LoadU16;
+using cfb::LoadU32;
 
 // The version bit a BOF gives (its payload may be cut short: BIFF5 then).
 uint8_t VersionOfBof(uint16_t id, std::span<const uint8_t> payload) {
@@ -36,7 +32,7 @@ uint8_t VersionOfBof(uint16_t id, std::span<const uint8_t> payload) {
     case rec::kBof4:
       return rec::kBiff4;
     default:
-      return payload.size() >= 2 && U16(payload, 0) == kBiff8VersionWord ? rec::kBiff8 : rec::kBiff5;
+      return payload.size() >= 2 && LoadU16(payload, 0) == kBiff8VersionWord ? rec::kBiff8 : rec::kBiff5;
   }
 }
 
@@ -47,7 +43,7 @@ uint8_t VersionOfBof(uint16_t id, std::span<const uint8_t> payload) {
 bool SheetName(std::span<const uint8_t> payload, uint8_t version, uint32_t* offset,
                std::string* name) {
   if (payload.size() < 7) return false;
-  *offset = U32(payload, 0);
+  *offset = LoadU32(payload, 0);
   const std::size_t count = payload[6];
   std::size_t at = 7;
   bool wide = false;
@@ -63,7 +59,7 @@ bool SheetName(std::span<const uint8_t> payload, uint8_t version, uint32_t* offs
     return true;
   }
   std::vector<uint16_t> wide_units(units);
-  for (std::size_t i = 0; i < units; ++i) wide_units[i] = U16(payload, at + 2 * i);
+  for (std::size_t i = 0; i < units; ++i) wide_units[i] = LoadU16(payload, at + 2 * i);
   TraceAppendText16(name, wide_units);
   return true;
 }
@@ -78,7 +74,7 @@ struct Walk {
 };
 
 std::string LabelOfBof(uint32_t offset, std::span<const uint8_t> payload, Walk* walk) {
-  const uint16_t type = payload.size() >= 4 ? U16(payload, 2) : 0;
+  const uint16_t type = payload.size() >= 4 ? LoadU16(payload, 2) : 0;
   if (!walk->open.empty()) {
     char kind[48];
     if (type == rec::kBofChart)
@@ -146,8 +142,8 @@ void RecordList(std::span<const uint8_t> stream, const RecordListSink& sink) {
                                   " bytes left, too few for a record header");
       return;
     }
-    const uint16_t id = U16(stream, at);
-    const uint16_t length = U16(stream, at + 2);
+    const uint16_t id = LoadU16(stream, at);
+    const uint16_t length = LoadU16(stream, at + 2);
     const std::span<const uint8_t> payload =
         stream.subspan(at + kHeaderSize, std::min<std::size_t>(length, left - kHeaderSize));
     if (walk.open.empty() && !rec::IsBof(id)) {

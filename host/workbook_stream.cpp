@@ -7,6 +7,7 @@
 
 #include "filter/tables/record_table.h"
 
+#include "host/cfb_chain.h"
 #include "host/file_open.h"
 #include "host/file_type.h"
 
@@ -102,8 +103,8 @@ uint16_t WorkbookFirstViewColumn(std::span<const uint8_t> stream, uint16_t asked
   bool biff4 = false;  // the last BOF's version
   // Each record moves the walk on by its 4-byte header at least.
   for (std::size_t at = 0; stream.size() - at >= 4;) {
-    const uint16_t id = static_cast<uint16_t>(stream[at] | (stream[at + 1] << 8));
-    const std::size_t length = static_cast<std::size_t>(stream[at + 2] | (stream[at + 3] << 8));
+    const uint16_t id = cfb::LoadU16(stream, at);
+    const std::size_t length = cfb::LoadU16(stream, at + 2);
     if (stream.size() - at - 4 < length) break;
     const std::size_t record = at;
     at += 4 + length;
