@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace host {
 

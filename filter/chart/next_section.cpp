@@ -1,9 +1,9 @@
 #include "filter/chart/next_section.h"
 
-#include "filter/frame/chart_queue.h"
-#include "filter/frame/sheet_walker.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/file_types.h"
 
 namespace xl {

@@ -8,9 +8,9 @@
 
 #include "core/common/qx_fa.h"
 #include "core/common/support_filter.h"
-#include "filter/frame/block_io.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/block_io.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

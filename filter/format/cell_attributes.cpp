@@ -2,8 +2,8 @@
 
 #include "filter/format/cell_style_def.h"
 #include "filter/format/fonts.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/cell_style_codes.h"
 
 namespace xl {

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "filter/frame/so_call.h"
+#include "filter/frame/base/so_call.h"
 #include "filter/tables/code_pages.h"
 
 namespace xl {
@@ -180,17 +180,6 @@ uint32_t CharsetOfStyle(uint32_t key, const XlProc* proc) {
   }
   const CharsetPair* pair = SearchPairs(key, w);
   return pair != nullptr ? pair->charset : 0;
-}
-
-void ReleaseCharsetPairs(XlProc* proc) {
-  XlWorkState& w = proc->Work;
-  std::free(w.CharsetPairTable);
-  w.CharsetPairTable = nullptr;
-  w.CharsetPairCount = 0;
-  w.CharsetPairCapacity = 0;
-  std::free(w.CharsetIndex);
-  w.CharsetIndex = nullptr;
-  w.CharsetIndexSize = 0;
 }
 
 uint16_t XLOutputChar(uint32_t character, XlProc* proc) {

@@ -4,9 +4,9 @@
 
 #include "filter/format/font_record.h"
 #include "filter/format/fonts.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/so_call.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/so_call.h"
 
 namespace xl {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 

@@ -14,9 +14,9 @@
 #include "filter/format/charsets.h"
 #include "filter/format/font_record.h"
 #include "filter/format/palette.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/so_call.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/so_call.h"
 #include "filter/tables/code_pages.h"
 
 namespace xl {

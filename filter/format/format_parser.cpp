@@ -23,8 +23,8 @@
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_sections.h"
 #include "filter/format/number_formats.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_parser.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/default_formats.h"
 #include "filter/tables/record_ids.h"
 

@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/palettes.h"
 
 namespace xl {

@@ -44,7 +44,7 @@
 #include <array>
 #include <cstdint>
 
-#include "filter/frame/record_cursor.h"
+#include "filter/frame/base/record_cursor.h"
 
 struct XlProc;
 

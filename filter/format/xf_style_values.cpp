@@ -3,7 +3,7 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/palette.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/palettes.h"
 
 namespace xl {

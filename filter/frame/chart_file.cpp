@@ -36,10 +36,10 @@
 #include "filter/frame/chart_file.h"
 
 #include "core/common/block_file.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

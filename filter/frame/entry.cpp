@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "filter/frame/entry_points.h"
-#include "filter/frame/so_table.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_table.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/file_types.h"
 
 namespace {

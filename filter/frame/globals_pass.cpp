@@ -22,18 +22,18 @@
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
 // fields gives what it holds and never makes the pass read into the next.
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/globals_pass.h"
 
 #include "core/common/block_file.h"
-#include "filter/frame/extent_scan.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/seams.h"
-#include "filter/frame/shared_strings.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/shared_strings.h"
 #include "filter/frame/sheet_prescan.h"
-#include "filter/frame/sheet_walker.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/file_types.h"
 #include "filter/tables/record_ids.h"
 

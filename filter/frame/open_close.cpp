@@ -11,7 +11,7 @@
 // MyCloseFile is the one place that releases; it clears each pointer and
 // handle it releases, so a second call finds nothing to do, and it marks the
 // open closed so that no entry point reads released blocks afterwards.
-#include "filter/frame/open_close.h"
+#include "filter/frame/base/open_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,14 +19,13 @@
 #include "core/common/qx_fa.h"
 #include "filter/format/charsets.h"
 #include "filter/format/palette.h"
-#include "filter/frame/block_io.h"
+#include "filter/frame/base/block_io.h"
 #include "filter/frame/chart_file.h"
 #include "filter/frame/entry_points.h"
 #include "filter/frame/globals_pass.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/seams.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/frame/xllm_list.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/frame/base/xllm_list.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/file_types.h"
 
@@ -59,25 +58,12 @@ const IdentifierMap* MapIdentifier(uint16_t id) {
   return nullptr;
 }
 
-template <class T>
-void Release(T*& block) {
-  std::free(block);
-  block = nullptr;
-}
-
 bool NewRowTable(RowTable* table) {
   table->Owner = static_cast<RowCacheEntry*>(std::calloc(kRowTableInitial, sizeof(RowCacheEntry)));
   table->Base = table->Owner;
   table->Count = 0;
   table->Capacity = table->Owner != nullptr ? kRowTableInitial : 0;
   return table->Owner != nullptr;
-}
-
-void FreeRowTable(RowTable* table) {
-  Release(table->Owner);
-  table->Base = nullptr;
-  table->Count = 0;
-  table->Capacity = 0;
 }
 
 // Opens a named stream of the compound file `file`; null when it has none.
@@ -112,40 +98,6 @@ int32_t Fail(int32_t result, XlProc* proc) {
 }
 
 }  // namespace
-
-bool FileIsClosed(const XlProc* proc) { return proc->Work.FileClosed != 0; }
-
-bool IsChartFile(const XlProc* proc) { return (proc->Work.BiffVersion & 0xF0) != 0; }
-
-void MyCloseFile(XlProc* proc) {
-  XlWorkState& w = proc->Work;
-  Release(w.SstIndexBlock);
-  w.SstIndexBase = nullptr;
-  Release(w.SstBufferBlock);
-  w.SstBufferBase = nullptr;
-  FreeRowTable(&w.RowSpanTable);
-  FreeRowTable(&w.RowCache);
-  Release(w.EmbeddedChartQueueBlock);
-  w.EmbeddedChartQueueBase = nullptr;
-  Release(w.PaletteTable);
-  ReleaseCharsetPairs(proc);
-  Release(w.XfFormatTableBlock);
-  w.XfFormatTable = nullptr;
-  // The sheet's hyperlink list is normally consumed by the next section
-  // start; a host that closes before that must not leak it.
-  XLLMFreeList(w.HyperlinkList);
-  w.HyperlinkList = nullptr;
-  if (w.WorkbookStreamOpen != 0 && w.FileHandle != nullptr) {
-    VwBlockClose(w.FileHandle);
-    w.FileHandle = nullptr;
-  }
-  w.WorkbookStreamOpen = 0;
-  if (w.HeaderView != nullptr) {
-    VwBlockClose(w.HeaderView);
-    w.HeaderView = nullptr;
-  }
-  w.FileClosed = 1;
-}
 
 }  // namespace xl
 

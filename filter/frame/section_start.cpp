@@ -20,19 +20,21 @@
 
 #include "core/common/qx_fa.h"
 #include "filter/format/palette.h"
-#include "filter/frame/block_io.h"
+#include "filter/frame/base/block_io.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/globals_pass.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/seams.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/frame/xllm_list.h"
-#include "filter/sheet/column_widths.h"
+#include "filter/frame/base/sheet_kinds.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/reader.h"
+#include "filter/chart/chart_prescan.h"
+#include "filter/props/document_properties.h"
+#include "filter/sheet/page_breaks.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/frame/base/xllm_list.h"
+#include "filter/sheet/rows_columns/column_widths.h"
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
@@ -162,6 +164,10 @@ void PutSheetName(XlProc* proc) {
 void PutDateBase(XlProc* proc) {
   SoSetAttribute(84, proc->Work.Date1904 != 0 ? kDateBase1904 : kDateBase1900, 1, 0, proc);
 }
+
+// The chart header of the announcement: not sent yet, the chart's area and
+// brush are not read.
+void PutChartHeader(XlProc*) {}
 
 int32_t AnnounceChart(XlProc* proc) {
   XlData& d = proc->Data;

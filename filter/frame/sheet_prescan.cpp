@@ -11,13 +11,13 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
-#include "filter/frame/drawing_anchor.h"
-#include "filter/frame/extent_scan.h"
-#include "filter/frame/globals_pass.h"
-#include "filter/frame/object_support.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/walker/drawing_anchor.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/base/sheet_kinds.h"
+#include "filter/frame/walker/object_support.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

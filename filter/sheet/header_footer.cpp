@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "filter/format/charsets.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

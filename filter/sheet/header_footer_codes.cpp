@@ -26,8 +26,8 @@
 #include <array>
 #include <cstring>
 
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/header_footer.h"
 
 namespace xl {

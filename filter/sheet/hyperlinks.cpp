@@ -14,9 +14,9 @@
 #include <span>
 
 #include "core/common/host_records.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/hyperlink_record.h"
 
 namespace xl {

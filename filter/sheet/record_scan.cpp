@@ -7,15 +7,15 @@
 
 #include <algorithm>
 
-#include "filter/frame/chart_queue.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/section_end.h"
-#include "filter/frame/sheet_walker.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/section_end.h"
+#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
-#include "filter/sheet/column_widths.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/sheet/rows_columns/column_widths.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
 #include "filter/tables/file_types.h"
 

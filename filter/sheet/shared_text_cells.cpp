@@ -9,9 +9,9 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/sheet/text_run_font.h"
-#include "filter/frame/shared_strings.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/shared_strings.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/text_cells.h"
 #include "filter/sheet/value_cells.h"

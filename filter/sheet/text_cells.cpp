@@ -9,9 +9,9 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/value_cells.h"
 #include "filter/tables/record_ids.h"

@@ -2,8 +2,8 @@
 
 #include "filter/format/fonts.h"
 #include "filter/format/palette.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/code_pages.h"
 
 namespace xl {

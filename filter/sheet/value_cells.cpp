@@ -6,11 +6,11 @@
 
 #include "core/common/host_records.h"
 #include "filter/format/cell_attributes.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/sheet/text_cells.h"
 #include "filter/tables/record_ids.h"
 

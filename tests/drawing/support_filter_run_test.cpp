@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/common/support_filter.h"
-#include "filter/frame/reader.h"
+#include "filter/frame/base/reader.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/fake_qx_fa.h"

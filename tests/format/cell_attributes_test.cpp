@@ -22,7 +22,7 @@
 #include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

@@ -28,7 +28,7 @@
 #include "core/common/so_routines.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/grid_run.h"

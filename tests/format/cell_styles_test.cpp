@@ -18,8 +18,8 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/format/cell_style_run.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

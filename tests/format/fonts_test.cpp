@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filter/format/fonts.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/format/format_tokens.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

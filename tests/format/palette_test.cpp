@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/so_table.h"
+#include "filter/frame/base/so_table.h"
 #include "tests/support/test_instance.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "core/common/so_routines.h"
 #include "filter/format/style_names.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/chart_queue.h"
+#include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"
 

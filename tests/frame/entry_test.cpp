@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/so_table.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/so_table.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/extent_scan.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/test_instance.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

@@ -1,7 +1,7 @@
 // The buffered record reader and the host file wrappers: what the readers
 // deliver at the end of the data and around the buffer's edges, which moves
 // reach the host, and how failed host calls leave the reader.
-#include "filter/frame/reader.h"
+#include "filter/frame/base/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/common/block_file.h"
-#include "filter/frame/block_io.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/block_io.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/mem_file.h"
 #include "tests/support/reader_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/section_end.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/section_end.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/fake_qx_fa.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/open_close.h"
-#include "filter/frame/shared_strings.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/open_state.h"
+#include "filter/frame/base/shared_strings.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/filter_run.h"

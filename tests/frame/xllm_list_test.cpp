@@ -1,5 +1,5 @@
 // The growable list.
-#include "filter/frame/xllm_list.h"
+#include "filter/frame/base/xllm_list.h"
 
 #include <gtest/gtest.h>
 

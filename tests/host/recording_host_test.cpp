@@ -15,7 +15,7 @@
 
 #include "core/common/host_records.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/so_call.h"
+#include "filter/frame/base/so_call.h"
 #include "host/mem_file.h"
 #include "host/protocol.h"
 #include "host/trace.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/disk_file.h"
 #include "host/filter_reader_offset.h"
 #include "host/grid_scan.h"

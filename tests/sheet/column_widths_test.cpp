@@ -6,7 +6,7 @@
 // style. The host calls are recorded and compared as a sequence:
 //   open; per column: label (16-bit codes), width (twips, the label's
 //   handle, flags), attr 79 1 0 0; close.
-#include "filter/sheet/column_widths.h"
+#include "filter/sheet/rows_columns/column_widths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "filter/frame/globals_pass.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/sheet_walker.h"
-#include "filter/frame/so_table.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/so_table.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/test_instance.h"

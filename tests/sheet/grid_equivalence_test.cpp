@@ -34,7 +34,7 @@
 
 #include "core/common/so_routines.h"
 #include "core/common/vw_entry.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/disk_file.h"
 #include "host/file_type.h"
 #include "host/mem_file.h"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/code_pages.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"

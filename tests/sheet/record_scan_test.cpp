@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/common/vw_entry.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/filter_run.h"

@@ -11,7 +11,7 @@
 //                      attribute bytes (byte 0: XF bits 0-5, 0x40 locked,
 //                      0x80 hidden) and in the 18-byte form a u16 XF index.
 // The default row height is 255 twips throughout.
-#include "filter/sheet/row_cache.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/test_instance.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/xl_proc.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"

@@ -24,8 +24,8 @@
 
 #include "core/common/so_routines.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

@@ -57,7 +57,7 @@
 #include "core/common/host_records.h"
 #include "core/common/so_routines.h"
 #include "filter/frame/entry_points.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 #include "host/mem_file.h"
 
 namespace testing_support {

@@ -1,13 +1,7 @@
-// Stand-ins for steps whose own code is not written yet (see seams.h).
-#include "filter/frame/seams.h"
+#include "filter/chart/read_loop.h"
 
 #include "filter/chart/next_section.h"
-#include "filter/frame/open_close.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -33,12 +27,6 @@ void PassOverSubstream(XlProc* proc) {
 }
 
 }  // namespace
-
-void PutPageBreaks(uint32_t, XlProc*, uint32_t) {}
-void PutPrintArea(XlProc*) {}
-void HandleOLEDocumentProperties(BlockFile*, XlProc*) {}
-void DoVectorSection(XlProc*) {}
-void PutChartHeader(XlProc*) {}
 
 int32_t StreamReadChart(XlProc* proc) {
   PassOverSubstream(proc);

@@ -1,10 +1,10 @@
 // The bounded record cursor, over the buffered reader.
-#include "filter/frame/record_cursor.h"
+#include "filter/frame/base/record_cursor.h"
 
 #include <algorithm>
 
 #include "core/common/block_file.h"
-#include "filter/frame/reader.h"
+#include "filter/frame/base/reader.h"
 
 namespace xl {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "core/common/block_file.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/sheet_walker.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/frame/xllm_list.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/frame/base/xllm_list.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

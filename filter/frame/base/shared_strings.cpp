@@ -1,12 +1,12 @@
 // Buffering, indexing and bounded reading of the shared string table (see
 // shared_strings.h for its layout).
-#include "filter/frame/shared_strings.h"
+#include "filter/frame/base/shared_strings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <span>
 
-#include "filter/frame/reader.h"
+#include "filter/frame/base/reader.h"
 
 namespace xl {
 namespace {

@@ -5,11 +5,11 @@
 // marks a container, whose children follow at once; any other record is
 // passed over by its length. The walk is bounded by the MSODRAWING record's
 // own length: a length that runs past it ends the walk.
-#include "filter/frame/drawing_anchor.h"
+#include "filter/frame/walker/drawing_anchor.h"
 
 #include "core/common/block_file.h"
-#include "filter/frame/object_support.h"
-#include "filter/frame/reader.h"
+#include "filter/frame/walker/object_support.h"
+#include "filter/frame/base/reader.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

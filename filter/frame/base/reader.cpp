@@ -10,15 +10,15 @@
 //      delivering bytes of another place as if they were the right ones.
 //   4. An offset beyond what a host seek can reach (above INT32_MAX) holds no
 //      data; it is where a move before the start of the file lands.
-#include "filter/frame/reader.h"
+#include "filter/frame/base/reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "filter/frame/block_io.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/block_io.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -6,11 +6,11 @@
 // type: a routine that returns nothing does nothing, and the one routine with
 // a result (`SoCheckpoint`) returns its first argument, as the do-nothing
 // routine always has.
-#include "filter/frame/so_table.h"
+#include "filter/frame/base/so_table.h"
 
 #include <type_traits>
 
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "filter/frame/record_cursor.h"
+#include "filter/frame/base/record_cursor.h"
 
 struct XlProc;
 

@@ -1,4 +1,4 @@
-// Opening and closing a file.
+// What an open holds, and its release.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,8 @@ bool FileIsClosed(const XlProc* proc);
 
 // Whether the file is a chart file of Excel 2.x to 4.0 (BiffVersion 0x20, 0x30, 0x40).
 bool IsChartFile(const XlProc* proc);
+
+// Frees the character-set pairs of the text styles (part of MyCloseFile).
+void ReleaseCharsetPairs(XlProc* proc);
 
 }  // namespace xl

@@ -10,9 +10,9 @@
 // left of it is kept in XlData (EndingState, EndingNextColumn,
 // EndingLastColumn), so that the next read call, from a saved position or
 // not, sends exactly the padding cells still due and then checkpoint 2.
-#include "filter/frame/section_end.h"
+#include "filter/frame/base/section_end.h"
 
-#include "filter/frame/so_call.h"
+#include "filter/frame/base/so_call.h"
 
 namespace xl {
 namespace {

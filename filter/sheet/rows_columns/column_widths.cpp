@@ -31,15 +31,15 @@
 //   3. Widths are computed in 64 bits and held to kMaxColumnWidth, so bit 31
 //      of a ColumnWidths entry is the known flag alone.
 //   4. The reader is back where it was on return.
-#include "filter/sheet/column_widths.h"
+#include "filter/sheet/rows_columns/column_widths.h"
 
 #include <algorithm>
 
 #include "core/common/block_file.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/so_call.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/so_call.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

@@ -56,22 +56,22 @@
 //   4. An embedded chart is queued once: by the walker when it stands ahead
 //      of the content's first record, otherwise by the worksheet read loop,
 //      which starts at that record.
-#include "filter/frame/sheet_walker.h"
+#include "filter/frame/walker/sheet_walker.h"
 
 #include <algorithm>
 
 #include "core/common/block_file.h"
-#include "filter/frame/chart_queue.h"
-#include "filter/frame/drawing_anchor.h"
-#include "filter/frame/extent_scan.h"
-#include "filter/frame/globals_pass.h"
-#include "filter/frame/object_support.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/sheet_setup.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/frame/xllm_list.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/walker/drawing_anchor.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/base/sheet_kinds.h"
+#include "filter/frame/walker/object_support.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/walker/sheet_setup.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/frame/base/xllm_list.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

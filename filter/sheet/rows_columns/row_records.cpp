@@ -25,10 +25,10 @@
 //      most once per sheet.
 #include <cstdint>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/record_cursor.h"
-#include "filter/frame/xl_proc.h"
-#include "filter/sheet/row_cache.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

@@ -36,7 +36,7 @@
 
 #include <cstdint>
 
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/common/so_routines.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 

@@ -2,7 +2,7 @@
 //
 // Invariants: Free <= Capacity; the items lie contiguously from Items, item i
 // at Items + i x ItemSize; Next is Items + (Capacity - Free) x ItemSize.
-#include "filter/frame/xllm_list.h"
+#include "filter/frame/base/xllm_list.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -31,14 +31,14 @@
 //      by bisection. Span 0 always starts its run: the read step rewrites it.
 //   5. A table that cannot grow drops the entry; nothing is written beyond
 //      Capacity and no count passes kRowTableLimit.
-#include "filter/sheet/row_cache.h"
+#include "filter/sheet/rows_columns/row_cache.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -12,12 +12,12 @@
 //
 // A margin is a NumberValue: kind 13 holds an integer in twips in its first
 // word, kind 4 the 8 bytes of a file double as they stand in the file.
-#include "filter/frame/sheet_setup.h"
+#include "filter/frame/walker/sheet_setup.h"
 
 #include <cstring>
 
 #include "core/common/host_records.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/tables/paper_sizes.h"
 
 namespace xl {

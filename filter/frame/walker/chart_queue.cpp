@@ -17,14 +17,14 @@
 //      chart unqueued; the old block and its entries stay.
 //   3. The capacity grows by 128 entries, and by less at the end, so neither
 //      the capacity nor the count ever passes kEmbeddedChartMax.
-#include "filter/frame/chart_queue.h"
+#include "filter/frame/walker/chart_queue.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "core/common/block_file.h"
-#include "filter/frame/reader.h"
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -4,9 +4,9 @@
 // are shown; lines, rectangles, buttons, text boxes and the like (0 to 4, 6,
 // 7, 9, 11 to 20) and comments (25) are not. BIFF8 shows every type but
 // comments. Other versions show every type.
-#include "filter/frame/object_support.h"
+#include "filter/frame/walker/object_support.h"
 
-#include "filter/frame/xl_proc.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 namespace {

@@ -1,5 +1,5 @@
 // Host file wrappers.
-#include "filter/frame/block_io.h"
+#include "filter/frame/base/block_io.h"
 
 #include <cstring>
 

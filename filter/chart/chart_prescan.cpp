@@ -1,0 +1,7 @@
+#include "filter/chart/chart_prescan.h"
+
+namespace xl {
+
+void DoVectorSection(XlProc*) {}
+
+}  // namespace xl

@@ -1,0 +1,74 @@
+// The release of an open: every block the open and the sections allocated
+// is owned by the instance and freed here, whichever subsystem filled it.
+#include "filter/frame/base/open_state.h"
+
+#include <cstdlib>
+
+#include "filter/frame/base/block_io.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/frame/base/xllm_list.h"
+
+namespace xl {
+namespace {
+
+template <class T>
+void Release(T*& block) {
+  std::free(block);
+  block = nullptr;
+}
+
+void FreeRowTable(RowTable* table) {
+  Release(table->Owner);
+  table->Base = nullptr;
+  table->Count = 0;
+  table->Capacity = 0;
+}
+
+}  // namespace
+
+void ReleaseCharsetPairs(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  std::free(w.CharsetPairTable);
+  w.CharsetPairTable = nullptr;
+  w.CharsetPairCount = 0;
+  w.CharsetPairCapacity = 0;
+  std::free(w.CharsetIndex);
+  w.CharsetIndex = nullptr;
+  w.CharsetIndexSize = 0;
+}
+
+bool FileIsClosed(const XlProc* proc) { return proc->Work.FileClosed != 0; }
+
+bool IsChartFile(const XlProc* proc) { return (proc->Work.BiffVersion & 0xF0) != 0; }
+
+void MyCloseFile(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  Release(w.SstIndexBlock);
+  w.SstIndexBase = nullptr;
+  Release(w.SstBufferBlock);
+  w.SstBufferBase = nullptr;
+  FreeRowTable(&w.RowSpanTable);
+  FreeRowTable(&w.RowCache);
+  Release(w.EmbeddedChartQueueBlock);
+  w.EmbeddedChartQueueBase = nullptr;
+  Release(w.PaletteTable);
+  ReleaseCharsetPairs(proc);
+  Release(w.XfFormatTableBlock);
+  w.XfFormatTable = nullptr;
+  // The sheet's hyperlink list is normally consumed by the next section
+  // start; a host that closes before that must not leak it.
+  XLLMFreeList(w.HyperlinkList);
+  w.HyperlinkList = nullptr;
+  if (w.WorkbookStreamOpen != 0 && w.FileHandle != nullptr) {
+    VwBlockClose(w.FileHandle);
+    w.FileHandle = nullptr;
+  }
+  w.WorkbookStreamOpen = 0;
+  if (w.HeaderView != nullptr) {
+    VwBlockClose(w.HeaderView);
+    w.HeaderView = nullptr;
+  }
+  w.FileClosed = 1;
+}
+
+}  // namespace xl
