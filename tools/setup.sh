@@ -11,6 +11,8 @@ command -v nm >/dev/null || need+=(binutils)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # A second compound-file reader that the tests compare ours with.
 command -v gsf >/dev/null || need+=(libgsf-bin)
+# The format check of the C++ sources (tools/check_format.sh).
+command -v clang-format >/dev/null || need+=(clang-format)
 # The independent reader the corpus comparison and the sample check use.
 /usr/bin/python3 -c "import xlrd" >/dev/null 2>&1 || need+=(python3 python3-xlrd)
 # A second reader (ssconvert) for the corpus files xlrd refuses.

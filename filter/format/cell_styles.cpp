@@ -66,8 +66,11 @@ void StoreFormat(uint32_t x, uint32_t format, XlProc* proc) {
   w.XfFormatCount = std::max(w.XfFormatCount, std::min(d.XfReadCount, w.XfFormatCapacity));
 }
 
-// Output steps 1 to 7: the tag, the font, the text colour and the
-// character set.
+// Opens the style's tag and sends what its text looks like: the font by
+// number, then its size, its attributes and its colour spelled out (the host
+// may not have the font table at hand when it applies the style), and the
+// character set its text is written in: Unicode for BIFF8, else the font's.
+// The XF's set is remembered for the double-byte text of its cells.
 void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint32_t x,
                XlProc* proc) {
   SoOpenTag(kCellStyleTagClass, def.style_id, &def, proc);
@@ -87,7 +90,10 @@ void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint
   XLCheckCharSet(x, font.Charset, proc);
 }
 
-// Output steps 8 to 14.
+// Sends the rest of the style, cell protection first and borders last, then
+// closes its tag. Wrap and orientation go only where the XF's layout has
+// them and the fill only when the XF has one, so the host keeps its own
+// defaults for what the file does not say.
 void CloseStyle(const CellStyleDef& def, const XfStyleValues& v, XlProc* proc) {
   SoSetAttribute(kAttrProtection, v.protection, 0, 0, proc);
   SoSetCellAlign(v.alignment, proc);
