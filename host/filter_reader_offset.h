@@ -1,5 +1,5 @@
 // The filter's logical record offset (the next byte its buffered reader
-// hands out: IoBufferFileOffset + IoBufferPosition, filter/frame/reader.h),
+// hands out: IoBufferFileOffset + IoBufferPosition, filter/frame/base/reader.h),
 // for the tools that link the filter in-process (the sweep, the fuzz
 // target): their work budget names it when a run goes over. A host that
 // loads the filter as a library cannot see it and names the offset of the

@@ -9,7 +9,7 @@
 // 0 and 2; MULRK 0x00BD and MULBLANK 0x00BE name their last column in their
 // last two bytes), the ranges of MERGEDCELLS (0x00E5) and the first client
 // anchor of MSODRAWING (0x00EC), as the filter sizes a sheet from all of
-// them (filter/frame/extent_scan.cpp), clamped to 65536 x 256; the grid is the sum of rows x
+// them (filter/frame/walker/extent_scan.cpp), clamped to 65536 x 256; the grid is the sum of rows x
 // columns over substreams. Every byte is untrusted: a header that claims
 // more than is left ends the walk, and the walk takes at most one step per
 // four bytes.

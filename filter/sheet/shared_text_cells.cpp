@@ -1,7 +1,7 @@
 // LABELSST: a cell whose text is a string of the shared string table.
 //
 // A string's characters, its runs and its extension block may each cross
-// any number of CONTINUE records (see filter/frame/shared_strings.h). The
+// any number of CONTINUE records (see filter/frame/base/shared_strings.h). The
 // characters and the runs are therefore read through two walks of their own:
 // the character walk crosses a boundary by reading the new segment's option
 // byte (which may switch the width), the run walk crosses it without one.
