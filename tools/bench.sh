@@ -37,7 +37,7 @@ else
   cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target filter make_bench_workbook bench_stream
+cmake --build "$build" -j "$(nproc)" --target xlimport make_bench_workbook bench_stream
 
 out="$build/bench"
 mkdir -p "$out"
@@ -51,7 +51,7 @@ for n in "$rows" $((rows * 10)); do
   echo "== $file"
   status=0
   report=$("$build/bench/bench_stream" --rows "$n" --columns "$columns" \
-    "$build/filter/libfilter.so" "$file") || status=$?
+    "$build/filter/libxlimport.so" "$file") || status=$?
   echo "$report"
   if [ "$status" -ne 0 ]; then
     echo "bench.sh: bench_stream failed on $file (status $status)" >&2

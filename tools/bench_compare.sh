@@ -88,7 +88,7 @@ else
     -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
 cmake --build "$build" -j "${XL_BENCH_JOBS:-$(nproc)}" \
-  --target filter make_bench_workbook bench_stream record_walk
+  --target xlimport make_bench_workbook bench_stream record_walk
 
 out=$(cd "$build" && pwd)/bench
 logs="$out/compare"
@@ -150,7 +150,7 @@ for n in "$rows" $((rows * 10)); do
   echo "== $file"
 
   measure filter "$run" "$build/bench/bench_stream" --rows "$n" --columns "$columns" \
-    "$build/filter/libfilter.so" "$file"
+    "$build/filter/libxlimport.so" "$file"
   open_s=$(sed -n 's/^open time *\([0-9.]*\) s$/\1/p' "$log_out")
   read_s=$(result_value read_seconds "$log_out")
   expected_chars=$(sed -n 's/.*, \([0-9]*\) expected)$/\1/p' "$log_out")

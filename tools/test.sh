@@ -11,7 +11,6 @@ echo "== $xl_jobs processes at once"
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" -DXL_TEST_JOBS="$xl_jobs" >/dev/null
-  cmake --build "build/$preset" -j "$xl_jobs"
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "build/$preset" --output-on-failure -j "$xl_jobs"
+  cmake --build --preset "$preset" -j "$xl_jobs"
+  ctest --preset "$preset" -j "$xl_jobs"  # the asan preset sets UBSAN_OPTIONS
 done

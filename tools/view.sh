@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 cmake --preset release >/dev/null
-cmake --build build/release -j "$(nproc)"
+cmake --build --preset release -j "$(nproc)"
 options=()
 while [ $# -gt 1 ]; do options+=("$1"); shift; done
 file=${1:-build/release/samples/sample.xls}
-exec build/release/host/xlview "${options[@]}" build/release/filter/libfilter.so "$file"
+exec build/release/host/xlview "${options[@]}" build/release/filter/libxlimport.so "$file"

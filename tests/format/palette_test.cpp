@@ -92,6 +92,7 @@ struct FileCase {
   uint16_t held;
   uint16_t expected_count;  // PaletteCount
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class FilePaletteTest : public testing::TestWithParam<FileCase> {};
 

@@ -204,6 +204,7 @@ struct ChartParam {
   Version version;
   ChartCase chart;
 };
+void PrintTo(const ChartParam& c, std::ostream* os) { *os << c.version.name << "_" << c.chart.name; }
 
 class OpenChartTest : public testing::TestWithParam<ChartParam> {};
 

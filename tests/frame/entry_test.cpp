@@ -26,6 +26,7 @@ struct VersionCase {
   bool slots_19_21_null;
   bool slots_22_31_null;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.version; }
 
 class EntryTableTest : public testing::TestWithParam<VersionCase> {};
 

@@ -70,6 +70,7 @@ struct ExtentCase {
   int merged_record;  // index of the record MergedCellsOffset names, -1 none
   uint16_t has_objects;
 };
+void PrintTo(const ExtentCase& c, std::ostream* os) { *os << c.label; }
 
 Records Sheet(Records body) { return fixture::Substream(Biff::k8, BofType::kWorksheet, std::move(body)); }
 

@@ -116,6 +116,7 @@ struct ResultCase {
   uint16_t bof_type = 0x0010;
   uint16_t version_word = 0;  // 0: the version's own
 };
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
 class GlobalsResultTest : public testing::TestWithParam<ResultCase> {};
 
@@ -221,6 +222,7 @@ struct KindCase {
   uint16_t sections;
   uint32_t bitmap;  // XlChartSheetBitmap word 0
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class SheetKindTest : public testing::TestWithParam<KindCase> {};
 

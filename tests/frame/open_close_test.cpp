@@ -80,6 +80,8 @@ const char* BoxName(Box box) {
   return "?";
 }
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id << "_" << BoxName(c.box); }
+
 std::string CaseName(const testing::TestParamInfo<OpenCase>& info) {
   return std::to_string(info.param.id) + "_" + BoxName(info.param.box);
 }
@@ -191,6 +193,7 @@ struct RefusedCase {
   Bytes file;
   int32_t result;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedOpenTest : public testing::TestWithParam<RefusedCase> {};
 

@@ -113,6 +113,7 @@ struct HeaderCase {
   Records globals;
   std::vector<Lines> reads;  // the calls of each read until the end
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderPhaseTest : public testing::TestWithParam<HeaderCase> {};
 

@@ -165,6 +165,7 @@ struct SeekCase {
   bool host_call;  // the move reaches the host
   uint32_t tell;   // MyTell after the move
 };
+void PrintTo(const SeekCase& c, std::ostream* os) { *os << c.name; }
 
 class SeekTest : public ReaderTest, public testing::WithParamInterface<SeekCase> {};
 
@@ -242,6 +243,7 @@ struct NowhereCase {
   int32_t offset;
   uint16_t whence;
 };
+void PrintTo(const NowhereCase& c, std::ostream* os) { *os << c.name; }
 
 class SeekNowhereTest : public ReaderTest, public testing::WithParamInterface<NowhereCase> {};
 
@@ -377,6 +379,7 @@ struct FailedSeekCase {
   int32_t offset;
   uint16_t whence;
 };
+void PrintTo(const FailedSeekCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedSeekTest : public ReaderTest, public testing::WithParamInterface<FailedSeekCase> {};
 

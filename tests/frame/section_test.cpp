@@ -66,6 +66,7 @@ struct TraceCase {
   Biff version;
   Lines expected;
 };
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
 class SectionTraceTest : public testing::TestWithParam<TraceCase> {};
 
@@ -395,6 +396,7 @@ struct EndCase {
   int32_t result;
   Lines expected;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kPad = "SoEmitPaddingCell(1)";
 const std::string kCp4 = "SoCheckpoint(4,0)";

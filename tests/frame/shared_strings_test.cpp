@@ -109,6 +109,7 @@ struct SplitCase {
   uint32_t buffer_length;
   std::vector<Entry> index;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitTableTest : public testing::TestWithParam<SplitCase> {};
 
@@ -216,6 +217,7 @@ struct DamageCase {
   uint32_t buffer_length;
   std::vector<Entry> index;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedTableTest : public testing::TestWithParam<DamageCase> {};
 

@@ -300,6 +300,7 @@ struct NameCase {
   bool wide;
   std::u16string expected;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class SheetNameTest : public WalkerTest, public testing::WithParamInterface<NameCase> {};
 
@@ -520,6 +521,7 @@ struct SetupCase {
   uint32_t paper_width, paper_height, page_order;
   uint32_t print_flags, print_scale, fit_to_pages;
 };
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.label; }
 
 class WalkerSetupTest : public WalkerTest, public testing::WithParamInterface<SetupCase> {};
 
@@ -644,6 +646,7 @@ struct WidthCase {
   uint16_t font_seen;
   uint32_t expected;
 };
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
 
 class StandardWidthTest : public testing::TestWithParam<WidthCase> {};
 

@@ -157,6 +157,7 @@ struct ColumnCase {
   bool no_records;             // ColumnRecordsOffset 0 (the records are not read)
   std::vector<Column> expect;  // columns 0 to LastColumn (at most 256)
 };
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 
 const Column kPlain8{1012, 2, kXf15};     // a column no record covers, BIFF3 to BIFF8
 const Column kPlain2{1012, 2, kNoStyle};  // the same in a BIFF2 file

@@ -82,6 +82,7 @@ struct StringCase {
   Records globals;
   std::string cells;
 };
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.name; }
 
 class SharedTextTest : public testing::TestWithParam<StringCase> {};
 
