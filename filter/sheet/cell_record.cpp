@@ -1,7 +1,5 @@
 #include "filter/sheet/cell_record.h"
 
-#include <algorithm>
-
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/record_ids.h"
@@ -9,49 +7,54 @@
 namespace xl {
 namespace {
 
-bool Holds(uint32_t count, XlProc* proc) { return proc->Data.RecordLength >= count; }
-
-void Consumed(uint32_t count, XlProc* proc) {
-  proc->Data.RecordLength = static_cast<uint16_t>(proc->Data.RecordLength - count);
+// Runs one cursor read over the pending record and writes back what is left.
+template <typename Read>
+int32_t OnPending(Read read, XlProc* proc) {
+  XlData& d = proc->Data;
+  RecCursor pending{d.RecordId, d.RecordLength, d.RecordLength, 0};
+  const int32_t result = read(&pending);
+  d.RecordLength = static_cast<uint16_t>(pending.left);
+  return result;
 }
 
 }  // namespace
 
-uint8_t TakeCellU8(XlProc* proc) {
-  if (!Holds(1, proc)) return 0;
-  Consumed(1, proc);
-  const int32_t c = xlgetc(nullptr, proc);
-  return c < 0 ? 0 : static_cast<uint8_t>(c);
+RecCursor OpenCellRecord(XlProc* proc) {
+  RecCursor record{};
+  OpenRecord(&record, proc);
+  PendCellRecord(record, proc);
+  return record;
 }
 
-uint16_t TakeCellU16(XlProc* proc) {
-  if (!Holds(2, proc)) return 0;
-  Consumed(2, proc);
-  return GetInt(nullptr, proc);
+void PendCellRecord(const RecCursor& record, XlProc* proc) {
+  proc->Data.RecordId = record.id;
+  proc->Data.RecordLength = static_cast<uint16_t>(record.left);
 }
 
-uint32_t TakeCellU32(XlProc* proc) {
-  if (!Holds(4, proc)) return 0;
-  Consumed(4, proc);
-  return GetLong(nullptr, proc);
+int32_t GetCellU8(uint8_t* value, XlProc* proc) {
+  // As one byte of GetRecBytes: past the end of the data it reads as 0.
+  return GetCellBytes(std::span<uint8_t>(value, 1), proc);
 }
 
-void TakeCellBytes(std::span<uint8_t> destination, XlProc* proc) {
-  std::fill(destination.begin(), destination.end(), uint8_t{0});
-  if (!Holds(static_cast<uint32_t>(destination.size()), proc)) return;
-  Consumed(static_cast<uint32_t>(destination.size()), proc);
-  // Byte by byte: a record cut off by the end of the data gives zeros here,
-  // and the next record header reports the end.
-  for (uint8_t& byte : destination) {
-    const int32_t c = xlgetc(nullptr, proc);
-    byte = c < 0 ? 0 : static_cast<uint8_t>(c);
-  }
+int32_t GetCellU16(uint16_t* value, XlProc* proc) {
+  return OnPending([&](RecCursor* c) { return GetRecU16(c, value, proc); }, proc);
+}
+
+int32_t GetCellU32(uint32_t* value, XlProc* proc) {
+  return OnPending([&](RecCursor* c) { return GetRecU32(c, value, proc); }, proc);
+}
+
+int32_t GetCellBytes(std::span<uint8_t> destination, XlProc* proc) {
+  return OnPending([&](RecCursor* c) { return GetRecBytes(c, destination, proc); }, proc);
 }
 
 void SkipCellRest(XlProc* proc) {
-  XlData& d = proc->Data;
-  if (d.RecordLength != 0) MySeek(nullptr, d.RecordLength, kBlockSeekCur, proc);
-  d.RecordLength = 0;
+  (void)OnPending(
+      [&](RecCursor* c) {
+        SkipRecRest(c, proc);
+        return 0;
+      },
+      proc);
 }
 
 uint16_t MulEntrySize(uint16_t id) {

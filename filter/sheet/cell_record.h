@@ -3,13 +3,18 @@
 // The record's id and the count of its bytes not yet read are RecordId and
 // RecordLength in XlData, so that a record (a MULRK, between its entries) can
 // stay pending across read calls and saved positions. Every field is taken
-// through these helpers: a field that the record no longer holds is not read
-// and RecordLength never wraps, so a short record cannot make a handler read
-// into the record behind it.
+// through these helpers, each a record cursor read over a view of the
+// pending record (RecCursor with `left` = RecordLength) whose count is
+// written back: a field that the record no longer holds is not read, the
+// call returns kRecShort and RecordLength never wraps, so a short record
+// cannot make a handler read into the record behind it. What a short record
+// means is the handler's choice, made at the call.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "filter/frame/base/record_cursor.h"
 
 struct XlProc;
 
@@ -22,14 +27,20 @@ inline constexpr uint16_t kReadExhausted = 3;  // the range of the sheet is exha
 
 inline constexpr uint32_t kNoColumn = 0xFFFFFFFF;
 
-// The next u8 / u16 / u32 of the pending record; 0 (nothing read) when the
-// record has fewer bytes left.
-uint8_t TakeCellU8(XlProc* proc);
-uint16_t TakeCellU16(XlProc* proc);
-uint32_t TakeCellU32(XlProc* proc);
-// The next destination.size() bytes; zeros (nothing read) when the record
-// has fewer bytes left.
-void TakeCellBytes(std::span<uint8_t> destination, XlProc* proc);
+// Reads the next record's header and makes that record the pending one.
+// Returns its cursor (its start is the header's offset).
+RecCursor OpenCellRecord(XlProc* proc);
+// Makes a record whose header `record` was read the pending one.
+void PendCellRecord(const RecCursor& record, XlProc* proc);
+
+// The next u8 / u16 / u32 / destination.size() bytes of the pending record:
+// 0, or kRecShort (nothing read, the value untouched) when the record has
+// fewer bytes left. A byte past the end of the data reads as 0 (a u16 as
+// 0xFFFF, a u32 as 0xFFFFFFFF, as GetInt and GetLong give them).
+[[nodiscard]] int32_t GetCellU8(uint8_t* value, XlProc* proc);
+[[nodiscard]] int32_t GetCellU16(uint16_t* value, XlProc* proc);
+[[nodiscard]] int32_t GetCellU32(uint32_t* value, XlProc* proc);
+[[nodiscard]] int32_t GetCellBytes(std::span<uint8_t> destination, XlProc* proc);
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
 void SkipCellRest(XlProc* proc);

@@ -63,7 +63,10 @@ uint16_t DoXLRString(XlProc* proc) {
   XlData& d = proc->Data;
   ReadCellStyle(false, proc);
   SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
-  const uint32_t declared = TakeCellU16(proc);
+  // A record cut short before its length: an empty text, the cell is still
+  // sent.
+  uint16_t declared = 0;
+  if (GetCellU16(&declared, proc) == kRecShort) declared = 0;
   RichTextRecord r{};
   r.text = MyTell(nullptr, proc);
   r.end = r.text + d.RecordLength;

@@ -1,9 +1,6 @@
 // The bounded record cursor, over the buffered reader.
 #include "filter/frame/base/record_cursor.h"
 
-#include <algorithm>
-
-#include "core/common/block_file.h"
 #include "filter/frame/base/reader.h"
 
 namespace xl {
@@ -15,33 +12,15 @@ void OpenRecord(RecCursor* cursor, XlProc* proc) {
   cursor->left = cursor->length;
 }
 
-int32_t GetRecU8(RecCursor* cursor, uint8_t* value, XlProc* proc) {
-  if (cursor->left < 1) return kRecShort;
-  cursor->left -= 1;
-  *value = static_cast<uint8_t>(xlgetc(nullptr, proc));
+int32_t GetRecBytes(RecCursor* cursor, std::span<uint8_t> destination, XlProc* proc) {
+  if (cursor->left < destination.size()) return kRecShort;
+  cursor->left -= static_cast<uint32_t>(destination.size());
+  // Byte by byte: a record cut off by the end of the data gives zeros here.
+  for (uint8_t& byte : destination) {
+    const int32_t c = xlgetc(nullptr, proc);
+    byte = c < 0 ? 0 : static_cast<uint8_t>(c);
+  }
   return 0;
 }
-
-int32_t GetRecU16(RecCursor* cursor, uint16_t* value, XlProc* proc) {
-  if (cursor->left < 2) return kRecShort;
-  cursor->left -= 2;
-  *value = GetInt(nullptr, proc);
-  return 0;
-}
-
-int32_t GetRecU32(RecCursor* cursor, uint32_t* value, XlProc* proc) {
-  if (cursor->left < 4) return kRecShort;
-  cursor->left -= 4;
-  *value = GetLong(nullptr, proc);
-  return 0;
-}
-
-void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc) {
-  const uint32_t n = std::min(count, cursor->left);
-  cursor->left -= n;
-  if (n > 0) MySeek(nullptr, static_cast<int32_t>(n), kBlockSeekCur, proc);
-}
-
-void SkipRecRest(RecCursor* cursor, XlProc* proc) { SkipRecBytes(cursor, cursor->left, proc); }
 
 }  // namespace xl
