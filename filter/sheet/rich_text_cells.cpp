@@ -31,7 +31,10 @@ constexpr uint32_t kRunSize = 2;
 // trail byte of a pair that starts at a piece's last place).
 constexpr uint32_t kTextPiece = 512;
 
-// Positions in the file of the record's parts.
+// Positions in the file of the record's parts. The handler reads the text
+// and the runs alternately, so it seeks to these positions rather than
+// reading in order through the pending record; every read stays inside
+// [text, end): characters below `length`, runs only when whole before `end`.
 struct RichTextRecord {
   uint32_t text;    // first character
   uint32_t length;  // characters, as far as the record holds them
@@ -48,6 +51,7 @@ uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t sto
   uint32_t i = from;
   while (i < stop) {
     const uint32_t bytes = std::min(r.length - i, kTextPiece + 1);
+    // i + bytes <= r.length: the piece (with its trail byte) is in the record.
     SeekToOffset(r.text + i, proc);
     MyXRead(nullptr, std::span<uint8_t>(piece.data(), bytes), bytes, proc);
     const uint32_t piece_stop = std::min(stop - i, kTextPiece);
