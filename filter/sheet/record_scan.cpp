@@ -243,7 +243,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // object that was passed over, so that its BOF is not queued.
   uint16_t skipped_chart = 0;
   while (d.SheetReadMode == kReadScan) {
-    (void)OpenCellRecord(proc);
+    OpenCellRecord(proc);
     switch (d.RecordId) {
       case rec::kEndOfData:
         SoAbort(kAbortPastEnd, proc);

@@ -13,8 +13,6 @@
 #include "core/common/block_file.h"
 #include "filter/frame/base/reader.h"
 
-struct XlProc;
-
 namespace xl {
 
 inline constexpr int32_t kRecShort = -2;
@@ -27,7 +25,12 @@ struct RecCursor {
 };
 
 // Reads the next record's header. The id is rec::kEndOfData at the end of the data.
-void OpenRecord(RecCursor* cursor, XlProc* proc);
+inline void OpenRecord(RecCursor* cursor, XlProc* proc) {
+  cursor->start = MyTell(nullptr, proc);
+  cursor->id = GetInt(nullptr, proc);
+  cursor->length = GetInt(nullptr, proc);
+  cursor->left = cursor->length;
+}
 
 // The fixed-size reads are inline: the cell path takes every field through
 // them. Each reads nothing and returns kRecShort when the record has fewer
@@ -57,7 +60,13 @@ void OpenRecord(RecCursor* cursor, XlProc* proc);
 // The next destination.size() bytes, or nothing (kRecShort, the destination
 // untouched) when the record has fewer left. A byte past the end of the data
 // reads as 0; the next record header then reports the end.
-[[nodiscard]] int32_t GetRecBytes(RecCursor* cursor, std::span<uint8_t> destination, XlProc* proc);
+[[nodiscard]] inline int32_t GetRecBytes(RecCursor* cursor, std::span<uint8_t> destination,
+                                         XlProc* proc) {
+  if (cursor->left < destination.size()) return kRecShort;
+  cursor->left -= static_cast<uint32_t>(destination.size());
+  GetBytes(destination, proc);
+  return 0;
+}
 
 // Passes over `count` bytes of the record (at most what is left).
 inline void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc) {
