@@ -16,6 +16,7 @@
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -61,6 +62,24 @@ uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t sto
   return i;
 }
 
+// The run at r->runs, read through a cursor over the record's bytes from
+// there to its end. False, nothing read, when the record holds no whole run
+// there: the text behind keeps its font.
+bool ReadRun(RichTextRecord* r, uint32_t* start, uint16_t* font, XlProc* proc) {
+  RecCursor rest{proc->Data.RecordId, 0, r->runs < r->end ? r->end - r->runs : 0, r->runs};
+  if (rest.left < kRunSize) return false;
+  SeekToOffset(r->runs, proc);
+  uint8_t first = 0;
+  uint8_t run_font = 0;
+  if (GetRecU8(&rest, &first, proc) == kRecShort || GetRecU8(&rest, &run_font, proc) == kRecShort) {
+    return false;  // not reached: the whole run was there
+  }
+  r->runs += kRunSize;
+  *start = first;
+  *font = run_font;
+  return true;
+}
+
 }  // namespace
 
 uint16_t DoXLRString(XlProc* proc) {
@@ -84,11 +103,9 @@ uint16_t DoXLRString(XlProc* proc) {
   while (i < r.length) {
     uint32_t start = r.length;
     uint16_t run_font = font;
-    if (r.runs + kRunSize <= r.end) {
-      SeekToOffset(r.runs, proc);
-      start = static_cast<uint8_t>(xlgetc(nullptr, proc));
-      run_font = static_cast<uint8_t>(xlgetc(nullptr, proc));
-      r.runs += kRunSize;
+    if (!ReadRun(&r, &start, &run_font, proc)) {
+      start = r.length;  // no run left: the rest of the text is in `font`
+      run_font = font;
     }
     i = SendCharactersUpTo(r, i, std::min(start, r.length), TextRunFontCharset(font, proc), proc);
     font = run_font;
