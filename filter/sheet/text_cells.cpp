@@ -110,7 +110,7 @@ uint16_t DoXLString(XlProc* proc) {
   XlData& d = proc->Data;
   const bool biff2 = IsBiff2Text(d.RecordId);
   // A record cut short before its length: an empty text, the cell is still
-  // sent; before the option byte: 8-bit characters (there are none left).
+  // sent; before the option byte: 8-bit characters (the record holds none).
   uint32_t length = 0;
   if (biff2) {
     uint8_t length8 = 0;

@@ -62,8 +62,8 @@ void ReadCellStyle(bool biff2_form, XlProc* proc) {
   XlData& d = proc->Data;
   if (biff2_form) {
     const std::span<uint8_t> attributes(proc->Work.Biff2CellAttr);
-    // A record too short for its attribute bytes: they read as zero (the
-    // default style) and the cell is still sent.
+    // A record too short for its 3 attribute bytes: none is taken, all read
+    // as zero, and the cell is still sent.
     if (GetCellBytes(attributes, proc) == kRecShort)
       std::fill(attributes.begin(), attributes.end(), uint8_t{0});
     return;
@@ -78,8 +78,8 @@ void ReadCellStyle(bool biff2_form, XlProc* proc) {
 // The 8 value bytes of a NUMBER or FORMULA record into `value`, which the
 // caller has zeroed.
 void ReadValueBytes(ValueRecord* value, XlProc* proc) {
-  // A record cut short: the value bytes it lacks read as zero, the cell is
-  // still sent.
+  // A record too short for the whole value: none of its bytes is taken,
+  // the value reads as zero, and the cell is still sent.
   if (GetCellBytes(std::span<uint8_t>(*value).first<8>(), proc) == kRecShort) value->fill(0);
 }
 
@@ -197,8 +197,8 @@ uint16_t DoXLFormula(XlProc* proc) {
 uint16_t DoXLRK(XlProc* proc) {
   ReadCellStyle(false, proc);
   std::array<uint8_t, 4> rk{};
-  // A record cut short: the RK bytes it lacks read as zero (the value 0),
-  // the cell is still sent.
+  // A record too short for the whole RK value: none of its bytes is taken,
+  // the value reads as 0, and the cell is still sent.
   if (GetCellBytes(rk, proc) == kRecShort) rk.fill(0);
   const uint32_t modifier = (rk[0] & 1) != 0 ? kValueHundredths : 0;
   ValueRecord value{};
