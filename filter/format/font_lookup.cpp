@@ -64,20 +64,22 @@ void GetChartFont(uint32_t number, XlProc* proc) {
     FontEntry& slot = w.FontTable[kChartFontSlot];
     // The chart files of this form (BIFF2 to BIFF4) carry no character set.
     slot.Charset = w.WorkbookCharset;
+    // A FONT cut short still fills the slot: a missing height, flag word,
+    // colour or name length reads as 0 (an empty name).
     uint16_t height = 0, flags = 0;
-    (void)GetRecU16(&cursor, &height, proc);
-    (void)GetRecU16(&cursor, &flags, proc);
+    if (GetRecU16(&cursor, &height, proc) == kRecShort) height = 0;
+    if (GetRecU16(&cursor, &flags, proc) == kRecShort) flags = 0;
     slot.Height = height;
     slot.Attributes = FontAttributesOfFlags(static_cast<uint8_t>(flags));
     slot.Weight = (flags & 0x01) != 0 ? kFontWeightBold : kFontWeightNormal;
     if (cursor.id == 0x0231) {
       uint16_t color = 0;
-      (void)GetRecU16(&cursor, &color, proc);
+      if (GetRecU16(&cursor, &color, proc) == kRecShort) color = 0;
       slot.ColorIndex = color == 0x7FFF ? 0 : color;
     }
     slot.Loaded = 1;
     uint8_t length = 0;
-    (void)GetRecU8(&cursor, &length, proc);
+    if (GetRecU8(&cursor, &length, proc) == kRecShort) length = 0;
     uint32_t i = 0;
     for (; i < length && i + 1 < sizeof w.ChartFontName; ++i) {
       uint8_t byte = 0;

@@ -51,15 +51,17 @@ uint32_t CharsetOfByte(uint8_t byte, FontReadMode mode, const XlProc* proc) {
   return HostCharsetOfFontByte(byte, workbook);
 }
 
+// The fields of a FONT record. A FONT cut short still fills its slot: a
+// field the record lacks reads as 0.
 uint16_t ReadU16(RecCursor* cursor, XlProc* proc) {
   uint16_t value = 0;
-  (void)GetRecU16(cursor, &value, proc);
+  if (GetRecU16(cursor, &value, proc) == kRecShort) value = 0;
   return value;
 }
 
 uint8_t ReadU8(RecCursor* cursor, XlProc* proc) {
   uint8_t value = 0;
-  (void)GetRecU8(cursor, &value, proc);
+  if (GetRecU8(cursor, &value, proc) == kRecShort) value = 0;
   return value;
 }
 

@@ -37,8 +37,9 @@ uint32_t SlotOfFontBefore(uint32_t next) { return (next == 5 ? 3 : next - 1) & 0
 
 // An 8-bit name of the BIFF2 to BIFF4 layouts, zero-terminated.
 void SendByteName(uint32_t number, RecCursor* cursor, XlProc* proc) {
+  // A record cut short before the name's length: an empty name, still sent.
   uint8_t length = 0;
-  (void)GetRecU8(cursor, &length, proc);
+  if (GetRecU8(cursor, &length, proc) == kRecShort) length = 0;
   std::array<char, kNameRoom + 1> name{};
   uint32_t i = 0;
   for (; i < length; ++i) {
@@ -55,10 +56,12 @@ void SendByteName(uint32_t number, RecCursor* cursor, XlProc* proc) {
 // of the workbook's double-byte set taking the byte after it.
 void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* proc) {
   const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  // A record cut short before the name's length: an empty name, still
+  // sent; before the option byte: 8-bit characters.
   uint8_t length = 0;
-  (void)GetRecU8(cursor, &length, proc);
+  if (GetRecU8(cursor, &length, proc) == kRecShort) length = 0;
   uint8_t options = 0;
-  if (biff8) (void)GetRecU8(cursor, &options, proc);
+  if (biff8 && GetRecU8(cursor, &options, proc) == kRecShort) options = 0;
   std::array<uint16_t, kNameRoom + 1> name{};
   uint32_t count = 0;
   if (biff8 && (options & 0x0D) != 0) {

@@ -18,9 +18,11 @@
 #include "filter/format/palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/palettes.h"
@@ -64,18 +66,31 @@ void LoadFilePalette(bool announce, XlProc* proc) {
   const uint32_t back = MyTell(file, proc);
   MySeek(file, static_cast<int32_t>(proc->Data.PaletteMarker), kBlockSeekSet, proc);
   if (announce) SoOpenPalette(proc);
-  GetInt(file, proc);  // record id
-  const uint32_t length = GetInt(file, proc);
-  const uint32_t announced = std::min<uint32_t>(GetInt(file, proc), kMaxFileColors);
-  const uint32_t held = std::min(announced, length >= 2 ? (length - 2) / 4 : 0);
+  RecCursor palette{};
+  OpenRecord(&palette, proc);  // the id is PALETTE's: the globals pass noted this record
+  uint16_t count = 0;
+  if (GetRecU16(&palette, &count, proc) == kRecShort) {
+    // A PALETTE too short for its count (the globals pass still notes it):
+    // the count is the two bytes behind the record's data, as this has
+    // always read it. Bounding it here would change the colours such a
+    // file shows.
+    count = GetInt(file, proc);
+  }
+  const uint32_t announced = std::min<uint32_t>(count, kMaxFileColors);
+  // Colours the record holds whole; the others announced are black.
+  const uint32_t held = std::min(announced, palette.left / 4);
   const bool have_table = NewTable(announced + kFixedColors, proc);
   w.PaletteCount = static_cast<uint16_t>(announced + kFixedColors);
 
   for (uint32_t i = 0; i < held; ++i) {
-    const auto red = static_cast<uint32_t>(xlgetc(file, proc) & 0xFF);
-    const auto green = static_cast<uint32_t>(xlgetc(file, proc) & 0xFF);
-    const auto blue = static_cast<uint32_t>(xlgetc(file, proc) & 0xFF);
-    xlgetc(file, proc);
+    // `held` colours fit in what is left, so these reads are never short.
+    std::array<uint8_t, 4> rgb{};  // red, green, blue, unused
+    for (uint8_t& byte : rgb) {
+      if (GetRecU8(&palette, &byte, proc) == kRecShort) byte = 0;
+    }
+    const uint32_t red = rgb[0];
+    const uint32_t green = rgb[1];
+    const uint32_t blue = rgb[2];
     if (announce) SoPaletteColor(red, green, blue, proc);
     if (have_table) w.PaletteTable[kFixedColors + i] = red | green << 8 | blue << 16;
   }

@@ -77,8 +77,10 @@ uint32_t DoubleByteCharset(uint16_t code_page, uint16_t country) {
 
 Outcome DoBof(RecCursor* cursor, XlProc* proc) {
   uint16_t version = 0, type = 0;
-  (void)GetRecU16(cursor, &version, proc);
-  (void)GetRecU16(cursor, &type, proc);
+  // A BOF cut short: a missing version or type reads as 0, and the record
+  // is judged by its id and what it has.
+  if (GetRecU16(cursor, &version, proc) == kRecShort) version = 0;
+  if (GetRecU16(cursor, &type, proc) == kRecShort) type = 0;
   proc->Work.BiffVersion = BiffVersionOf(cursor->id, version);
   if (type != rec::kBofWorksheet && !IsWorkbookVersion(proc->Work.BiffVersion)) {
     return {Step::kFail, -2};

@@ -16,6 +16,7 @@
 //              the section's first cell record.
 #include "filter/frame/section_start.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/common/qx_fa.h"
@@ -25,6 +26,7 @@
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/chart/chart_prescan.h"
 #include "filter/props/document_properties.h"
 #include "filter/sheet/page_breaks.h"
@@ -72,18 +74,24 @@ void LoadHyperlinks(XlProc* proc) {
   for (uint32_t i = 0; i < XLLMItemCount(list); ++i) {
     XlHlinkRef ref{};
     std::memcpy(&ref, XLLMItemAt(list, i), sizeof ref);
+    // The list holds the offset of the HLINK's length field: the record's
+    // data is read through a cursor from there.
     MySeek(nullptr, static_cast<int32_t>(ref.Offset), kBlockSeekSet, proc);
-    const uint32_t length = GetInt(nullptr, proc);
+    const uint16_t length = GetInt(nullptr, proc);
+    RecCursor link{0, length, length, ref.Offset - 2};
     // A record too short for its cell range holds no link.
-    if (length < kHlinkFixedPart) continue;
+    std::array<uint16_t, 4> range{};  // first row, last row, first column, last column
+    bool whole = link.left >= kHlinkFixedPart;
+    for (uint16_t& field : range) whole = whole && GetRecU16(&link, &field, proc) == 0;
+    if (!whole) continue;
     RowCacheEntry entry{};
     entry.Sheet = ref.Sheet;
     entry.Row = 0xFFFFFFFF;
-    entry.RangeFirstRow = GetInt(nullptr, proc);
-    entry.RangeLastRow = GetInt(nullptr, proc);
-    entry.RangeFirstColumn = GetInt(nullptr, proc);
-    entry.RangeLastColumn = GetInt(nullptr, proc);
-    if (ScanForHyperlink(w.FileHandle, entry.LinkRecord, length - kHlinkFixedPart, proc) != 0) {
+    entry.RangeFirstRow = range[0];
+    entry.RangeLastRow = range[1];
+    entry.RangeFirstColumn = range[2];
+    entry.RangeLastColumn = range[3];
+    if (ScanForHyperlink(w.FileHandle, entry.LinkRecord, link.left, proc) != 0) {
       AddToRowCache(&entry, 1, proc);
       proc->Data.RowCacheHasLinks = 1;
     }

@@ -3,15 +3,19 @@
 // The record's id and the count of its bytes not yet read are RecordId and
 // RecordLength in XlData, so that a record (a MULRK, between its entries) can
 // stay pending across read calls and saved positions. Every field is taken
-// through these helpers: a field that the record no longer holds is not read
-// and RecordLength never wraps, so a short record cannot make a handler read
-// into the record behind it.
+// through these helpers, each a record cursor read over a view of the
+// pending record (RecCursor with `left` = RecordLength) whose count is
+// written back: a field that the record no longer holds is not read, the
+// call returns kRecShort and RecordLength never wraps, so a short record
+// cannot make a handler read into the record behind it. What a short record
+// means is the handler's choice, made at the call.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-struct XlProc;
+#include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 
@@ -22,17 +26,58 @@ inline constexpr uint16_t kReadExhausted = 3;  // the range of the sheet is exha
 
 inline constexpr uint32_t kNoColumn = 0xFFFFFFFF;
 
-// The next u8 / u16 / u32 of the pending record; 0 (nothing read) when the
-// record has fewer bytes left.
-uint8_t TakeCellU8(XlProc* proc);
-uint16_t TakeCellU16(XlProc* proc);
-uint32_t TakeCellU32(XlProc* proc);
-// The next destination.size() bytes; zeros (nothing read) when the record
-// has fewer bytes left.
-void TakeCellBytes(std::span<uint8_t> destination, XlProc* proc);
+// Runs one cursor read `read(RecCursor*)` over the pending record and
+// writes back what is left of it.
+template <typename Read>
+int32_t OnPendingRecord(Read read, XlProc* proc) {
+  XlData& d = proc->Data;
+  RecCursor pending{d.RecordId, d.RecordLength, d.RecordLength, 0};
+  const int32_t result = read(&pending);
+  d.RecordLength = static_cast<uint16_t>(pending.left);
+  return result;
+}
+
+// Makes a record whose header `record` was read the pending one.
+inline void PendCellRecord(const RecCursor& record, XlProc* proc) {
+  proc->Data.RecordId = record.id;
+  proc->Data.RecordLength = static_cast<uint16_t>(record.left);
+}
+
+// Reads the next record's header and makes that record the pending one.
+inline void OpenCellRecord(XlProc* proc) {
+  RecCursor record{};
+  OpenRecord(&record, proc);
+  PendCellRecord(record, proc);
+}
+
+// The next u8 / u16 / u32 / destination.size() bytes of the pending record:
+// 0, or kRecShort (nothing read, the value untouched) when the record has
+// fewer bytes left. Inline: the grid takes every cell field through them.
+// A byte past the end of the data reads as 0 (a u16 as 0xFFFF, a u32 as
+// 0xFFFFFFFF, as GetInt and GetLong give them).
+[[nodiscard]] inline int32_t GetCellBytes(std::span<uint8_t> destination, XlProc* proc) {
+  return OnPendingRecord([&](RecCursor* c) { return GetRecBytes(c, destination, proc); }, proc);
+}
+// As one byte of GetCellBytes (GetRecU8 would give 0xFF past the end).
+[[nodiscard]] inline int32_t GetCellU8(uint8_t* value, XlProc* proc) {
+  return GetCellBytes(std::span<uint8_t>(value, 1), proc);
+}
+[[nodiscard]] inline int32_t GetCellU16(uint16_t* value, XlProc* proc) {
+  return OnPendingRecord([&](RecCursor* c) { return GetRecU16(c, value, proc); }, proc);
+}
+[[nodiscard]] inline int32_t GetCellU32(uint32_t* value, XlProc* proc) {
+  return OnPendingRecord([&](RecCursor* c) { return GetRecU32(c, value, proc); }, proc);
+}
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
-void SkipCellRest(XlProc* proc);
+inline void SkipCellRest(XlProc* proc) {
+  (void)OnPendingRecord(
+      [&](RecCursor* c) {
+        SkipRecRest(c, proc);
+        return 0;
+      },
+      proc);
+}
 
 // Entry size of a MULRK (6) or MULBLANK (2) record; 0 for other ids.
 uint16_t MulEntrySize(uint16_t id);

@@ -11,6 +11,7 @@
 
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 
@@ -25,7 +26,9 @@ constexpr uint32_t kDefineFooter = 22;
 constexpr uint8_t kWideUnits = 0x01;
 
 // The next byte of a record's data while `*left` bytes of it remain, or -1
-// at the end of the record or of the data.
+// at the end of the record or of the data. Its own bound, not GetRecU8: a
+// text cut by the end of the data ends there, where GetRecU8 would deliver
+// 0xFF characters.
 int32_t TakeByte(uint32_t* left, XlProc* proc) {
   if (*left == 0) return kEndOfData;
   --*left;
@@ -109,9 +112,10 @@ void ParseHeaderFooter(uint16_t kind, BlockFile*, XlProc* proc) {
   const bool header = kind == kHeaderKind;
   const uint32_t back = MyTell(nullptr, proc);
   SeekToOffset(header ? d.HeaderRecordOffset : d.FooterRecordOffset, proc);
-  const uint16_t id = GetInt(nullptr, proc);
-  const uint16_t length = GetInt(nullptr, proc);
-  if (id != (header ? kHeaderId : kFooterId) || length == 0) {
+  RecCursor record{};
+  OpenRecord(&record, proc);
+  const uint16_t length = record.length;
+  if (record.id != (header ? kHeaderId : kFooterId) || length == 0) {
     d.HeaderFooterPending &= static_cast<uint16_t>(~(header ? 0x1u : 0x2u));
     SeekToOffset(back, proc);
     return;

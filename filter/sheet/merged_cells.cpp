@@ -60,7 +60,11 @@ void SendMergedCells(XlProc* proc) {
   WalkMergedCells(d.MergedCellsOffset, proc, [proc](RecCursor* cursor, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t fields[4] = {};
-      for (uint16_t& field : fields) (void)GetRecU16(cursor, &field, proc);
+      // `count` is the ranges the record holds whole, so these reads are
+      // never short; were one, its field would read as 0.
+      for (uint16_t& field : fields) {
+        if (GetRecU16(cursor, &field, proc) == kRecShort) field = 0;
+      }
       const MergedRange range{sizeof(MergedRange), fields[0], fields[1], fields[2], fields[3]};
       SoMergedRange(&range, proc);
     }

@@ -119,11 +119,18 @@ void NextMulEntry(XlProc* proc) {
 // Passes over the pending entry of a MULRK or MULBLANK record without output.
 void PassOverMulEntry(XlProc* proc) {
   XlWorkState& w = proc->Work;
+  // MulCount counts only the entries the record holds whole (Xl5GetACell),
+  // so these reads are in the record; were one short, the entry's value
+  // would read as 0 and the walk go on to the next entry all the same.
   if (proc->Data.RecordId == rec::kMulRk) {
-    (void)TakeCellU16(proc);
-    w.MulValue = TakeCellU32(proc);
+    uint16_t xf = 0;
+    uint32_t rk = 0;
+    if (GetCellU16(&xf, proc) == kRecShort || GetCellU32(&rk, proc) == kRecShort) rk = 0;
+    w.MulValue = rk;
   } else {
-    w.MulValue = TakeCellU16(proc);
+    uint16_t xf = 0;
+    if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
+    w.MulValue = xf;
   }
   NextMulEntry(proc);
 }

@@ -100,14 +100,13 @@ bool StopsBlankSearch(uint16_t id) {
 void DropBlanks(XlProc* proc) {
   SkipCellRest(proc);
   for (;;) {
-    const uint32_t at = MyTell(nullptr, proc);
-    const uint16_t id = GetInt(nullptr, proc);
-    const uint16_t length = GetInt(nullptr, proc);
-    if (StopsBlankSearch(id)) {
-      SeekToOffset(at, proc);
+    RecCursor next{};
+    OpenRecord(&next, proc);
+    if (StopsBlankSearch(next.id)) {
+      SeekToOffset(next.start, proc);
       return;
     }
-    MySeek(nullptr, length, kBlockSeekCur, proc);
+    SkipRecRest(&next, proc);
   }
 }
 
@@ -125,8 +124,11 @@ void CacheRows(XlProc* proc) {
 // A BOF inside the sheet: an embedded chart is queued as a later section;
 // whatever the substream is, its records are passed over up to its EOF.
 void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
-  (void)TakeCellU16(proc);  // version
-  const uint16_t type = TakeCellU16(proc);
+  // A BOF cut short before its type is no chart's: it is passed over with
+  // its substream.
+  uint16_t version = 0;
+  uint16_t type = 0;
+  if (GetCellU16(&version, proc) == kRecShort || GetCellU16(&type, proc) == kRecShort) type = 0;
   if (type == rec::kBofChart) {
     if (*skipped_chart != 0) {
       *skipped_chart = 0;
@@ -148,8 +150,13 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
-  const uint16_t row = TakeCellU16(proc);
-  const uint16_t column = TakeCellU16(proc);
+  // The length was checked above: row and column are in the record.
+  uint16_t row = 0;
+  uint16_t column = 0;
+  if (GetCellU16(&row, proc) == kRecShort || GetCellU16(&column, proc) == kRecShort) {
+    SkipCellRest(proc);
+    return;
+  }
   // A record beyond the sheet's last column is not part of the grid.
   if (w.OleSizeRangeMode == 0 && column > std::min(d.LastColumn, kLastTableColumn)) {
     SkipCellRest(proc);
@@ -236,8 +243,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // object that was passed over, so that its BOF is not queued.
   uint16_t skipped_chart = 0;
   while (d.SheetReadMode == kReadScan) {
-    d.RecordId = GetInt(nullptr, proc);
-    d.RecordLength = GetInt(nullptr, proc);
+    OpenCellRecord(proc);
     switch (d.RecordId) {
       case rec::kEndOfData:
         SoAbort(kAbortPastEnd, proc);
@@ -281,10 +287,14 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       case rec::kEof:
         Xl5GetEOFData(first, last, pad, result, proc);
         return 1;
-      case rec::kIxfe:
-        d.CellXfIndex = TakeCellU16(proc);
+      case rec::kIxfe: {
+        // An IXFE cut short sets XF 0 for the cell behind it.
+        uint16_t xf = 0;
+        if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
+        d.CellXfIndex = xf;
         SkipCellRest(proc);
         break;
+      }
       default:
         // Drawing objects (OBJ, MSODRAWING) are not read yet: they are
         // passed over like every record the grid has no use for.

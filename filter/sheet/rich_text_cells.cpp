@@ -16,6 +16,7 @@
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -31,7 +32,10 @@ constexpr uint32_t kRunSize = 2;
 // trail byte of a pair that starts at a piece's last place).
 constexpr uint32_t kTextPiece = 512;
 
-// Positions in the file of the record's parts.
+// Positions in the file of the record's parts. The handler reads the text
+// and the runs alternately, so it seeks to these positions rather than
+// reading in order through the pending record; every read stays inside
+// [text, end): characters below `length`, runs only when whole before `end`.
 struct RichTextRecord {
   uint32_t text;    // first character
   uint32_t length;  // characters, as far as the record holds them
@@ -48,6 +52,7 @@ uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t sto
   uint32_t i = from;
   while (i < stop) {
     const uint32_t bytes = std::min(r.length - i, kTextPiece + 1);
+    // i + bytes <= r.length: the piece (with its trail byte) is in the record.
     SeekToOffset(r.text + i, proc);
     MyXRead(nullptr, std::span<uint8_t>(piece.data(), bytes), bytes, proc);
     const uint32_t piece_stop = std::min(stop - i, kTextPiece);
@@ -57,13 +62,34 @@ uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t sto
   return i;
 }
 
+// The run at r->runs, read through a cursor over the record's bytes from
+// there to its end. False, nothing read, when the record holds no whole run
+// there: the text behind keeps its font.
+bool ReadRun(RichTextRecord* r, uint32_t* start, uint16_t* font, XlProc* proc) {
+  RecCursor rest{proc->Data.RecordId, 0, r->runs < r->end ? r->end - r->runs : 0, r->runs};
+  if (rest.left < kRunSize) return false;
+  SeekToOffset(r->runs, proc);
+  uint8_t first = 0;
+  uint8_t run_font = 0;
+  if (GetRecU8(&rest, &first, proc) == kRecShort || GetRecU8(&rest, &run_font, proc) == kRecShort) {
+    return false;  // not reached: the whole run was there
+  }
+  r->runs += kRunSize;
+  *start = first;
+  *font = run_font;
+  return true;
+}
+
 }  // namespace
 
 uint16_t DoXLRString(XlProc* proc) {
   XlData& d = proc->Data;
   ReadCellStyle(false, proc);
   SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
-  const uint32_t declared = TakeCellU16(proc);
+  // A record cut short before its length: an empty text, the cell is still
+  // sent.
+  uint16_t declared = 0;
+  if (GetCellU16(&declared, proc) == kRecShort) declared = 0;
   RichTextRecord r{};
   r.text = MyTell(nullptr, proc);
   r.end = r.text + d.RecordLength;
@@ -77,11 +103,9 @@ uint16_t DoXLRString(XlProc* proc) {
   while (i < r.length) {
     uint32_t start = r.length;
     uint16_t run_font = font;
-    if (r.runs + kRunSize <= r.end) {
-      SeekToOffset(r.runs, proc);
-      start = static_cast<uint8_t>(xlgetc(nullptr, proc));
-      run_font = static_cast<uint8_t>(xlgetc(nullptr, proc));
-      r.runs += kRunSize;
+    if (!ReadRun(&r, &start, &run_font, proc)) {
+      start = r.length;  // no run left: the rest of the text is in `font`
+      run_font = font;
     }
     i = SendCharactersUpTo(r, i, std::min(start, r.length), TextRunFontCharset(font, proc), proc);
     font = run_font;

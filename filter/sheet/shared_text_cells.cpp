@@ -171,8 +171,13 @@ void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
 
 uint16_t DoSSTString(XlProc* proc) {
   XlData& d = proc->Data;
-  d.CellXfIndex = TakeCellU16(proc);
-  const uint32_t index = TakeCellU32(proc);
+  // A record cut short: a missing XF index reads as 0 and a missing string
+  // index as 0 (the first string); the cell is still sent.
+  uint16_t xf = 0;
+  if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
+  d.CellXfIndex = xf;
+  uint32_t index = 0;
+  if (GetCellU32(&index, proc) == kRecShort) index = 0;
   SkipCellRest(proc);
   const XlSstIndexEntry* entry = index < proc->Work.SstCount ? SstEntry(index, proc) : nullptr;
   if (entry == nullptr) {

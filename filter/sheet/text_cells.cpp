@@ -31,11 +31,17 @@ constexpr uint32_t kTextPiece = 512;
 
 bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2; }
 
+// The Send...Text readers take `count` characters that DoXLString has
+// checked the pending record holds, so their reads are never short; were
+// one short, its character would read as 0, as the record lacks it.
+
 void SendWideText(uint32_t count, XlProc* proc) {
   std::array<uint16_t, kTextPiece> piece{};
   while (count > 0) {
     const uint32_t n = std::min(count, kTextPiece);
-    for (uint32_t i = 0; i < n; ++i) piece[i] = TakeCellU16(proc);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (GetCellU16(&piece[i], proc) == kRecShort) piece[i] = 0;
+    }
     XLOutputWideText(std::span<const uint16_t>(piece.data(), n), proc);
     count -= n;
   }
@@ -45,7 +51,8 @@ void SendWideText(uint32_t count, XlProc* proc) {
 // byte that the style's double-byte set calls a lead byte is sent alone.
 void SendCompressedText(uint32_t count, XlProc* proc) {
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t byte = TakeCellU8(proc);
+    uint8_t byte = 0;
+    if (GetCellU8(&byte, proc) == kRecShort) byte = 0;
     if (XLOutputChar(byte, proc) == 1) SoEmitChar(byte, proc);
   }
 }
@@ -59,7 +66,8 @@ void SendByteText(uint32_t count, XlProc* proc) {
   uint32_t carried = 0;
   while (count > 0) {
     const uint32_t n = std::min(count, kTextPiece - carried);
-    TakeCellBytes(std::span<uint8_t>(piece.data() + carried, n), proc);
+    const std::span<uint8_t> read(piece.data() + carried, n);
+    if (GetCellBytes(read, proc) == kRecShort) std::fill(read.begin(), read.end(), uint8_t{0});
     count -= n;
     const uint32_t held = carried + n;
     const std::span<const uint8_t> text(piece.data(), held);
@@ -75,16 +83,19 @@ void SendByteText(uint32_t count, XlProc* proc) {
 // width of the characters in it. Otherwise the reader stays at the next
 // record's header.
 bool EnterContinue(bool* wide, XlProc* proc) {
-  XlData& d = proc->Data;
-  const uint32_t header = MyTell(nullptr, proc);
-  const uint16_t id = GetInt(nullptr, proc);
-  const uint16_t length = GetInt(nullptr, proc);
-  if (id != rec::kContinue) {
-    SeekToOffset(header, proc);
+  RecCursor next{};
+  OpenRecord(&next, proc);
+  if (next.id != rec::kContinue) {
+    SeekToOffset(next.start, proc);
     return false;
   }
-  d.RecordLength = length;
-  *wide = (TakeCellU8(proc) & 0x01) != 0;
+  // The CONTINUE stays pending under the text record's id.
+  proc->Data.RecordLength = next.length;
+  // An empty CONTINUE has no option byte (and no characters): 8-bit, and
+  // the text goes on in the record behind it.
+  uint8_t options = 0;
+  if (GetCellU8(&options, proc) == kRecShort) options = 0;
+  *wide = (options & 0x01) != 0;
   return true;
 }
 
@@ -98,11 +109,23 @@ uint16_t DoXLLabel(XlProc* proc) {
 uint16_t DoXLString(XlProc* proc) {
   XlData& d = proc->Data;
   const bool biff2 = IsBiff2Text(d.RecordId);
-  const uint32_t length = biff2 ? TakeCellU8(proc) : TakeCellU16(proc);
+  // A record cut short before its length: an empty text, the cell is still
+  // sent; before the option byte: 8-bit characters (the record holds none).
+  uint32_t length = 0;
+  if (biff2) {
+    uint8_t length8 = 0;
+    if (GetCellU8(&length8, proc) == kRecShort) length8 = 0;
+    length = length8;
+  } else {
+    uint16_t length16 = 0;
+    if (GetCellU16(&length16, proc) == kRecShort) length16 = 0;
+    length = length16;
+  }
   bool wide = false;
   const bool biff8 = proc->Work.BiffVersion == kBiff8;
   if (biff8) {
-    const uint8_t options = TakeCellU8(proc);
+    uint8_t options = 0;
+    if (GetCellU8(&options, proc) == kRecShort) options = 0;
     wide = (options & kWideTextOptions) != 0;
     SoSetCharset(kCharsetUtf16, proc);
   }

@@ -1,5 +1,6 @@
 #include "filter/sheet/value_cells.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -54,14 +55,32 @@ bool IsFormulaCompanion(uint16_t id) {
 
 }  // namespace
 
+// The grid makes no record pending that is too short for its style and
+// value (CellDataNeeded in record_scan.cpp), so the short cases below are
+// records reached another way; each handler still says what it does.
 void ReadCellStyle(bool biff2_form, XlProc* proc) {
   XlData& d = proc->Data;
   if (biff2_form) {
-    TakeCellBytes(std::span<uint8_t>(proc->Work.Biff2CellAttr), proc);
+    const std::span<uint8_t> attributes(proc->Work.Biff2CellAttr);
+    // A record too short for its 3 attribute bytes: none is taken, all read
+    // as zero, and the cell is still sent.
+    if (GetCellBytes(attributes, proc) == kRecShort)
+      std::fill(attributes.begin(), attributes.end(), uint8_t{0});
     return;
   }
-  d.CellXfIndex = TakeCellU16(proc);
+  // A record too short for its XF index: XF 0, and the cell is still sent.
+  uint16_t xf = 0;
+  if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
+  d.CellXfIndex = xf;
   d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
+}
+
+// The 8 value bytes of a NUMBER or FORMULA record into `value`, which the
+// caller has zeroed.
+void ReadValueBytes(ValueRecord* value, XlProc* proc) {
+  // A record too short for the whole value: none of its bytes is taken,
+  // the value reads as zero, and the cell is still sent.
+  if (GetCellBytes(std::span<uint8_t>(*value).first<8>(), proc) == kRecShort) value->fill(0);
 }
 
 bool OpenCellLinkTag(XlProc* proc) {
@@ -95,8 +114,12 @@ uint16_t DoXLBlank(XlProc* proc) {
 uint16_t DoXLBool(XlProc* proc) {
   const bool biff2_form = IsBiff2Form(proc->Data.RecordId, proc);
   ReadCellStyle(biff2_form, proc);
-  const uint8_t code = TakeCellU8(proc);
-  const uint8_t is_error = TakeCellU8(proc);
+  // A record cut short: a missing code or flag reads as 0 (FALSE, a
+  // boolean), and the cell is still sent.
+  uint8_t code = 0;
+  uint8_t is_error = 0;
+  if (GetCellU8(&code, proc) == kRecShort) code = 0;
+  if (GetCellU8(&is_error, proc) == kRecShort) is_error = 0;
   ValueRecord value{};
   PutWord(&value, code);
   BeginValueCell(biff2_form, proc);
@@ -108,7 +131,10 @@ uint16_t DoXLBool(XlProc* proc) {
 uint16_t DoXLInt(XlProc* proc) {
   ReadCellStyle(true, proc);
   ValueRecord value{};
-  PutWord(&value, TakeCellU16(proc));  // unsigned: 65535 stays 65535
+  // A record cut short: a missing value reads as 0, the cell is still sent.
+  uint16_t number = 0;
+  if (GetCellU16(&number, proc) == kRecShort) number = 0;
+  PutWord(&value, number);  // unsigned: 65535 stays 65535
   DoDataCellStyle(proc->Work.Biff2CellAttr, proc);
   SoCellValue(kValueInteger, 0, value.data(), proc);
   SkipCellRest(proc);
@@ -119,7 +145,7 @@ uint16_t DoXLNumber(XlProc* proc) {
   const bool biff2_form = IsBiff2Form(proc->Data.RecordId, proc);
   ReadCellStyle(biff2_form, proc);
   ValueRecord value{};
-  TakeCellBytes(std::span<uint8_t>(value).first<8>(), proc);
+  ReadValueBytes(&value, proc);
   BeginValueCell(biff2_form, proc);
   if (biff2_form) {
     SoCellValue(kValueDouble, 0, value.data(), proc);
@@ -136,7 +162,7 @@ uint16_t DoXLFormula(XlProc* proc) {
   const bool biff2_form = IsBiff2Form(formula_id, proc);
   ReadCellStyle(biff2_form, proc);
   ValueRecord value{};
-  TakeCellBytes(std::span<uint8_t>(value).first<8>(), proc);
+  ReadValueBytes(&value, proc);
   const uint16_t result_kind = static_cast<uint16_t>(value[6] | value[7] << 8);
 
   if (result_kind == kFormulaNotNumber && value[0] == kFormulaBoolean) {
@@ -148,16 +174,14 @@ uint16_t DoXLFormula(XlProc* proc) {
   if (result_kind == kFormulaNotNumber) {
     SkipCellRest(proc);
     const uint32_t behind = MyTell(nullptr, proc);
-    uint16_t id = GetInt(nullptr, proc);
-    uint16_t length = GetInt(nullptr, proc);
-    while (IsFormulaCompanion(id)) {
-      MySeek(nullptr, length, kBlockSeekCur, proc);
-      id = GetInt(nullptr, proc);
-      length = GetInt(nullptr, proc);
+    RecCursor next{};
+    OpenRecord(&next, proc);
+    while (IsFormulaCompanion(next.id)) {
+      SkipRecRest(&next, proc);
+      OpenRecord(&next, proc);
     }
-    if (id == rec::kString || id == rec::kString2) {
-      d.RecordId = id;
-      d.RecordLength = length;
+    if (next.id == rec::kString || next.id == rec::kString2) {
+      PendCellRecord(next, proc);
       return DoXLString(proc);
     }
     SeekToOffset(behind, proc);
@@ -173,7 +197,9 @@ uint16_t DoXLFormula(XlProc* proc) {
 uint16_t DoXLRK(XlProc* proc) {
   ReadCellStyle(false, proc);
   std::array<uint8_t, 4> rk{};
-  TakeCellBytes(rk, proc);
+  // A record too short for the whole RK value: none of its bytes is taken,
+  // the value reads as 0, and the cell is still sent.
+  if (GetCellBytes(rk, proc) == kRecShort) rk.fill(0);
   const uint32_t modifier = (rk[0] & 1) != 0 ? kValueHundredths : 0;
   ValueRecord value{};
   uint32_t type = kValueDouble;

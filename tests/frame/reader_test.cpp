@@ -142,6 +142,25 @@ TEST_F(ReaderTest, GetDoubleCopiesBytesAsTheyStandAndFFPastTheEnd) {
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(got[i], rig_.bytes[kBuf - 3 + i]) << i;
 }
 
+TEST_F(ReaderTest, GetBytesCopiesBytesAndZerosPastTheEndWithoutAnAbort) {
+  std::array<uint8_t, 8> got{};
+  Open({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  xl::GetBytes(got, rig_.proc);
+  EXPECT_EQ(got, (std::array<uint8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
+  got.fill(kFill);
+  xl::GetBytes(got, rig_.proc);
+  EXPECT_EQ(got, (std::array<uint8_t, 8>{8, 9, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(rig_.aborts.calls, 0u) << "the end shows at the next record header instead";
+
+  // Across the buffer's end.
+  OpenPattern(kBuf + 100);
+  PlaceAt(0, 0);
+  ASSERT_EQ(Seek(kBuf - 3, kBlockSeekSet), 0);
+  xl::GetBytes(got, rig_.proc);
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(got[i], rig_.bytes[kBuf - 3 + i]) << i;
+  EXPECT_EQ(Tell(), kBuf + 5);
+}
+
 TEST_F(ReaderTest, IntegersAcrossTheBufferEndJoinBothFills) {
   OpenPattern(kBuf + 100);
   PlaceAt(0, 0);

@@ -124,6 +124,21 @@ uint32_t GetLong(BlockFile* file, XlProc* proc) {
   return low + (high << 16);
 }
 
+void GetBytes(std::span<uint8_t> destination, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (destination.size() <= static_cast<std::size_t>(d.IoBufferCount - d.IoBufferPosition)) {
+    std::memcpy(destination.data(), proc->Work.IoBufferData + d.IoBufferPosition,
+                destination.size());
+    d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + destination.size());
+    return;
+  }
+  // Across a refill or the end of the data: byte by byte.
+  for (uint8_t& byte : destination) {
+    const int32_t c = xlgetc(nullptr, proc);
+    byte = c == kEndOfData ? 0 : static_cast<uint8_t>(c);
+  }
+}
+
 void GetDouble(std::span<uint8_t, 8> destination, XlProc* proc) {
   for (uint8_t& byte : destination) byte = static_cast<uint8_t>(xlgetc(nullptr, proc));
 }
@@ -165,8 +180,6 @@ int32_t MySeek(BlockFile*, int32_t offset, uint16_t whence, XlProc* proc) {
   }
   return SeekTo(int64_t{Logical(proc)} + offset, proc);
 }
-
-uint32_t MyTell(BlockFile*, XlProc* proc) { return Logical(proc); }
 
 void GetPoint(std::span<uint32_t, 2> destination, XlProc* proc) {
   destination[0] = GetInt(nullptr, proc);

@@ -16,8 +16,7 @@
 #include <span>
 
 #include "core/common/block_file.h"
-
-struct XlProc;
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 
@@ -31,6 +30,9 @@ int32_t xlgetc(BlockFile* file, XlProc* proc);
 uint16_t GetInt(BlockFile* file, XlProc* proc);
 // The next four bytes as a little-endian u32 (low GetInt + high GetInt << 16).
 uint32_t GetLong(BlockFile* file, XlProc* proc);
+// The next destination.size() bytes; 0 for each byte past the end (nothing
+// is reported: the next record header shows the end).
+void GetBytes(std::span<uint8_t> destination, XlProc* proc);
 // The next 8 bytes as they stand; 0xFF for each byte past the end.
 void GetDouble(std::span<uint8_t, 8> destination, XlProc* proc);
 // Copies `count` bytes, never more than the destination holds. Bytes past the
@@ -41,8 +43,10 @@ int32_t MyXRead(BlockFile* file, std::span<uint8_t> destination, uint32_t count,
 // host file could not be positioned there (the buffer is then empty and reads
 // find the end of the data). Other whence values do nothing.
 int32_t MySeek(BlockFile* file, int32_t offset, uint16_t whence, XlProc* proc);
-// The logical offset.
-uint32_t MyTell(BlockFile* file, XlProc* proc);
+// The logical offset. Inline: every record header notes it.
+inline uint32_t MyTell(BlockFile*, XlProc* proc) {
+  return proc->Data.IoBufferFileOffset + proc->Data.IoBufferPosition;
+}
 // MySeek to an absolute logical offset.
 inline int32_t SeekToOffset(uint32_t offset, XlProc* proc) {
   return MySeek(nullptr, static_cast<int32_t>(offset), kBlockSeekSet, proc);

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <span>
 
-struct XlProc;
+#include "core/common/block_file.h"
+#include "filter/frame/base/reader.h"
 
 namespace xl {
 
@@ -24,15 +25,60 @@ struct RecCursor {
 };
 
 // Reads the next record's header. The id is rec::kEndOfData at the end of the data.
-void OpenRecord(RecCursor* cursor, XlProc* proc);
+inline void OpenRecord(RecCursor* cursor, XlProc* proc) {
+  cursor->start = MyTell(nullptr, proc);
+  cursor->id = GetInt(nullptr, proc);
+  cursor->length = GetInt(nullptr, proc);
+  cursor->left = cursor->length;
+}
 
-[[nodiscard]] int32_t GetRecU8(RecCursor* cursor, uint8_t* value, XlProc* proc);
-[[nodiscard]] int32_t GetRecU16(RecCursor* cursor, uint16_t* value, XlProc* proc);
-[[nodiscard]] int32_t GetRecU32(RecCursor* cursor, uint32_t* value, XlProc* proc);
+// The fixed-size reads are inline: the cell path takes every field through
+// them. Each reads nothing and returns kRecShort when the record has fewer
+// bytes left than the field needs; past the end of the data the reader's
+// values stand (0xFF per byte, 0xFFFF per u16).
+[[nodiscard]] inline int32_t GetRecU8(RecCursor* cursor, uint8_t* value, XlProc* proc) {
+  if (cursor->left < 1) return kRecShort;
+  cursor->left -= 1;
+  *value = static_cast<uint8_t>(xlgetc(nullptr, proc));
+  return 0;
+}
+
+[[nodiscard]] inline int32_t GetRecU16(RecCursor* cursor, uint16_t* value, XlProc* proc) {
+  if (cursor->left < 2) return kRecShort;
+  cursor->left -= 2;
+  *value = GetInt(nullptr, proc);
+  return 0;
+}
+
+[[nodiscard]] inline int32_t GetRecU32(RecCursor* cursor, uint32_t* value, XlProc* proc) {
+  if (cursor->left < 4) return kRecShort;
+  cursor->left -= 4;
+  *value = GetLong(nullptr, proc);
+  return 0;
+}
+
+// The next destination.size() bytes, or nothing (kRecShort, the destination
+// untouched) when the record has fewer left. A byte past the end of the data
+// reads as 0; the next record header then reports the end.
+[[nodiscard]] inline int32_t GetRecBytes(RecCursor* cursor, std::span<uint8_t> destination,
+                                         XlProc* proc) {
+  if (cursor->left < destination.size()) return kRecShort;
+  cursor->left -= static_cast<uint32_t>(destination.size());
+  GetBytes(destination, proc);
+  return 0;
+}
+
 // Passes over `count` bytes of the record (at most what is left).
-void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc);
+inline void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc) {
+  const uint32_t n = count < cursor->left ? count : cursor->left;
+  cursor->left -= n;
+  if (n > 0) MySeek(nullptr, static_cast<int32_t>(n), kBlockSeekCur, proc);
+}
+
 // Passes over the rest of the record.
-void SkipRecRest(RecCursor* cursor, XlProc* proc);
+inline void SkipRecRest(RecCursor* cursor, XlProc* proc) {
+  SkipRecBytes(cursor, cursor->left, proc);
+}
 
 // Notes the offset of the first record of a family: a field that is still 0
 // takes `offset`; later records of the family do not move it.

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 
 namespace xl {
 namespace {
@@ -86,9 +87,13 @@ uint32_t BufferTable(XlProc* proc) {
   for (;;) {
     const uint32_t at = MyTell(nullptr, proc);
     if (BytesLeftInFile(at, proc) < kRecordHeaderSize) break;
-    const uint16_t id = GetInt(nullptr, proc);
-    const uint16_t length = GetInt(nullptr, proc);
+    RecCursor next{};
+    OpenRecord(&next, proc);
+    const uint16_t id = next.id;
+    const uint16_t length = next.length;
     if (id != kSstContinueId) break;
+    // The file holds the whole record (checked here) and the buffer has room
+    // for it, so the copy below reads only this record's bytes.
     if (BytesLeftInFile(at + kRecordHeaderSize, proc) < length) break;
     const uint32_t room = kBufferLimit - used;
     if (room < kRecordHeaderSize || room - kRecordHeaderSize < length) break;
