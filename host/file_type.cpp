@@ -4,15 +4,13 @@
 
 #include <cstring>
 
+#include "filter/tables/record_ids.h"
+
 namespace host {
 namespace {
 
-constexpr uint16_t kBof2 = 0x0009;
-constexpr uint16_t kBof3 = 0x0209;
-constexpr uint16_t kBof4 = 0x0409;
-constexpr uint16_t kBof5 = 0x0809;
-constexpr uint16_t kBofTypeChart = 0x0020;
-constexpr uint16_t kBiff8Version = 0x0600;
+namespace rec = xl::rec;
+
 constexpr int32_t kHeaderSize = 128;
 
 // The first words of a BOF record.
@@ -39,8 +37,6 @@ bool ReadBofStart(BlockFile* file, int32_t offset, BofStart* bof) {
   bof->type = got >= 8 ? U16(bytes + 6) : 0;
   return true;
 }
-
-bool IsBof(uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof5; }
 
 bool StreamOpens(BlockFile* file, const char* name) {
   BlockNamedOpen request{};
@@ -70,19 +66,19 @@ uint16_t Compound(BlockFile* file, std::string* how) {
 }
 
 uint16_t ByBof(const BofStart& bof, std::string* how) {
-  const bool chart = bof.length >= 4 && bof.type == kBofTypeChart;
+  const bool chart = bof.length >= 4 && bof.type == rec::kBofChart;
   switch (bof.id) {
-    case kBof2:
+    case rec::kBof2:
       *how = chart ? "BIFF2 chart" : "BIFF2 worksheet";
       return chart ? 1529 : 1405;
-    case kBof3:
+    case rec::kBof3:
       *how = chart ? "BIFF3 chart" : "BIFF3 worksheet";
       return chart ? 1530 : 1415;
-    case kBof4:
+    case rec::kBof4:
       *how = chart ? "BIFF4 chart" : "BIFF4 worksheet";
       return chart ? 1531 : 1419;
     default:
-      if (bof.length >= 2 && bof.version == kBiff8Version) {
+      if (bof.length >= 2 && bof.version == rec::kBofVersion8) {
         *how = "BIFF8 stream";
         return 1438;
       }
@@ -101,11 +97,11 @@ uint16_t FileTypeIdentify(BlockFile* file, std::string* how) {
   BofStart bof;
   if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
     id = Compound(file, how);
-  } else if (ReadBofStart(file, 0, &bof) && IsBof(bof.id)) {
+  } else if (ReadBofStart(file, 0, &bof) && rec::IsBof(bof.id)) {
     id = ByBof(bof, how);
-  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == kBof4 || bof.id == kBof5)) {
-    id = bof.id == kBof4 ? 1436 : 1437;
-    *how = bof.id == kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
+  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == rec::kBof4 || bof.id == rec::kBof)) {
+    id = bof.id == rec::kBof4 ? 1436 : 1437;
+    *how = bof.id == rec::kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
   }
   if (file->seek != nullptr) file->seek(file, kBlockSeekSet, 0);
   return id;

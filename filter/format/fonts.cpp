@@ -18,6 +18,7 @@
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/tables/code_pages.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
@@ -120,12 +121,12 @@ uint16_t TablePass(XlProc* proc) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     const bool font = IsFontRecord(cursor.id);
-    if (!font && cursor.id != kFont2Record && cursor.id != kFontColorRecord) break;
+    if (!font && cursor.id != rec::kFont2Extra && cursor.id != rec::kFontColor) break;
     if (font && n > kLastFontNumber) break;
     if (font) {
       ReadTableFont(n, &cursor, proc);
       n = NextFontNumber(n);
-    } else if (cursor.id == kFontColorRecord && n != 0) {
+    } else if (cursor.id == rec::kFontColor && n != 0) {
       uint16_t color = 0;
       if (GetRecU16(&cursor, &color, proc) == 0) proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
     }

@@ -236,8 +236,8 @@ int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
   GetColumnInfo(proc);
   PutDateBase(proc);
   if (!IsBiff2(proc)) SoSetAttribute(165, kDefaultCellStyle, 0, 0, proc);
-  if ((d.HeaderFooterPending & 0x1) != 0) ParseHeaderFooter(1, file, proc);
-  if ((d.HeaderFooterPending & 0x2) != 0) ParseHeaderFooter(2, file, proc);
+  if ((d.HeaderFooterPending & kHeaderPending) != 0) ParseHeaderFooter(kHeaderKind, file, proc);
+  if ((d.HeaderFooterPending & kFooterPending) != 0) ParseHeaderFooter(kFooterKind, file, proc);
   if (d.SectionDataOffset != 0) {
     MySeek(nullptr, static_cast<int32_t>(d.SectionDataOffset), kBlockSeekSet, proc);
   }

@@ -13,12 +13,11 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kHeaderId = 0x0014;
-constexpr uint16_t kFooterId = 0x0015;
 constexpr uint16_t kBiff8 = 6;
 constexpr uint32_t kDefineHeader = 14;
 constexpr uint32_t kDefineFooter = 22;
@@ -111,8 +110,8 @@ void ParseHeaderFooter(uint16_t kind, BlockFile*, XlProc* proc) {
   SeekToOffset(header ? d.HeaderRecordOffset : d.FooterRecordOffset, proc);
   const uint16_t id = GetInt(nullptr, proc);
   const uint16_t length = GetInt(nullptr, proc);
-  if (id != (header ? kHeaderId : kFooterId) || length == 0) {
-    d.HeaderFooterPending &= static_cast<uint16_t>(~(header ? 0x1u : 0x2u));
+  if (id != (header ? rec::kHeader : rec::kFooter) || length == 0) {
+    d.HeaderFooterPending &= static_cast<uint16_t>(~(header ? kHeaderPending : kFooterPending));
     SeekToOffset(back, proc);
     return;
   }

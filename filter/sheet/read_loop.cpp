@@ -40,7 +40,6 @@ constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
 constexpr uint16_t kRowFlagsAttribute = 146;
 constexpr uint16_t kRowEndAttribute = 145;
 constexpr uint16_t kRowEndKind = 3;
-constexpr uint16_t kNoRowXf = 0xFFFF;
 constexpr int32_t kStopAnswer = 1;
 constexpr uint32_t kPadRecordSize = 40;
 

@@ -30,32 +30,6 @@ inline constexpr uint8_t kBiff3To8 = kBiff3 | kBiff4 | kBiff5 | kBiff8;
 inline constexpr uint8_t kBiff5To8 = kBiff5 | kBiff8;
 inline constexpr uint8_t kBiffAll = kBiff2 | kBiff3To8;
 
-// Ids the filter reads without a constant in record_ids.h: each is a
-// file-local constant of the walk that handles it (frame/sheet_walker.cpp,
-// frame/sheet_lookahead.cpp, sheet/row_records.cpp, sheet/header_footer.cpp).
-inline constexpr uint16_t kIndex2 = 0x000B;
-inline constexpr uint16_t kHeader = 0x0014;
-inline constexpr uint16_t kFooter = 0x0015;
-inline constexpr uint16_t kExternCount = 0x0016;
-inline constexpr uint16_t kVPageBreaks = 0x001A;
-inline constexpr uint16_t kHPageBreaks = 0x001B;
-inline constexpr uint16_t kLeftMargin = 0x0026;
-inline constexpr uint16_t kRightMargin = 0x0027;
-inline constexpr uint16_t kTopMargin = 0x0028;
-inline constexpr uint16_t kBottomMargin = 0x0029;
-inline constexpr uint16_t kPrintHeaders = 0x002A;
-inline constexpr uint16_t kPrintGridlines = 0x002B;
-inline constexpr uint16_t kWsBool = 0x0081;
-inline constexpr uint16_t kStandardWidth = 0x0099;
-inline constexpr uint16_t kSetup = 0x00A1;
-inline constexpr uint16_t kDbCell = 0x00D7;
-inline constexpr uint16_t kHlink = 0x01B8;
-inline constexpr uint16_t kIndex = 0x020B;
-inline constexpr uint16_t kUnits = 0x1001;
-inline constexpr uint16_t kChart = 0x1002;
-inline constexpr uint16_t kSeriesList = 0x1016;
-inline constexpr uint16_t kBegin = 0x1033;
-
 struct RecordInfo {
   uint16_t id;
   std::string_view name;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "filter/frame/base/reader.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
@@ -88,7 +89,7 @@ uint32_t BufferTable(XlProc* proc) {
     if (BytesLeftInFile(at, proc) < kRecordHeaderSize) break;
     const uint16_t id = GetInt(nullptr, proc);
     const uint16_t length = GetInt(nullptr, proc);
-    if (id != kSstContinueId) break;
+    if (id != rec::kContinue) break;
     if (BytesLeftInFile(at + kRecordHeaderSize, proc) < length) break;
     const uint32_t room = kBufferLimit - used;
     if (room < kRecordHeaderSize || room - kRecordHeaderSize < length) break;
@@ -184,7 +185,7 @@ bool SstNextSegment(SstWalk* walk, const XlProc* proc) {
   uint32_t at = walk->cursor;
   const uint16_t id = XlSSTGetInt(&at, proc);
   const uint16_t length = XlSSTGetInt(&at, proc);
-  if (SstCursorSpent(at) || id != kSstContinueId) return false;
+  if (SstCursorSpent(at) || id != rec::kContinue) return false;
   if (proc->Work.SstBufferLength - at < length) return false;
   walk->cursor = at;
   walk->segment_end = at + length;

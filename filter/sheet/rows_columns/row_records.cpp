@@ -34,10 +34,6 @@
 namespace xl {
 namespace {
 
-constexpr uint16_t kIndex2 = 0x000B;  // INDEX, BIFF2
-constexpr uint16_t kIndex = 0x020B;   // INDEX, BIFF3 to BIFF8
-constexpr uint16_t kDbCell = 0x00D7;
-constexpr uint16_t kNoXf = 0xFFFF;
 constexpr uint32_t kRowsPerBlock = 32;
 
 bool IsRowRecord(uint16_t id) { return id == rec::kRow2 || id == rec::kRow; }
@@ -51,7 +47,7 @@ RowCacheEntry RowTemplate(const XlProc* proc) {
   RowCacheEntry entry{};
   entry.Sheet = proc->Data.SheetNumber;
   entry.Height = proc->Data.DefaultRowHeight;
-  entry.Xf = kNoXf;
+  entry.Xf = kNoRowXf;
   return entry;
 }
 
@@ -80,7 +76,7 @@ bool ReadRow3(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
   if (GetRecU16(cursor, &options, proc) != 0 || GetRecU16(cursor, &xf, proc) != 0) return false;
   entry->Row = row;
   entry->Height = (options & kRowHidden) != 0 ? 0u : uint32_t{height} & kRowHeightMask;
-  entry->Xf = (options & kRowHasXf) != 0 ? static_cast<uint16_t>(xf & kRowXfMask) : kNoXf;
+  entry->Xf = (options & kRowHasXf) != 0 ? static_cast<uint16_t>(xf & kRowXfMask) : kNoRowXf;
   return true;
 }
 
@@ -133,7 +129,7 @@ bool ReadRow2(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
   entry->RowFlags = ((attr & kAttrHidden) != 0 ? kRowFlagHidden : 0u) |
                     ((attr & kAttrLocked) != 0 ? kRowFlagLocked : 0u);
   const uint8_t xf = attr & kAttrXfMask;
-  entry->Xf = xf == kAttrXfElsewhere ? kNoXf : xf;
+  entry->Xf = xf == kAttrXfElsewhere ? kNoRowXf : xf;
   uint16_t xf_word = 0;
   if (GetRecU16(cursor, &xf_word, proc) == 0) entry->Xf = xf_word;
   return true;
@@ -186,7 +182,7 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
   RecCursor cursor{};
   OpenRecord(&cursor, proc);
   uint32_t back = 0;
-  if (cursor.id != kDbCell || GetRecU32(&cursor, &back, proc) != 0) return false;
+  if (cursor.id != rec::kDbCell || GetRecU32(&cursor, &back, proc) != 0) return false;
   if (back > position) return false;
   MySeek(nullptr, static_cast<int32_t>(position - back), kBlockSeekSet, proc);
   return true;
@@ -220,7 +216,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
       MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
       return true;
     }
-    if (cursor.id == kIndex || cursor.id == kIndex2) {
+    if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
       uint32_t dbcell = 0;
       return BlockFromIndex(&cursor, layout, row, &dbcell, proc) && BlockFromDbCell(dbcell, proc);
     }
@@ -236,9 +232,9 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
-    if (cursor.id == kIndex || cursor.id == kIndex2) {
+    if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
       const uint16_t version = proc->Work.BiffVersion;  // 0 or 2 for BIFF2
-      const bool biff2_layout = cursor.id == kIndex2 || version == 0 || version == 2;
+      const bool biff2_layout = cursor.id == rec::kIndex2 || version == 0 || version == 2;
       const IndexLayout layout = biff2_layout ? IndexLayout{8, false} : IndexLayout{12, false};
       uint32_t block = 0;
       if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
