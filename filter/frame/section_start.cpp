@@ -39,6 +39,7 @@
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
 #include "filter/tables/record_ids.h"
+#include "filter/tables/record_table.h"
 
 namespace xl {
 namespace {
@@ -51,7 +52,8 @@ constexpr uint32_t kDateBase1904 = 2416482;
 constexpr uint32_t kLetterWidth = 12240;  // twips
 constexpr uint32_t kLetterHeight = 15840;
 constexpr uint32_t kDefaultCellStyle = 0x0200000F;
-constexpr uint32_t kHlinkFixedPart = 8;  // the cell range ahead of the link data
+// The cell range ahead of the link data.
+constexpr uint32_t kHlinkFixedPart = rec::NeededLength(rec::kHlink, rec::kBiff8);
 constexpr uint32_t kLongSheetRows = 50000;
 constexpr uint32_t kPrintAreaSlack = 1000;
 

@@ -3,9 +3,10 @@
 //
 // One row per id and set of versions; an id whose needed length differs by
 // version (INDEX) has one row per length. `min_length` is what the filter's
-// handler checks for today before it reads the record (ROW, INDEX, HLINK);
-// 0 where it checks none and reads field by field through the record cursor,
-// which stops at the record's end. The rows are sorted by id, then by their
+// handler needs before it reads the record (ROW, INDEX, HLINK), and the
+// handler takes it from here through NeededLength; 0 where it checks none and
+// reads field by field through the record cursor, which stops at the
+// record's end. The rows are sorted by id, then by their
 // lowest version, and an id's rows never share a version (static_asserts
 // below).
 //
@@ -139,6 +140,12 @@ constexpr const RecordInfo* FindRecord(uint16_t id, uint8_t version) {
   for (const RecordInfo& info : kRecordTable)
     if (info.id == id && (info.versions & version) != 0) return &info;
   return nullptr;
+}
+
+// The `min_length` of the row of `id` in files of `version`, at compile time:
+// an id the table does not know there does not compile.
+consteval uint16_t NeededLength(uint16_t id, uint8_t version) {
+  return FindRecord(id, version)->min_length;
 }
 
 namespace detail {

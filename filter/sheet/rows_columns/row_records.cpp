@@ -30,6 +30,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
+#include "filter/tables/record_table.h"
 
 namespace xl {
 namespace {
@@ -60,7 +61,7 @@ RowCacheEntry RowTemplate(const XlProc* proc) {
 //   8       4     reserved, unused
 //   12      2     options (kRow...)
 //   14      2     XF index in bits 0 to 11; bits 12 to 15 border flags
-constexpr uint32_t kRow3Size = 16;
+constexpr uint32_t kRow3Size = rec::NeededLength(rec::kRow, rec::kBiff3);
 constexpr uint16_t kRowHeightMask = 0x7FFF;
 constexpr uint16_t kRowHidden = 0x0020;  // zero height
 constexpr uint16_t kRowHasXf = 0x0080;
@@ -100,7 +101,7 @@ bool ReadRow3(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
 // from the first attribute byte otherwise. Taking a u16 straight behind the
 // first attribute byte (offset 14) when BiffVersion is 2 would read
 // attribute bytes 1 and 2 (font, format and alignment bits) as an XF index.
-constexpr uint32_t kRow2Size = 13;
+constexpr uint32_t kRow2Size = rec::NeededLength(rec::kRow2, rec::kBiff2);
 constexpr uint32_t kRow2AttrSize = 3;
 constexpr uint8_t kAttrHidden = 0x80;
 constexpr uint8_t kAttrLocked = 0x40;
@@ -150,6 +151,10 @@ struct IndexLayout {
   uint32_t header;
   bool wide_rows;
 };
+constexpr IndexLayout kIndexBiff2{rec::NeededLength(rec::kIndex2, rec::kBiff2), false};
+constexpr IndexLayout kIndexBiff3To5{rec::NeededLength(rec::kIndex, rec::kBiff3), false};
+constexpr IndexLayout kIndexBiff8{rec::NeededLength(rec::kIndex, rec::kBiff8), true};
+static_assert(rec::NeededLength(rec::kIndex, rec::kBiff5) == kIndexBiff3To5.header);
 
 // The block position that the INDEX record in `cursor` gives for `row`, or
 // false when it gives none: the row lies before the index's first row, or
@@ -208,7 +213,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
   }
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
   const IndexLayout layout =
-      proc->Work.BiffVersion == 6 ? IndexLayout{16, true} : IndexLayout{12, false};
+      proc->Work.BiffVersion == 6 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
@@ -235,7 +240,7 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
     if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
       const uint16_t version = proc->Work.BiffVersion;  // 0 or 2 for BIFF2
       const bool biff2_layout = cursor.id == rec::kIndex2 || version == 0 || version == 2;
-      const IndexLayout layout = biff2_layout ? IndexLayout{8, false} : IndexLayout{12, false};
+      const IndexLayout layout = biff2_layout ? kIndexBiff2 : kIndexBiff3To5;
       uint32_t block = 0;
       if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
       MySeek(nullptr, static_cast<int32_t>(block), kBlockSeekSet, proc);
