@@ -4,7 +4,7 @@
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {

@@ -4,6 +4,7 @@
 #include "filter/format/fonts.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/cell_style_codes.h"
 
 namespace xl {
@@ -108,7 +109,7 @@ void DoDataCellStyle(const uint8_t* attributes, XlProc* proc) {
     SoBeginValueCell(3, x | kStyleTag, XfNumberFormat(x, proc) | kFormatTag, proc);
     return;
   }
-  if (proc->Work.BiffVersion != 2) {
+  if (proc->Work.BiffVersion != kVersionBiff2) {
     SoBeginValueCell(0, 0, 0, proc);
     SendAttributeBlock(attributes, proc);
     return;

@@ -2,6 +2,7 @@
 
 #include "filter/format/charsets.h"
 #include "filter/format/fonts.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -66,8 +67,7 @@ uint8_t ReadU8(RecCursor* cursor, XlProc* proc) {
 }  // namespace
 
 bool HasBiff5FontLayout(uint16_t id, const XlProc* proc) {
-  const uint16_t version = proc->Work.BiffVersion;
-  return id == 0x0031 && (version == 5 || version == 6);
+  return id == rec::kFont2 && IsWorkbookVersion(proc->Work.BiffVersion);
 }
 
 int32_t ReadFontFields(RecCursor* cursor, FontReadMode mode, FontEntry* slot, XlProc* proc) {

@@ -17,14 +17,13 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kBiff5 = 5;
-constexpr uint16_t kBiff8 = 6;
 constexpr uint32_t kFontCheckpoint = 11;
 // Font numbers are u16: the table ends before the count would wrap.
 constexpr uint32_t kLastFontNumber = 0xFFFE;
@@ -55,7 +54,7 @@ void SendByteName(uint32_t number, RecCursor* cursor, XlProc* proc) {
 // whose option byte says so are 16-bit; other names are bytes, a lead byte
 // of the workbook's double-byte set taking the byte after it.
 void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* proc) {
-  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   uint8_t length = 0;
   (void)GetRecU8(cursor, &length, proc);
   uint8_t options = 0;
@@ -96,9 +95,10 @@ void ReadTableFont(uint32_t number, RecCursor* cursor, XlProc* proc) {
     SendByteName(number, cursor, proc);
     return;
   }
-  if (w.BiffVersion == kBiff5 && w.WorkbookCharset == kCharsetShiftJis) slot.Charset = kCharsetShiftJis;
+  if (w.BiffVersion == kVersionBiff5 && w.WorkbookCharset == kCharsetShiftJis)
+    slot.Charset = kCharsetShiftJis;
   if (IsDoubleByteFontByte(charset_byte)) proc->Data.FontCharsetFound = slot.Charset;
-  if (w.BiffVersion == kBiff8) {
+  if (w.BiffVersion == kVersionBiff8) {
     slot.Charset = kCharsetUnicode;
     proc->Data.FontCharsetFound = kCharsetUnicode;
   }
@@ -156,7 +156,7 @@ void SendFontStyle(uint32_t number, XlProc* proc) {
   if (slot.Height / 10 != 0) SoSetFontSize(slot.Height / 10u, proc);
   TranslateFontAttribs(static_cast<uint16_t>(number & 0xFF), proc);
   PutTColorFromPal(number, proc);
-  SoSetCharset(proc->Work.BiffVersion == kBiff8 ? kCharsetUnicode : slot.Charset, proc);
+  SoSetCharset(proc->Work.BiffVersion == kVersionBiff8 ? kCharsetUnicode : slot.Charset, proc);
   SoCloseTag(kCellStyleTagClass, id, proc);
 }
 

@@ -23,6 +23,7 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/palettes.h"
 
 namespace xl {
@@ -46,7 +47,7 @@ void FillBuiltIn(const BuiltInPalette& palette, XlProc* proc) {
   w.PaletteCount = kBuiltInPaletteSize;
   if (!NewTable(kBuiltInPaletteSize, proc)) return;
   for (int i = 0; i < kBuiltInPaletteSize; ++i) w.PaletteTable[i] = ColorWord(palette[i]);
-  if (w.BiffVersion < 5) {
+  if (w.BiffVersion < kVersionBiff5) {
     w.PaletteTable[24] = kBlack;
     w.PaletteTable[25] = kWhite;
   }

@@ -34,7 +34,7 @@
 #include "filter/frame/sheet_prescan.h"
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/xl_proc.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -56,13 +56,13 @@ struct Outcome {
 uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
   switch (bof_id) {
     case rec::kBof2:
-      return version_word == 7 ? 0 : 2;
+      return version_word == rec::kBofVersion2Word7 ? kVersionBiff2Word7 : kVersionBiff2;
     case rec::kBof3:
-      return 3;
+      return kVersionBiff3;
     case rec::kBof4:
-      return 4;
+      return kVersionBiff4;
     default:
-      return version_word == 0x0500 ? 5 : 6;
+      return version_word == rec::kBofVersion5 ? kVersionBiff5 : kVersionBiff8;
   }
 }
 
@@ -151,7 +151,7 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
 void DoDimensions(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
   uint32_t first_row = 0, row_limit = 0;
-  if (proc->Work.BiffVersion == 6) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     if (GetRecU32(cursor, &first_row, proc) != 0 || GetRecU32(cursor, &row_limit, proc) != 0)
       return;
   } else {
@@ -170,8 +170,8 @@ void DoDimensions(RecCursor* cursor, XlProc* proc) {
   if (d.LastColumn == 0 && column_limit != 0) d.LastColumn = column_limit;
 
   const uint16_t version = proc->Work.BiffVersion;
-  if (version == 0 || version == 2 || version == 4) {
-    if (version == 4) SkipRecBytes(cursor, 2, proc);
+  if (IsBiff2Version(version) || version == kVersionBiff4) {
+    if (version == kVersionBiff4) SkipRecBytes(cursor, 2, proc);
     SkipRecRest(cursor, proc);
     uint16_t column = 0;
     uint32_t row = 0;
@@ -373,7 +373,7 @@ int32_t OpenSheet(XlProc* proc) {
     d.RecordLength = cursor.length;
     // A BIFF4 record of length 0 is passed over whatever its id: BIFF4 files
     // may carry zero-length records, an EOF among them, before their cells.
-    if (w.BiffVersion == 4 && cursor.length == 0) continue;
+    if (w.BiffVersion == kVersionBiff4 && cursor.length == 0) continue;
     outcome = Dispatch(&cursor, proc);
     if (outcome.step != Step::kGoOn) break;
     SkipRecRest(&cursor, proc);

@@ -26,6 +26,7 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/file_types.h"
 
@@ -47,8 +48,10 @@ struct IdentifierMap {
 };
 
 constexpr IdentifierMap kIdentifierMap[] = {
-    {1405, 2, 0}, {1415, 3, 1}, {1419, 4, 2},    {1424, 5, 3},    {1436, 4, 2},
-    {1437, 5, 3}, {1438, 6, 0}, {1529, 0x20, 6}, {1530, 0x30, 7}, {1531, 0x40, 8},
+    {1405, kVersionBiff2, 0},  {1415, kVersionBiff3, 1},  {1419, kVersionBiff4, 2},
+    {1424, kVersionBiff5, 3},  {1436, kVersionBiff4, 2},  {1437, kVersionBiff5, 3},
+    {1438, kVersionBiff8, 0},  {1529, kVersionChart2, 6}, {1530, kVersionChart3, 7},
+    {1531, kVersionChart4, 8},
 };
 
 const IdentifierMap* MapIdentifier(uint16_t id) {
@@ -145,7 +148,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
 
   info->flags = 1;
   info->charset = kCharsetUnknown;
-  w.BiffVersion = 2;
+  w.BiffVersion = kVersionBiff2;
   myioinit(proc);
 
   const IdentifierMap* map = MapIdentifier(file_id);

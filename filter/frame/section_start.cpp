@@ -35,6 +35,7 @@
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
@@ -57,13 +58,9 @@ constexpr uint32_t kHlinkFixedPart = rec::NeededLength(rec::kHlink, rec::kBiff8)
 constexpr uint32_t kLongSheetRows = 50000;
 constexpr uint32_t kPrintAreaSlack = 1000;
 
-bool IsBiff2(const XlProc* proc) {
-  return proc->Work.BiffVersion == 0 || proc->Work.BiffVersion == 2;
-}
+bool IsBiff2(const XlProc* proc) { return IsBiff2Version(proc->Work.BiffVersion); }
 
-bool IsWorkbook(const XlProc* proc) {
-  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
-}
+bool IsWorkbook(const XlProc* proc) { return IsWorkbookVersion(proc->Work.BiffVersion); }
 
 // The links of the coming sheet go into the row cache; the list is then freed.
 void LoadHyperlinks(XlProc* proc) {
@@ -158,8 +155,8 @@ void PutSheetName(XlProc* proc) {
   const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
   if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetUnknown, length,
-                   &handle, proc);
+  SoRegisterString(w.SheetName, w.BiffVersion == kVersionBiff8 ? kCharsetUtf16 : kCharsetUnknown,
+                   length, &handle, proc);
   SoSectionName(handle, 1, proc);
 }
 

@@ -13,12 +13,12 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kBiff8 = 6;
 constexpr uint32_t kDefineHeader = 14;
 constexpr uint32_t kDefineFooter = 22;
 constexpr uint8_t kWideUnits = 0x01;
@@ -88,7 +88,7 @@ HeaderFooterPartInfo MakeHeaderFooterPartInfo() {
 void ReadHeaderFooterChars(uint32_t length, XlProc* proc, HeaderFooterChars* out) {
   out->count = 0;
   uint32_t left = length;
-  if (proc->Work.BiffVersion == kBiff8) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     // Only the count's low byte counts: a header holds at most 255 characters.
     const int32_t count = TakeByte(&left, proc);
     const int32_t high = TakeByte(&left, proc);

@@ -17,7 +17,7 @@
 #include "filter/sheet/rows_columns/column_widths.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {

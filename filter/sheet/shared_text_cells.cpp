@@ -15,6 +15,7 @@
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/text_cells.h"
 #include "filter/sheet/value_cells.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 
 namespace xl {
@@ -23,7 +24,6 @@ namespace {
 constexpr uint8_t kOptWide = 0x01;
 constexpr uint8_t kOptExtension = 0x04;
 constexpr uint8_t kOptRich = 0x08;
-constexpr uint16_t kBiff8 = 6;
 // A count of 65535 sends no character.
 constexpr uint16_t kNoCharacters = 0xFFFF;
 
@@ -132,7 +132,7 @@ void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
   const bool wide_at_start = (chars.options & kOptWide) != 0;
   if (wide_at_start) SoSetCharset(kCharsetUnicode, proc);
   const bool yen_for_backslash =
-      proc->Work.BiffVersion == kBiff8 && proc->Work.WorkbookCharset == kCharsetShiftJis;
+      proc->Work.BiffVersion == kVersionBiff8 && proc->Work.WorkbookCharset == kCharsetShiftJis;
   if (count == kNoCharacters) return;
 
   for (uint32_t i = 0; i < count && !chars.spent;) {

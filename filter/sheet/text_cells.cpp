@@ -14,13 +14,13 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/value_cells.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
 constexpr uint32_t kCharsetUtf16 = 0x14B00000;
-constexpr uint16_t kBiff8 = 6;
 
 // A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
 constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
@@ -100,7 +100,7 @@ uint16_t DoXLString(XlProc* proc) {
   const bool biff2 = IsBiff2Text(d.RecordId);
   const uint32_t length = biff2 ? TakeCellU8(proc) : TakeCellU16(proc);
   bool wide = false;
-  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   if (biff8) {
     const uint8_t options = TakeCellU8(proc);
     wide = (options & kWideTextOptions) != 0;

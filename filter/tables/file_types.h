@@ -39,11 +39,4 @@ inline constexpr std::array<FileTypeEntry, 13> Xl5Id{{
 // rest), as the information entry point reports it.
 inline constexpr uint16_t kXlInitSize = 792;
 
-// BiffVersion of a workbook with a sheet table: BIFF5 (5) and BIFF8 (6).
-// BIFF2 to BIFF4 files (0, 2, 3, 4) hold one sheet; chart files are 0x20,
-// 0x30 and 0x40.
-inline constexpr bool IsWorkbookVersion(uint16_t biff_version) {
-  return biff_version == 5 || biff_version == 6;
-}
-
 }  // namespace xl

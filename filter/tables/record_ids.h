@@ -105,7 +105,8 @@ inline constexpr uint16_t kBofWorksheet = 0x0010;
 inline constexpr uint16_t kBofChart = 0x0020;
 inline constexpr uint16_t kBofWorkspace = 0x0100;
 
-// BOF version words of the BIFF5 (and BIFF7) and BIFF8 layouts.
+// BOF version words: a BIFF2 BOF may say 7; BIFF5 (and BIFF7) and BIFF8.
+inline constexpr uint16_t kBofVersion2Word7 = 7;
 inline constexpr uint16_t kBofVersion5 = 0x0500;
 inline constexpr uint16_t kBofVersion8 = 0x0600;
 

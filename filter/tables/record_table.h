@@ -12,6 +12,7 @@
 //
 // Versions are bits, so a BOF tells the version once and every lookup takes
 // it: kBiff2 ... kBiff8 (BIFF7 files write BIFF5 records, and read as kBiff5).
+// They are not the filter's BiffVersion values (biff_versions.h, kVersion...).
 #pragma once
 
 #include <array>

@@ -72,6 +72,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -175,7 +176,7 @@ bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
 // length cuts short keeps what it holds.
 void ReadSheetName(RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
-  const bool biff8 = w.BiffVersion == 6;
+  const bool biff8 = w.BiffVersion == kVersionBiff8;
   uint8_t count = 0, options = 0;
   if (GetRecU8(cursor, &count, proc) != 0) return;
   if (biff8 && GetRecU8(cursor, &options, proc) != 0) return;
@@ -220,7 +221,7 @@ void StartHere(const RecCursor& cursor, uint32_t reader_at, XlProc* proc) {
 
 // First row and row limit: u32 each in BIFF8, u16 each before.
 bool ReadRowPair(RecCursor* cursor, uint32_t* first, uint32_t* limit, XlProc* proc) {
-  if (proc->Work.BiffVersion == 6) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     return GetRecU32(cursor, first, proc) == 0 && GetRecU32(cursor, limit, proc) == 0;
   }
   uint16_t first16 = 0, limit16 = 0;

@@ -40,6 +40,7 @@
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -73,7 +74,7 @@ uint32_t ClampWidth(uint64_t twips) {
   return static_cast<uint32_t>(std::min<uint64_t>(twips, kMaxColumnWidth));
 }
 
-bool IsBiff2Code(const XlProc* proc) { return proc->Work.BiffVersion == 2; }
+bool IsBiff2Code(const XlProc* proc) { return proc->Work.BiffVersion == kVersionBiff2; }
 
 // The style of a column without COLINFO: none in a BIFF2 file, else XF 15.
 uint32_t PlainColumnStyle(const XlProc* proc) {

@@ -29,6 +29,7 @@
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 #include "filter/tables/record_table.h"
 
@@ -39,9 +40,7 @@ constexpr uint32_t kRowsPerBlock = 32;
 
 bool IsRowRecord(uint16_t id) { return id == rec::kRow2 || id == rec::kRow; }
 
-bool IsWorkbook(const XlProc* proc) {
-  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
-}
+bool IsWorkbook(const XlProc* proc) { return IsWorkbookVersion(proc->Work.BiffVersion); }
 
 // The entry every reader of ROW records starts from.
 RowCacheEntry RowTemplate(const XlProc* proc) {
@@ -212,8 +211,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
     SkipRecRest(&cursor, proc);
   }
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
-  const IndexLayout layout =
-      proc->Work.BiffVersion == 6 ? kIndexBiff8 : kIndexBiff3To5;
+  const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
@@ -238,8 +236,7 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
     if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
-      const uint16_t version = proc->Work.BiffVersion;  // 0 or 2 for BIFF2
-      const bool biff2_layout = cursor.id == rec::kIndex2 || version == 0 || version == 2;
+      const bool biff2_layout = cursor.id == rec::kIndex2 || IsBiff2Version(proc->Work.BiffVersion);
       const IndexLayout layout = biff2_layout ? kIndexBiff2 : kIndexBiff3To5;
       uint32_t block = 0;
       if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
