@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/common/so_attributes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
@@ -26,9 +27,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kTableFirstSize = 10;
-constexpr uint32_t kAttrProtection = 151;
-constexpr uint32_t kAttrWordWrap = 150;
-constexpr uint32_t kAttrOrientation = 149;
 constexpr uint32_t kAbortNoMemory = 0;
 constexpr uint32_t kFontSlotMask = 0xFF;
 
@@ -89,10 +87,10 @@ void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint
 
 // Output steps 8 to 14.
 void CloseStyle(const CellStyleDef& def, const XfStyleValues& v, XlProc* proc) {
-  SoSetAttribute(kAttrProtection, v.protection, 0, 0, proc);
+  SoSetAttribute(kSoAttrProtection, v.protection, 0, 0, proc);
   SoSetCellAlign(v.alignment, proc);
-  if (v.has_wrap) SoSetAttribute(kAttrWordWrap, v.wrap, 0, 0, proc);
-  if (v.has_orientation) SoSetAttribute(kAttrOrientation, v.orientation, 0, 0, proc);
+  if (v.has_wrap) SoSetAttribute(kSoAttrWordWrap, v.wrap, 0, 0, proc);
+  if (v.has_orientation) SoSetAttribute(kSoAttrOrientation, v.orientation, 0, 0, proc);
   if (v.has_fill) {
     SoSetFillPattern(v.fill.kind, v.fill.percent, proc);
     if (v.has_fill_colors) {

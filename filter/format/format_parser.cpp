@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/common/so_attributes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_sections.h"
 #include "filter/format/number_formats.h"
@@ -507,7 +508,7 @@ void SendConditionHeader(uint32_t identifier, const FormatSectionTable& table, X
   SoOpenTag(kNumberFormatTagClass, identifier, nullptr, proc);
   for (uint32_t i = 0; i < table.count; ++i) {
     const FormatSection& entry = table.entries[i];
-    SoSetAttribute(kFormatConditionAttribute, entry.op, 0, identifier + entry.flag, proc);
+    SoSetAttribute(kSoAttrFormatCondition, entry.op, 0, identifier + entry.flag, proc);
     if (entry.fractional != 0) {
       // The double in host byte order, then zeros: the 12-byte value record.
       alignas(8) std::array<uint8_t, 12> value{};

@@ -68,7 +68,6 @@ enum FormatElementCode : uint16_t {
 };
 
 // The attribute of a condition in the header.
-inline constexpr uint32_t kFormatConditionAttribute = 128;
 // SoCellValue types of a condition's number: a 32-bit integer, or a double
 // in host byte order when the number has a fractional part.
 inline constexpr uint32_t kConditionValueInteger = 13;

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/common/host_records.h"
+#include "core/common/so_attributes.h"
 #include "filter/drawing/support_filter_run.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -37,9 +38,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
-constexpr uint16_t kRowFlagsAttribute = 146;
-constexpr uint16_t kRowEndAttribute = 145;
-constexpr uint16_t kRowEndKind = 3;
 constexpr int32_t kStopAnswer = 1;
 constexpr uint32_t kPadRecordSize = 40;
 
@@ -170,7 +168,7 @@ void DropPendingBehindCursor(XlProc* proc) {
 bool SendEmptyPosition(XlProc* proc) {
   const XlData& d = proc->Data;
   const RowCacheEntry row = GetRowInfo(proc->Work.FileHandle, d.GridRow, proc);
-  if (row.RowFlags != 0) SoSetAttribute(kRowFlagsAttribute, row.RowFlags, 0, 0, proc);
+  if (row.RowFlags != 0) SoSetAttribute(kSoAttrRowFlags, row.RowFlags, 0, 0, proc);
   if (d.PendingCellRow <= d.LastRow) {
     if (row.Xf != kNoRowXf) {
       SoBeginEmptyCell(1, 1, row.Xf | kXfTag, 0, proc);
@@ -205,7 +203,7 @@ void Advance(uint16_t last, uint16_t last_column, XlProc* proc) {
   XlData& d = proc->Data;
   ++d.GridColumn;
   if (d.GridColumn > last_column || d.GridColumn > last) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
     ++d.GridRow;
     d.GridColumn = 0;
@@ -235,7 +233,7 @@ int32_t PassOverUnwantedSheet(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
   const XlData& d = proc->Data;
   if (d.GridColumn > w.first) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
   return HandleEOF(w.first, w.last, d.GridColumn, d.GridRow, pad, proc);

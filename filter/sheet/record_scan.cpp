@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/common/so_attributes.h"
 #include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -23,8 +24,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kAbortPastEnd = 1;
-constexpr uint16_t kRowEndAttribute = 145;
-constexpr uint16_t kRowEndKind = 3;
 
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
@@ -202,7 +201,7 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
   const bool row_open =
       d.GridColumn > *first || (d.GridColumn != 0 && d.PendingCellRow == d.GridRow);
   if (row_open) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
   // Noted before the walker moves the cursor on to the next section.

@@ -36,6 +36,7 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
+#include "core/common/so_attributes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
@@ -50,7 +51,6 @@ constexpr uint32_t kLabelCharset = 0x00030100;
 constexpr uint32_t kColumnFlags = 2;
 constexpr uint32_t kColumnFlagHidden = 4;
 constexpr uint16_t kColInfoHidden = 0x0001;  // COLINFO option bit 0; the other bits are not read
-constexpr uint32_t kColumnAttribute = 79;
 constexpr double kColdxPerTwip = 2.32;  // 1/256 character units per twip
 constexpr uint64_t kColWidthScale = 58;
 constexpr uint64_t kColWidthDivisor = 25600;  // 256 units per character x 100
@@ -102,7 +102,7 @@ void SendColumn(uint32_t column, uint32_t width, uint32_t flags, uint32_t style,
   uint32_t handle = 0;
   SoRegisterString(label, kLabelCharset, length, &handle, proc);
   SoColumnWidth(width, handle, flags, proc);
-  SoSetAttribute(kColumnAttribute, 1, 0, 0, proc);
+  SoSetAttribute(kSoAttrColumn, 1, 0, 0, proc);
   XlSectionData& s = proc->SectionData;
   s.ColumnDefaultXf[column] = style;
   s.ColumnWidths[column] = width | kColumnWidthKnown;
