@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
@@ -27,7 +28,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kTableFirstSize = 10;
-constexpr uint32_t kAbortNoMemory = 0;
 constexpr uint32_t kFontSlotMask = 0xFF;
 
 // Makes XfFormatTable hold entry `x` (below kMaxXfs), doubling its room;
@@ -50,7 +50,7 @@ bool TableCovers(uint32_t x, XlProc* proc) {
 // The open cannot go on: its blocks are released and the host is told.
 void FailForMemory(XlProc* proc) {
   MyCloseFile(proc);
-  SoAbort(kAbortNoMemory, proc);
+  SoAbort(kAbortFileClosed, proc);
 }
 
 // Stores the number format of XF `x` in the table, which covers it.

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
 #include "filter/format/font_record.h"
@@ -24,7 +25,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kFontCheckpoint = 11;
 // Font numbers are u16: the table ends before the count would wrap.
 constexpr uint32_t kLastFontNumber = 0xFFFE;
 constexpr uint32_t kNameRoom = 256;  // a name length is a byte
@@ -132,7 +132,7 @@ uint16_t TablePass(XlProc* proc) {
     }
     SkipRecRest(&cursor, proc);
     d.FontResumeOffset = MyTell(nullptr, proc);
-    stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    stop = static_cast<uint16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     if (stop != 0) break;
   }
   d.FontResumeNumber = static_cast<uint16_t>(n);
@@ -169,7 +169,7 @@ uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc) {
   if (*stop != 0) return kCharsetUnknown;
   for (uint32_t i = d.FontResumeNumber; i < d.FontTableEnd; i = NextFontNumber(i)) {
     SendFontStyle(i, proc);
-    *stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    *stop = static_cast<uint16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     d.FontResumeNumber = static_cast<uint16_t>(NextFontNumber(i));
     if (*stop != 0) break;
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_parser.h"
 #include "filter/frame/base/reader.h"
@@ -106,7 +107,7 @@ int16_t GetFormatInfo(XlProc* proc) {
     ReadFormatRecord(&cursor, k, proc);
     SkipRecRest(&cursor, proc);
     d.FormatResumeOffset = MyTell(nullptr, proc);
-    stop = static_cast<int16_t>(SoCheckpoint(kFormatCheckpoint, 0, proc));
+    stop = static_cast<int16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     ++k;
     if (stop != 0) break;
   }

@@ -20,6 +20,7 @@
 
 #include "core/common/host_records.h"
 #include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
 #include "filter/drawing/support_filter_run.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -38,7 +39,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
-constexpr int32_t kStopAnswer = 1;
 constexpr uint32_t kPadRecordSize = 40;
 
 struct Window {
@@ -179,7 +179,7 @@ bool SendEmptyPosition(XlProc* proc) {
       SoBeginEmptyCell(1, 1, style, 0, proc);
     }
   }
-  if (d.SheetHasObjects != 0) return SoCheckpoint(11, 0, proc) != 0;
+  if (d.SheetHasObjects != 0) return SoCheckpoint(kCheckpointTableEntry, 0, proc) != 0;
   return true;
 }
 
@@ -294,7 +294,7 @@ int32_t StreamReadSheet(XlProc* proc) {
       }
     }
     Advance(w.last, last_column, proc);
-    if (counted && SoCheckpoint(4, 0, proc) == kStopAnswer) return 0;
+    if (counted && SoCheckpoint(kCheckpointAfterCell, 0, proc) == kCheckpointStop) return 0;
   }
 }
 

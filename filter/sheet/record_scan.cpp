@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -23,7 +24,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kAbortPastEnd = 1;
 
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
