@@ -36,6 +36,7 @@
 #include "filter/frame/chart_file.h"
 
 #include "core/common/block_file.h"
+#include "core/common/host_types.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
@@ -160,9 +161,9 @@ int32_t OpenChart(XlProc* proc) {
         return 0;
       case Step::kFilePass:
         d.SheetReadMode = kReadModeFilePass;
-        return Refuse(-4, proc);
+        return Refuse(kVwPassword, proc);
       case Step::kEndOfData:
-        return Refuse(-2, proc);
+        return Refuse(kVwDamaged, proc);
     }
   }
 }

@@ -22,6 +22,7 @@
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
 // fields gives what it holds and never makes the pass read into the next.
+#include "core/common/host_types.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/globals_pass.h"
 
@@ -81,7 +82,7 @@ Outcome DoBof(RecCursor* cursor, XlProc* proc) {
   (void)GetRecU16(cursor, &type, proc);
   proc->Work.BiffVersion = BiffVersionOf(cursor->id, version);
   if (type != rec::kBofWorksheet && !IsWorkbookVersion(proc->Work.BiffVersion)) {
-    return {Step::kFail, -2};
+    return {Step::kFail, kVwDamaged};
   }
   return {};
 }
@@ -122,7 +123,8 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   switch (type) {
     case 0x0000:
     case 0x0001:
-      if (PrescanSheet(ordinal, bof_offset, type == 0x0001, proc) != 0) return {Step::kFail, -2};
+      if (PrescanSheet(ordinal, bof_offset, type == 0x0001, proc) != 0)
+        return {Step::kFail, kVwDamaged};
       break;
     case 0x0200: {
       const uint16_t section = d.SectionCount;
@@ -252,7 +254,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {};
     case rec::kFilePass:
       d.SheetReadMode = kReadModeFilePass;
-      return {Step::kFail, -4};
+      return {Step::kFail, kVwPassword};
     case rec::kFont2:
     case rec::kFont3:
       NoteFirst(&d.FontRecordsOffset, cursor->start);
@@ -388,12 +390,12 @@ int32_t OpenSheet(XlProc* proc) {
       if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
       break;
     case Step::kEof:
-      if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(-3, proc);
+      if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(kVwNothingToShow, proc);
       SkipRecRest(&cursor, proc);
-      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(kVwNothingToShow, proc);
       break;
     case Step::kEndOfData:
-      return Refuse(d.LastRow != 0 || d.LastColumn != 0 ? -2 : -3, proc);
+      return Refuse(d.LastRow != 0 || d.LastColumn != 0 ? kVwDamaged : kVwNothingToShow, proc);
     case Step::kGoOn:
       break;
   }
@@ -402,7 +404,7 @@ int32_t OpenSheet(XlProc* proc) {
   // the range OLESIZE names.
   if (w.OleSizePresent == 1) {
     while (static_cast<int16_t>(d.SheetNumber) != static_cast<int16_t>(w.ActiveSheetTab)) {
-      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(kVwNothingToShow, proc);
     }
     w.OleSizeRangeMode = 1;
   }

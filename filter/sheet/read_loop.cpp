@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/common/host_records.h"
+#include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
 #include "filter/drawing/support_filter_run.h"
@@ -244,7 +245,7 @@ int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t StreamReadSheet(XlProc* proc) {
   PadCellRecord pad{kPadRecordSize, 0};
   if (EndOfFilePending(proc)) return ResumeEOF(&pad, proc);
-  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return -1;
+  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return kVwEnd;
   SendMergedCells(proc);
 
   XlData& d = proc->Data;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
 #include "filter/frame/walker/chart_queue.h"
@@ -225,7 +226,7 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
   d.SheetReadMode = kReadScan;
   (void)TakeQueuedChart(proc);
   EndOfSectionPaddedFrom(pad_from, *last, pad, proc);
-  *result = -1;
+  *result = kVwEnd;
 }
 
 uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
@@ -240,7 +241,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
     switch (d.RecordId) {
       case rec::kEndOfData:
         SoAbort(kAbortPastEnd, proc);
-        *result = -1;
+        *result = kVwEnd;
         return 1;
       case rec::kBlank2:
       case rec::kBlank:

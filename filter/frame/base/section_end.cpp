@@ -12,6 +12,7 @@
 // not, sends exactly the padding cells still due and then checkpoint 2.
 #include "filter/frame/base/section_end.h"
 
+#include "core/common/host_types.h"
 #include "core/common/so_checkpoints.h"
 #include "filter/frame/base/so_call.h"
 
@@ -43,7 +44,7 @@ int32_t PadToEndOfFile(uint32_t next, uint16_t last, PadCellRecord* pad, XlProc*
   }
   d.EndingState = 0;
   SoCheckpoint(kCheckpointEndOfFile, 0, proc);
-  return -1;
+  return kVwEnd;
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ int32_t EndOfSectionPaddedFrom(uint32_t next_column, uint16_t last_column, PadCe
     SoCheckpoint(kCheckpointAfterCell, 0, proc);
   }
   SoCheckpoint(kCheckpointEndOfSection, 0, proc);
-  return -1;
+  return kVwEnd;
 }
 
 bool EndOfFilePending(const XlProc* proc) { return proc->Data.EndingState == kEndingPadding; }
