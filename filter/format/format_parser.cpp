@@ -21,17 +21,18 @@
 #include <string_view>
 
 #include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_sections.h"
 #include "filter/format/number_formats.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/palettes.h"
 
 namespace xl {
 namespace {
 
 // Colour words of the colour names.
-constexpr uint32_t kBlack = 0x02000000;
 constexpr uint32_t kBlue = 0x02FF0000;
 constexpr uint32_t kCyan = 0x02FFFF00;
 constexpr uint32_t kGreen = 0x0200FF00;
@@ -513,10 +514,10 @@ void SendConditionHeader(uint32_t identifier, const FormatSectionTable& table, X
       // The double in host byte order, then zeros: the 12-byte value record.
       alignas(8) std::array<uint8_t, 12> value{};
       std::memcpy(value.data(), &entry.real, sizeof entry.real);
-      SoCellValue(kConditionValueDouble, 0, value.data(), proc);
+      SoCellValue(kValueHostDouble, 0, value.data(), proc);
     } else {
       const std::array<uint32_t, 3> value = {entry.value, 0, 0};
-      SoCellValue(kConditionValueInteger, 0, value.data(), proc);
+      SoCellValue(kValueInteger, 0, value.data(), proc);
     }
   }
   SoCloseTag(kNumberFormatTagClass, 0, proc);

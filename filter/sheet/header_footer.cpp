@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/common/so_codes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
@@ -19,8 +20,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kDefineHeader = 14;
-constexpr uint32_t kDefineFooter = 22;
 constexpr uint8_t kWideUnits = 0x01;
 
 // The next byte of a record's data while `*left` bytes of it remain, or -1

@@ -27,21 +27,17 @@
 #include <cstring>
 
 #include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/header_footer.h"
+#include "filter/tables/palettes.h"
 
 namespace xl {
 namespace {
 
 
-constexpr uint32_t kControlLineBreak = 5;
-constexpr uint32_t kControlPage = 8;
-constexpr uint32_t kControlDate = 9;
-constexpr uint32_t kControlTime = 10;
-constexpr uint32_t kControlEndOfPart = 13;
 
-constexpr uint32_t kBlack = 0x02000000;
 
 constexpr uint32_t kSizeDigits = 3;
 
@@ -98,7 +94,7 @@ void OpenPart(uint32_t alignment, PartState* state, XlProc* proc) {
 
 void ClosePart(PartState* state, XlProc* proc) {
   SoCloseTag(kHeaderFooterPartTag, state->part_id, proc);
-  SoEmitControl(kControlEndOfPart, proc);
+  SoEmitControl(kControlEndOfText, proc);
   state->open = false;
 }
 

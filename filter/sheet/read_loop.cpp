@@ -22,6 +22,7 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "core/common/so_codes.h"
 #include "filter/drawing/support_filter_run.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -172,7 +173,7 @@ bool SendEmptyPosition(XlProc* proc) {
   if (row.RowFlags != 0) SoSetAttribute(kSoAttrRowFlags, row.RowFlags, 0, 0, proc);
   if (d.PendingCellRow <= d.LastRow) {
     if (row.Xf != kNoRowXf) {
-      SoBeginEmptyCell(1, 1, row.Xf | kXfTag, 0, proc);
+      SoBeginEmptyCell(1, 1, row.Xf | kStyleTag, 0, proc);
     } else if (const uint32_t style = ColumnDefaultStyle(d.GridColumn, proc);
                style == kNoColumnStyle) {
       SoBeginEmptyCell(1, 0, 0, 0, proc);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
@@ -87,7 +88,7 @@ uint16_t DoXLRString(XlProc* proc) {
     font = run_font;
     SelectTextRunFont(font, false, proc);
   }
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   SeekToOffset(r.end, proc);
   d.RecordLength = 0;
   return 1;

@@ -7,6 +7,7 @@
 // byte (which may switch the width), the run walk crosses it without one.
 #include <cstdint>
 
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/shared_strings.h"
@@ -36,8 +37,6 @@ constexpr uint32_t kYen = 0xA5;
 constexpr uint32_t kFirstDroppedSpace = 0x2001;
 constexpr uint32_t kLastDroppedSpace = 0x200E;
 
-constexpr uint32_t kControlTab = 1;
-constexpr uint32_t kControlLineFeed = 5;
 
 struct CharacterWalk {
   SstWalk walk;
@@ -100,7 +99,7 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
   if (c == kTab) {
     SoEmitControl(kControlTab, proc);
   } else if (c == kLineFeed) {
-    SoEmitControl(kControlLineFeed, proc);
+    SoEmitControl(kControlLineBreak, proc);
   } else if (c < 0x20 || (c >= kFirstDroppedSpace && c <= kLastDroppedSpace)) {
     // carriage returns, other controls and the dropped spaces: nothing
   } else if (c == kBackslash && yen_for_backslash) {
@@ -183,7 +182,7 @@ uint16_t DoSSTString(XlProc* proc) {
   const bool tagged = OpenCellLinkTag(proc);
   d.TextXfKey = d.CellXfIndex;
   SendSharedString(*entry, proc);
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   if (tagged) CloseCellLinkTag(proc);
   return 1;
 }

@@ -128,7 +128,7 @@ uint16_t DoXLString(XlProc* proc) {
     SkipCellRest(proc);
     if (!biff8 || left == 0 || !EnterContinue(&wide, proc)) break;
   }
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   return 1;
 }
 

@@ -37,6 +37,7 @@
 
 #include "core/common/block_file.h"
 #include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
@@ -49,7 +50,6 @@ namespace {
 
 constexpr uint32_t kLabelCharset = 0x00030100;
 constexpr uint32_t kColumnFlags = 2;
-constexpr uint32_t kColumnFlagHidden = 4;
 constexpr uint16_t kColInfoHidden = 0x0001;  // COLINFO option bit 0; the other bits are not read
 constexpr double kColdxPerTwip = 2.32;  // 1/256 character units per twip
 constexpr uint64_t kColWidthScale = 58;
@@ -148,7 +148,7 @@ bool ReadColInfo(RecCursor* cursor, ColumnRun* run, XlProc* proc) {
   // coldx / 2.32 in double precision, the fraction dropped: at most 28248.
   run->width = ClampWidth(static_cast<uint64_t>(coldx / kColdxPerTwip));
   run->flags = kColumnFlags | ((options & kColInfoHidden) != 0 ? kColumnFlagHidden : 0);
-  run->style = kXfTag | xf;
+  run->style = kStyleTag | xf;
   return true;
 }
 
