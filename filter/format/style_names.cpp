@@ -20,12 +20,12 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kXfIndexMask = 0x0FFF;
 constexpr uint16_t kBuiltInFlag = 0x8000;
 constexpr uint8_t kWideCharacters = 0x01;
@@ -127,7 +127,9 @@ void FindAndRegister(uint32_t xf_index, uint32_t* name_handle, XlProc* proc) {
     std::size_t length = 0;
     const bool named = (xf_field & kBuiltInFlag) != 0 ? ReadBuiltInName(&cursor, &name, &length, proc)
                                                       : ReadUserName(&cursor, &name, &length, proc);
-    if (named) SoRegisterString(name.data(), kCharsetUtf16, static_cast<uint32_t>(length), name_handle, proc);
+    if (named)
+      SoRegisterString(name.data(), kCharsetUnicode, static_cast<uint32_t>(length), name_handle,
+                       proc);
     return;
   }
 }

@@ -37,7 +37,6 @@ constexpr uint32_t kRowTableInitial = 32;
 constexpr uint32_t kXfFormatInitial = 10;
 constexpr uint16_t kEmbeddedChartInitial = 128;
 constexpr uint32_t kHeaderViewOffset = 128;
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kDefaultRowHeightTwips = 255;
 
 // How the open reads each accepted identifier.
@@ -154,7 +153,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   const IdentifierMap* map = MapIdentifier(file_id);
   if (map == nullptr) return Fail(kVwDamaged, proc);
   w.BiffVersion = map->biff_version;
-  if (file_id == 1438) info->charset = kCharsetUtf16;
+  if (file_id == 1438) info->charset = kCharsetUnicode;
   std::memset(info->type_name, 0, sizeof info->type_name);
   std::strncpy(info->type_name, Xl5Id[map->name_entry].name, sizeof info->type_name - 1);
 

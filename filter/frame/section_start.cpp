@@ -46,7 +46,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint32_t kDateBase1900 = 2415020;  // Julian day numbers of the date systems' origins
 constexpr uint32_t kDateBase1904 = 2416482;
 constexpr uint32_t kLetterWidth = 12240;  // twips
@@ -154,7 +153,7 @@ void PutSheetName(XlProc* proc) {
   const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
   if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == kVersionBiff8 ? kCharsetUtf16 : kCharsetUnknown,
+  SoRegisterString(w.SheetName, w.BiffVersion == kVersionBiff8 ? kCharsetUnicode : kCharsetUnknown,
                    length, &handle, proc);
   SoSectionName(handle, 1, proc);
 }

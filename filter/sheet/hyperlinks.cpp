@@ -19,11 +19,11 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/hyperlink_record.h"
+#include "filter/tables/code_pages.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 
 // The two blocks of one call, released together.
 struct LinkBlocks {
@@ -46,7 +46,7 @@ uint32_t BytesInFile(uint32_t start, uint32_t length, const XlProc* proc) {
 }
 
 void RegisterText(std::span<const uint16_t> text, uint32_t* handle, XlProc* proc) {
-  SoRegisterString(text.data(), kCharsetUtf16, static_cast<uint32_t>(text.size()), handle, proc);
+  SoRegisterString(text.data(), kCharsetUnicode, static_cast<uint32_t>(text.size()), handle, proc);
 }
 
 uint32_t RegisterLinkString(std::span<const uint8_t> data, const LinkString& string, std::span<uint16_t> work,

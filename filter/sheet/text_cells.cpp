@@ -15,12 +15,12 @@
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/value_cells.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 
 // A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
 constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
@@ -104,7 +104,7 @@ uint16_t DoXLString(XlProc* proc) {
   if (biff8) {
     const uint8_t options = TakeCellU8(proc);
     wide = (options & kWideTextOptions) != 0;
-    SoSetCharset(kCharsetUtf16, proc);
+    SoSetCharset(kCharsetUnicode, proc);
   }
   if (biff2) {
     DoTextCellStyle(proc->Work.Biff2CellAttr, proc);

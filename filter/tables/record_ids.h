@@ -99,6 +99,11 @@ inline constexpr uint16_t kBegin = 0x1033;
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;
 
+// Office Drawing records inside MSODRAWING: the version nibble of a container
+// (its children follow in its body) and the record type of an object's anchor.
+inline constexpr uint16_t kDrawingContainerVersion = 0x000F;
+inline constexpr uint16_t kDrawingClientAnchor = 0xF010;
+
 // BOF type words.
 inline constexpr uint16_t kBofGlobals = 0x0005;
 inline constexpr uint16_t kBofWorksheet = 0x0010;
