@@ -1,7 +1,7 @@
 // The selector words of the text, cell and tag routines: SoEmitControl
 // codes, SoCellValue types and modifier, SoValueCode codes, the classes and
-// kinds of SoOpenTag and SoCloseTag, the SoColumnWidth flags and the
-// SoDefineHeaderFooter kinds. (The attribute routines' selectors are in
+// kinds of SoOpenTag and SoCloseTag, the SoSetTextColor and SoColumnWidth
+// selectors and the SoDefineHeaderFooter kinds. (The attribute routines' selectors are in
 // so_attributes.h, the checkpoint codes in so_checkpoints.h.)
 #pragma once
 
@@ -42,6 +42,10 @@ inline constexpr uint32_t kTagKindMask = 0xFF000000;
 inline constexpr uint32_t kFormatTag = 0x01000000;     // a number format
 inline constexpr uint32_t kStyleTag = 0x02000000;      // a cell style: an XF
 inline constexpr uint32_t kFontStyleTag = 0x04000000;  // a font style
+
+// SoSetTextColor(which, colour): a colour of its own, or the automatic one.
+inline constexpr uint32_t kTextColorGiven = 0;
+inline constexpr uint32_t kTextColorAutomatic = 1;
 
 // SoColumnWidth(width, label, flags): the flags.
 inline constexpr uint32_t kColumnFlagHidden = 4;

@@ -8,6 +8,7 @@
 
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
@@ -77,7 +78,7 @@ void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint
   TranslateFontAttribs(static_cast<uint16_t>(slot), proc);
   if (layout == XfLayout::kBiff2) {
     uint32_t color = 0;
-    if (Biff2TextColor(font.ColorIndex, &color)) SoSetTextColor(0, color, proc);
+    if (Biff2TextColor(font.ColorIndex, &color)) SoSetTextColor(kTextColorGiven, color, proc);
   } else {
     PutTColorFromPal(slot, proc);
   }

@@ -132,7 +132,7 @@ void PaletteColour(const Pass<Char>& pass, uint32_t n) {
   const XlWorkState& w = pass.proc->Work;
   if (w.PaletteCount == 0 || w.PaletteTable == nullptr) return;
   if (n >= w.PaletteCount) n %= w.PaletteCount;
-  SoSetTextColor(0, w.PaletteTable[n], pass.proc);
+  SoSetTextColor(kTextColorGiven, w.PaletteTable[n], pass.proc);
 }
 
 // Color followed by a palette number and "]": the five letters, the
@@ -197,7 +197,7 @@ void ColourName(Pass<Char>* pass) {
     default:
       return;
   }
-  SoSetTextColor(0, colour, pass->proc);
+  SoSetTextColor(kTextColorGiven, colour, pass->proc);
   pass->pos += consumed;
 }
 

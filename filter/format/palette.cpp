@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/common/so_codes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -144,9 +145,9 @@ uint32_t PaletteColorWord(uint32_t index, const XlProc* proc) {
 void PutTColorFromPal(uint32_t font, XlProc* proc) {
   const uint16_t index = proc->Work.FontTable[font & 0xFF].ColorIndex;
   if (index == kAutomaticColorIndex) {
-    SoSetTextColor(1, PaletteColorWord(0, proc), proc);
+    SoSetTextColor(kTextColorAutomatic, PaletteColorWord(0, proc), proc);
   } else {
-    SoSetTextColor(0, PaletteColorWord(index, proc), proc);
+    SoSetTextColor(kTextColorGiven, PaletteColorWord(index, proc), proc);
   }
 }
 

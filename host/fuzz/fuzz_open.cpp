@@ -27,6 +27,7 @@
 #include <span>
 #include <vector>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/entry_points.h"
 #include "host/file_type.h"
 #include "host/filter_reader_offset.h"
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::Script script;
   script.keep_lines = false;
   script.max_calls_per_part = 1u << 16;
-  script.checkpoints.push_back(host::CheckpointRule{4, 7, 1});  // stop now and then
+  script.checkpoints.push_back(
+      host::CheckpointRule{kCheckpointAfterCell, 7, kCheckpointStop});  // stop now and then
   host::ProtocolOptions options;
   options.save_at_stops = options.restore_at_stops = true;
 
