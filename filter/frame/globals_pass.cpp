@@ -121,12 +121,13 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   // Sheets beyond the directory's room are never shown.
   if (ordinal > kMaxSheets) return {};
   switch (type) {
-    case 0x0000:
-    case 0x0001:
-      if (PrescanSheet(ordinal, bof_offset, type == 0x0001, proc) != 0)
-        return {Step::kFail, kVwDamaged};
+    case rec::kSheetTypeWorksheet:
+    case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {
+      const bool hidden = type == (rec::kSheetTypeWorksheet | rec::kVisibilityHidden);
+      if (PrescanSheet(ordinal, bof_offset, hidden, proc) != 0) return {Step::kFail, kVwDamaged};
       break;
-    case 0x0200: {
+    }
+    case rec::kSheetTypeChart: {
       const uint16_t section = d.SectionCount;
       if (CountSection(proc)) {
         proc->Work.XlChartSheetBitmap[section / 32] |= 1u << (section % 32);
@@ -134,12 +135,12 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
       }
       break;
     }
-    case 0x0101:
-    case 0x0102:
+    case rec::kSheetTypeMacro | rec::kVisibilityHidden:
+    case rec::kSheetTypeMacro | rec::kVisibilityVeryHidden:
       d.SheetKinds[ordinal] = kSheetHiddenMacro;
       break;
-    case 0x0600:
-    case 0x0601:
+    case rec::kSheetTypeModule:
+    case rec::kSheetTypeModule | rec::kVisibilityHidden:
       d.SheetKinds[ordinal] = kSheetModule;
       break;
     default:

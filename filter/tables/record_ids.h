@@ -99,6 +99,17 @@ inline constexpr uint16_t kBegin = 0x1033;
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;
 
+// BOUNDSHEET type word: the sheet type in the high byte, the visibility in
+// the low one.
+inline constexpr uint16_t kSheetTypeMask = 0x0F00;
+inline constexpr uint16_t kSheetTypeWorksheet = 0x0000;
+inline constexpr uint16_t kSheetTypeMacro = 0x0100;
+inline constexpr uint16_t kSheetTypeChart = 0x0200;
+inline constexpr uint16_t kSheetTypeModule = 0x0600;
+inline constexpr uint16_t kVisibilityMask = 0x0003;
+inline constexpr uint16_t kVisibilityHidden = 1;
+inline constexpr uint16_t kVisibilityVeryHidden = 2;
+
 // Office Drawing records inside MSODRAWING: the version nibble of a container
 // (its children follow in its body) and the record type of an object's anchor.
 inline constexpr uint16_t kDrawingContainerVersion = 0x000F;

@@ -78,13 +78,6 @@
 namespace xl {
 namespace {
 
-// BOUNDSHEET type word: sheet type in the high byte, visibility in the low.
-constexpr uint16_t kSheetTypeMask = 0x0F00;
-constexpr uint16_t kSheetTypeWorksheet = 0x0000;
-constexpr uint16_t kSheetTypeChart = 0x0200;
-constexpr uint16_t kVisibilityMask = 0x0003;
-constexpr uint16_t kVeryHidden = 2;
-
 constexpr uint32_t kNoColumn = 0xFFFFFFFF;
 
 uint8_t KindOf(uint16_t ordinal, const XlProc* proc) {
@@ -539,10 +532,10 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
       GetRecU16(boundsheet, &type_word, proc) != 0) {
     return false;
   }
-  const uint16_t sheet_type = type_word & kSheetTypeMask;
-  if ((sheet_type == kSheetTypeWorksheet || sheet_type == kSheetTypeChart) &&
-      (type_word & kVisibilityMask) != kVeryHidden) {
-    if (sheet_type == kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
+  const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
+  if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
+      (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {
+    if (sheet_type == rec::kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
     ReadSheetName(boundsheet, proc);
   }
   SheetScan scan;
