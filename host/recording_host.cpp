@@ -317,7 +317,7 @@ void On(IdTag<kSoQueryHost>, SoUser user1, SoUser user2, uint32_t query, uint32_
   if (rec == nullptr) return;
   Builder b = Start(rec, kSoQueryHost);
   AddArg(&b, 0, query);
-  if (query == 1) {
+  if (query == kQueryWantedColumns) {
     const Script& s = rec->script;
     HandOut(&b, 1, answer, s.first_column | (static_cast<uint32_t>(s.last_column) << 16));
   } else {

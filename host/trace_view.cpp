@@ -184,12 +184,12 @@ void StepCellStyle(const RecordedCall& call, ViewWalk* walk, ViewSection* sectio
 }
 
 uint32_t FormatOf(uint32_t flags, uint32_t format) {
-  if ((flags & 2) == 0 || (format & kTagKindMask) != kFormatTag) return kNoFormat;
+  if ((flags & kCellFormatGiven) == 0 || (format & kTagKindMask) != kFormatTag) return kNoFormat;
   return format & 0xFFFF;
 }
 
 uint32_t XfOf(uint32_t flags, uint32_t style) {
-  if ((flags & 1) == 0 || (style & kTagKindMask) != kStyleTag) return kNoXf;
+  if ((flags & kCellStyleGiven) == 0 || (style & kTagKindMask) != kStyleTag) return kNoXf;
   return style & 0x00FFFFFF;
 }
 

@@ -1,7 +1,8 @@
 // The selector words of the text, cell and tag routines: SoEmitControl
 // codes, SoCellValue types and modifier, SoValueCode codes, the classes and
 // kinds of SoOpenTag and SoCloseTag, the SoSetTextColor and SoColumnWidth
-// selectors and the SoDefineHeaderFooter kinds. (The attribute routines' selectors are in
+// selectors, the cell flags, the SoQueryHost queries and the
+// SoDefineHeaderFooter kinds. (The attribute routines' selectors are in
 // so_attributes.h, the checkpoint codes in so_checkpoints.h.)
 #pragma once
 
@@ -42,6 +43,17 @@ inline constexpr uint32_t kTagKindMask = 0xFF000000;
 inline constexpr uint32_t kFormatTag = 0x01000000;     // a number format
 inline constexpr uint32_t kStyleTag = 0x02000000;      // a cell style: an XF
 inline constexpr uint32_t kFontStyleTag = 0x04000000;  // a font style
+
+// SoBeginEmptyCell(count, flags, style, format), SoBeginTextCell(flags,
+// style, format) and SoBeginValueCell(flags, style, format): which of the
+// style and format words are given.
+inline constexpr uint32_t kCellStyleGiven = 1;
+inline constexpr uint32_t kCellFormatGiven = 2;
+inline constexpr uint32_t kCellStyleAndFormat = kCellStyleGiven | kCellFormatGiven;
+
+// SoQueryHost(query, &answer): the wanted columns, first in the low half
+// of the answer and last in the high half.
+inline constexpr uint32_t kQueryWantedColumns = 1;
 
 // SoSetTextColor(which, colour): a colour of its own, or the automatic one.
 inline constexpr uint32_t kTextColorGiven = 0;

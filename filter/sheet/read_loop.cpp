@@ -52,7 +52,7 @@ struct Window {
 // An OLESIZE range widens the wanted columns and its own rows to the sheet's.
 Window WantedColumns(XlProc* proc) {
   uint32_t answer = kAllColumns;
-  SoQueryHost(1, &answer, proc);
+  SoQueryHost(kQueryWantedColumns, &answer, proc);
   Window w{static_cast<uint16_t>(answer & 0xFFFF), static_cast<uint16_t>(answer >> 16)};
   XlWorkState& work = proc->Work;
   if (work.OleSizeRangeMode != 0) {
@@ -173,12 +173,12 @@ bool SendEmptyPosition(XlProc* proc) {
   if (row.RowFlags != 0) SoSetAttribute(kSoAttrRowFlags, row.RowFlags, 0, 0, proc);
   if (d.PendingCellRow <= d.LastRow) {
     if (row.Xf != kNoRowXf) {
-      SoBeginEmptyCell(1, 1, row.Xf | kStyleTag, 0, proc);
+      SoBeginEmptyCell(1, kCellStyleGiven, row.Xf | kStyleTag, 0, proc);
     } else if (const uint32_t style = ColumnDefaultStyle(d.GridColumn, proc);
                style == kNoColumnStyle) {
       SoBeginEmptyCell(1, 0, 0, 0, proc);
     } else {
-      SoBeginEmptyCell(1, 1, style, 0, proc);
+      SoBeginEmptyCell(1, kCellStyleGiven, style, 0, proc);
     }
   }
   if (d.SheetHasObjects != 0) return SoCheckpoint(kCheckpointTableEntry, 0, proc) != 0;

@@ -63,7 +63,8 @@ uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t sto
 uint16_t DoXLRString(XlProc* proc) {
   XlData& d = proc->Data;
   ReadCellStyle(false, proc);
-  SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+  SoBeginTextCell(kCellStyleAndFormat, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag,
+                  proc);
   const uint32_t declared = TakeCellU16(proc);
   RichTextRecord r{};
   r.text = MyTell(nullptr, proc);

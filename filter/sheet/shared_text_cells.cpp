@@ -175,10 +175,10 @@ uint16_t DoSSTString(XlProc* proc) {
   SkipCellRest(proc);
   const XlSstIndexEntry* entry = index < proc->Work.SstCount ? SstEntry(index, proc) : nullptr;
   if (entry == nullptr) {
-    SoBeginEmptyCell(1, 1, d.CellXfIndex | kStyleTag, 0, proc);
+    SoBeginEmptyCell(1, kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
     return 1;
   }
-  SoBeginTextCell(1, d.CellXfIndex | kStyleTag, 0, proc);
+  SoBeginTextCell(kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
   const bool tagged = OpenCellLinkTag(proc);
   d.TextXfKey = d.CellXfIndex;
   SendSharedString(*entry, proc);

@@ -109,7 +109,8 @@ uint16_t DoXLString(XlProc* proc) {
   if (biff2) {
     DoTextCellStyle(proc->Work.Biff2CellAttr, proc);
   } else {
-    SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+    SoBeginTextCell(kCellStyleAndFormat, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag,
+                    proc);
     d.TextXfKey = d.CellXfIndex;
   }
   // The text is sent as far as the record holds it; a BIFF8 text goes on in
