@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "filter/tables/file_types.h"
 #include "filter/tables/record_ids.h"
 
 namespace host {
@@ -52,17 +53,17 @@ uint16_t Compound(BlockFile* file, std::string* how) {
   if (file->open != nullptr) {
     if (StreamOpens(file, "Workbook")) {
       *how = "compound file with a Workbook stream";
-      return 1438;
+      return xl::kFileIdBiff8;
     }
     for (const char* name : {"Book", "BOOK"}) {
       if (StreamOpens(file, name)) {
         *how = std::string("compound file with a ") + name + " stream";
-        return 1424;
+        return xl::kFileIdBiff5;
       }
     }
   }
   *how = "compound file without a workbook stream";
-  return 1438;
+  return xl::kFileIdBiff8;
 }
 
 uint16_t ByBof(const BofStart& bof, std::string* how) {
@@ -70,20 +71,20 @@ uint16_t ByBof(const BofStart& bof, std::string* how) {
   switch (bof.id) {
     case rec::kBof2:
       *how = chart ? "BIFF2 chart" : "BIFF2 worksheet";
-      return chart ? 1529 : 1405;
+      return chart ? xl::kFileIdChart2 : xl::kFileIdBiff2;
     case rec::kBof3:
       *how = chart ? "BIFF3 chart" : "BIFF3 worksheet";
-      return chart ? 1530 : 1415;
+      return chart ? xl::kFileIdChart3 : xl::kFileIdBiff3;
     case rec::kBof4:
       *how = chart ? "BIFF4 chart" : "BIFF4 worksheet";
-      return chart ? 1531 : 1419;
+      return chart ? xl::kFileIdChart4 : xl::kFileIdBiff4;
     default:
       if (bof.length >= 2 && bof.version == rec::kBofVersion8) {
         *how = "BIFF8 stream";
-        return 1438;
+        return xl::kFileIdBiff8;
       }
       *how = "BIFF5 stream";
-      return 1424;
+      return xl::kFileIdBiff5;
   }
 }
 
@@ -100,7 +101,7 @@ uint16_t FileTypeIdentify(BlockFile* file, std::string* how) {
   } else if (ReadBofStart(file, 0, &bof) && rec::IsBof(bof.id)) {
     id = ByBof(bof, how);
   } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == rec::kBof4 || bof.id == rec::kBof)) {
-    id = bof.id == rec::kBof4 ? 1436 : 1437;
+    id = bof.id == rec::kBof4 ? xl::kFileIdBiff4Headed : xl::kFileIdBiff5Headed;
     *how = bof.id == rec::kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
   }
   if (file->seek != nullptr) file->seek(file, kBlockSeekSet, 0);

@@ -29,6 +29,7 @@
 
 #include "core/common/so_checkpoints.h"
 #include "filter/frame/entry_points.h"
+#include "filter/tables/file_types.h"
 #include "host/file_type.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
@@ -39,9 +40,6 @@ namespace {
 // About a fifth of a second a run in a release build (58 million calls
 // took 3 s): the costliest legitimate input stays far inside -timeout.
 constexpr uint64_t kFuzzCallCap = 4'000'000;
-
-constexpr uint16_t kFileIds[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
-                                 1530, 1531, 1438, 1446, 1448, 1451};
 
 }  // namespace
 
@@ -62,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::MemFile probe;
   host::MemFileInit(&probe, bytes);
   const uint16_t found = host::FileTypeIdentify(&probe.file, nullptr);
-  const uint16_t picked = kFileIds[size % std::size(kFileIds)];
+  const uint16_t picked = xl::Xl5Id[size % xl::Xl5Id.size()].id;
   std::vector<uint16_t> ids;
   if (found != host::kFileTypeUnknown) ids.push_back(found);
   if (picked != found) ids.push_back(picked);
