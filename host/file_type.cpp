@@ -4,15 +4,14 @@
 
 #include <cstring>
 
+#include "filter/tables/file_types.h"
+#include "filter/tables/record_ids.h"
+
 namespace host {
 namespace {
 
-constexpr uint16_t kBof2 = 0x0009;
-constexpr uint16_t kBof3 = 0x0209;
-constexpr uint16_t kBof4 = 0x0409;
-constexpr uint16_t kBof5 = 0x0809;
-constexpr uint16_t kBofTypeChart = 0x0020;
-constexpr uint16_t kBiff8Version = 0x0600;
+namespace rec = xl::rec;
+
 constexpr int32_t kHeaderSize = 128;
 
 // The first words of a BOF record.
@@ -40,8 +39,6 @@ bool ReadBofStart(BlockFile* file, int32_t offset, BofStart* bof) {
   return true;
 }
 
-bool IsBof(uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof5; }
-
 bool StreamOpens(BlockFile* file, const char* name) {
   BlockNamedOpen request{};
   request.parent = file;
@@ -56,38 +53,38 @@ uint16_t Compound(BlockFile* file, std::string* how) {
   if (file->open != nullptr) {
     if (StreamOpens(file, "Workbook")) {
       *how = "compound file with a Workbook stream";
-      return 1438;
+      return xl::kFileIdBiff8;
     }
     for (const char* name : {"Book", "BOOK"}) {
       if (StreamOpens(file, name)) {
         *how = std::string("compound file with a ") + name + " stream";
-        return 1424;
+        return xl::kFileIdBiff5;
       }
     }
   }
   *how = "compound file without a workbook stream";
-  return 1438;
+  return xl::kFileIdBiff8;
 }
 
 uint16_t ByBof(const BofStart& bof, std::string* how) {
-  const bool chart = bof.length >= 4 && bof.type == kBofTypeChart;
+  const bool chart = bof.length >= 4 && bof.type == rec::kBofChart;
   switch (bof.id) {
-    case kBof2:
+    case rec::kBof2:
       *how = chart ? "BIFF2 chart" : "BIFF2 worksheet";
-      return chart ? 1529 : 1405;
-    case kBof3:
+      return chart ? xl::kFileIdChart2 : xl::kFileIdBiff2;
+    case rec::kBof3:
       *how = chart ? "BIFF3 chart" : "BIFF3 worksheet";
-      return chart ? 1530 : 1415;
-    case kBof4:
+      return chart ? xl::kFileIdChart3 : xl::kFileIdBiff3;
+    case rec::kBof4:
       *how = chart ? "BIFF4 chart" : "BIFF4 worksheet";
-      return chart ? 1531 : 1419;
+      return chart ? xl::kFileIdChart4 : xl::kFileIdBiff4;
     default:
-      if (bof.length >= 2 && bof.version == kBiff8Version) {
+      if (bof.length >= 2 && bof.version == rec::kBofVersion8) {
         *how = "BIFF8 stream";
-        return 1438;
+        return xl::kFileIdBiff8;
       }
       *how = "BIFF5 stream";
-      return 1424;
+      return xl::kFileIdBiff5;
   }
 }
 
@@ -101,11 +98,11 @@ uint16_t FileTypeIdentify(BlockFile* file, std::string* how) {
   BofStart bof;
   if (file->info != nullptr && file->info(file, kBlockInfoIsCompound, nullptr) == 0) {
     id = Compound(file, how);
-  } else if (ReadBofStart(file, 0, &bof) && IsBof(bof.id)) {
+  } else if (ReadBofStart(file, 0, &bof) && rec::IsBof(bof.id)) {
     id = ByBof(bof, how);
-  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == kBof4 || bof.id == kBof5)) {
-    id = bof.id == kBof4 ? 1436 : 1437;
-    *how = bof.id == kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
+  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == rec::kBof4 || bof.id == rec::kBof)) {
+    id = bof.id == rec::kBof4 ? xl::kFileIdBiff4Headed : xl::kFileIdBiff5Headed;
+    *how = bof.id == rec::kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
   }
   if (file->seek != nullptr) file->seek(file, kBlockSeekSet, 0);
   return id;

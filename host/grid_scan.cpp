@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 8;       // nested substreams kept apart; deeper ones share
 constexpr std::size_t kHeaderOffset = 128;  // a header some files carry before the stream
-constexpr uint64_t kClientAnchor = 0xF010;  // the Office Drawing record of an object's anchor
 
 // The largest row and column seen, as counts (index + 1).
 struct Extent {
@@ -65,13 +64,13 @@ void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
     const uint64_t type = U16(body, at + 2);
     const uint64_t length = U32(body, at + 4);
     at += 8;
-    if (type == kClientAnchor) {
+    if (type == rec::kDrawingClientAnchor) {
       if (body.size() - at < 18) return;
       const uint64_t column = U16(body, at + 10);
       if (column <= kGridMaxColumns) Widen(e, U16(body, at + 14) + 1, column + 1);
       return;
     }
-    if ((version & 0x000F) == 0x000F) continue;
+    if ((version & 0x000F) == rec::kDrawingContainerVersion) continue;
     if (length > body.size() - at) return;
     at += length;
   }

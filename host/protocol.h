@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "core/common/vw_entry.h"
+#include "filter/tables/file_types.h"
 #include "host/recording_host.h"
 #include "host/work_budget.h"
 
@@ -66,7 +67,7 @@ bool ProtocolGetTable(VwGetRtnsFn get_rtns, uint16_t interface_version, EntryTab
                       std::vector<std::string>* errors);
 
 struct ProtocolOptions {
-  uint16_t file_id = 1438;
+  uint16_t file_id = xl::kFileIdBiff8;
   uint32_t filter_flags = 0;             // FilterInfo flags in
   uint32_t host_charset = 0x00030100;    // FilterInfo character set in
   uint32_t max_idle_reads = 16;  // reads in a row with a non-zero result and no output

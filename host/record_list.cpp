@@ -16,8 +16,6 @@ namespace {
 namespace rec = xl::rec;
 
 constexpr uint32_t kHeaderSize = 4;
-constexpr uint16_t kBiff8VersionWord = 0x0600;
-constexpr uint16_t kBofWorkspace = 0x0100;
 
 using cfb::LoadU16;
 using cfb::LoadU32;
@@ -32,7 +30,7 @@ uint8_t VersionOfBof(uint16_t id, std::span<const uint8_t> payload) {
     case rec::kBof4:
       return rec::kBiff4;
     default:
-      return payload.size() >= 2 && LoadU16(payload, 0) == kBiff8VersionWord ? rec::kBiff8 : rec::kBiff5;
+      return payload.size() >= 2 && LoadU16(payload, 0) == rec::kBofVersion8 ? rec::kBiff8 : rec::kBiff5;
   }
 }
 
@@ -85,7 +83,7 @@ std::string LabelOfBof(uint32_t offset, std::span<const uint8_t> payload, Walk* 
   }
   const bool first = walk->first;
   walk->first = false;
-  if (first && (type == rec::kBofGlobals || type == kBofWorkspace)) return "globals";
+  if (first && (type == rec::kBofGlobals || type == rec::kBofWorkspace)) return "globals";
   std::string label = "sheet " + std::to_string(++walk->sheets);
   if (const auto it = walk->sheet_names.find(offset); it != walk->sheet_names.end())
     label += " " + it->second;

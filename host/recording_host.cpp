@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/common/host_records.h"
+#include "core/common/so_checkpoints.h"
+#include "core/common/so_codes.h"
 #include "host/trace.h"
 #include "host/trace_records.h"
 
@@ -165,7 +167,7 @@ uint32_t FreshHandle(Recorder* rec) {
 bool Folded(Builder* b, TracePart* part) {
   if (!b->rec->script.fold_empty_runs) return false;
   const RecordedCall& call = b->call;
-  if (call.id == kSoCheckpoint && call.words[0] == 4) return true;
+  if (call.id == kSoCheckpoint && call.words[0] == kCheckpointAfterCell) return true;
   if (call.id == kSoQueryHost) return true;
   if (call.id != kSoBeginEmptyCell || part->calls.empty()) return false;
   RecordedCall& last = part->calls.back();
@@ -244,10 +246,8 @@ void On(IdTag<Id>, SoUser user1, SoUser user2, A... args) {
   Finish(&b);
 }
 
-// A hyperlinked cell's tag (class 0x8003000C) keeps its HyperlinkInfo in the
-// call's value bytes: the link's attribute block and description handle.
-constexpr uint32_t kHyperlinkTagClass = 0x8003000C;
-
+// A hyperlinked cell's tag (class kLinkTagClass) keeps its HyperlinkInfo in
+// the call's value bytes: the link's attribute block and description handle.
 void On(IdTag<kSoOpenTag>, SoUser user1, SoUser user2, uint32_t tag_class, uint32_t id,
         const void* descriptor) {
   Recorder* rec = Enter(kSoOpenTag, user1, user2);
@@ -256,7 +256,7 @@ void On(IdTag<kSoOpenTag>, SoUser user1, SoUser user2, uint32_t tag_class, uint3
   AddArg(&b, 0, tag_class);
   AddArg(&b, 1, id);
   AddArg(&b, 2, descriptor);
-  if (tag_class == kHyperlinkTagClass && descriptor != nullptr) {
+  if (tag_class == kLinkTagClass && descriptor != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(descriptor);
     b.call.value.assign(bytes, bytes + sizeof(HyperlinkInfo));
   }
@@ -292,10 +292,10 @@ int32_t On(IdTag<kSoCheckpoint>, SoUser user1, SoUser user2, uint32_t code, uint
       break;
     }
   }
-  if (BudgetOver(rec->budget)) answer = 1;
-  if (code == 2) rec->end_of_file = true;
-  if (code == 3) rec->end_of_section = true;
-  if (code == 4 && answer == 1) rec->stopped = true;
+  if (BudgetOver(rec->budget)) answer = kCheckpointStop;
+  if (code == kCheckpointEndOfFile) rec->end_of_file = true;
+  if (code == kCheckpointEndOfSection) rec->end_of_section = true;
+  if (code == kCheckpointAfterCell && answer == kCheckpointStop) rec->stopped = true;
   b.call.answer = answer;
   if (b.lines) b.line.append(" -> " + std::to_string(answer));
   Finish(&b);
@@ -317,7 +317,7 @@ void On(IdTag<kSoQueryHost>, SoUser user1, SoUser user2, uint32_t query, uint32_
   if (rec == nullptr) return;
   Builder b = Start(rec, kSoQueryHost);
   AddArg(&b, 0, query);
-  if (query == 1) {
+  if (query == kQueryWantedColumns) {
     const Script& s = rec->script;
     HandOut(&b, 1, answer, s.first_column | (static_cast<uint32_t>(s.last_column) << 16));
   } else {

@@ -39,13 +39,14 @@
 
 #include "core/common/host_types.h"
 #include "core/common/so_routines.h"
+#include "filter/tables/code_pages.h"
 #include "host/work_budget.h"
 
 namespace host {
 
 inline constexpr uint32_t kRecorderMaxText = 65536;  // units of a registered string
 inline constexpr uint32_t kRecorderMaxName = 1024;   // bytes or units of a font name
-inline constexpr uint32_t kCharsetUtf16 = 0x14B00000;
+inline constexpr uint32_t kCharsetUtf16 = xl::kCharsetUnicode;
 
 // Answer `answer` at every `every`-th checkpoint of `code` (every 1: each
 // one; 0: none). The first rule for a code that fires gives the answer;

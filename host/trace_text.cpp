@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "filter/tables/code_pages.h"
+
 namespace host {
 namespace {
 
-constexpr uint32_t kUtf16 = 0x14B00000;
-constexpr uint32_t kSymbol = 0x20000100;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 void AppendUtf8(std::string* out, uint32_t code) {
@@ -111,13 +111,13 @@ void AppendCharacter(iconv_t cd, uint32_t code, std::string* out) {
 
 CharsetInfo CharsetDecode(uint32_t charset) {
   CharsetInfo info;
-  if (charset == kUtf16) {
+  if (charset == xl::kCharsetUnicode) {
     info.utf16 = true;
   } else if ((charset & 0xF000FFFF) == 0x10000100 || (charset & 0xF000FFFF) == 0x10000000) {
     info.code_page = (charset >> 16) - 0x1000;
   } else if ((charset & 0x8000FFFF) == 0x80000100) {
     info.code_page = ((charset >> 16) & 0x7FFF) + 10000;
-  } else if (charset == kSymbol) {
+  } else if (charset == xl::kCharsetSymbol) {
     info.code_page = 1252;
   }
   return info;

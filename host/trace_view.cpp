@@ -13,61 +13,28 @@
 #include <utility>
 
 #include "core/common/host_records.h"
+#include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "host/trace_text.h"
 
 namespace host {
 namespace {
 
-constexpr uint32_t kSectionAttrHidden = 1;
-constexpr uint32_t kSectionAttrChart = 8;
-constexpr uint32_t kAttrRowEnd = 145;
-constexpr uint32_t kControlEndOfText = 13;
-constexpr uint32_t kControlTab = 1;
-constexpr uint32_t kControlLineBreak = 5;
-constexpr uint32_t kValueTrue = 0x10107;
-constexpr uint32_t kValueFalse = 0x10108;
-constexpr uint32_t kStyleTag = 0x02000000;
-constexpr uint32_t kColumnHidden = 4;
-constexpr uint32_t kModifierHundredths = 329;
-constexpr uint32_t kStyleTagClass = 0xA008001C;
-constexpr uint32_t kFontStyleTag = 0x04000000;
-constexpr uint32_t kCellStyleTag = 0x02000000;
-constexpr uint32_t kFormatTag = 0x01000000;
-constexpr uint32_t kAttrProtection = 151;
-constexpr uint32_t kAttrWordWrap = 150;
-constexpr uint32_t kAttrOrientation = 149;
-constexpr uint32_t kNumberFormatTagClass = 0xA0100000;
-constexpr uint32_t kNumberFormatTag = 0x01000000;
-constexpr uint32_t kTagKindMask = 0xFF000000;
-constexpr uint32_t kAttrCharacter = 8;
-constexpr uint32_t kAutomaticColour = 1;
-constexpr uint32_t kHyperlinkTagClass = 0x8003000C;
-constexpr uint32_t kAttrLink = 193;
-constexpr uint32_t kAttrLinkEnd = 194;
-constexpr uint32_t kLinkLocation = 512;
-constexpr uint32_t kHeaderFooterPartTagClass = 0xA0260000;
-constexpr uint32_t kHeaderDefinition = 14;
-constexpr uint32_t kFooterDefinition = 22;
-constexpr uint32_t kAttrPartAlignment = 12;
-constexpr uint32_t kControlPage = 8;
-constexpr uint32_t kControlDate = 9;
-constexpr uint32_t kControlTime = 10;
-
-// SoSetAttribute(8, attribute, on, 0): the character attributes of a font style.
+// SoSetAttribute(kSoAttrCharacter, attribute, on, 0): the character attributes of a font style.
 struct CharacterAttribute {
   uint32_t code;
   bool ViewFont::*flag;
 };
 constexpr std::array<CharacterAttribute, 9> kCharacterAttributes = {{
-    {2, &ViewFont::bold},
-    {3, &ViewFont::italic},
-    {4, &ViewFont::underline},
-    {5, &ViewFont::double_underline},
-    {7, &ViewFont::outline},
-    {8, &ViewFont::shadow},
-    {10, &ViewFont::subscript},
-    {11, &ViewFont::superscript},
-    {12, &ViewFont::strikeout},
+    {kSoCharBold, &ViewFont::bold},
+    {kSoCharItalic, &ViewFont::italic},
+    {kSoCharUnderline, &ViewFont::underline},
+    {kSoCharDoubleUnderline, &ViewFont::double_underline},
+    {kSoCharOutline, &ViewFont::outline},
+    {kSoCharShadow, &ViewFont::shadow},
+    {kSoCharSubscript, &ViewFont::subscript},
+    {kSoCharSuperscript, &ViewFont::superscript},
+    {kSoCharStrikeout, &ViewFont::strikeout},
 }};
 
 // The section's font `number`, added (in the order first named) when new.
@@ -119,23 +86,23 @@ void StepFont(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
       }
       break;
     case kSoOpenTag:
-      if (w[0] == kStyleTagClass && (w[1] & kTagKindMask) == kFontStyleTag) {
+      if (w[0] == kCellStyleTagClass && (w[1] & kTagKindMask) == kFontStyleTag) {
         // Another tag of the class (a cell style) defines no font.
         const uint32_t number = w[1] & ~kTagKindMask;
         FontOf(number, walk, section)->styled = true;
         walk->font_style = static_cast<int64_t>(walk->font_index.at(number));
-      } else if (w[0] == kNumberFormatTagClass && (w[1] & kTagKindMask) == kNumberFormatTag) {
+      } else if (w[0] == kNumberFormatTagClass && (w[1] & kTagKindMask) == kFormatTag) {
         section->number_formats.push_back(w[1] & 0xFFFF);
       }
       break;
     case kSoCloseTag:
-      if (w[0] == kStyleTagClass) walk->font_style = -1;
+      if (w[0] == kCellStyleTagClass) walk->font_style = -1;
       break;
     case kSoSetFontSize:
       if (ViewFont* font = StyledFont(walk, section)) font->size = w[0];
       break;
     case kSoSetAttribute:
-      if (ViewFont* font = StyledFont(walk, section); font != nullptr && w[0] == kAttrCharacter) {
+      if (ViewFont* font = StyledFont(walk, section); font != nullptr && w[0] == kSoAttrCharacter) {
         for (const CharacterAttribute& attribute : kCharacterAttributes)
           if (attribute.code == w[1]) font->*attribute.flag = w[2] != 0;
       }
@@ -143,7 +110,7 @@ void StepFont(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
     case kSoSetTextColor:
       if (ViewFont* font = StyledFont(walk, section)) {
         font->colour_sent = true;
-        font->automatic_colour = w[0] == kAutomaticColour;
+        font->automatic_colour = w[0] == kTextColorAutomatic;
         font->colour = w[1];
       }
       break;
@@ -167,14 +134,14 @@ ViewPen PenOf(const FramePen& pen) { return ViewPen{pen.style, pen.width, pen.co
 // change none.
 void StepCellStyle(const RecordedCall& call, ViewWalk* walk, ViewSection* section) {
   const auto& w = call.words;
-  if (call.id == kSoOpenTag && w[0] == kStyleTagClass && (w[1] & kTagKindMask) == kCellStyleTag) {
+  if (call.id == kSoOpenTag && w[0] == kCellStyleTagClass && (w[1] & kTagKindMask) == kStyleTag) {
     ViewCellStyle style;
     style.xf = w[1] & ~kTagKindMask;
     section->cell_styles.push_back(style);
     walk->cell_style = static_cast<int64_t>(section->cell_styles.size() - 1);
     return;
   }
-  if (call.id == kSoCloseTag && w[0] == kStyleTagClass) {
+  if (call.id == kSoCloseTag && w[0] == kCellStyleTagClass) {
     walk->cell_style = -1;
     return;
   }
@@ -185,9 +152,9 @@ void StepCellStyle(const RecordedCall& call, ViewWalk* walk, ViewSection* sectio
       style->font = w[0];
       break;
     case kSoSetAttribute:
-      if (w[0] == kAttrProtection) style->protection = w[1];
-      if (w[0] == kAttrWordWrap) style->wrap = w[1];
-      if (w[0] == kAttrOrientation) style->orientation = w[1];
+      if (w[0] == kSoAttrProtection) style->protection = w[1];
+      if (w[0] == kSoAttrWordWrap) style->wrap = w[1];
+      if (w[0] == kSoAttrOrientation) style->orientation = w[1];
       break;
     case kSoSetCellAlign:
       style->alignment = w[0];
@@ -217,12 +184,12 @@ void StepCellStyle(const RecordedCall& call, ViewWalk* walk, ViewSection* sectio
 }
 
 uint32_t FormatOf(uint32_t flags, uint32_t format) {
-  if ((flags & 2) == 0 || (format & kTagKindMask) != kFormatTag) return kNoFormat;
+  if ((flags & kCellFormatGiven) == 0 || (format & kTagKindMask) != kFormatTag) return kNoFormat;
   return format & 0xFFFF;
 }
 
 uint32_t XfOf(uint32_t flags, uint32_t style) {
-  if ((flags & 1) == 0 || (style & 0xFF000000) != kStyleTag) return kNoXf;
+  if ((flags & kCellStyleGiven) == 0 || (style & kTagKindMask) != kStyleTag) return kNoXf;
   return style & 0x00FFFFFF;
 }
 
@@ -275,10 +242,10 @@ double LittleEndianDouble(const std::vector<uint8_t>& bytes) {
 // An int32 divided so is a number, no longer an integer.
 void SetValue(ViewCell* cell, const RecordedCall& call) {
   const uint32_t type = call.words[0];
-  const bool hundredths = call.words[1] == kModifierHundredths;
-  if ((type == 4 || type == 5) && call.value.size() == 8) {
+  const bool hundredths = call.words[1] == kValueHundredths;
+  if ((type == kValueDouble || type == kValueHostDouble) && call.value.size() == 8) {
     cell->kind = CellKind::kNumber;
-    if (type == 4) {
+    if (type == kValueDouble) {
       cell->number = LittleEndianDouble(call.value);
     } else {
       std::memcpy(&cell->number, call.value.data(), sizeof cell->number);
@@ -287,15 +254,16 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
   } else if (call.value.size() == 4) {
     uint32_t word = 0;
     std::memcpy(&word, call.value.data(), sizeof word);
-    if (type == 13 && hundredths) {
+    if (type == kValueInteger && hundredths) {
       cell->kind = CellKind::kNumber;
       cell->number = static_cast<double>(static_cast<int32_t>(word)) / 100.0;
-    } else if (type == 14) {
+    } else if (type == kValueBoolean) {
       cell->kind = CellKind::kBoolean;
       cell->integer = word != 0 ? 1 : 0;
     } else {
-      cell->kind = type == 10 ? CellKind::kError : CellKind::kInteger;
-      cell->integer = type == 13 ? static_cast<int32_t>(word) : static_cast<int64_t>(word);
+      cell->kind = type == kValueError ? CellKind::kError : CellKind::kInteger;
+      cell->integer =
+          type == kValueInteger ? static_cast<int32_t>(word) : static_cast<int64_t>(word);
     }
   }
 }
@@ -318,11 +286,11 @@ void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, ViewRegist
   if (call.id == kSoBeginAttrBlock && call.handed_out != 0) {
     walk->link_block = call.handed_out;
     walk->link_blocks[call.handed_out] = ViewLinkBlock{};
-  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLinkEnd) {
+  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kSoAttrLinkEnd) {
     walk->link_block = 0;
-  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kAttrLink) {
+  } else if (call.id == kSoSetAttribute && walk->link_block != 0 && w[0] == kSoAttrLink) {
     ViewLinkBlock& block = walk->link_blocks[walk->link_block];
-    if (w[1] == kLinkLocation) {
+    if (w[1] == kSoLinkLocation) {
       block.has_location = true;
       block.location = w[2];
     } else {
@@ -330,7 +298,8 @@ void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, ViewRegist
       block.kind = w[1];
       block.target = w[2];
     }
-  } else if (call.id == kSoOpenTag && w[0] == kHyperlinkTagClass && call.value.size() == sizeof(HyperlinkInfo)) {
+  } else if (call.id == kSoOpenTag && w[0] == kLinkTagClass &&
+             call.value.size() == sizeof(HyperlinkInfo)) {
     HyperlinkInfo info;
     std::memcpy(&info, call.value.data(), sizeof info);
     ViewHyperlink link;
@@ -362,21 +331,24 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
   const auto& w = call.words;
   switch (call.id) {
     case kSoDefineHeaderFooter:
-      walk->header_footer = w[0] == kHeaderDefinition   ? &section->header
-                            : w[0] == kFooterDefinition ? &section->footer
-                                                        : nullptr;
+      walk->header_footer = w[0] == kDefineHeader   ? &section->header
+                            : w[0] == kDefineFooter ? &section->footer
+                                                    : nullptr;
       if (walk->header_footer != nullptr) *walk->header_footer = ViewHeaderFooter{true, {}};
       walk->in_part = false;
       break;
     case kSoOpenTag:
-      if (w[0] == kHeaderFooterPartTagClass && walk->header_footer != nullptr) {
+      if (w[0] == kHeaderFooterPartTag && walk->header_footer != nullptr) {
         walk->in_part = true;
         walk->part_units.clear();
       }
       break;
     case kSoSetAttribute:
-      if (walk->in_part && w[0] == kAttrPartAlignment)
-        AppendCode(w[1] == 1 ? 'L' : w[1] == 2 ? 'R' : 'C', &walk->part_units);
+      if (walk->in_part && w[0] == kSoAttrAlignment)
+        AppendCode(w[1] == kSoAlignLeft    ? 'L'
+                   : w[1] == kSoAlignRight ? 'R'
+                                           : 'C',
+                   &walk->part_units);
       break;
     case kSoEmitChar:
       if (walk->in_part) walk->part_units.insert(walk->part_units.end(), call.units.begin(), call.units.end());
@@ -389,7 +361,7 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
       if (w[0] == kControlTime) AppendCode('T', &walk->part_units);
       break;
     case kSoCloseTag:
-      if (w[0] == kHeaderFooterPartTagClass && walk->in_part) {
+      if (w[0] == kHeaderFooterPartTag && walk->in_part) {
         walk->header_footer->text += CharsToUtf8(walk->charset, walk->part_units);
         walk->in_part = false;
       }
@@ -408,8 +380,8 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
-      if (w[0] == kSectionAttrHidden && w[1] == 1) section->hidden = true;
-      if (w[0] == kSectionAttrChart) section->chart = true;
+      if (w[0] == kSoSectionAttrHidden && w[1] == 1) section->hidden = true;
+      if (w[0] == kSoSectionAttrChart) section->chart = true;
       break;
     case kSoSectionName:
       if (auto it = strings.find(w[0]); it != strings.end())
@@ -439,10 +411,11 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
       if (walk->open == ViewOpenCell::kValue) SetValue(&walk->cell, call);
       break;
     case kSoValueCode:
-      if (walk->open == ViewOpenCell::kValue && (w[0] == kValueTrue || w[0] == kValueFalse)) {
+      if (walk->open == ViewOpenCell::kValue &&
+          (w[0] == kValueCodeTrue || w[0] == kValueCodeFalse)) {
         ViewCell& cell = walk->cell;
         cell.kind = CellKind::kBoolean;
-        cell.integer = w[0] == kValueTrue ? 1 : 0;
+        cell.integer = w[0] == kValueCodeTrue ? 1 : 0;
       }
       break;
     case kSoEmitChar:
@@ -462,7 +435,8 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
       walk->in_columns = false;
       break;
     case kSoColumnWidth:
-      if (walk->in_columns) section->columns.push_back(ViewColumn{w[0], (w[2] & kColumnHidden) != 0});
+      if (walk->in_columns)
+        section->columns.push_back(ViewColumn{w[0], (w[2] & kColumnFlagHidden) != 0});
       break;
     case kSoOpenMergedCells:
       walk->in_merged = true;
@@ -479,7 +453,7 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
       }
       break;
     case kSoSetAttribute:
-      if (w[0] == kAttrRowEnd) {
+      if (w[0] == kSoAttrRowEnd) {
         CloseCell(walk, section);
         ++walk->row;
         ++section->rows;

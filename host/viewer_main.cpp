@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/so_checkpoints.h"
 #include "host/disk_file.h"
 #include "host/protocol.h"
 #include "host/record_list.h"
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
   host::ProtocolOptions protocol;
   protocol.file_id = file_type;
   if (options.stop_every > 0) {
-    script.checkpoints.push_back(host::CheckpointRule{4, options.stop_every, 1});
+    script.checkpoints.push_back(
+        host::CheckpointRule{kCheckpointAfterCell, options.stop_every, kCheckpointStop});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
   const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, file_type, options.first_column);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "filter/tables/file_types.h"
 #include "filter/tables/record_table.h"
 
 #include "host/cfb_chain.h"
@@ -15,8 +16,6 @@ namespace host {
 namespace {
 
 constexpr uint32_t kHeaderSize = 128;
-constexpr uint16_t kBehindHeader4 = 1436;
-constexpr uint16_t kBehindHeader5 = 1437;
 constexpr std::size_t kOleSizeLength = 8;
 constexpr std::size_t kOleSizeFirstColumn = 6;
 
@@ -70,7 +69,7 @@ bool UseAs(BlockFile* file, uint16_t type, const StreamUser& use, std::string* h
     return false;
   }
   std::span<const uint8_t> bytes = source.bytes;
-  if (type == kBehindHeader4 || type == kBehindHeader5) {
+  if (xl::IsHeadedFileId(type)) {
     bytes = bytes.subspan(kHeaderSize);  // FileTypeIdentify read a BOF there
     *how += " (offsets count from the end of the header)";
   }

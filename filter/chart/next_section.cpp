@@ -1,10 +1,11 @@
 #include "filter/chart/next_section.h"
 
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {
@@ -40,7 +41,7 @@ int32_t MoveChartToNextSection(XlProc* proc) {
       next = NextSheet(proc);
     }
   }
-  return SoCheckpoint(next ? 3 : 2, 0, proc);
+  return SoCheckpoint(next ? kCheckpointEndOfSection : kCheckpointEndOfFile, 0, proc);
 }
 
 }  // namespace xl

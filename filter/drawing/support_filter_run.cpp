@@ -11,11 +11,11 @@
 #include "filter/frame/base/block_io.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/code_pages.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 
 void FillHandOver(XlProc* proc) {
   const XlData& d = proc->Data;
@@ -23,7 +23,7 @@ void FillHandOver(XlProc* proc) {
   area.SupportFilterRecordWords[0] = proc->Work.DrawingGroupOffset;
   area.SupportFilterRecordWords[1] = 0;
   area.SupportFilterResumeOffset = 0;
-  area.SupportFilterCharset = kCharsetUtf16;
+  area.SupportFilterCharset = kCharsetUnicode;
   SupportFilterSheetInfo& info = area.SupportFilterObjectInfo;
   info.sheet_number = d.SheetNumber;
   info.bound_sheet = d.CurrentBoundSheet;

@@ -1,9 +1,11 @@
 #include "filter/format/cell_attributes.h"
 
+#include "core/common/so_codes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/fonts.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/cell_style_codes.h"
 
 namespace xl {
@@ -83,7 +85,8 @@ uint32_t XfNumberFormat(uint32_t xf, const XlProc* proc) {
 void DoEmptyCellStyle(const uint8_t* attributes, XlProc* proc) {
   if (HasXfRecords(proc)) {
     const uint32_t x = AttributeXf(attributes, proc);
-    SoBeginEmptyCell(1, 3, x | kStyleTag, XfNumberFormat(x, proc) | kFormatTag, proc);
+    SoBeginEmptyCell(1, kCellStyleAndFormat, x | kStyleTag, XfNumberFormat(x, proc) | kFormatTag,
+                     proc);
     return;
   }
   SoBeginEmptyCell(1, 0, 1, 0, proc);
@@ -92,7 +95,7 @@ void DoEmptyCellStyle(const uint8_t* attributes, XlProc* proc) {
 
 void DoTextCellStyle(const uint8_t* attributes, XlProc* proc) {
   if (HasXfRecords(proc)) {
-    SoBeginTextCell(1, AttributeXf(attributes, proc) | kStyleTag, 0, proc);
+    SoBeginTextCell(kCellStyleGiven, AttributeXf(attributes, proc) | kStyleTag, 0, proc);
     return;
   }
   SoBeginTextCell(0, 0, 0, proc);
@@ -105,10 +108,11 @@ void DoTextCellStyle(const uint8_t* attributes, XlProc* proc) {
 void DoDataCellStyle(const uint8_t* attributes, XlProc* proc) {
   if (HasXfRecords(proc)) {
     const uint32_t x = AttributeXf(attributes, proc);
-    SoBeginValueCell(3, x | kStyleTag, XfNumberFormat(x, proc) | kFormatTag, proc);
+    SoBeginValueCell(kCellStyleAndFormat, x | kStyleTag, XfNumberFormat(x, proc) | kFormatTag,
+                     proc);
     return;
   }
-  if (proc->Work.BiffVersion != 2) {
+  if (proc->Work.BiffVersion != kVersionBiff2) {
     SoBeginValueCell(0, 0, 0, proc);
     SendAttributeBlock(attributes, proc);
     return;
@@ -116,7 +120,7 @@ void DoDataCellStyle(const uint8_t* attributes, XlProc* proc) {
   if (proc->Work.FormatCount != 0) {
     const uint32_t f = attributes[1] & kIndexMask;
     const uint32_t format = f == kIndexFromRecord ? proc->Data.FormatResumeCount : f;
-    SoBeginValueCell(3, format | kStyleTag, format | kFormatTag, proc);
+    SoBeginValueCell(kCellStyleAndFormat, format | kStyleTag, format | kFormatTag, proc);
   } else {
     SoBeginValueCell(0, 0, 0, proc);
   }

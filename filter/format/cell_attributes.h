@@ -21,12 +21,12 @@
 
 #include <cstdint>
 
+#include "core/common/so_codes.h"
+
 struct XlProc;
 
 namespace xl {
 
-inline constexpr uint32_t kStyleTag = 0x02000000u;
-inline constexpr uint32_t kFormatTag = 0x01000000u;
 
 // The number-format index of XF `xf`, or 0 (General) for an index beyond the
 // XF records read.

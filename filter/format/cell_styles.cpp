@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
@@ -26,10 +29,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kTableFirstSize = 10;
-constexpr uint32_t kAttrProtection = 151;
-constexpr uint32_t kAttrWordWrap = 150;
-constexpr uint32_t kAttrOrientation = 149;
-constexpr uint32_t kAbortNoMemory = 0;
 constexpr uint32_t kFontSlotMask = 0xFF;
 
 // Makes XfFormatTable hold entry `x` (below kMaxXfs), doubling its room;
@@ -52,7 +51,7 @@ bool TableCovers(uint32_t x, XlProc* proc) {
 // The open cannot go on: its blocks are released and the host is told.
 void FailForMemory(XlProc* proc) {
   MyCloseFile(proc);
-  SoAbort(kAbortNoMemory, proc);
+  SoAbort(kAbortFileClosed, proc);
 }
 
 // Stores the number format of XF `x` in the table, which covers it.
@@ -82,7 +81,7 @@ void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint
   TranslateFontAttribs(static_cast<uint16_t>(slot), proc);
   if (layout == XfLayout::kBiff2) {
     uint32_t color = 0;
-    if (Biff2TextColor(font.ColorIndex, &color)) SoSetTextColor(0, color, proc);
+    if (Biff2TextColor(font.ColorIndex, &color)) SoSetTextColor(kTextColorGiven, color, proc);
   } else {
     PutTColorFromPal(slot, proc);
   }
@@ -95,10 +94,10 @@ void OpenStyle(const CellStyleDef& def, const XfFields& f, XfLayout layout, uint
 // them and the fill only when the XF has one, so the host keeps its own
 // defaults for what the file does not say.
 void CloseStyle(const CellStyleDef& def, const XfStyleValues& v, XlProc* proc) {
-  SoSetAttribute(kAttrProtection, v.protection, 0, 0, proc);
+  SoSetAttribute(kSoAttrProtection, v.protection, 0, 0, proc);
   SoSetCellAlign(v.alignment, proc);
-  if (v.has_wrap) SoSetAttribute(kAttrWordWrap, v.wrap, 0, 0, proc);
-  if (v.has_orientation) SoSetAttribute(kAttrOrientation, v.orientation, 0, 0, proc);
+  if (v.has_wrap) SoSetAttribute(kSoAttrWordWrap, v.wrap, 0, 0, proc);
+  if (v.has_orientation) SoSetAttribute(kSoAttrOrientation, v.orientation, 0, 0, proc);
   if (v.has_fill) {
     SoSetFillPattern(v.fill.kind, v.fill.percent, proc);
     if (v.has_fill_colors) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "core/common/so_codes.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/tables/code_pages.h"
 
@@ -23,8 +24,6 @@ namespace {
 constexpr uint32_t kTab = 0x09;
 constexpr uint32_t kLineFeed = 0x0A;
 constexpr uint32_t kCarriageReturn = 0x0D;
-constexpr uint32_t kControlTab = 1;
-constexpr uint32_t kControlLineFeed = 5;
 
 constexpr uint32_t kIndexedKeys = 0x10000;
 constexpr uint32_t kFirstIndexSize = 256;
@@ -57,7 +56,7 @@ void SendCharacter(uint32_t character, bool drop_carriage_return, XlProc* proc) 
       SoEmitControl(kControlTab, proc);
       return;
     case kLineFeed:
-      SoEmitControl(kControlLineFeed, proc);
+      SoEmitControl(kControlLineBreak, proc);
       return;
     case kCarriageReturn:
       if (drop_carriage_return) return;

@@ -2,6 +2,7 @@
 // font, a chart file's own font, and a font's character attributes.
 #include <array>
 
+#include "core/common/so_attributes.h"
 #include "filter/format/font_record.h"
 #include "filter/format/fonts.h"
 #include "filter/frame/base/reader.h"
@@ -11,7 +12,6 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharAttribute = 8;
 
 // Places the reader at the FONT record of `number` under the records that
 // begin at `first` (counting as the numbering does) and opens it; false
@@ -98,17 +98,20 @@ void TranslateFontAttribs(uint16_t slot_index, XlProc* proc) {
     bool on;
   };
   const std::array<Attribute, 9> attributes{{
-      {2, f.Weight >= kFontWeightBold},
-      {3, (f.Attributes & kFontItalic) != 0},
-      {12, (f.Attributes & kFontStrikeout) != 0},
-      {10, (f.Attributes & kFontSubscript) != 0},
-      {11, (f.Attributes & kFontSuperscript) != 0},
-      {7, (f.Attributes & kFontOutline) != 0},
-      {8, (f.Attributes & kFontShadow) != 0},
-      {4, (f.Attributes & (kFontUnderline | kFontSingleUnderline | kFontSingleAccountingUnderline)) != 0},
-      {5, (f.Attributes & (kFontDoubleUnderline | kFontDoubleAccountingUnderline)) != 0},
+      {kSoCharBold, f.Weight >= kFontWeightBold},
+      {kSoCharItalic, (f.Attributes & kFontItalic) != 0},
+      {kSoCharStrikeout, (f.Attributes & kFontStrikeout) != 0},
+      {kSoCharSubscript, (f.Attributes & kFontSubscript) != 0},
+      {kSoCharSuperscript, (f.Attributes & kFontSuperscript) != 0},
+      {kSoCharOutline, (f.Attributes & kFontOutline) != 0},
+      {kSoCharShadow, (f.Attributes & kFontShadow) != 0},
+      {kSoCharUnderline, (f.Attributes & (kFontUnderline | kFontSingleUnderline |
+                                          kFontSingleAccountingUnderline)) != 0},
+      {kSoCharDoubleUnderline,
+       (f.Attributes & (kFontDoubleUnderline | kFontDoubleAccountingUnderline)) != 0},
   }};
-  for (const Attribute& a : attributes) SoSetAttribute(kCharAttribute, a.code, a.on ? 1 : 0, 0, proc);
+  for (const Attribute& a : attributes)
+    SoSetAttribute(kSoAttrCharacter, a.code, a.on ? 1 : 0, 0, proc);
 }
 
 }  // namespace xl

@@ -2,11 +2,12 @@
 
 #include "filter/format/charsets.h"
 #include "filter/format/fonts.h"
+#include "filter/tables/biff_versions.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kFont3Record = 0x0231;
 constexpr uint16_t kAutomaticFontColor = 0x7FFF;
 
 }  // namespace
@@ -68,8 +69,7 @@ uint8_t ReadU8(RecCursor* cursor, XlProc* proc) {
 }  // namespace
 
 bool HasBiff5FontLayout(uint16_t id, const XlProc* proc) {
-  const uint16_t version = proc->Work.BiffVersion;
-  return id == 0x0031 && (version == 5 || version == 6);
+  return id == rec::kFont2 && IsWorkbookVersion(proc->Work.BiffVersion);
 }
 
 int32_t ReadFontFields(RecCursor* cursor, FontReadMode mode, FontEntry* slot, XlProc* proc) {
@@ -78,7 +78,7 @@ int32_t ReadFontFields(RecCursor* cursor, FontReadMode mode, FontEntry* slot, Xl
   slot->Attributes = FontAttributesOfFlags(flags);
   if (!HasBiff5FontLayout(cursor->id, proc)) {
     slot->Weight = (flags & 0x01) != 0 ? kFontWeightBold : kFontWeightNormal;
-    if (cursor->id == kFont3Record) {
+    if (cursor->id == rec::kFont3) {
       slot->ColorIndex = ReadU16(cursor, proc);
     } else if (mode == FontReadMode::kTablePass) {
       // A BIFF2 font has the automatic colour unless a FONTCOLOR record

@@ -7,6 +7,7 @@
 
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 
@@ -18,9 +19,7 @@ enum class FontReadMode : uint8_t {
                // BIFF2 to BIFF4 layouts keep their values
 };
 
-inline bool IsFontRecord(uint16_t id) { return id == 0x0031 || id == 0x0231; }
-inline constexpr uint16_t kFont2Record = 0x0032;
-inline constexpr uint16_t kFontColorRecord = 0x0045;
+inline bool IsFontRecord(uint16_t id) { return id == rec::kFont2 || id == rec::kFont3; }
 
 // FontEntry attributes of a FONT record's low flags byte.
 uint32_t FontAttributesOfFlags(uint8_t flags);

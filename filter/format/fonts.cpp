@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_style_def.h"
 #include "filter/format/charsets.h"
 #include "filter/format/font_record.h"
@@ -17,14 +18,13 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kBiff5 = 5;
-constexpr uint16_t kBiff8 = 6;
-constexpr uint32_t kFontCheckpoint = 11;
 // Font numbers are u16: the table ends before the count would wrap.
 constexpr uint32_t kLastFontNumber = 0xFFFE;
 constexpr uint32_t kNameRoom = 256;  // a name length is a byte
@@ -55,7 +55,7 @@ void SendByteName(uint32_t number, RecCursor* cursor, XlProc* proc) {
 // whose option byte says so are 16-bit; other names are bytes, a lead byte
 // of the workbook's double-byte set taking the byte after it.
 void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* proc) {
-  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   // A record cut short before the name's length: an empty name, still
   // sent; before the option byte: 8-bit characters.
   uint8_t length = 0;
@@ -98,9 +98,10 @@ void ReadTableFont(uint32_t number, RecCursor* cursor, XlProc* proc) {
     SendByteName(number, cursor, proc);
     return;
   }
-  if (w.BiffVersion == kBiff5 && w.WorkbookCharset == kCharsetShiftJis) slot.Charset = kCharsetShiftJis;
+  if (w.BiffVersion == kVersionBiff5 && w.WorkbookCharset == kCharsetShiftJis)
+    slot.Charset = kCharsetShiftJis;
   if (IsDoubleByteFontByte(charset_byte)) proc->Data.FontCharsetFound = slot.Charset;
-  if (w.BiffVersion == kBiff8) {
+  if (w.BiffVersion == kVersionBiff8) {
     slot.Charset = kCharsetUnicode;
     proc->Data.FontCharsetFound = kCharsetUnicode;
   }
@@ -123,18 +124,18 @@ uint16_t TablePass(XlProc* proc) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     const bool font = IsFontRecord(cursor.id);
-    if (!font && cursor.id != kFont2Record && cursor.id != kFontColorRecord) break;
+    if (!font && cursor.id != rec::kFont2Extra && cursor.id != rec::kFontColor) break;
     if (font && n > kLastFontNumber) break;
     if (font) {
       ReadTableFont(n, &cursor, proc);
       n = NextFontNumber(n);
-    } else if (cursor.id == kFontColorRecord && n != 0) {
+    } else if (cursor.id == rec::kFontColor && n != 0) {
       uint16_t color = 0;
       if (GetRecU16(&cursor, &color, proc) == 0) proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
     }
     SkipRecRest(&cursor, proc);
     d.FontResumeOffset = MyTell(nullptr, proc);
-    stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    stop = static_cast<uint16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     if (stop != 0) break;
   }
   d.FontResumeNumber = static_cast<uint16_t>(n);
@@ -158,7 +159,7 @@ void SendFontStyle(uint32_t number, XlProc* proc) {
   if (slot.Height / 10 != 0) SoSetFontSize(slot.Height / 10u, proc);
   TranslateFontAttribs(static_cast<uint16_t>(number & 0xFF), proc);
   PutTColorFromPal(number, proc);
-  SoSetCharset(proc->Work.BiffVersion == kBiff8 ? kCharsetUnicode : slot.Charset, proc);
+  SoSetCharset(proc->Work.BiffVersion == kVersionBiff8 ? kCharsetUnicode : slot.Charset, proc);
   SoCloseTag(kCellStyleTagClass, id, proc);
 }
 
@@ -171,7 +172,7 @@ uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc) {
   if (*stop != 0) return kCharsetUnknown;
   for (uint32_t i = d.FontResumeNumber; i < d.FontTableEnd; i = NextFontNumber(i)) {
     SendFontStyle(i, proc);
-    *stop = static_cast<uint16_t>(SoCheckpoint(kFontCheckpoint, 0, proc));
+    *stop = static_cast<uint16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     d.FontResumeNumber = static_cast<uint16_t>(NextFontNumber(i));
     if (*stop != 0) break;
   }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "core/common/so_codes.h"
 #include "filter/frame/base/xl_proc.h"
 
 namespace xl {
@@ -39,10 +40,6 @@ inline constexpr uint32_t kFontDoubleAccountingUnderline = 0x800;
 
 inline constexpr uint16_t kFontWeightNormal = 400;
 inline constexpr uint16_t kFontWeightBold = 700;
-
-// The tag class of cell and font styles, and the tag of a font's style.
-inline constexpr uint32_t kCellStyleTagClass = 0xA008001C;
-inline constexpr uint32_t kFontStyleTag = 0x04000000;
 
 // One step of the font phase of the header: the font table (resumable after
 // every record) and then the font styles (resumable after every style). The

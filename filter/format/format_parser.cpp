@@ -20,17 +20,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_sections.h"
 #include "filter/format/number_formats.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/palettes.h"
 
 namespace xl {
 namespace {
 
 // Colour words of the colour names.
-constexpr uint32_t kBlack = 0x02000000;
 constexpr uint32_t kBlue = 0x02FF0000;
 constexpr uint32_t kCyan = 0x02FFFF00;
 constexpr uint32_t kGreen = 0x0200FF00;
@@ -130,7 +132,7 @@ void PaletteColour(const Pass<Char>& pass, uint32_t n) {
   const XlWorkState& w = pass.proc->Work;
   if (w.PaletteCount == 0 || w.PaletteTable == nullptr) return;
   if (n >= w.PaletteCount) n %= w.PaletteCount;
-  SoSetTextColor(0, w.PaletteTable[n], pass.proc);
+  SoSetTextColor(kTextColorGiven, w.PaletteTable[n], pass.proc);
 }
 
 // Color followed by a palette number and "]": the five letters, the
@@ -195,7 +197,7 @@ void ColourName(Pass<Char>* pass) {
     default:
       return;
   }
-  SoSetTextColor(0, colour, pass->proc);
+  SoSetTextColor(kTextColorGiven, colour, pass->proc);
   pass->pos += consumed;
 }
 
@@ -507,15 +509,15 @@ void SendConditionHeader(uint32_t identifier, const FormatSectionTable& table, X
   SoOpenTag(kNumberFormatTagClass, identifier, nullptr, proc);
   for (uint32_t i = 0; i < table.count; ++i) {
     const FormatSection& entry = table.entries[i];
-    SoSetAttribute(kFormatConditionAttribute, entry.op, 0, identifier + entry.flag, proc);
+    SoSetAttribute(kSoAttrFormatCondition, entry.op, 0, identifier + entry.flag, proc);
     if (entry.fractional != 0) {
       // The double in host byte order, then zeros: the 12-byte value record.
       alignas(8) std::array<uint8_t, 12> value{};
       std::memcpy(value.data(), &entry.real, sizeof entry.real);
-      SoCellValue(kConditionValueDouble, 0, value.data(), proc);
+      SoCellValue(kValueHostDouble, 0, value.data(), proc);
     } else {
       const std::array<uint32_t, 3> value = {entry.value, 0, 0};
-      SoCellValue(kConditionValueInteger, 0, value.data(), proc);
+      SoCellValue(kValueInteger, 0, value.data(), proc);
     }
   }
   SoCloseTag(kNumberFormatTagClass, 0, proc);

@@ -67,12 +67,6 @@ enum FormatElementCode : uint16_t {
   kFmtElapsedHours = 0x13C,       // [h], sent before the hour
 };
 
-// The attribute of a condition in the header.
-inline constexpr uint32_t kFormatConditionAttribute = 128;
-// SoCellValue types of a condition's number: a 32-bit integer, or a double
-// in host byte order when the number has a fractional part.
-inline constexpr uint32_t kConditionValueInteger = 13;
-inline constexpr uint32_t kConditionValueDouble = 5;
 // The 16-bit parser's work copy: 999 characters and the terminator.
 inline constexpr uint32_t kWideFormatRoom = 1000;
 

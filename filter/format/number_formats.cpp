@@ -11,20 +11,20 @@
 #include <algorithm>
 #include <array>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/format_parser.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/default_formats.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kBiff4 = 4;
-constexpr uint16_t kBiff8 = 6;
 // Option byte bits that the pass reads as 16-bit characters.
 constexpr uint8_t kWideCharacterBits = 0x01 | 0x04 | 0x08;
 
@@ -54,9 +54,9 @@ void ReadFormatRecord(RecCursor* cursor, uint16_t index, XlProc* proc) {
   if (cursor->id == rec::kFormat) {
     uint16_t own_index = 0;
     if (GetRecU16(cursor, &own_index, proc) != 0) return;
-    if (version != kBiff4) index = own_index;
+    if (version != kVersionBiff4) index = own_index;
   }
-  if (cursor->id == rec::kFormat && version == kBiff8) {
+  if (cursor->id == rec::kFormat && version == kVersionBiff8) {
     uint16_t characters = 0;
     uint8_t options = 0;
     if (GetRecU16(cursor, &characters, proc) != 0 || GetRecU8(cursor, &options, proc) != 0) return;
@@ -107,7 +107,7 @@ int16_t GetFormatInfo(XlProc* proc) {
     ReadFormatRecord(&cursor, k, proc);
     SkipRecRest(&cursor, proc);
     d.FormatResumeOffset = MyTell(nullptr, proc);
-    stop = static_cast<int16_t>(SoCheckpoint(kFormatCheckpoint, 0, proc));
+    stop = static_cast<int16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     ++k;
     if (stop != 0) break;
   }

@@ -18,14 +18,12 @@
 #include <cstdint>
 #include <span>
 
+#include "core/common/so_codes.h"
+
 struct XlProc;
 
 namespace xl {
 
-// Tag class of a number-format definition.
-inline constexpr uint32_t kNumberFormatTagClass = 0xA0100000u;
-// The checkpoint polled after every FORMAT record.
-inline constexpr uint32_t kFormatCheckpoint = 11;
 // Room for one FORMAT string with its terminator: 4999 8-bit or 2499 16-bit
 // characters.
 inline constexpr uint32_t kFormatStringRoom = 5000;

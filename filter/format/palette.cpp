@@ -21,10 +21,12 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/common/so_codes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/palettes.h"
 
 namespace xl {
@@ -48,7 +50,7 @@ void FillBuiltIn(const BuiltInPalette& palette, XlProc* proc) {
   w.PaletteCount = kBuiltInPaletteSize;
   if (!NewTable(kBuiltInPaletteSize, proc)) return;
   for (int i = 0; i < kBuiltInPaletteSize; ++i) w.PaletteTable[i] = ColorWord(palette[i]);
-  if (w.BiffVersion < 5) {
+  if (w.BiffVersion < kVersionBiff5) {
     w.PaletteTable[24] = kBlack;
     w.PaletteTable[25] = kWhite;
   }
@@ -158,9 +160,9 @@ uint32_t PaletteColorWord(uint32_t index, const XlProc* proc) {
 void PutTColorFromPal(uint32_t font, XlProc* proc) {
   const uint16_t index = proc->Work.FontTable[font & 0xFF].ColorIndex;
   if (index == kAutomaticColorIndex) {
-    SoSetTextColor(1, PaletteColorWord(0, proc), proc);
+    SoSetTextColor(kTextColorAutomatic, PaletteColorWord(0, proc), proc);
   } else {
-    SoSetTextColor(0, PaletteColorWord(index, proc), proc);
+    SoSetTextColor(kTextColorGiven, PaletteColorWord(index, proc), proc);
   }
 }
 

@@ -19,16 +19,16 @@
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kXfIndexMask = 0x0FFF;
 constexpr uint16_t kBuiltInFlag = 0x8000;
 constexpr uint8_t kWideCharacters = 0x01;
-constexpr uint16_t kBiff8 = 6;
 // A user-defined name has at most 255 characters; a built-in one at most 12
 // ("RowLevel_256").
 constexpr std::size_t kNameRoom = 255;
@@ -81,7 +81,7 @@ bool ReadBuiltInName(RecCursor* cursor, NameBuffer* name, std::size_t* length, X
 bool ReadUserName(RecCursor* cursor, NameBuffer* name, std::size_t* length, XlProc* proc) {
   uint32_t count = 0;
   bool wide = false;
-  if (proc->Work.BiffVersion == kBiff8) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     uint16_t count16 = 0;
     uint8_t options = 0;
     if (GetRecU16(cursor, &count16, proc) != 0 || GetRecU8(cursor, &options, proc) != 0) return false;
@@ -127,7 +127,9 @@ void FindAndRegister(uint32_t xf_index, uint32_t* name_handle, XlProc* proc) {
     std::size_t length = 0;
     const bool named = (xf_field & kBuiltInFlag) != 0 ? ReadBuiltInName(&cursor, &name, &length, proc)
                                                       : ReadUserName(&cursor, &name, &length, proc);
-    if (named) SoRegisterString(name.data(), kCharsetUtf16, static_cast<uint32_t>(length), name_handle, proc);
+    if (named)
+      SoRegisterString(name.data(), kCharsetUnicode, static_cast<uint32_t>(length), name_handle,
+                       proc);
     return;
   }
 }

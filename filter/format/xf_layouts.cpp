@@ -3,12 +3,12 @@
 // so a short record reads as one whose missing bytes are 0.
 #include "filter/format/xf_layouts.h"
 
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kBiff8 = 6;
 constexpr uint32_t kLongestLayout = 20;
 using XfBytes = std::array<uint8_t, kLongestLayout>;
 
@@ -152,7 +152,7 @@ bool XfLayoutOf(uint16_t id, uint16_t biff_version, XfLayout* layout) {
       *layout = XfLayout::kBiff4;
       return true;
     case rec::kXf:
-      *layout = biff_version == kBiff8 ? XfLayout::kBiff8 : XfLayout::kBiff5;
+      *layout = biff_version == kVersionBiff8 ? XfLayout::kBiff8 : XfLayout::kBiff5;
       return true;
     default:
       return false;

@@ -36,6 +36,7 @@
 #include "filter/frame/chart_file.h"
 
 #include "core/common/block_file.h"
+#include "core/common/host_types.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
@@ -44,15 +45,6 @@
 
 namespace xl {
 namespace {
-
-// Record ids of chart files that the shared id table does not name.
-constexpr uint16_t kExternCount = 0x0016;
-constexpr uint16_t kRecord0030 = 0x0030;
-constexpr uint16_t kRecord0032 = 0x0032;
-constexpr uint16_t kUnits = 0x1001;
-constexpr uint16_t kChart = 0x1002;
-constexpr uint16_t kSeriesList = 0x1016;
-constexpr uint16_t kBegin = 0x1033;
 
 constexpr uint16_t kReadModeFilePass = 4;
 
@@ -122,17 +114,17 @@ Step Dispatch(RecCursor* cursor, XlProc* proc) {
       NoteFirst(&d.XfRecordsOffset, cursor->start);
       w.XfRecordCount = static_cast<uint16_t>(w.XfRecordCount + 1);
       return Step::kGoOn;
-    case kExternCount:
+    case rec::kExternCount:
     case rec::kExternSheet:
-    case kRecord0030:
-    case kRecord0032:
+    case rec::kChartLeadIn:
+    case rec::kFont2Extra:
       // Link records ahead of the body: the chart's records begin here.
       NoteFirst(&d.ChartStreamOffset, cursor->start);
       return Step::kGoOn;
-    case kUnits:
-    case kChart:
-    case kSeriesList:
-    case kBegin:
+    case rec::kUnits:
+    case rec::kChart:
+    case rec::kSeriesList:
+    case rec::kBegin:
       NoteFirst(&d.ChartStreamOffset, cursor->start);
       return Step::kBody;
     case rec::kEndOfData:
@@ -169,9 +161,9 @@ int32_t OpenChart(XlProc* proc) {
         return 0;
       case Step::kFilePass:
         d.SheetReadMode = kReadModeFilePass;
-        return Refuse(-4, proc);
+        return Refuse(kVwPassword, proc);
       case Step::kEndOfData:
-        return Refuse(-2, proc);
+        return Refuse(kVwDamaged, proc);
     }
   }
 }

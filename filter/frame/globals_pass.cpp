@@ -22,6 +22,7 @@
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
 // fields gives what it holds and never makes the pass read into the next.
+#include "core/common/host_types.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/globals_pass.h"
 
@@ -34,7 +35,7 @@
 #include "filter/frame/sheet_prescan.h"
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/xl_proc.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -56,13 +57,13 @@ struct Outcome {
 uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
   switch (bof_id) {
     case rec::kBof2:
-      return version_word == 7 ? 0 : 2;
+      return version_word == rec::kBofVersion2Word7 ? kVersionBiff2Word7 : kVersionBiff2;
     case rec::kBof3:
-      return 3;
+      return kVersionBiff3;
     case rec::kBof4:
-      return 4;
+      return kVersionBiff4;
     default:
-      return version_word == 0x0500 ? 5 : 6;
+      return version_word == rec::kBofVersion5 ? kVersionBiff5 : kVersionBiff8;
   }
 }
 
@@ -83,7 +84,7 @@ Outcome DoBof(RecCursor* cursor, XlProc* proc) {
   if (GetRecU16(cursor, &type, proc) == kRecShort) type = 0;
   proc->Work.BiffVersion = BiffVersionOf(cursor->id, version);
   if (type != rec::kBofWorksheet && !IsWorkbookVersion(proc->Work.BiffVersion)) {
-    return {Step::kFail, -2};
+    return {Step::kFail, kVwDamaged};
   }
   return {};
 }
@@ -122,11 +123,13 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   // Sheets beyond the directory's room are never shown.
   if (ordinal > kMaxSheets) return {};
   switch (type) {
-    case 0x0000:
-    case 0x0001:
-      if (PrescanSheet(ordinal, bof_offset, type == 0x0001, proc) != 0) return {Step::kFail, -2};
+    case rec::kSheetTypeWorksheet:
+    case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {
+      const bool hidden = type == (rec::kSheetTypeWorksheet | rec::kVisibilityHidden);
+      if (PrescanSheet(ordinal, bof_offset, hidden, proc) != 0) return {Step::kFail, kVwDamaged};
       break;
-    case 0x0200: {
+    }
+    case rec::kSheetTypeChart: {
       const uint16_t section = d.SectionCount;
       if (CountSection(proc)) {
         proc->Work.XlChartSheetBitmap[section / 32] |= 1u << (section % 32);
@@ -134,12 +137,12 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
       }
       break;
     }
-    case 0x0101:
-    case 0x0102:
+    case rec::kSheetTypeMacro | rec::kVisibilityHidden:
+    case rec::kSheetTypeMacro | rec::kVisibilityVeryHidden:
       d.SheetKinds[ordinal] = kSheetHiddenMacro;
       break;
-    case 0x0600:
-    case 0x0601:
+    case rec::kSheetTypeModule:
+    case rec::kSheetTypeModule | rec::kVisibilityHidden:
       d.SheetKinds[ordinal] = kSheetModule;
       break;
     default:
@@ -153,7 +156,7 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
 void DoDimensions(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
   uint32_t first_row = 0, row_limit = 0;
-  if (proc->Work.BiffVersion == 6) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     if (GetRecU32(cursor, &first_row, proc) != 0 || GetRecU32(cursor, &row_limit, proc) != 0)
       return;
   } else {
@@ -172,8 +175,8 @@ void DoDimensions(RecCursor* cursor, XlProc* proc) {
   if (d.LastColumn == 0 && column_limit != 0) d.LastColumn = column_limit;
 
   const uint16_t version = proc->Work.BiffVersion;
-  if (version == 0 || version == 2 || version == 4) {
-    if (version == 4) SkipRecBytes(cursor, 2, proc);
+  if (IsBiff2Version(version) || version == kVersionBiff4) {
+    if (version == kVersionBiff4) SkipRecBytes(cursor, 2, proc);
     SkipRecRest(cursor, proc);
     uint16_t column = 0;
     uint32_t row = 0;
@@ -254,7 +257,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {};
     case rec::kFilePass:
       d.SheetReadMode = kReadModeFilePass;
-      return {Step::kFail, -4};
+      return {Step::kFail, kVwPassword};
     case rec::kFont2:
     case rec::kFont3:
       NoteFirst(&d.FontRecordsOffset, cursor->start);
@@ -375,7 +378,7 @@ int32_t OpenSheet(XlProc* proc) {
     d.RecordLength = cursor.length;
     // A BIFF4 record of length 0 is passed over whatever its id: BIFF4 files
     // may carry zero-length records, an EOF among them, before their cells.
-    if (w.BiffVersion == 4 && cursor.length == 0) continue;
+    if (w.BiffVersion == kVersionBiff4 && cursor.length == 0) continue;
     outcome = Dispatch(&cursor, proc);
     if (outcome.step != Step::kGoOn) break;
     SkipRecRest(&cursor, proc);
@@ -390,12 +393,12 @@ int32_t OpenSheet(XlProc* proc) {
       if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
       break;
     case Step::kEof:
-      if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(-3, proc);
+      if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(kVwNothingToShow, proc);
       SkipRecRest(&cursor, proc);
-      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(kVwNothingToShow, proc);
       break;
     case Step::kEndOfData:
-      return Refuse(d.LastRow != 0 || d.LastColumn != 0 ? -2 : -3, proc);
+      return Refuse(d.LastRow != 0 || d.LastColumn != 0 ? kVwDamaged : kVwNothingToShow, proc);
     case Step::kGoOn:
       break;
   }
@@ -404,7 +407,7 @@ int32_t OpenSheet(XlProc* proc) {
   // the range OLESIZE names.
   if (w.OleSizePresent == 1) {
     while (static_cast<int16_t>(d.SheetNumber) != static_cast<int16_t>(w.ActiveSheetTab)) {
-      if (GotoNextXL5Sheet(proc) == 0) return Refuse(-3, proc);
+      if (GotoNextXL5Sheet(proc) == 0) return Refuse(kVwNothingToShow, proc);
     }
     w.OleSizeRangeMode = 1;
   }

@@ -26,6 +26,7 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/file_types.h"
 
@@ -36,7 +37,6 @@ constexpr uint32_t kRowTableInitial = 32;
 constexpr uint32_t kXfFormatInitial = 10;
 constexpr uint16_t kEmbeddedChartInitial = 128;
 constexpr uint32_t kHeaderViewOffset = 128;
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint16_t kDefaultRowHeightTwips = 255;
 
 // How the open reads each accepted identifier.
@@ -47,8 +47,11 @@ struct IdentifierMap {
 };
 
 constexpr IdentifierMap kIdentifierMap[] = {
-    {1405, 2, 0}, {1415, 3, 1}, {1419, 4, 2},    {1424, 5, 3},    {1436, 4, 2},
-    {1437, 5, 3}, {1438, 6, 0}, {1529, 0x20, 6}, {1530, 0x30, 7}, {1531, 0x40, 8},
+    {kFileIdBiff2, kVersionBiff2, 0},       {kFileIdBiff3, kVersionBiff3, 1},
+    {kFileIdBiff4, kVersionBiff4, 2},       {kFileIdBiff5, kVersionBiff5, 3},
+    {kFileIdBiff4Headed, kVersionBiff4, 2}, {kFileIdBiff5Headed, kVersionBiff5, 3},
+    {kFileIdBiff8, kVersionBiff8, 0},       {kFileIdChart2, kVersionChart2, 6},
+    {kFileIdChart3, kVersionChart3, 7},     {kFileIdChart4, kVersionChart4, 8},
 };
 
 const IdentifierMap* MapIdentifier(uint16_t id) {
@@ -80,12 +83,12 @@ BlockFile* OpenStream(BlockFile* file, const char* name) {
 // a "Workbook" stream is read as BIFF8, a "Book" stream named 1438 as BIFF5.
 BlockFile* OpenWorkbookStream(BlockFile* file, uint16_t* id) {
   if (BlockFile* stream = OpenStream(file, "Workbook")) {
-    *id = 1438;
+    *id = kFileIdBiff8;
     return stream;
   }
   for (const char* name : {"Book", "BOOK"}) {
     if (BlockFile* stream = OpenStream(file, name)) {
-      if (*id == 1438) *id = 1424;
+      if (*id == kFileIdBiff8) *id = kFileIdBiff5;
       return stream;
     }
   }
@@ -123,7 +126,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   w.XfFormatCapacity = kXfFormatInitial;
 
   BlockFile* data = file;
-  if (file_id == 1436 || file_id == 1437) {
+  if (IsHeadedFileId(file_id)) {
     const BlockViewOpen request{file, kHeaderViewOffset, kBlockViewToEnd};
     BlockFile* view = nullptr;
     if (file->open(&view, kBlockOpenView, &request, 1) != 0 || view == nullptr) {
@@ -145,13 +148,13 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
 
   info->flags = 1;
   info->charset = kCharsetUnknown;
-  w.BiffVersion = 2;
+  w.BiffVersion = kVersionBiff2;
   myioinit(proc);
 
   const IdentifierMap* map = MapIdentifier(file_id);
   if (map == nullptr) return Fail(kVwDamaged, proc);
   w.BiffVersion = map->biff_version;
-  if (file_id == 1438) info->charset = kCharsetUtf16;
+  if (file_id == kFileIdBiff8) info->charset = kCharsetUnicode;
   std::memset(info->type_name, 0, sizeof info->type_name);
   std::strncpy(info->type_name, Xl5Id[map->name_entry].name, sizeof info->type_name - 1);
 

@@ -14,6 +14,7 @@
 // file ends the step with -1 rather than reading from the wrong place.
 #include <cstdint>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/format/cell_styles.h"
 #include "filter/format/fonts.h"
 #include "filter/format/number_formats.h"
@@ -34,7 +35,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kOpenSpan = 0xFFFFFFFF;
-constexpr uint32_t kAbortDamaged = 0;
 
 RowCacheEntry& SpanEntry(uint32_t i, XlProc* proc) { return proc->Work.RowSpanTable.Base[i]; }
 
@@ -126,14 +126,14 @@ bool HeaderStep(XlProc* proc) {
   if (d.DefaultFormatsDone == 0) {
     InitDefaultXLFormats(proc);
     d.DefaultFormatsDone = 1;
-    SoCheckpoint(9, 0, proc);
+    SoCheckpoint(kCheckpointHeaderStep, 0, proc);
     SpanBookkeepingHeader(proc);
     return true;
   }
   if (d.XfDone == 0 && d.XfRecordsOffset != 0) {
     d.XfDone = GetXFormatInfo(proc);
     if (FileIsClosed(proc)) return true;  // the table could not grow: the open is released
-    SoCheckpoint(9, 0, proc);
+    SoCheckpoint(kCheckpointHeaderStep, 0, proc);
     SpanBookkeepingHeader(proc);
     return true;
   }
@@ -168,7 +168,7 @@ extern "C" int32_t VwStreamRead(BlockFile* file, XlProc* proc) {
   if (VwStreamSeek(file, proc) != 0) return kVwEnd;
   if (proc->Work.SstDamaged != 0) {
     MyCloseFile(proc);
-    SoAbort(kAbortDamaged, proc);
+    SoAbort(kAbortFileClosed, proc);
     return kVwDamaged;
   }
   if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc)) return FileIsClosed(proc) ? kVwNoMemory : 0;

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "core/common/qx_fa.h"
+#include "core/common/so_attributes.h"
 #include "filter/format/palette.h"
 #include "filter/frame/base/block_io.h"
 #include "filter/frame/entry_points.h"
@@ -37,33 +38,29 @@
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/fill_patterns.h"
 #include "filter/tables/palettes.h"
 #include "filter/tables/record_ids.h"
+#include "filter/tables/record_table.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kSectionAttrHidden = 1;
-constexpr uint32_t kSectionAttrChart = 8;
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 constexpr uint32_t kDateBase1900 = 2415020;  // Julian day numbers of the date systems' origins
 constexpr uint32_t kDateBase1904 = 2416482;
 constexpr uint32_t kLetterWidth = 12240;  // twips
 constexpr uint32_t kLetterHeight = 15840;
 constexpr uint32_t kDefaultCellStyle = 0x0200000F;
-constexpr uint32_t kHlinkFixedPart = 8;  // the cell range ahead of the link data
+// The cell range ahead of the link data.
+constexpr uint32_t kHlinkFixedPart = rec::NeededLength(rec::kHlink, rec::kBiff8);
 constexpr uint32_t kLongSheetRows = 50000;
 constexpr uint32_t kPrintAreaSlack = 1000;
 
-bool IsBiff2(const XlProc* proc) {
-  return proc->Work.BiffVersion == 0 || proc->Work.BiffVersion == 2;
-}
+bool IsBiff2(const XlProc* proc) { return IsBiff2Version(proc->Work.BiffVersion); }
 
-bool IsWorkbook(const XlProc* proc) {
-  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
-}
+bool IsWorkbook(const XlProc* proc) { return IsWorkbookVersion(proc->Work.BiffVersion); }
 
 // The links of the coming sheet go into the row cache; the list is then freed.
 void LoadHyperlinks(XlProc* proc) {
@@ -164,13 +161,14 @@ void PutSheetName(XlProc* proc) {
   const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
   if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == 6 ? kCharsetUtf16 : kCharsetUnknown, length,
-                   &handle, proc);
+  SoRegisterString(w.SheetName, w.BiffVersion == kVersionBiff8 ? kCharsetUnicode : kCharsetUnknown,
+                   length, &handle, proc);
   SoSectionName(handle, 1, proc);
 }
 
 void PutDateBase(XlProc* proc) {
-  SoSetAttribute(84, proc->Work.Date1904 != 0 ? kDateBase1904 : kDateBase1900, 1, 0, proc);
+  SoSetAttribute(kSoAttrDateBase, proc->Work.Date1904 != 0 ? kDateBase1904 : kDateBase1900, 1, 0,
+                 proc);
 }
 
 // The chart header of the announcement: not sent yet, the chart's area and
@@ -182,7 +180,7 @@ int32_t AnnounceChart(XlProc* proc) {
   XlSectionData& s = proc->SectionData;
   if (s.PatternIds[0] == 0) XlPutPatterns(proc);
   const bool embedded_or_file = d.SectionBofType < rec::kBofWorksheet || d.EmbeddedChartActive != 0;
-  SoSetSectionAttr(kSectionAttrChart, embedded_or_file ? 1 : 0, 0, proc);
+  SoSetSectionAttr(kSoSectionAttrChart, embedded_or_file ? 1 : 0, 0, proc);
   if (d.EmbeddedChartActive != 0) proc->Work.SheetNameLength = 0;
   PutSheetName(proc);
   DoVectorSection(proc);
@@ -198,26 +196,26 @@ void PutPageSetup(XlProc* proc) {
     s.PaperWidth = kLetterWidth;
     s.PaperHeight = kLetterHeight;
   }
-  SoSetAttribute(34, s.PaperHeight, s.PaperWidth, 0, proc);
+  SoSetAttribute(kSoAttrPaperSize, s.PaperHeight, s.PaperWidth, 0, proc);
   if (s.PrintFlags != 0) {
     if ((s.PrintFlags & 0x2) != 0) {
-      SoSetAttribute(125, s.FitToPages & 0xFFFF, 2, 0, proc);
-      SoSetAttribute(125, s.FitToPages >> 16, 4, 0, proc);
+      SoSetAttribute(kSoAttrPrintScale, s.FitToPages & 0xFFFF, kSoScaleFitWidth, 0, proc);
+      SoSetAttribute(kSoAttrPrintScale, s.FitToPages >> 16, kSoScaleFitHeight, 0, proc);
     } else if ((s.PrintFlags & 0x1) != 0) {
-      SoSetAttribute(125, s.PrintScale, 1, 0, proc);
+      SoSetAttribute(kSoAttrPrintScale, s.PrintScale, kSoScalePercent, 0, proc);
     }
-    const uint32_t options =
-        ((s.PrintFlags & 0x8) != 0 ? 1u : 0u) | ((s.PrintFlags & 0x10) != 0 ? 2u : 0u);
-    SoSetAttribute(133, options, 0, 0, proc);
+    const uint32_t options = ((s.PrintFlags & 0x8) != 0 ? kSoPrintOptionGridlines : 0u) |
+                             ((s.PrintFlags & 0x10) != 0 ? kSoPrintOptionHeadings : 0u);
+    SoSetAttribute(kSoAttrPrintOptions, options, 0, 0, proc);
   } else {
-    SoSetAttribute(133, 0, 0, 0, proc);
+    SoSetAttribute(kSoAttrPrintOptions, 0, 0, 0, proc);
   }
 }
 
 void PutWorkbookPageSetup(XlProc* proc) {
   XlData& d = proc->Data;
   XlSectionData& s = proc->SectionData;
-  SoSetAttribute(127, s.PageOrder, 0, 0, proc);
+  SoSetAttribute(kSoAttrPageOrder, s.PageOrder, 0, 0, proc);
   constexpr uint32_t kSides[kMarginCount] = {1, 2, 4, 8, 16, 32};
   for (uint32_t i = 0; i < kMarginCount; ++i) SoSetMargin(&s.MarginSlots[i], kSides[i], 0, proc);
   if (s.HPageBreaksOffset != 0) PutPageBreaks(s.HPageBreaksOffset, proc, 2);
@@ -235,7 +233,7 @@ int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
   XlData& d = proc->Data;
   const uint16_t sheet = d.CurrentBoundSheet;
   if (sheet <= kMaxSheets && d.SheetKinds[sheet] == kSheetHidden) {
-    SoSetSectionAttr(kSectionAttrHidden, 1, 0, proc);
+    SoSetSectionAttr(kSoSectionAttrHidden, 1, 0, proc);
   }
   PutSheetName(proc);
   PutSectionPalette(proc);
@@ -243,9 +241,9 @@ int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
   if (IsWorkbook(proc)) PutWorkbookPageSetup(proc);
   GetColumnInfo(proc);
   PutDateBase(proc);
-  if (!IsBiff2(proc)) SoSetAttribute(165, kDefaultCellStyle, 0, 0, proc);
-  if ((d.HeaderFooterPending & 0x1) != 0) ParseHeaderFooter(1, file, proc);
-  if ((d.HeaderFooterPending & 0x2) != 0) ParseHeaderFooter(2, file, proc);
+  if (!IsBiff2(proc)) SoSetAttribute(kSoAttrDefaultCellStyle, kDefaultCellStyle, 0, 0, proc);
+  if ((d.HeaderFooterPending & kHeaderPending) != 0) ParseHeaderFooter(kHeaderKind, file, proc);
+  if ((d.HeaderFooterPending & kFooterPending) != 0) ParseHeaderFooter(kFooterKind, file, proc);
   if (d.SectionDataOffset != 0) {
     MySeek(nullptr, static_cast<int32_t>(d.SectionDataOffset), kBlockSeekSet, proc);
   }
@@ -288,7 +286,7 @@ extern "C" int32_t VwStreamSection(BlockFile* file, XlProc* proc) {
   // resuming it here would hide the new sheet's rows.
   data.RowReprocess = data.RowSpanOpen = data.SpanResume = 0;
   data.SectionIndex = static_cast<uint16_t>(data.SectionIndex + 1);
-  SoSetSectionAttr(kSectionAttrHidden, 0, 0, proc);
+  SoSetSectionAttr(kSoSectionAttrHidden, 0, 0, proc);
   if (proc->SectionData.DocPropertiesDone == 0) {
     proc->SectionData.DocPropertiesDone = 1;
     HandleOLEDocumentProperties(file, proc);

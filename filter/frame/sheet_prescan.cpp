@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
+#include "core/common/host_types.h"
 #include "filter/frame/walker/drawing_anchor.h"
 #include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/base/sheet_kinds.h"
@@ -103,7 +104,7 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     if (cursor.id >= kFirstInvalidId) {
-      result = -2;
+      result = kVwDamaged;
       break;
     }
     if (rec::IsBof(cursor.id)) {

@@ -9,20 +9,18 @@
 
 #include <algorithm>
 
+#include "core/common/so_codes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kHeaderId = 0x0014;
-constexpr uint16_t kFooterId = 0x0015;
-constexpr uint16_t kBiff8 = 6;
-constexpr uint32_t kDefineHeader = 14;
-constexpr uint32_t kDefineFooter = 22;
 constexpr uint8_t kWideUnits = 0x01;
 
 // The next byte of a record's data while `*left` bytes of it remain, or -1
@@ -92,7 +90,7 @@ HeaderFooterPartInfo MakeHeaderFooterPartInfo() {
 void ReadHeaderFooterChars(uint32_t length, XlProc* proc, HeaderFooterChars* out) {
   out->count = 0;
   uint32_t left = length;
-  if (proc->Work.BiffVersion == kBiff8) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     // Only the count's low byte counts: a header holds at most 255 characters.
     const int32_t count = TakeByte(&left, proc);
     const int32_t high = TakeByte(&left, proc);
@@ -115,8 +113,8 @@ void ParseHeaderFooter(uint16_t kind, BlockFile*, XlProc* proc) {
   RecCursor record{};
   OpenRecord(&record, proc);
   const uint16_t length = record.length;
-  if (record.id != (header ? kHeaderId : kFooterId) || length == 0) {
-    d.HeaderFooterPending &= static_cast<uint16_t>(~(header ? 0x1u : 0x2u));
+  if (record.id != (header ? rec::kHeader : rec::kFooter) || length == 0) {
+    d.HeaderFooterPending &= static_cast<uint16_t>(~(header ? kHeaderPending : kFooterPending));
     SeekToOffset(back, proc);
     return;
   }

@@ -36,6 +36,7 @@
 #include <span>
 
 #include "core/common/block_file.h"
+#include "core/common/so_codes.h"
 
 struct XlProc;
 
@@ -47,8 +48,6 @@ inline constexpr uint16_t kFooterKind = 2;
 inline constexpr uint32_t kHeaderFooterIdBase = 0x01100000;
 inline constexpr uint32_t kHeaderPartBase = 0x11010000;
 inline constexpr uint32_t kFooterPartBase = 0x11020000;
-inline constexpr uint32_t kHeaderFooterTag = 0xA0250000;
-inline constexpr uint32_t kHeaderFooterPartTag = 0xA0260000;
 
 // The records passed by address, as 32-bit words in host byte order.
 using HeaderFooterInfo = std::array<uint32_t, 21>;      // 84 bytes

@@ -26,27 +26,18 @@
 #include <array>
 #include <cstring>
 
+#include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/header_footer.h"
+#include "filter/tables/palettes.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kLeft = 1;
-constexpr uint32_t kRight = 2;
-constexpr uint32_t kCentre = 3;
 
-constexpr uint32_t kControlLineBreak = 5;
-constexpr uint32_t kControlPage = 8;
-constexpr uint32_t kControlDate = 9;
-constexpr uint32_t kControlTime = 10;
-constexpr uint32_t kControlEndOfPart = 13;
 
-constexpr uint32_t kAttrTextColour = 28;
-constexpr uint32_t kAttrAlignment = 12;
-constexpr uint32_t kAttrCharacter = 8;
-constexpr uint32_t kBlack = 0x02000000;
 
 constexpr uint32_t kSizeDigits = 3;
 
@@ -57,12 +48,12 @@ struct Toggle {
   uint32_t attribute;
 };
 constexpr std::array<Toggle, 6> kToggles = {{
-    {'B', 2},   // bold
-    {'U', 4},   // underline
-    {'E', 5},   // double underline
-    {'S', 12},  // strikethrough
-    {'X', 11},  // superscript
-    {'Y', 10},  // subscript
+    {'B', kSoCharBold},
+    {'U', kSoCharUnderline},
+    {'E', kSoCharDoubleUnderline},
+    {'S', kSoCharStrikeout},
+    {'X', kSoCharSuperscript},
+    {'Y', kSoCharSubscript},
 }};
 
 // The answer buffer for the host's file name and path: the interface sizes
@@ -96,19 +87,19 @@ void OpenPart(uint32_t alignment, PartState* state, XlProc* proc) {
   const HeaderFooterPartInfo info = MakeHeaderFooterPartInfo();
   SoDefineHeaderFooterPart(0, state->part_id, info.data(), proc);
   SoOpenTag(kHeaderFooterPartTag, state->part_id, nullptr, proc);
-  SoSetAttribute(kAttrTextColour, 0, kBlack, 0, proc);
-  SoSetAttribute(kAttrAlignment, alignment, 0, 0, proc);
+  SoSetAttribute(kSoAttrTextColour, 0, kBlack, 0, proc);
+  SoSetAttribute(kSoAttrAlignment, alignment, 0, 0, proc);
   state->open = true;
 }
 
 void ClosePart(PartState* state, XlProc* proc) {
   SoCloseTag(kHeaderFooterPartTag, state->part_id, proc);
-  SoEmitControl(kControlEndOfPart, proc);
+  SoEmitControl(kControlEndOfText, proc);
   state->open = false;
 }
 
 void OpenDefaultPart(PartState* state, XlProc* proc) {
-  if (!state->open) OpenPart(kCentre, state, proc);
+  if (!state->open) OpenPart(kSoAlignCentre, state, proc);
 }
 
 // The host's file name (info 3) or full path (info 6) into `text`, always
@@ -185,7 +176,7 @@ bool SendToggle(uint16_t letter, PartState* state, XlProc* proc) {
   for (std::size_t i = 0; i < kToggles.size(); ++i) {
     if (kToggles[i].letter != letter) continue;
     state->on[i] = !state->on[i];
-    SoSetAttribute(kAttrCharacter, kToggles[i].attribute, state->on[i] ? 1 : 0, 0, proc);
+    SoSetAttribute(kSoAttrCharacter, kToggles[i].attribute, state->on[i] ? 1 : 0, 0, proc);
     return true;
   }
   return false;
@@ -197,7 +188,10 @@ void SendCode(uint16_t letter, Cursor* c, PartState* state, XlProc* proc) {
       ClosePart(state, proc);
       ++state->part_id;
     }
-    OpenPart(letter == 'L' ? kLeft : letter == 'C' ? kCentre : kRight, state, proc);
+    OpenPart(letter == 'L'   ? kSoAlignLeft
+             : letter == 'C' ? kSoAlignCentre
+                             : kSoAlignRight,
+             state, proc);
     return;
   }
   OpenDefaultPart(state, proc);

@@ -14,15 +14,16 @@
 #include <span>
 
 #include "core/common/host_records.h"
+#include "core/common/so_attributes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/hyperlink_record.h"
+#include "filter/tables/code_pages.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
 
 // The two blocks of one call, released together.
 struct LinkBlocks {
@@ -45,7 +46,7 @@ uint32_t BytesInFile(uint32_t start, uint32_t length, const XlProc* proc) {
 }
 
 void RegisterText(std::span<const uint16_t> text, uint32_t* handle, XlProc* proc) {
-  SoRegisterString(text.data(), kCharsetUtf16, static_cast<uint32_t>(text.size()), handle, proc);
+  SoRegisterString(text.data(), kCharsetUnicode, static_cast<uint32_t>(text.size()), handle, proc);
 }
 
 uint32_t RegisterLinkString(std::span<const uint8_t> data, const LinkString& string, std::span<uint16_t> work,
@@ -57,7 +58,7 @@ uint32_t RegisterLinkString(std::span<const uint8_t> data, const LinkString& str
 }
 
 uint32_t TargetKindCode(LinkTargetKind kind) {
-  return kind == LinkTargetKind::kUrl ? kLinkTargetUrl : kLinkTargetFile;
+  return kind == LinkTargetKind::kUrl ? kSoLinkTargetUrl : kSoLinkTargetFile;
 }
 
 // Registers the strings and names target and location in an attribute
@@ -73,9 +74,10 @@ HyperlinkInfo SendLink(std::span<const uint8_t> data, const HyperlinkParts& part
 
   if (target == kNoStringHandle && location == kNoStringHandle) return info;
   SoBeginAttrBlock(&info.block, proc);
-  if (target != kNoStringHandle) SoSetAttribute(kLinkAttribute, TargetKindCode(parts.target.kind), target, 0, proc);
-  if (location != kNoStringHandle) SoSetAttribute(kLinkAttribute, kLinkLocation, location, 0, proc);
-  SoSetAttribute(kLinkAttributeEnd, 0, 0, 0, proc);
+  if (target != kNoStringHandle)
+    SoSetAttribute(kSoAttrLink, TargetKindCode(parts.target.kind), target, 0, proc);
+  if (location != kNoStringHandle) SoSetAttribute(kSoAttrLink, kSoLinkLocation, location, 0, proc);
+  SoSetAttribute(kSoAttrLinkEnd, 0, 0, 0, proc);
   return info;
 }
 

@@ -23,11 +23,6 @@ struct XlProc;
 
 namespace xl {
 
-inline constexpr uint32_t kLinkAttribute = 193;
-inline constexpr uint32_t kLinkAttributeEnd = 194;
-inline constexpr uint32_t kLinkTargetFile = 2;
-inline constexpr uint32_t kLinkTargetUrl = 128;
-inline constexpr uint32_t kLinkLocation = 512;
 inline constexpr uint32_t kNoStringHandle = 0xFFFFFFFF;
 
 // Reads the `length` bytes of an HLINK record that follow its cell range,

@@ -19,6 +19,10 @@
 #include <algorithm>
 
 #include "core/common/host_records.h"
+#include "core/common/host_types.h"
+#include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
+#include "core/common/so_codes.h"
 #include "filter/drawing/support_filter_run.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -37,11 +41,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
-constexpr uint16_t kRowFlagsAttribute = 146;
-constexpr uint16_t kRowEndAttribute = 145;
-constexpr uint16_t kRowEndKind = 3;
-constexpr uint16_t kNoRowXf = 0xFFFF;
-constexpr int32_t kStopAnswer = 1;
 constexpr uint32_t kPadRecordSize = 40;
 
 struct Window {
@@ -53,7 +52,7 @@ struct Window {
 // An OLESIZE range widens the wanted columns and its own rows to the sheet's.
 Window WantedColumns(XlProc* proc) {
   uint32_t answer = kAllColumns;
-  SoQueryHost(1, &answer, proc);
+  SoQueryHost(kQueryWantedColumns, &answer, proc);
   Window w{static_cast<uint16_t>(answer & 0xFFFF), static_cast<uint16_t>(answer >> 16)};
   XlWorkState& work = proc->Work;
   if (work.OleSizeRangeMode != 0) {
@@ -178,18 +177,18 @@ void DropPendingBehindCursor(XlProc* proc) {
 bool SendEmptyPosition(XlProc* proc) {
   const XlData& d = proc->Data;
   const RowCacheEntry row = GetRowInfo(proc->Work.FileHandle, d.GridRow, proc);
-  if (row.RowFlags != 0) SoSetAttribute(kRowFlagsAttribute, row.RowFlags, 0, 0, proc);
+  if (row.RowFlags != 0) SoSetAttribute(kSoAttrRowFlags, row.RowFlags, 0, 0, proc);
   if (d.PendingCellRow <= d.LastRow) {
     if (row.Xf != kNoRowXf) {
-      SoBeginEmptyCell(1, 1, row.Xf | kXfTag, 0, proc);
+      SoBeginEmptyCell(1, kCellStyleGiven, row.Xf | kStyleTag, 0, proc);
     } else if (const uint32_t style = ColumnDefaultStyle(d.GridColumn, proc);
                style == kNoColumnStyle) {
       SoBeginEmptyCell(1, 0, 0, 0, proc);
     } else {
-      SoBeginEmptyCell(1, 1, style, 0, proc);
+      SoBeginEmptyCell(1, kCellStyleGiven, style, 0, proc);
     }
   }
-  if (d.SheetHasObjects != 0) return SoCheckpoint(11, 0, proc) != 0;
+  if (d.SheetHasObjects != 0) return SoCheckpoint(kCheckpointTableEntry, 0, proc) != 0;
   return true;
 }
 
@@ -213,7 +212,7 @@ void Advance(uint16_t last, uint16_t last_column, XlProc* proc) {
   XlData& d = proc->Data;
   ++d.GridColumn;
   if (d.GridColumn > last_column || d.GridColumn > last) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
     ++d.GridRow;
     d.GridColumn = 0;
@@ -243,7 +242,7 @@ int32_t PassOverUnwantedSheet(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
   const XlData& d = proc->Data;
   if (d.GridColumn > w.first) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
   return HandleEOF(w.first, w.last, d.GridColumn, d.GridRow, pad, proc);
@@ -254,7 +253,7 @@ int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t StreamReadSheet(XlProc* proc) {
   PadCellRecord pad{kPadRecordSize, 0};
   if (EndOfFilePending(proc)) return ResumeEOF(&pad, proc);
-  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return -1;
+  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return kVwEnd;
   SendMergedCells(proc);
 
   XlData& d = proc->Data;
@@ -304,7 +303,7 @@ int32_t StreamReadSheet(XlProc* proc) {
       }
     }
     Advance(w.last, last_column, proc);
-    if (counted && SoCheckpoint(4, 0, proc) == kStopAnswer) return 0;
+    if (counted && SoCheckpoint(kCheckpointAfterCell, 0, proc) == kCheckpointStop) return 0;
   }
 }
 

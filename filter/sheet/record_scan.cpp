@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "core/common/host_types.h"
+#include "core/common/so_attributes.h"
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -17,14 +20,11 @@
 #include "filter/sheet/rows_columns/column_widths.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/record_ids.h"
-#include "filter/tables/file_types.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kAbortPastEnd = 1;
-constexpr uint16_t kRowEndAttribute = 145;
-constexpr uint16_t kRowEndKind = 3;
 
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
@@ -209,7 +209,7 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
   const bool row_open =
       d.GridColumn > *first || (d.GridColumn != 0 && d.PendingCellRow == d.GridRow);
   if (row_open) {
-    SoSetAttribute(kRowEndAttribute, kRowEndKind,
+    SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
   // Noted before the walker moves the cursor on to the next section.
@@ -233,7 +233,7 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
   d.SheetReadMode = kReadScan;
   (void)TakeQueuedChart(proc);
   EndOfSectionPaddedFrom(pad_from, *last, pad, proc);
-  *result = -1;
+  *result = kVwEnd;
 }
 
 uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
@@ -247,7 +247,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
     switch (d.RecordId) {
       case rec::kEndOfData:
         SoAbort(kAbortPastEnd, proc);
-        *result = -1;
+        *result = kVwEnd;
         return 1;
       case rec::kBlank2:
       case rec::kBlank:

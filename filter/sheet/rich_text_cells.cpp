@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
@@ -85,7 +86,8 @@ bool ReadRun(RichTextRecord* r, uint32_t* start, uint16_t* font, XlProc* proc) {
 uint16_t DoXLRString(XlProc* proc) {
   XlData& d = proc->Data;
   ReadCellStyle(false, proc);
-  SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+  SoBeginTextCell(kCellStyleAndFormat, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag,
+                  proc);
   // A record cut short before its length: an empty text, the cell is still
   // sent.
   uint16_t declared = 0;
@@ -111,7 +113,7 @@ uint16_t DoXLRString(XlProc* proc) {
     font = run_font;
     SelectTextRunFont(font, false, proc);
   }
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   SeekToOffset(r.end, proc);
   d.RecordLength = 0;
   return 1;

@@ -7,6 +7,7 @@
 // byte (which may switch the width), the run walk crosses it without one.
 #include <cstdint>
 
+#include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
 #include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/shared_strings.h"
@@ -15,6 +16,7 @@
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/text_cells.h"
 #include "filter/sheet/value_cells.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 
 namespace xl {
@@ -23,7 +25,6 @@ namespace {
 constexpr uint8_t kOptWide = 0x01;
 constexpr uint8_t kOptExtension = 0x04;
 constexpr uint8_t kOptRich = 0x08;
-constexpr uint16_t kBiff8 = 6;
 // A count of 65535 sends no character.
 constexpr uint16_t kNoCharacters = 0xFFFF;
 
@@ -36,8 +37,6 @@ constexpr uint32_t kYen = 0xA5;
 constexpr uint32_t kFirstDroppedSpace = 0x2001;
 constexpr uint32_t kLastDroppedSpace = 0x200E;
 
-constexpr uint32_t kControlTab = 1;
-constexpr uint32_t kControlLineFeed = 5;
 
 struct CharacterWalk {
   SstWalk walk;
@@ -100,7 +99,7 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
   if (c == kTab) {
     SoEmitControl(kControlTab, proc);
   } else if (c == kLineFeed) {
-    SoEmitControl(kControlLineFeed, proc);
+    SoEmitControl(kControlLineBreak, proc);
   } else if (c < 0x20 || (c >= kFirstDroppedSpace && c <= kLastDroppedSpace)) {
     // carriage returns, other controls and the dropped spaces: nothing
   } else if (c == kBackslash && yen_for_backslash) {
@@ -132,7 +131,7 @@ void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
   const bool wide_at_start = (chars.options & kOptWide) != 0;
   if (wide_at_start) SoSetCharset(kCharsetUnicode, proc);
   const bool yen_for_backslash =
-      proc->Work.BiffVersion == kBiff8 && proc->Work.WorkbookCharset == kCharsetShiftJis;
+      proc->Work.BiffVersion == kVersionBiff8 && proc->Work.WorkbookCharset == kCharsetShiftJis;
   if (count == kNoCharacters) return;
 
   for (uint32_t i = 0; i < count && !chars.spent;) {
@@ -181,14 +180,14 @@ uint16_t DoSSTString(XlProc* proc) {
   SkipCellRest(proc);
   const XlSstIndexEntry* entry = index < proc->Work.SstCount ? SstEntry(index, proc) : nullptr;
   if (entry == nullptr) {
-    SoBeginEmptyCell(1, 1, d.CellXfIndex | kStyleTag, 0, proc);
+    SoBeginEmptyCell(1, kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
     return 1;
   }
-  SoBeginTextCell(1, d.CellXfIndex | kStyleTag, 0, proc);
+  SoBeginTextCell(kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
   const bool tagged = OpenCellLinkTag(proc);
   d.TextXfKey = d.CellXfIndex;
   SendSharedString(*entry, proc);
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   if (tagged) CloseCellLinkTag(proc);
   return 1;
 }

@@ -14,13 +14,13 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/value_cells.h"
+#include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-constexpr uint32_t kCharsetUtf16 = 0x14B00000;
-constexpr uint16_t kBiff8 = 6;
 
 // A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
 constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
@@ -122,17 +122,18 @@ uint16_t DoXLString(XlProc* proc) {
     length = length16;
   }
   bool wide = false;
-  const bool biff8 = proc->Work.BiffVersion == kBiff8;
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   if (biff8) {
     uint8_t options = 0;
     if (GetCellU8(&options, proc) == kRecShort) options = 0;
     wide = (options & kWideTextOptions) != 0;
-    SoSetCharset(kCharsetUtf16, proc);
+    SoSetCharset(kCharsetUnicode, proc);
   }
   if (biff2) {
     DoTextCellStyle(proc->Work.Biff2CellAttr, proc);
   } else {
-    SoBeginTextCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+    SoBeginTextCell(kCellStyleAndFormat, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag,
+                    proc);
     d.TextXfKey = d.CellXfIndex;
   }
   // The text is sent as far as the record holds it; a BIFF8 text goes on in
@@ -151,7 +152,7 @@ uint16_t DoXLString(XlProc* proc) {
     SkipCellRest(proc);
     if (!biff8 || left == 0 || !EnterContinue(&wide, proc)) break;
   }
-  SoEmitControl(kEndOfText, proc);
+  SoEmitControl(kControlEndOfText, proc);
   return 1;
 }
 

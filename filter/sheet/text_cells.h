@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
+#include "core/common/so_codes.h"
+
 struct XlProc;
 
 namespace xl {
-
-inline constexpr uint32_t kEndOfText = 13;
 
 uint16_t DoXLLabel(XlProc* proc);
 // The text of a LABEL or STRING record; RecordId, RecordLength and the style

@@ -35,7 +35,8 @@ void BeginValueCell(bool biff2_form, XlProc* proc) {
     return;
   }
   const XlData& d = proc->Data;
-  SoBeginValueCell(3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+  SoBeginValueCell(kCellStyleAndFormat, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag,
+                   proc);
 }
 
 // Sends `value` inside the hyperlinked-cell tag when a link starts here.
@@ -105,7 +106,8 @@ uint16_t DoXLBlank(XlProc* proc) {
   if (biff2_form) {
     DoEmptyCellStyle(proc->Work.Biff2CellAttr, proc);
   } else if (d.PendingCellRow <= d.LastRow) {
-    SoBeginEmptyCell(1, 3, d.CellXfIndex | kStyleTag, d.CellFormatIndex | kFormatTag, proc);
+    SoBeginEmptyCell(1, kCellStyleAndFormat, d.CellXfIndex | kStyleTag,
+                     d.CellFormatIndex | kFormatTag, proc);
   }
   if (d.RecordId != rec::kMulBlank) SkipCellRest(proc);
   return 1;

@@ -10,21 +10,11 @@
 
 #include <cstdint>
 
+#include "core/common/so_codes.h"
+
 struct XlProc;
 
 namespace xl {
-
-inline constexpr uint32_t kLinkTagClass = 0x8003000C;
-
-// SoCellValue value types and the RK modifier.
-inline constexpr uint32_t kValueDouble = 4;
-inline constexpr uint32_t kValueError = 10;
-inline constexpr uint32_t kValueInteger = 13;
-inline constexpr uint32_t kValueBoolean = 14;
-inline constexpr uint32_t kValueHundredths = 329;  // the stored value is 100 times the cell's
-// SoValueCode of a boolean formula result.
-inline constexpr uint32_t kValueCodeTrue = 0x10107;
-inline constexpr uint32_t kValueCodeFalse = 0x10108;
 
 uint16_t DoXLBlank(XlProc* proc);
 uint16_t DoXLBool(XlProc* proc);

@@ -19,17 +19,34 @@ struct FileTypeEntry {
 inline constexpr uint8_t kFileKindSheet = 0x79;
 inline constexpr uint8_t kFileKindChart = 0x08;
 
+// The identifiers the open reads, by the layout they name.
+inline constexpr uint16_t kFileIdBiff2 = 1405;
+inline constexpr uint16_t kFileIdBiff3 = 1415;
+inline constexpr uint16_t kFileIdBiff4 = 1419;
+inline constexpr uint16_t kFileIdBiff5 = 1424;
+inline constexpr uint16_t kFileIdBiff4Headed = 1436;  // behind a 128-byte header
+inline constexpr uint16_t kFileIdBiff5Headed = 1437;  // behind a 128-byte header
+inline constexpr uint16_t kFileIdBiff8 = 1438;
+inline constexpr uint16_t kFileIdChart2 = 1529;
+inline constexpr uint16_t kFileIdChart3 = 1530;
+inline constexpr uint16_t kFileIdChart4 = 1531;
+
+// Whether the file's data begins behind a 128-byte header.
+inline constexpr bool IsHeadedFileId(uint16_t id) {
+  return id == kFileIdBiff4Headed || id == kFileIdBiff5Headed;
+}
+
 inline constexpr std::array<FileTypeEntry, 13> Xl5Id{{
-    {1405, kFileKindSheet, "Microsoft Excel"},
-    {1415, kFileKindSheet, "Microsoft Excel 3"},
-    {1419, kFileKindSheet, "Microsoft Excel 4"},
-    {1424, kFileKindSheet, "Microsoft Excel 5"},
-    {1436, kFileKindSheet, "Microsoft Excel 4"},
-    {1437, kFileKindSheet, "Microsoft Excel 5"},
-    {1529, kFileKindChart, "Excel 2.x Chart"},
-    {1530, kFileKindChart, "Excel 3.0 Chart"},
-    {1531, kFileKindChart, "Excel 4.0 Chart"},
-    {1438, kFileKindSheet, "Microsoft Excel 97"},
+    {kFileIdBiff2, kFileKindSheet, "Microsoft Excel"},
+    {kFileIdBiff3, kFileKindSheet, "Microsoft Excel 3"},
+    {kFileIdBiff4, kFileKindSheet, "Microsoft Excel 4"},
+    {kFileIdBiff5, kFileKindSheet, "Microsoft Excel 5"},
+    {kFileIdBiff4Headed, kFileKindSheet, "Microsoft Excel 4"},
+    {kFileIdBiff5Headed, kFileKindSheet, "Microsoft Excel 5"},
+    {kFileIdChart2, kFileKindChart, "Excel 2.x Chart"},
+    {kFileIdChart3, kFileKindChart, "Excel 3.0 Chart"},
+    {kFileIdChart4, kFileKindChart, "Excel 4.0 Chart"},
+    {kFileIdBiff8, kFileKindSheet, "Microsoft Excel 97"},
     {1446, kFileKindSheet, "Microsoft Excel 2000"},
     {1448, kFileKindSheet, "Microsoft Excel 2002"},
     {1451, kFileKindSheet, "Microsoft Excel 2003"},
@@ -38,12 +55,5 @@ inline constexpr std::array<FileTypeEntry, 13> Xl5Id{{
 // Size of the constant initialisation table (two built-in palettes and the
 // rest), as the information entry point reports it.
 inline constexpr uint16_t kXlInitSize = 792;
-
-// BiffVersion of a workbook with a sheet table: BIFF5 (5) and BIFF8 (6).
-// BIFF2 to BIFF4 files (0, 2, 3, 4) hold one sheet; chart files are 0x20,
-// 0x30 and 0x40.
-inline constexpr bool IsWorkbookVersion(uint16_t biff_version) {
-  return biff_version == 5 || biff_version == 6;
-}
 
 }  // namespace xl

@@ -3,14 +3,16 @@
 //
 // One row per id and set of versions; an id whose needed length differs by
 // version (INDEX) has one row per length. `min_length` is what the filter's
-// handler checks for today before it reads the record (ROW, INDEX, HLINK);
-// 0 where it checks none and reads field by field through the record cursor,
-// which stops at the record's end. The rows are sorted by id, then by their
+// handler needs before it reads the record (ROW, INDEX, HLINK), and the
+// handler takes it from here through NeededLength; 0 where it checks none and
+// reads field by field through the record cursor, which stops at the
+// record's end. The rows are sorted by id, then by their
 // lowest version, and an id's rows never share a version (static_asserts
 // below).
 //
 // Versions are bits, so a BOF tells the version once and every lookup takes
 // it: kBiff2 ... kBiff8 (BIFF7 files write BIFF5 records, and read as kBiff5).
+// They are not the filter's BiffVersion values (biff_versions.h, kVersion...).
 #pragma once
 
 #include <array>
@@ -29,32 +31,6 @@ inline constexpr uint8_t kBiff8 = 0x10;
 inline constexpr uint8_t kBiff3To8 = kBiff3 | kBiff4 | kBiff5 | kBiff8;
 inline constexpr uint8_t kBiff5To8 = kBiff5 | kBiff8;
 inline constexpr uint8_t kBiffAll = kBiff2 | kBiff3To8;
-
-// Ids the filter reads without a constant in record_ids.h: each is a
-// file-local constant of the walk that handles it (frame/sheet_walker.cpp,
-// frame/sheet_lookahead.cpp, sheet/row_records.cpp, sheet/header_footer.cpp).
-inline constexpr uint16_t kIndex2 = 0x000B;
-inline constexpr uint16_t kHeader = 0x0014;
-inline constexpr uint16_t kFooter = 0x0015;
-inline constexpr uint16_t kExternCount = 0x0016;
-inline constexpr uint16_t kVPageBreaks = 0x001A;
-inline constexpr uint16_t kHPageBreaks = 0x001B;
-inline constexpr uint16_t kLeftMargin = 0x0026;
-inline constexpr uint16_t kRightMargin = 0x0027;
-inline constexpr uint16_t kTopMargin = 0x0028;
-inline constexpr uint16_t kBottomMargin = 0x0029;
-inline constexpr uint16_t kPrintHeaders = 0x002A;
-inline constexpr uint16_t kPrintGridlines = 0x002B;
-inline constexpr uint16_t kWsBool = 0x0081;
-inline constexpr uint16_t kStandardWidth = 0x0099;
-inline constexpr uint16_t kSetup = 0x00A1;
-inline constexpr uint16_t kDbCell = 0x00D7;
-inline constexpr uint16_t kHlink = 0x01B8;
-inline constexpr uint16_t kIndex = 0x020B;
-inline constexpr uint16_t kUnits = 0x1001;
-inline constexpr uint16_t kChart = 0x1002;
-inline constexpr uint16_t kSeriesList = 0x1016;
-inline constexpr uint16_t kBegin = 0x1033;
 
 struct RecordInfo {
   uint16_t id;
@@ -165,6 +141,12 @@ constexpr const RecordInfo* FindRecord(uint16_t id, uint8_t version) {
   for (const RecordInfo& info : kRecordTable)
     if (info.id == id && (info.versions & version) != 0) return &info;
   return nullptr;
+}
+
+// The `min_length` of the row of `id` in files of `version`, at compile time:
+// an id the table does not know there does not compile.
+consteval uint16_t NeededLength(uint16_t id, uint8_t version) {
+  return FindRecord(id, version)->min_length;
 }
 
 namespace detail {

@@ -27,7 +27,9 @@
 #include <span>
 #include <vector>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/entry_points.h"
+#include "filter/tables/file_types.h"
 #include "host/file_type.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
@@ -39,9 +41,6 @@ namespace {
 // took 3 s): the costliest legitimate input stays far inside -timeout.
 constexpr uint64_t kFuzzCallCap = 4'000'000;
 
-constexpr uint16_t kFileIds[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
-                                 1530, 1531, 1438, 1446, 1448, 1451};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::Script script;
   script.keep_lines = false;
   script.max_calls_per_part = 1u << 16;
-  script.checkpoints.push_back(host::CheckpointRule{4, 7, 1});  // stop now and then
+  script.checkpoints.push_back(
+      host::CheckpointRule{kCheckpointAfterCell, 7, kCheckpointStop});  // stop now and then
   host::ProtocolOptions options;
   options.save_at_stops = options.restore_at_stops = true;
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::MemFile probe;
   host::MemFileInit(&probe, bytes);
   const uint16_t found = host::FileTypeIdentify(&probe.file, nullptr);
-  const uint16_t picked = kFileIds[size % std::size(kFileIds)];
+  const uint16_t picked = xl::Xl5Id[size % xl::Xl5Id.size()].id;
   std::vector<uint16_t> ids;
   if (found != host::kFileTypeUnknown) ids.push_back(found);
   if (picked != found) ids.push_back(picked);

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "filter/frame/entry_points.h"
+#include "filter/tables/file_types.h"
 #include "host/disk_file.h"
 #include "host/file_type.h"
 #include "host/mem_file.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const uint16_t file_type = options.file_type != 0 ? options.file_type : Identify(bytes);
-  const uint64_t data_offset = (file_type == 1436 || file_type == 1437) ? 128 : 0;
+  const uint64_t data_offset = xl::IsHeadedFileId(file_type) ? 128 : 0;
   const host::SweepLayout layout = host::SweepFindLayout(bytes, data_offset);
 
   std::vector<host::SweepCase> cases;

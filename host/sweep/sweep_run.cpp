@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/common/so_checkpoints.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
 
@@ -17,7 +18,7 @@ Script SweepScript() {
   script.keep_lines = false;
   script.fold_empty_runs = true;
   script.max_calls_per_part = 1u << 16;
-  script.checkpoints.push_back(CheckpointRule{4, kStopEvery, 1});
+  script.checkpoints.push_back(CheckpointRule{kCheckpointAfterCell, kStopEvery, kCheckpointStop});
   return script;
 }
 

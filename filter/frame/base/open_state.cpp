@@ -7,6 +7,7 @@
 #include "filter/frame/base/block_io.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {
@@ -39,7 +40,7 @@ void ReleaseCharsetPairs(XlProc* proc) {
 
 bool FileIsClosed(const XlProc* proc) { return proc->Work.FileClosed != 0; }
 
-bool IsChartFile(const XlProc* proc) { return (proc->Work.BiffVersion & 0xF0) != 0; }
+bool IsChartFile(const XlProc* proc) { return IsChartFileVersion(proc->Work.BiffVersion); }
 
 void MyCloseFile(XlProc* proc) {
   XlWorkState& w = proc->Work;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/base/block_io.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -24,7 +25,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
-constexpr uint32_t kAbortPastEnd = 1;
 constexpr uint32_t kMaxHostOffset = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
 
 void Empty(XlProc* proc) {

@@ -12,13 +12,14 @@
 // not, sends exactly the padding cells still due and then checkpoint 2.
 #include "filter/frame/base/section_end.h"
 
+#include "core/common/host_types.h"
+#include "core/common/so_checkpoints.h"
 #include "filter/frame/base/so_call.h"
 
 namespace xl {
 namespace {
 
 constexpr uint32_t kPadEmptyCell = 9;
-constexpr int32_t kStopAnswer = 1;
 constexpr uint16_t kEndingPadding = 1;
 
 uint32_t PaddingCount(uint16_t first_column, uint16_t last_column, uint32_t grid_column) {
@@ -34,7 +35,7 @@ int32_t PadToEndOfFile(uint32_t next, uint16_t last, PadCellRecord* pad, XlProc*
   while (next <= last) {
     SoEmitPaddingCell(pad, proc);
     ++next;
-    if (SoCheckpoint(4, 0, proc) == kStopAnswer) {
+    if (SoCheckpoint(kCheckpointAfterCell, 0, proc) == kCheckpointStop) {
       d.EndingState = kEndingPadding;
       d.EndingNextColumn = next;
       d.EndingLastColumn = last;
@@ -42,8 +43,8 @@ int32_t PadToEndOfFile(uint32_t next, uint16_t last, PadCellRecord* pad, XlProc*
     }
   }
   d.EndingState = 0;
-  SoCheckpoint(2, 0, proc);
-  return -1;
+  SoCheckpoint(kCheckpointEndOfFile, 0, proc);
+  return kVwEnd;
 }
 
 }  // namespace
@@ -64,10 +65,10 @@ int32_t EndOfSectionPaddedFrom(uint32_t next_column, uint16_t last_column, PadCe
   pad->cell_kind = kPadEmptyCell;
   for (uint32_t column = next_column; column <= last_column; ++column) {
     SoEmitPaddingCell(pad, proc);
-    SoCheckpoint(4, 0, proc);
+    SoCheckpoint(kCheckpointAfterCell, 0, proc);
   }
-  SoCheckpoint(3, 0, proc);
-  return -1;
+  SoCheckpoint(kCheckpointEndOfSection, 0, proc);
+  return kVwEnd;
 }
 
 bool EndOfFilePending(const XlProc* proc) { return proc->Data.EndingState == kEndingPadding; }

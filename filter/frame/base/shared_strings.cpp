@@ -8,6 +8,7 @@
 
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
@@ -91,7 +92,7 @@ uint32_t BufferTable(XlProc* proc) {
     OpenRecord(&next, proc);
     const uint16_t id = next.id;
     const uint16_t length = next.length;
-    if (id != kSstContinueId) break;
+    if (id != rec::kContinue) break;
     // The file holds the whole record (checked here) and the buffer has room
     // for it, so the copy below reads only this record's bytes.
     if (BytesLeftInFile(at + kRecordHeaderSize, proc) < length) break;
@@ -189,7 +190,7 @@ bool SstNextSegment(SstWalk* walk, const XlProc* proc) {
   uint32_t at = walk->cursor;
   const uint16_t id = XlSSTGetInt(&at, proc);
   const uint16_t length = XlSSTGetInt(&at, proc);
-  if (SstCursorSpent(at) || id != kSstContinueId) return false;
+  if (SstCursorSpent(at) || id != rec::kContinue) return false;
   if (proc->Work.SstBufferLength - at < length) return false;
   walk->cursor = at;
   walk->segment_end = at + length;

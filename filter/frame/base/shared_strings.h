@@ -40,7 +40,6 @@
 
 namespace xl {
 
-inline constexpr uint16_t kSstContinueId = 0x003C;
 // The cursor after a read that did not fit in the buffer.
 inline constexpr uint32_t kSstCursorSpent = 0xFFFFFFFF;
 

@@ -54,6 +54,9 @@ inline constexpr uint32_t kPatternCount = 18;
 inline constexpr uint32_t kMarginCount = 6;
 // Columns 0 to 256 have an entry in the column tables.
 inline constexpr uint32_t kColumnTableSize = 257;
+// HeaderFooterPending bits: a HEADER or FOOTER of the sheet waits to be read.
+inline constexpr uint16_t kHeaderPending = 0x1;
+inline constexpr uint16_t kFooterPending = 0x2;
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {

@@ -13,12 +13,6 @@
 #include "filter/tables/record_ids.h"
 
 namespace xl {
-namespace {
-
-constexpr uint16_t kContainerVersion = 0x000F;
-constexpr uint16_t kClientAnchor = 0xF010;
-
-}  // namespace
 
 bool FindClientAnchor(RecCursor* cursor, DrawingAnchor* anchor, XlProc* proc) {
   // Every pass reads an 8-byte header or ends, so the walk is bounded.
@@ -29,7 +23,7 @@ bool FindClientAnchor(RecCursor* cursor, DrawingAnchor* anchor, XlProc* proc) {
         GetRecU32(cursor, &length, proc) != 0) {
       return false;
     }
-    if (type == kClientAnchor) {
+    if (type == rec::kDrawingClientAnchor) {
       uint16_t* words[] = {&anchor->flags,
                            &anchor->first_column,
                            &anchor->first_column_offset,
@@ -44,7 +38,7 @@ bool FindClientAnchor(RecCursor* cursor, DrawingAnchor* anchor, XlProc* proc) {
       }
       return true;
     }
-    if ((version & 0x000F) == kContainerVersion) continue;
+    if ((version & 0x000F) == rec::kDrawingContainerVersion) continue;
     if (length > cursor->left) return false;
     SkipRecBytes(cursor, length, proc);
   }

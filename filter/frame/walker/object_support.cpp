@@ -7,6 +7,7 @@
 #include "filter/frame/walker/object_support.h"
 
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {
@@ -32,9 +33,9 @@ bool Biff5Supported(uint16_t type) {
 
 uint16_t XlCheckIfSupportedObjectType(uint16_t object_type, const XlProc* proc) {
   switch (proc->Work.BiffVersion) {
-    case 5:
+    case kVersionBiff5:
       return Biff5Supported(object_type) ? 1 : 0;
-    case 6:
+    case kVersionBiff8:
       return object_type != kObjComment ? 1 : 0;
     default:
       return 1;

@@ -21,8 +21,6 @@
 namespace xl {
 namespace {
 
-constexpr uint16_t kStandardWidth = 0x0099;
-constexpr uint16_t kHlink = 0x01B8;
 
 // HyperlinkList: XlHlinkRef items, 4 at first, growing by 4.
 constexpr uint32_t kHlinkListId = 0;
@@ -68,7 +66,7 @@ void ListSheetHyperlinks(XlProc* proc) {
           type != rec::kBofChart) {
         break;
       }
-    } else if (cursor.id == kHlink) {
+    } else if (cursor.id == rec::kHlink) {
       AddHyperlink(cursor.start + 2, proc);
     } else if (cursor.id == rec::kMergedCells && merged_unknown) {
       if (d.MergedCellsOffset == 0) d.MergedCellsOffset = cursor.start;
@@ -86,7 +84,7 @@ void FindStandardWidth(uint32_t offset, XlProc* proc) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return;
-    if (cursor.id == kStandardWidth) {
+    if (cursor.id == rec::kStandardWidth) {
       // Width in 1/256 of a character less the padding, times the first
       // font's height, times 58/25600. The product is taken in 64 bits (in
       // 32 it overflows for wide columns of a large font) and clamped to 32;

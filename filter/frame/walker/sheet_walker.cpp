@@ -72,44 +72,12 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
 
-// Sheet-substream record ids only the walker reads.
-constexpr uint16_t kIndex2 = 0x000B;
-constexpr uint16_t kIndex = 0x020B;
-constexpr uint16_t kHeader = 0x0014;
-constexpr uint16_t kFooter = 0x0015;
-constexpr uint16_t kExternCount = 0x0016;
-constexpr uint16_t kVPageBreaks = 0x001A;
-constexpr uint16_t kHPageBreaks = 0x001B;
-constexpr uint16_t kLeftMargin = 0x0026;
-constexpr uint16_t kRightMargin = 0x0027;
-constexpr uint16_t kTopMargin = 0x0028;
-constexpr uint16_t kBottomMargin = 0x0029;
-constexpr uint16_t kIdPrintHeaders = 0x002A;
-constexpr uint16_t kIdPrintGridlines = 0x002B;
-constexpr uint16_t kChartRecord30 = 0x0030;
-constexpr uint16_t kChartRecord32 = 0x0032;
-constexpr uint16_t kWsBool = 0x0081;
-constexpr uint16_t kSetup = 0x00A1;
-constexpr uint16_t kUnits = 0x1001;
-constexpr uint16_t kChart = 0x1002;
-constexpr uint16_t kSeriesList = 0x1016;
-constexpr uint16_t kBegin = 0x1033;
-
-// BOUNDSHEET type word: sheet type in the high byte, visibility in the low.
-constexpr uint16_t kSheetTypeMask = 0x0F00;
-constexpr uint16_t kSheetTypeWorksheet = 0x0000;
-constexpr uint16_t kSheetTypeChart = 0x0200;
-constexpr uint16_t kVisibilityMask = 0x0003;
-constexpr uint16_t kVeryHidden = 2;
-
-constexpr uint16_t kHeaderPending = 0x1;
-constexpr uint16_t kFooterPending = 0x2;
-constexpr uint16_t kNoXf = 0xFFFF;
 constexpr uint32_t kNoColumn = 0xFFFFFFFF;
 
 uint8_t KindOf(uint16_t ordinal, const XlProc* proc) {
@@ -201,7 +169,7 @@ bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
 // length cuts short keeps what it holds.
 void ReadSheetName(RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
-  const bool biff8 = w.BiffVersion == 6;
+  const bool biff8 = w.BiffVersion == kVersionBiff8;
   uint8_t count = 0, options = 0;
   if (GetRecU8(cursor, &count, proc) != 0) return;
   if (biff8 && GetRecU8(cursor, &options, proc) != 0) return;
@@ -246,7 +214,7 @@ void StartHere(const RecCursor& cursor, uint32_t reader_at, XlProc* proc) {
 
 // First row and row limit: u32 each in BIFF8, u16 each before.
 bool ReadRowPair(RecCursor* cursor, uint32_t* first, uint32_t* limit, XlProc* proc) {
-  if (proc->Work.BiffVersion == 6) {
+  if (proc->Work.BiffVersion == kVersionBiff8) {
     return GetRecU32(cursor, first, proc) == 0 && GetRecU32(cursor, limit, proc) == 0;
   }
   uint16_t first16 = 0, limit16 = 0;
@@ -366,23 +334,23 @@ void ScanRows(const RecCursor& cursor, XlProc* proc) {
   RowCacheEntry templ{};
   templ.Sheet = proc->Data.SheetNumber;
   templ.Height = proc->Data.DefaultRowHeight;
-  templ.Xf = kNoXf;
+  templ.Xf = kNoRowXf;
   CacheBlockOfRows(proc->Work.FileHandle, cursor.id, cursor.length, &templ, proc);
 }
 
 bool IsChartStart(uint16_t id) {
   switch (id) {
-    case kExternCount:
+    case rec::kExternCount:
     case rec::kExternSheet:
-    case kChartRecord30:
+    case rec::kChartLeadIn:
     case rec::kFont2:
-    case kChartRecord32:
+    case rec::kFont2Extra:
     case rec::kPalette:
     case rec::kFont3:
-    case kUnits:
-    case kChart:
-    case kSeriesList:
-    case kBegin:
+    case rec::kUnits:
+    case rec::kChart:
+    case rec::kSeriesList:
+    case rec::kBegin:
       return true;
     default:
       return false;
@@ -419,25 +387,25 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
     case rec::kRow:
       ScanRows(*cursor, proc);
       return false;
-    case kIndex2:
-    case kIndex:
+    case rec::kIndex2:
+    case rec::kIndex:
       ScanIndex(cursor, scan, proc);
       return true;
     case rec::kRefMode:
       if (GetRecU16(cursor, &word, proc) == 0) proc->Work.RefMode = word;
       return true;
-    case kHeader:
+    case rec::kHeader:
       d.HeaderRecordOffset = cursor->start;
       d.HeaderFooterPending |= kHeaderPending;
       return true;
-    case kFooter:
+    case rec::kFooter:
       d.FooterRecordOffset = cursor->start;
       d.HeaderFooterPending |= kFooterPending;
       return true;
-    case kVPageBreaks:
+    case rec::kVPageBreaks:
       NoteFirst(&proc->SectionData.VPageBreaksOffset, cursor->start + 4);
       return true;
-    case kHPageBreaks:
+    case rec::kHPageBreaks:
       NoteFirst(&proc->SectionData.HPageBreaksOffset, cursor->start + 4);
       return true;
     case rec::kColWidth:
@@ -451,22 +419,22 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
       SkipRecBytes(cursor, 2, proc);
       if (GetRecU16(cursor, &word, proc) == 0) d.DefaultRowHeight = word;
       return true;
-    case kLeftMargin:
+    case rec::kLeftMargin:
       DoMargin(cursor, kMarginLeft, proc);
       return true;
-    case kRightMargin:
+    case rec::kRightMargin:
       DoMargin(cursor, kMarginRight, proc);
       return true;
-    case kTopMargin:
+    case rec::kTopMargin:
       DoMargin(cursor, kMarginTop, proc);
       return true;
-    case kBottomMargin:
+    case rec::kBottomMargin:
       DoMargin(cursor, kMarginBottom, proc);
       return true;
-    case kIdPrintHeaders:
+    case rec::kPrintHeaders:
       DoPrintOption(cursor, kPrintHeadings, proc);
       return true;
-    case kIdPrintGridlines:
+    case rec::kPrintGridlines:
       DoPrintOption(cursor, kPrintGridlines, proc);
       return true;
     case rec::kDefColWidth:
@@ -474,10 +442,10 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
       return true;
     case rec::kObj:
       return ScanObj(cursor, proc);
-    case kWsBool:
+    case rec::kWsBool:
       DoWsBool(cursor, proc);
       return true;
-    case kSetup:
+    case rec::kSetup:
       DoSetup(cursor, proc);
       return true;
     case rec::kMergedCells:
@@ -564,10 +532,10 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
       GetRecU16(boundsheet, &type_word, proc) != 0) {
     return false;
   }
-  const uint16_t sheet_type = type_word & kSheetTypeMask;
-  if ((sheet_type == kSheetTypeWorksheet || sheet_type == kSheetTypeChart) &&
-      (type_word & kVisibilityMask) != kVeryHidden) {
-    if (sheet_type == kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
+  const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
+  if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
+      (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {
+    if (sheet_type == rec::kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
     ReadSheetName(boundsheet, proc);
   }
   SheetScan scan;

@@ -36,10 +36,13 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
+#include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -47,9 +50,7 @@ namespace {
 
 constexpr uint32_t kLabelCharset = 0x00030100;
 constexpr uint32_t kColumnFlags = 2;
-constexpr uint32_t kColumnFlagHidden = 4;
 constexpr uint16_t kColInfoHidden = 0x0001;  // COLINFO option bit 0; the other bits are not read
-constexpr uint32_t kColumnAttribute = 79;
 constexpr double kColdxPerTwip = 2.32;  // 1/256 character units per twip
 constexpr uint64_t kColWidthScale = 58;
 constexpr uint64_t kColWidthDivisor = 25600;  // 256 units per character x 100
@@ -73,7 +74,7 @@ uint32_t ClampWidth(uint64_t twips) {
   return static_cast<uint32_t>(std::min<uint64_t>(twips, kMaxColumnWidth));
 }
 
-bool IsBiff2Code(const XlProc* proc) { return proc->Work.BiffVersion == 2; }
+bool IsBiff2Code(const XlProc* proc) { return proc->Work.BiffVersion == kVersionBiff2; }
 
 // The style of a column without COLINFO: none in a BIFF2 file, else XF 15.
 uint32_t PlainColumnStyle(const XlProc* proc) {
@@ -101,7 +102,7 @@ void SendColumn(uint32_t column, uint32_t width, uint32_t flags, uint32_t style,
   uint32_t handle = 0;
   SoRegisterString(label, kLabelCharset, length, &handle, proc);
   SoColumnWidth(width, handle, flags, proc);
-  SoSetAttribute(kColumnAttribute, 1, 0, 0, proc);
+  SoSetAttribute(kSoAttrColumn, 1, 0, 0, proc);
   XlSectionData& s = proc->SectionData;
   s.ColumnDefaultXf[column] = style;
   s.ColumnWidths[column] = width | kColumnWidthKnown;
@@ -147,7 +148,7 @@ bool ReadColInfo(RecCursor* cursor, ColumnRun* run, XlProc* proc) {
   // coldx / 2.32 in double precision, the fraction dropped: at most 28248.
   run->width = ClampWidth(static_cast<uint64_t>(coldx / kColdxPerTwip));
   run->flags = kColumnFlags | ((options & kColInfoHidden) != 0 ? kColumnFlagHidden : 0);
-  run->style = kXfTag | xf;
+  run->style = kStyleTag | xf;
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/common/so_codes.h"
+
 struct XlProc;
 
 namespace xl {
@@ -13,8 +15,7 @@ namespace xl {
 inline constexpr uint32_t kColumnWidthKnown = 0x80000000u;
 inline constexpr uint32_t kMaxColumnWidth = 0x0FFFFFFFu;
 
-// ColumnDefaultXf entries: a tagged XF identifier, or none.
-inline constexpr uint32_t kXfTag = 0x02000000u;
+// ColumnDefaultXf entries: a tagged XF identifier (kStyleTag), or none.
 inline constexpr uint32_t kNoColumnStyle = 0xFFFFFFFFu;
 inline constexpr uint32_t kDefaultColumnStyle = 0x0200000Fu;  // XF 15
 

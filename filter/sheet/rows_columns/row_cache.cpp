@@ -45,7 +45,6 @@ namespace {
 
 constexpr uint32_t kOpenSpan = 0xFFFFFFFF;
 constexpr uint32_t kLinkRow = 0xFFFFFFFF;
-constexpr uint16_t kNoXf = 0xFFFF;
 constexpr uint32_t kGrowStep = 32;
 // A lookup searches this many runs of spans at most. Files write ROW records
 // in row order, which makes one run per read call; only a file whose ROW
@@ -405,7 +404,7 @@ void AddToRowCache(const RowCacheEntry* entry, uint16_t link, XlProc* proc) {
     BeginSpan(*entry, proc);
     return;
   }
-  if (entry->Xf == kNoXf && entry->Height == d.DefaultRowHeight) return;
+  if (entry->Xf == kNoRowXf && entry->Height == d.DefaultRowHeight) return;
   SyncIndex(proc);
   if (FindKey(KeyOf(*entry), proc) != nullptr) return;
   AppendToRowCache(*entry, proc);
@@ -420,7 +419,7 @@ int32_t CheckRowCache(RowCacheEntry* probe, XlProc* proc) {
     return 1;
   }
   probe->Sheet = d.SheetNumber;
-  probe->Xf = kNoXf;
+  probe->Xf = kNoRowXf;
   probe->Height = InSpan(row, proc) ? 0 : d.DefaultRowHeight;
   return 1;
 }

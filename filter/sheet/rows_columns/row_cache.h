@@ -23,6 +23,9 @@ struct RowCacheEntry;
 // dropped, and lookups then give the default row for it.
 inline constexpr uint32_t kRowTableLimit = 1u << 20;
 
+// RowCacheEntry::Xf of a row that names no XF of its own.
+inline constexpr uint16_t kNoRowXf = 0xFFFF;
+
 // Reads the run of ROW records that starts with the record whose header was
 // just read (id, length) into the cache; leaves the reader at the header of
 // the first record that is not a ROW record. `templ` gives the sheet number,

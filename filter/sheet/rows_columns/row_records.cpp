@@ -29,29 +29,25 @@
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/rows_columns/row_cache.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
+#include "filter/tables/record_table.h"
 
 namespace xl {
 namespace {
 
-constexpr uint16_t kIndex2 = 0x000B;  // INDEX, BIFF2
-constexpr uint16_t kIndex = 0x020B;   // INDEX, BIFF3 to BIFF8
-constexpr uint16_t kDbCell = 0x00D7;
-constexpr uint16_t kNoXf = 0xFFFF;
 constexpr uint32_t kRowsPerBlock = 32;
 
 bool IsRowRecord(uint16_t id) { return id == rec::kRow2 || id == rec::kRow; }
 
-bool IsWorkbook(const XlProc* proc) {
-  return proc->Work.BiffVersion == 5 || proc->Work.BiffVersion == 6;
-}
+bool IsWorkbook(const XlProc* proc) { return IsWorkbookVersion(proc->Work.BiffVersion); }
 
 // The entry every reader of ROW records starts from.
 RowCacheEntry RowTemplate(const XlProc* proc) {
   RowCacheEntry entry{};
   entry.Sheet = proc->Data.SheetNumber;
   entry.Height = proc->Data.DefaultRowHeight;
-  entry.Xf = kNoXf;
+  entry.Xf = kNoRowXf;
   return entry;
 }
 
@@ -64,7 +60,7 @@ RowCacheEntry RowTemplate(const XlProc* proc) {
 //   8       4     reserved, unused
 //   12      2     options (kRow...)
 //   14      2     XF index in bits 0 to 11; bits 12 to 15 border flags
-constexpr uint32_t kRow3Size = 16;
+constexpr uint32_t kRow3Size = rec::NeededLength(rec::kRow, rec::kBiff3);
 constexpr uint16_t kRowHeightMask = 0x7FFF;
 constexpr uint16_t kRowHidden = 0x0020;  // zero height
 constexpr uint16_t kRowHasXf = 0x0080;
@@ -80,7 +76,7 @@ bool ReadRow3(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
   if (GetRecU16(cursor, &options, proc) != 0 || GetRecU16(cursor, &xf, proc) != 0) return false;
   entry->Row = row;
   entry->Height = (options & kRowHidden) != 0 ? 0u : uint32_t{height} & kRowHeightMask;
-  entry->Xf = (options & kRowHasXf) != 0 ? static_cast<uint16_t>(xf & kRowXfMask) : kNoXf;
+  entry->Xf = (options & kRowHasXf) != 0 ? static_cast<uint16_t>(xf & kRowXfMask) : kNoRowXf;
   return true;
 }
 
@@ -104,7 +100,7 @@ bool ReadRow3(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
 // from the first attribute byte otherwise. Taking a u16 straight behind the
 // first attribute byte (offset 14) when BiffVersion is 2 would read
 // attribute bytes 1 and 2 (font, format and alignment bits) as an XF index.
-constexpr uint32_t kRow2Size = 13;
+constexpr uint32_t kRow2Size = rec::NeededLength(rec::kRow2, rec::kBiff2);
 constexpr uint32_t kRow2AttrSize = 3;
 constexpr uint8_t kAttrHidden = 0x80;
 constexpr uint8_t kAttrLocked = 0x40;
@@ -133,7 +129,7 @@ bool ReadRow2(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
   entry->RowFlags = ((attr & kAttrHidden) != 0 ? kRowFlagHidden : 0u) |
                     ((attr & kAttrLocked) != 0 ? kRowFlagLocked : 0u);
   const uint8_t xf = attr & kAttrXfMask;
-  entry->Xf = xf == kAttrXfElsewhere ? kNoXf : xf;
+  entry->Xf = xf == kAttrXfElsewhere ? kNoRowXf : xf;
   uint16_t xf_word = 0;
   if (GetRecU16(cursor, &xf_word, proc) == 0) entry->Xf = xf_word;
   return true;
@@ -154,6 +150,10 @@ struct IndexLayout {
   uint32_t header;
   bool wide_rows;
 };
+constexpr IndexLayout kIndexBiff2{rec::NeededLength(rec::kIndex2, rec::kBiff2), false};
+constexpr IndexLayout kIndexBiff3To5{rec::NeededLength(rec::kIndex, rec::kBiff3), false};
+constexpr IndexLayout kIndexBiff8{rec::NeededLength(rec::kIndex, rec::kBiff8), true};
+static_assert(rec::NeededLength(rec::kIndex, rec::kBiff5) == kIndexBiff3To5.header);
 
 // The block position that the INDEX record in `cursor` gives for `row`, or
 // false when it gives none: the row lies before the index's first row, or
@@ -186,7 +186,7 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
   RecCursor cursor{};
   OpenRecord(&cursor, proc);
   uint32_t back = 0;
-  if (cursor.id != kDbCell || GetRecU32(&cursor, &back, proc) != 0) return false;
+  if (cursor.id != rec::kDbCell || GetRecU32(&cursor, &back, proc) != 0) return false;
   if (back > position) return false;
   MySeek(nullptr, static_cast<int32_t>(position - back), kBlockSeekSet, proc);
   return true;
@@ -211,8 +211,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
     SkipRecRest(&cursor, proc);
   }
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
-  const IndexLayout layout =
-      proc->Work.BiffVersion == 6 ? IndexLayout{16, true} : IndexLayout{12, false};
+  const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
@@ -220,7 +219,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
       MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
       return true;
     }
-    if (cursor.id == kIndex || cursor.id == kIndex2) {
+    if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
       uint32_t dbcell = 0;
       return BlockFromIndex(&cursor, layout, row, &dbcell, proc) && BlockFromDbCell(dbcell, proc);
     }
@@ -236,10 +235,9 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
-    if (cursor.id == kIndex || cursor.id == kIndex2) {
-      const uint16_t version = proc->Work.BiffVersion;  // 0 or 2 for BIFF2
-      const bool biff2_layout = cursor.id == kIndex2 || version == 0 || version == 2;
-      const IndexLayout layout = biff2_layout ? IndexLayout{8, false} : IndexLayout{12, false};
+    if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
+      const bool biff2_layout = cursor.id == rec::kIndex2 || IsBiff2Version(proc->Work.BiffVersion);
+      const IndexLayout layout = biff2_layout ? kIndexBiff2 : kIndexBiff3To5;
       uint32_t block = 0;
       if (!BlockFromIndex(&cursor, layout, row, &block, proc)) return false;
       MySeek(nullptr, static_cast<int32_t>(block), kBlockSeekSet, proc);
