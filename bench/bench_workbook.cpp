@@ -111,9 +111,9 @@ std::vector<fixture::SstString> SharedStrings() {
 std::vector<std::size_t> AppendGlobals(Bytes& out, uint32_t sheets, uint32_t shared_cells) {
   fixture::Records records{fixture::Bof(Biff::k8, BofType::kGlobals), fixture::Codepage(1200),
                            fixture::Window1(0), fixture::DateMode(false)};
-  for (fixture::Record& r : fixture::StandardFormatting8({fixture::Format8(164, u"0.00")},
-                                                         {fixture::Xf8(0, 164, false),    // kXfTwoDecimals
-                                                          fixture::Xf8(0, 14, false)}))  // kXfDate: m/d/yy
+  for (fixture::Record& r : fixture::StandardFormatting8(
+           {fixture::Format8(164, u"0.00")}, {fixture::Xf8(0, 164, false),   // kXfTwoDecimals
+                                              fixture::Xf8(0, 14, false)}))  // kXfDate: m/d/yy
     records.push_back(std::move(r));
   std::vector<std::size_t> bound_sheets;
   for (uint32_t s = 0; s < sheets; ++s) {

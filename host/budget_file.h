@@ -16,10 +16,10 @@
 namespace host {
 
 struct BudgetFile {
-  BlockFile file;        // first, so a BlockFile* is a BudgetFile*
-  BlockFile* inner;      // the handle calls go on to
+  BlockFile file;    // first, so a BlockFile* is a BudgetFile*
+  BlockFile* inner;  // the handle calls go on to
   WorkBudget* budget;
-  bool owned;            // made by an open: its close closes `inner` and frees it
+  bool owned;  // made by an open: its close closes `inner` and frees it
 };
 
 // Wraps `inner`, which the caller keeps owning; `budget` must outlive `out`.

@@ -39,9 +39,8 @@ inline constexpr uint64_t kUntilEnd = UINT64_MAX;
 // visited twice, a sector the table has no entry for, or an end-of-chain
 // before `need` sectors stops the walk with an error. At most `limit`
 // sectors are visited, so the walk always ends.
-[[nodiscard]] CfbStatus WalkChain(std::span<const uint32_t> table, uint32_t start,
-                                  uint32_t limit, uint64_t need, std::vector<uint32_t>* out,
-                                  CfbProblem* problem);
+[[nodiscard]] CfbStatus WalkChain(std::span<const uint32_t> table, uint32_t start, uint32_t limit,
+                                  uint64_t need, std::vector<uint32_t>* out, CfbProblem* problem);
 
 // Records `what`, `expected`, `found` in `problem` (when given) and returns `status`.
 CfbStatus Fail(CfbStatus status, CfbProblem* problem, const char* what, uint64_t expected,

@@ -39,12 +39,12 @@ struct HandleCounts {
 // A handle that owns the bytes it reads. Made by BufferFileNew, freed by its
 // close routine.
 struct BufferFile {
-  BlockFile file;               // first, so a BlockFile* is a BufferFile*
-  std::vector<uint8_t> bytes;   // at most UINT32_MAX of them
-  uint32_t position;            // may lie past the end; reads there deliver nothing
-  std::string path;             // the file's full path, or the in-memory name; may be empty
-  bool on_disk;                 // `path` names a file on disk, so kind 9 can open beside it
-  HandleCounts* counts;         // may be null
+  BlockFile file;              // first, so a BlockFile* is a BufferFile*
+  std::vector<uint8_t> bytes;  // at most UINT32_MAX of them
+  uint32_t position;           // may lie past the end; reads there deliver nothing
+  std::string path;            // the file's full path, or the in-memory name; may be empty
+  bool on_disk;                // `path` names a file on disk, so kind 9 can open beside it
+  HandleCounts* counts;        // may be null
 };
 static_assert(std::is_standard_layout_v<BufferFile>);
 
@@ -57,17 +57,16 @@ struct HandleSource {
 };
 
 // A new handle over `bytes`; null when `bytes` is too large or memory is short.
-[[nodiscard]] BufferFile* BufferFileNew(std::vector<uint8_t> bytes, std::string path,
-                                        bool on_disk, HandleCounts* counts);
+[[nodiscard]] BufferFile* BufferFileNew(std::vector<uint8_t> bytes, std::string path, bool on_disk,
+                                        HandleCounts* counts);
 
 // Describes a handle of ours (a BufferFile or a MemFile); false for any other.
 [[nodiscard]] bool GetHandleSource(BlockFile* file, HandleSource* out);
 
 // Routine bodies over a handle's bytes and position.
-[[nodiscard]] int32_t ReadBytes(std::span<const uint8_t> bytes, uint32_t* position,
-                                void* buffer, uint16_t count, uint32_t* count_read);
-[[nodiscard]] int32_t SeekBytes(uint64_t size, uint32_t* position, uint16_t whence,
-                                int32_t offset);
+[[nodiscard]] int32_t ReadBytes(std::span<const uint8_t> bytes, uint32_t* position, void* buffer,
+                                uint16_t count, uint32_t* count_read);
+[[nodiscard]] int32_t SeekBytes(uint64_t size, uint32_t* position, uint16_t whence, int32_t offset);
 [[nodiscard]] int32_t AnswerInfo(const HandleSource& source, uint32_t code, void* answer);
 
 // The open routine of every handle here.

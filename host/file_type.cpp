@@ -100,9 +100,11 @@ uint16_t FileTypeIdentify(BlockFile* file, std::string* how) {
     id = Compound(file, how);
   } else if (ReadBofStart(file, 0, &bof) && rec::IsBof(bof.id)) {
     id = ByBof(bof, how);
-  } else if (ReadBofStart(file, kHeaderSize, &bof) && (bof.id == rec::kBof4 || bof.id == rec::kBof)) {
+  } else if (ReadBofStart(file, kHeaderSize, &bof) &&
+             (bof.id == rec::kBof4 || bof.id == rec::kBof)) {
     id = bof.id == rec::kBof4 ? xl::kFileIdBiff4Headed : xl::kFileIdBiff5Headed;
-    *how = bof.id == rec::kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
+    *how =
+        bof.id == rec::kBof4 ? "BIFF4 behind a 128-byte header" : "BIFF5 behind a 128-byte header";
   }
   if (file->seek != nullptr) file->seek(file, kBlockSeekSet, 0);
   return id;

@@ -12,7 +12,7 @@
 namespace host {
 namespace {
 
-constexpr std::size_t kMaxDepth = 8;       // nested substreams kept apart; deeper ones share
+constexpr std::size_t kMaxDepth = 8;        // nested substreams kept apart; deeper ones share
 constexpr std::size_t kHeaderOffset = 128;  // a header some files carry before the stream
 
 // The largest row and column seen, as counts (index + 1).
@@ -33,7 +33,9 @@ uint64_t U32(std::span<const uint8_t> b, std::size_t at) {
 namespace rec = xl::rec;
 
 // A record naming a cell at (row, column) in its first four bytes.
-bool IsCell(uint16_t id) { return rec::IsValueCell(id) || rec::IsBlankCell(id) || id == rec::kMulRk; }
+bool IsCell(uint16_t id) {
+  return rec::IsValueCell(id) || rec::IsBlankCell(id) || id == rec::kMulRk;
+}
 
 void Widen(Extent* e, uint64_t rows, uint64_t columns) {
   e->rows = std::max(e->rows, std::min(rows, kGridMaxRows));
@@ -77,7 +79,8 @@ void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
 }
 
 void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
-  if (id == rec::kDimensions2 || id == rec::kDimensions) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
+  if (id == rec::kDimensions2 ||
+      id == rec::kDimensions) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
     if (body.size() >= 14)
       Widen(e, U32(body, 4), U16(body, 10));
     else
@@ -86,7 +89,8 @@ void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
     if (body.size() >= 6) Widen(e, U16(body, 0) + 1, U16(body, 4));
   } else if (IsCell(id) && body.size() >= 4) {
     uint64_t last_column = U16(body, 2);
-    if ((id == rec::kMulRk || id == rec::kMulBlank) && body.size() >= 6) last_column = U16(body, body.size() - 2);
+    if ((id == rec::kMulRk || id == rec::kMulBlank) && body.size() >= 6)
+      last_column = U16(body, body.size() - 2);
     Widen(e, U16(body, 0) + 1, last_column + 1);
   } else if (id == rec::kMergedCells) {
     NoteMerged(body, e);

@@ -57,7 +57,8 @@ void MemFileInit(MemFile* mem, std::span<const uint8_t> bytes, const char* name,
 bool MemFileGetSource(BlockFile* file, HandleSource* out) {
   if (file == nullptr || file->read != &MemRead) return false;
   const MemFile* mem = Self(file);
-  *out = HandleSource{mem->bytes, mem->name != nullptr ? std::string_view(mem->name) : std::string_view(),
+  *out = HandleSource{mem->bytes,
+                      mem->name != nullptr ? std::string_view(mem->name) : std::string_view(),
                       false, mem->counts};
   return true;
 }

@@ -24,10 +24,10 @@ struct MemFile {
   std::span<const uint8_t> bytes;
   uint32_t position = 0;
   MemFileCalls calls;
-  bool fail_seek = false;         // make every seek fail
-  bool fail_tell = false;         // make every tell fail
-  const char* name = nullptr;     // answer to info 6, its leaf to info 3; null: both fail
-  HandleCounts* counts = nullptr; // given to the handles opened from this one
+  bool fail_seek = false;          // make every seek fail
+  bool fail_tell = false;          // make every tell fail
+  const char* name = nullptr;      // answer to info 6, its leaf to info 3; null: both fail
+  HandleCounts* counts = nullptr;  // given to the handles opened from this one
 };
 
 // Fills the routine words and points the handle at `bytes`; `bytes`, `name`

@@ -110,8 +110,10 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
   rec->stopped = false;
   SectionResult section;
   Charge(run, 2);
-  section.section_code = Slot<VwStreamSectionFn>(run->table, kVwSlotStreamSection)(run->file, run->proc);
-  if (!rec->aborted) section.tell_code = Slot<VwStreamTellFn>(run->table, kVwSlotStreamTell)(run->file, run->proc);
+  section.section_code =
+      Slot<VwStreamSectionFn>(run->table, kVwSlotStreamSection)(run->file, run->proc);
+  if (!rec->aborted)
+    section.tell_code = Slot<VwStreamTellFn>(run->table, kVwSlotStreamTell)(run->file, run->proc);
   auto read = Slot<VwStreamReadFn>(run->table, kVwSlotStreamRead);
   uint32_t idle = 0;
   bool restore = false;
@@ -121,7 +123,8 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
       ProtocolScramble(run->table, run->proc, *saved, &result->errors);
     }
     if (restore) Charge(run, 2);
-    if (restore && ProtocolRestore(run->table, run->proc, saved, &result->errors)) ++result->restores;
+    if (restore && ProtocolRestore(run->table, run->proc, saved, &result->errors))
+      ++result->restores;
     restore = false;
     rec->stopped = false;
     const uint64_t calls_before = rec->calls;
@@ -164,7 +167,8 @@ void ReadFile(Run* run) {
 }  // namespace
 
 VwRoutine ProtocolSentinel(int slot) {
-  return std::bit_cast<VwRoutine>(static_cast<uintptr_t>(0x5E700000u + static_cast<unsigned>(slot)));
+  return std::bit_cast<VwRoutine>(
+      static_cast<uintptr_t>(0x5E700000u + static_cast<unsigned>(slot)));
 }
 
 int ProtocolAdmittedSlots(uint16_t interface_version) {
@@ -257,8 +261,7 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
   WorkBudget own;
   WorkBudget* budget = options.budget != nullptr ? options.budget : &own;
   HandleSource source;
-  BudgetPrepare(GetHandleSource(file, &source) ? source.bytes : std::span<const uint8_t>(),
-                budget);
+  BudgetPrepare(GetHandleSource(file, &source) ? source.bytes : std::span<const uint8_t>(), budget);
   rec->budget = budget;
   BudgetFile counted;
   BudgetFileInit(&counted, file, budget);
@@ -284,8 +287,8 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
 
   result->info = FilterInfo{options.filter_flags, options.host_charset, {}};
   Charge(&run);
-  result->open_code = Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(file, options.file_id, 0,
-                                                                    &result->info, proc);
+  result->open_code =
+      Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(file, options.file_id, 0, &result->info, proc);
   if (std::memchr(result->info.type_name, 0, kFilterTypeNameSize) == nullptr) {
     result->errors.push_back("VwStreamOpen left the type name unterminated");
     result->info.type_name[kFilterTypeNameSize - 1] = 0;

@@ -68,11 +68,11 @@ bool ProtocolGetTable(VwGetRtnsFn get_rtns, uint16_t interface_version, EntryTab
 
 struct ProtocolOptions {
   uint16_t file_id = xl::kFileIdBiff8;
-  uint32_t filter_flags = 0;             // FilterInfo flags in
-  uint32_t host_charset = 0x00030100;    // FilterInfo character set in
-  uint32_t max_idle_reads = 16;  // reads in a row with a non-zero result and no output
-  bool save_at_stops = false;     // save the position whenever a read stopped
-  bool restore_at_stops = false;  // and copy it back before the next read
+  uint32_t filter_flags = 0;           // FilterInfo flags in
+  uint32_t host_charset = 0x00030100;  // FilterInfo character set in
+  uint32_t max_idle_reads = 16;        // reads in a row with a non-zero result and no output
+  bool save_at_stops = false;          // save the position whenever a read stopped
+  bool restore_at_stops = false;       // and copy it back before the next read
   // Before copying a saved position back, overwrite both regions with a
   // pattern: a filter that resumes from anything but the saved copies
   // (stale words left in the instance) then goes wrong visibly.
@@ -95,16 +95,16 @@ struct SectionResult {
   int32_t section_code = 0;  // VwStreamSection's result
   int32_t tell_code = 0;     // VwStreamTell's result
   uint32_t reads = 0;
-  int32_t last_read = 0;     // the last VwStreamRead's result
-  uint32_t stops = 0;        // reads that ended at a host stop
-  bool ended = false;        // checkpoint 3 or 2 seen
+  int32_t last_read = 0;  // the last VwStreamRead's result
+  uint32_t stops = 0;     // reads that ended at a host stop
+  bool ended = false;     // checkpoint 3 or 2 seen
 };
 
 struct ProtocolResult {
   Recorder recorder;      // the trace: parts[0] the open, parts[i] section i
   bool instance = false;  // VwAllocProc gave an instance
   int32_t open_code = kVwDamaged;
-  FilterInfo info{};      // as the open left it; type_name is terminated by the driver
+  FilterInfo info{};  // as the open left it; type_name is terminated by the driver
   std::vector<SectionResult> sections;
   uint32_t saves = 0;
   uint32_t restores = 0;

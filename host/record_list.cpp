@@ -30,7 +30,8 @@ uint8_t VersionOfBof(uint16_t id, std::span<const uint8_t> payload) {
     case rec::kBof4:
       return rec::kBiff4;
     default:
-      return payload.size() >= 2 && LoadU16(payload, 0) == rec::kBofVersion8 ? rec::kBiff8 : rec::kBiff5;
+      return payload.size() >= 2 && LoadU16(payload, 0) == rec::kBofVersion8 ? rec::kBiff8
+                                                                             : rec::kBiff5;
   }
 }
 
@@ -128,11 +129,12 @@ void RecordList(std::span<const uint8_t> stream, const RecordListSink& sink) {
     const std::size_t left = stream.size() - at;
     if (left == 0) {
       if (walk.open.empty())
-        sink.line(sink.context,
-                  "end: " + std::to_string(records) + " records, the stream ends after the last EOF");
+        sink.line(sink.context, "end: " + std::to_string(records) +
+                                    " records, the stream ends after the last EOF");
       else
-        sink.line(sink.context, "end: " + std::to_string(records) + " records, the stream ends inside " +
-                                    walk.open.back() + " (no EOF)");
+        sink.line(sink.context, "end: " + std::to_string(records) +
+                                    " records, the stream ends inside " + walk.open.back() +
+                                    " (no EOF)");
       return;
     }
     if (left < kHeaderSize) {
@@ -173,8 +175,8 @@ void RecordList(std::span<const uint8_t> stream, const RecordListSink& sink) {
     ++records;
     if (payload.size() < length) {
       sink.line(sink.context, "stopped at " + Hex(offset) + ": the record declares " +
-                                  std::to_string(length) + " bytes, " + std::to_string(payload.size()) +
-                                  " remain");
+                                  std::to_string(length) + " bytes, " +
+                                  std::to_string(payload.size()) + " remain");
       return;
     }
     at += kHeaderSize + length;

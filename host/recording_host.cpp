@@ -27,7 +27,8 @@ using IdTag = std::integral_constant<uint16_t, Id>;
 std::string Describe(SoUser word) {
   std::string text;
   char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%#jx", static_cast<uintmax_t>(std::bit_cast<uintptr_t>(word)));
+  std::snprintf(buffer, sizeof buffer, "%#jx",
+                static_cast<uintmax_t>(std::bit_cast<uintptr_t>(word)));
   text.append(buffer);
   return text;
 }
@@ -226,7 +227,8 @@ void CopyName(Builder* b, std::size_t index, const Unit* name) {
   if (n == kRecorderMaxName) Error(b, "name not terminated within " + std::to_string(n) + " units");
   // 8-bit names are bytes: a char above 0x7F must not widen as a negative value.
   b->call.units.clear();
-  for (std::size_t i = 0; i < n; ++i) b->call.units.push_back(static_cast<std::make_unsigned_t<Unit>>(name[i]));
+  for (std::size_t i = 0; i < n; ++i)
+    b->call.units.push_back(static_cast<std::make_unsigned_t<Unit>>(name[i]));
   if (!b->lines) return;
   if constexpr (sizeof(Unit) == 1) {
     TraceAppendText8(&b->line, {reinterpret_cast<const uint8_t*>(name), n});

@@ -74,7 +74,7 @@ struct Script {
   std::vector<CheckpointRule> checkpoints;
   uint16_t first_column = 0;  // SoQueryHost code 1
   uint16_t last_column = 255;
-  bool keep_lines = true;     // write trace lines (the fuzzer turns them off)
+  bool keep_lines = true;  // write trace lines (the fuzzer turns them off)
   uint32_t max_calls_per_part = 1u << 20;
   // Keep a run of equal SoBeginEmptyCell calls as one call with a repeat
   // count, and drop the checkpoint 4 and SoQueryHost calls (for views of
@@ -113,12 +113,12 @@ inline constexpr uint64_t kRecorderMagic = 0x5245434F52444552ull;  // "RECORDER"
 struct Recorder {
   uint64_t magic = kRecorderMagic;
   Script script;
-  std::vector<TracePart> parts;     // parts[0]: everything before the first section
-  std::vector<std::string> errors;  // protocol errors, in order
+  std::vector<TracePart> parts;                // parts[0]: everything before the first section
+  std::vector<std::string> errors;             // protocol errors, in order
   std::array<uint32_t, 16> checkpoint_seen{};  // occurrences by code; codes from 15 count in 15
   uint32_t next_handle = 1;
-  uint64_t calls = 0;          // every attributed call, kept or not
-  bool run_open = false;       // the last kept call is a SoEmitChar run still growing
+  uint64_t calls = 0;     // every attributed call, kept or not
+  bool run_open = false;  // the last kept call is a SoEmitChar run still growing
   bool aborted = false;
   uint32_t abort_reason = 0;
   bool end_of_section = false;  // checkpoint 3 seen since the driver last cleared it

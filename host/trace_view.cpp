@@ -198,7 +198,8 @@ uint32_t XfOf(uint32_t flags, uint32_t style) {
 void EmitCell(ViewWalk* walk, ViewSection* section) {
   walk->open = ViewOpenCell::kNone;
   ++section->cell_count;
-  if (walk->sink != nullptr && walk->sink->cell != nullptr) walk->sink->cell(walk->sink->context, walk->cell);
+  if (walk->sink != nullptr && walk->sink->cell != nullptr)
+    walk->sink->cell(walk->sink->context, walk->cell);
 }
 
 void EndText(ViewWalk* walk, ViewSection* section) {
@@ -269,7 +270,8 @@ void SetValue(ViewCell* cell, const RecordedCall& call) {
 }
 
 // The text of registered string `handle`, when one was registered so.
-bool StringText(const std::map<uint32_t, ViewRegisteredString>& strings, uint32_t handle, std::string* text) {
+bool StringText(const std::map<uint32_t, ViewRegisteredString>& strings, uint32_t handle,
+                std::string* text) {
   const auto it = strings.find(handle);
   if (it == strings.end()) return false;
   *text = CharsToUtf8(it->second.charset, it->second.units);
@@ -280,8 +282,9 @@ bool StringText(const std::map<uint32_t, ViewRegisteredString>& strings, uint32_
 // the call that begins its cell, so the link is the cell's still taking
 // text or awaiting its value; a tag outside a cell takes the walk's next
 // position.
-void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
-                   ViewWalk* walk, ViewSection* section) {
+void StepHyperlink(const RecordedCall& call,
+                   const std::map<uint32_t, ViewRegisteredString>& strings, ViewWalk* walk,
+                   ViewSection* section) {
   const auto& w = call.words;
   if (call.id == kSoBeginAttrBlock && call.handed_out != 0) {
     walk->link_block = call.handed_out;
@@ -310,7 +313,8 @@ void StepHyperlink(const RecordedCall& call, const std::map<uint32_t, ViewRegist
       link.column = walk->cell.column;
     }
     link.has_description = StringText(strings, info.description, &link.description);
-    if (const auto it = walk->link_blocks.find(info.block); info.block != 0 && it != walk->link_blocks.end()) {
+    if (const auto it = walk->link_blocks.find(info.block);
+        info.block != 0 && it != walk->link_blocks.end()) {
       const ViewLinkBlock& block = it->second;
       link.kind = block.has_target ? block.kind : 0;
       link.has_target = block.has_target && StringText(strings, block.target, &link.target);
@@ -351,7 +355,8 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
                    &walk->part_units);
       break;
     case kSoEmitChar:
-      if (walk->in_part) walk->part_units.insert(walk->part_units.end(), call.units.begin(), call.units.end());
+      if (walk->in_part)
+        walk->part_units.insert(walk->part_units.end(), call.units.begin(), call.units.end());
       break;
     case kSoEmitControl:
       if (!walk->in_part) break;
@@ -448,8 +453,8 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
       if (walk->in_merged && call.value.size() >= sizeof(MergedRange)) {
         MergedRange range{};
         std::memcpy(&range, call.value.data(), sizeof range);
-        section->merged.push_back(
-            ViewMergedRange{range.first_row, range.last_row, range.first_column, range.last_column});
+        section->merged.push_back(ViewMergedRange{range.first_row, range.last_row,
+                                                  range.first_column, range.last_column});
       }
       break;
     case kSoSetAttribute:
@@ -579,14 +584,15 @@ constexpr std::array<FontFlagName, 9> kFontFlagNames = {{
 }};
 
 std::string FontJson(const ViewFont& font) {
-  std::string out = "{\"number\":" + std::to_string(font.number) + ",\"name\":" +
-                    ViewJsonQuote(font.name) + ",\"family\":" + std::to_string(font.family) +
+  std::string out = "{\"number\":" + std::to_string(font.number) +
+                    ",\"name\":" + ViewJsonQuote(font.name) +
+                    ",\"family\":" + std::to_string(font.family) +
                     ",\"listed\":" + Flag(font.listed) + ",\"styled\":" + Flag(font.styled) +
                     ",\"size\":" + (font.size != 0 ? std::to_string(font.size) : "null");
   for (const FontFlagName& flag : kFontFlagNames)
     out += std::string(",\"") + flag.name + "\":" + Flag(font.*flag.flag);
   out += ",\"colour\":";
-  out += !font.colour_sent        ? std::string("null")
+  out += !font.colour_sent       ? std::string("null")
          : font.automatic_colour ? std::string("\"auto\"")
                                  : std::to_string(font.colour);
   out += ",\"charset\":" + (font.charset != 0 ? std::to_string(font.charset) : std::string("null"));
@@ -600,7 +606,10 @@ std::string TextOrNull(bool present, const std::string& text) {
 std::string HyperlinkJson(const ViewHyperlink& link) {
   const char* kind = link.kind == 128 ? "\"url\"" : link.kind == 2 ? "\"file\"" : nullptr;
   return "{\"row\":" + std::to_string(link.row) + ",\"column\":" + std::to_string(link.column) +
-         ",\"kind\":" + (kind != nullptr ? std::string(kind) : link.has_target ? std::to_string(link.kind) : "null") +
+         ",\"kind\":" +
+         (kind != nullptr   ? std::string(kind)
+          : link.has_target ? std::to_string(link.kind)
+                            : "null") +
          ",\"target\":" + TextOrNull(link.has_target, link.target) +
          ",\"location\":" + TextOrNull(link.has_location, link.location) +
          ",\"description\":" + TextOrNull(link.has_description, link.description) + "}";
@@ -612,12 +621,13 @@ std::string WordOrNull(uint32_t value) {
 
 std::string CellStyleJson(const ViewCellStyle& style) {
   const bool aligned = style.alignment != kNotSent;
-  std::string out = "{\"xf\":" + std::to_string(style.xf) + ",\"font\":" + WordOrNull(style.font) +
-                    ",\"protection\":" + WordOrNull(style.protection) + ",\"horizontal\":" +
-                    (aligned ? std::to_string(style.alignment & 0xFFFF) : "null") +
-                    ",\"vertical\":" + (aligned ? std::to_string(style.alignment >> 16) : "null") +
-                    ",\"wrap\":" + WordOrNull(style.wrap) +
-                    ",\"orientation\":" + WordOrNull(style.orientation) + ",\"fill\":";
+  std::string out =
+      "{\"xf\":" + std::to_string(style.xf) + ",\"font\":" + WordOrNull(style.font) +
+      ",\"protection\":" + WordOrNull(style.protection) +
+      ",\"horizontal\":" + (aligned ? std::to_string(style.alignment & 0xFFFF) : "null") +
+      ",\"vertical\":" + (aligned ? std::to_string(style.alignment >> 16) : "null") +
+      ",\"wrap\":" + WordOrNull(style.wrap) + ",\"orientation\":" + WordOrNull(style.orientation) +
+      ",\"fill\":";
   if (style.fill_kind == kNotSent) {
     out += "null";
   } else {
@@ -729,7 +739,8 @@ void KeepSectionEnd(void* context, const ViewSection& section) {
 std::vector<ViewSection> ViewBuild(const Recorder& rec, uint32_t charset, uint16_t first_column) {
   std::vector<ViewSection> sections;
   auto builder = std::make_unique<ViewBuilder>();
-  ViewBuilderInit(builder.get(), first_column, ViewSink{&KeepSection, &KeepCell, &KeepSectionEnd, &sections});
+  ViewBuilderInit(builder.get(), first_column,
+                  ViewSink{&KeepSection, &KeepCell, &KeepSectionEnd, &sections});
   for (std::size_t i = 0; i < rec.parts.size(); ++i) {
     if (i > 0) ViewBuilderPart(builder.get(), rec.parts[i].label, charset);
     for (const RecordedCall& call : rec.parts[i].calls) ViewBuilderCall(builder.get(), call);
@@ -749,7 +760,8 @@ std::string ViewColumnName(uint32_t column) {
 }
 
 std::string ViewTextHead(const ViewSection& section) {
-  std::string out = section.label + ": " + (section.name.empty() ? "(no name)" : ViewJsonQuote(section.name));
+  std::string out =
+      section.label + ": " + (section.name.empty() ? "(no name)" : ViewJsonQuote(section.name));
   out += section.chart ? " chart" : " worksheet";
   if (section.hidden) out += " hidden";
   out += ", " + std::to_string(section.rows) + " rows, " + std::to_string(section.cell_count) +
@@ -790,9 +802,10 @@ std::string ViewJsonHead(const ViewSection& section) {
 
 std::string ViewJsonCell(const ViewCell& cell) {
   return "{\"row\":" + std::to_string(cell.row) + ",\"column\":" + std::to_string(cell.column) +
-         ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) + ",\"xf\":" +
-         (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) +
-         (cell.format == kNoFormat ? std::string() : ",\"format\":" + std::to_string(cell.format)) + "}";
+         ",\"kind\":\"" + KindName(cell.kind) + "\"," + ValueJson(cell) +
+         ",\"xf\":" + (cell.xf == kNoXf ? std::string("null") : std::to_string(cell.xf)) +
+         (cell.format == kNoFormat ? std::string() : ",\"format\":" + std::to_string(cell.format)) +
+         "}";
 }
 
 std::string ViewJsonTail(const ViewSection& section) {
@@ -833,7 +846,8 @@ std::string ViewJsonTail(const ViewSection& section) {
     out += HyperlinkJson(section.hyperlinks[n]);
   }
   out += "],\"header\":" + TextOrNull(section.header.sent, section.header.text) +
-         ",\"footer\":" + TextOrNull(section.footer.sent, section.footer.text) + ",\"cell_styles\":[";
+         ",\"footer\":" + TextOrNull(section.footer.sent, section.footer.text) +
+         ",\"cell_styles\":[";
   for (std::size_t n = 0; n < section.cell_styles.size(); ++n) {
     if (n > 0) out += ",";
     out += CellStyleJson(section.cell_styles[n]);

@@ -95,9 +95,9 @@ struct ViewCell {
   uint32_t row = 0;
   uint32_t column = 0;
   CellKind kind = CellKind::kValue;
-  double number = 0;  // kNumber
+  double number = 0;    // kNumber
   int64_t integer = 0;  // kInteger, kBoolean (0 or 1), kError (the error code)
-  std::string text;   // kText, UTF-8
+  std::string text;     // kText, UTF-8
   uint32_t xf = kNoXf;
   uint32_t format = kNoFormat;  // the number-format index the cell named
 };
@@ -194,12 +194,12 @@ struct ViewSection {
   std::string name;   // UTF-8; empty when the filter sent none
   bool chart = false;
   bool hidden = false;
-  uint32_t rows = 0;         // rows ended with SoSetAttribute(145, ...)
-  uint32_t empty_cells = 0;  // empty and padding cells, not listed
-  uint32_t cell_count = 0;   // cells sent: those of `cells` when ViewBuild keeps them
-  std::vector<ViewCell> cells;  // ViewBuild's; empty in a section a ViewBuilder hands out
-  std::vector<ViewColumn> columns;  // in the order sent, column 0 first
-  std::vector<ViewFont> fonts;      // in the order the table listed them
+  uint32_t rows = 0;                     // rows ended with SoSetAttribute(145, ...)
+  uint32_t empty_cells = 0;              // empty and padding cells, not listed
+  uint32_t cell_count = 0;               // cells sent: those of `cells` when ViewBuild keeps them
+  std::vector<ViewCell> cells;           // ViewBuild's; empty in a section a ViewBuilder hands out
+  std::vector<ViewColumn> columns;       // in the order sent, column 0 first
+  std::vector<ViewFont> fonts;           // in the order the table listed them
   std::vector<uint32_t> number_formats;  // the format indexes defined, ascending, once each
   std::vector<ViewCellStyle> cell_styles;  // in the order their tags opened
   std::vector<ViewHyperlink> hyperlinks;   // in the order their cells were tagged
@@ -251,13 +251,13 @@ struct ViewWalk {
   const ViewSink* sink = nullptr;
   uint32_t row = 0;
   uint32_t column = 0;
-  ViewCell cell;                            // the cell begun and not yet complete
-  ViewOpenCell open = ViewOpenCell::kNone;  // what `cell` awaits: text, a value, nothing
-  bool in_columns = false;  // between SoOpenColumns and SoCloseColumns
-  bool in_merged = false;   // between SoOpenMergedCells and SoCloseMergedCells
-  bool in_font_table = false;  // between SoOpenFontTable and SoCloseFontTable
-  int64_t font_style = -1;     // index of the font whose style is being defined
-  int64_t cell_style = -1;     // index of the cell style being defined
+  ViewCell cell;                               // the cell begun and not yet complete
+  ViewOpenCell open = ViewOpenCell::kNone;     // what `cell` awaits: text, a value, nothing
+  bool in_columns = false;                     // between SoOpenColumns and SoCloseColumns
+  bool in_merged = false;                      // between SoOpenMergedCells and SoCloseMergedCells
+  bool in_font_table = false;                  // between SoOpenFontTable and SoCloseFontTable
+  int64_t font_style = -1;                     // index of the font whose style is being defined
+  int64_t cell_style = -1;                     // index of the cell style being defined
   std::map<uint32_t, std::size_t> font_index;  // font number: index in the section's fonts
   std::vector<uint32_t> characters;            // the open text cell's
   std::map<uint32_t, ViewLinkBlock> link_blocks;  // by block id, for the whole run
@@ -319,15 +319,14 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
-// none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no style was given, format
-// is there only when the cell named a number format; a cell style's horizontal is the alignment's low 16 bits, its
-// vertical the high 16 bits shifted down (1 top, 2 bottom, 3 centre,
-// 4 justified), a value not sent is null (fill: the whole member, fore and
-// back each; borders: the whole member, four pens top, left, bottom, right otherwise); a font's
-// size and charset are null when none was sent, its colour "auto" for the
-// automatic colour, the colour word otherwise, null when none was sent. A number is written so that it reads back
-// as the same double and always as a floating-point one (3.0, never 3); a
-// value cell without a value has "value":null.
+// none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no
+// style was given, format is there only when the cell named a number format; a cell style's
+// horizontal is the alignment's low 16 bits, its vertical the high 16 bits shifted down (1 top, 2
+// bottom, 3 centre, 4 justified), a value not sent is null (fill: the whole member, fore and back
+// each; borders: the whole member, four pens top, left, bottom, right otherwise); a font's size and
+// charset are null when none was sent, its colour "auto" for the automatic colour, the colour word
+// otherwise, null when none was sent. A number is written so that it reads back as the same double
+// and always as a floating-point one (3.0, never 3); a value cell without a value has "value":null.
 // The cells come first so that a section can be written as its calls come:
 // ViewJsonHead when it begins, ViewJsonCell for each cell (comma-separated),
 // ViewJsonTail when it ends.

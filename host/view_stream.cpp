@@ -108,9 +108,9 @@ void PartBegins(void* context, const std::string& label) {
 
 }  // namespace
 
-bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file,
-                     uint16_t file_type, uint16_t first_column, const ProtocolResult* result,
-                     bool run, Script* script) {
+bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file, uint16_t file_type,
+                     uint16_t first_column, const ProtocolResult* result, bool run,
+                     Script* script) {
   stream->kind = kind;
   stream->file = file;
   stream->file_type = file_type;
@@ -127,7 +127,8 @@ bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file,
   script->sink = CallSink{&CallComplete, &PartBegins, stream};
   if (kind == ViewStreamKind::kTrace && run) Put("== open\n");
   if (kind == ViewStreamKind::kJson)
-    std::printf("{\"file\":%s,\"file_type\":%u,\"sections\":[", ViewJsonQuote(file).c_str(), file_type);
+    std::printf("{\"file\":%s,\"file_type\":%u,\"sections\":[", ViewJsonQuote(file).c_str(),
+                file_type);
   return true;
 }
 
@@ -146,7 +147,8 @@ int ViewStreamEnd(ViewStream* stream) {
                 result.recorder.aborted ? "true" : "false", errors.c_str());
   }
   errno = 0;
-  if (stream->spool != nullptr && (std::ferror(stream->spool) != 0 || std::fclose(stream->spool) != 0))
+  if (stream->spool != nullptr &&
+      (std::ferror(stream->spool) != 0 || std::fclose(stream->spool) != 0))
     WriteFailed(stream);
   stream->spool = nullptr;
   errno = 0;

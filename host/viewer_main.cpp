@@ -151,7 +151,8 @@ int ListRecords(const char* path) {
   host::RecordList(stream, host::RecordListSink{&PutRecordLine, nullptr});
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "xlview: cannot write the view: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    std::fprintf(stderr, "xlview: cannot write the view: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
     return 2;
   }
   return 0;
@@ -167,8 +168,8 @@ int main(int argc, char** argv) {
   }
   if (options.output == Output::kRecords) return ListRecords(options.file);
   host::ToolInputs inputs;
-  if (const int failed = host::ToolInputsOpen("xlview", options.library, options.file,
-                                              options.file_type, &inputs);
+  if (const int failed =
+          host::ToolInputsOpen("xlview", options.library, options.file, options.file_type, &inputs);
       failed != 0) {
     return failed;
   }
@@ -195,10 +196,11 @@ int main(int argc, char** argv) {
         host::CheckpointRule{kCheckpointAfterCell, options.stop_every, kCheckpointStop});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
-  const uint16_t first_column = host::WorkbookFileFirstViewColumn(&disk->file, file_type, options.first_column);
+  const uint16_t first_column =
+      host::WorkbookFileFirstViewColumn(&disk->file, file_type, options.first_column);
   host::ProtocolResult run;
   host::ProtocolResult* result = &run;
-  const host::ViewStreamKind kind = options.output == Output::kTrace ? host::ViewStreamKind::kTrace
+  const host::ViewStreamKind kind = options.output == Output::kTrace  ? host::ViewStreamKind::kTrace
                                     : options.output == Output::kJson ? host::ViewStreamKind::kJson
                                                                       : host::ViewStreamKind::kText;
   auto view = std::make_unique<host::ViewStream>();
@@ -215,7 +217,8 @@ int main(int argc, char** argv) {
   if (status == 0) host::ProtocolRun(table, &disk->file, protocol, script, result);
   host::WatchdogStop(&watchdog);
   const int write_error = host::ViewStreamEnd(view.get());
-  for (const std::string& error : result->errors) std::fprintf(stderr, "xlview: %s\n", error.c_str());
+  for (const std::string& error : result->errors)
+    std::fprintf(stderr, "xlview: %s\n", error.c_str());
   if (status == 0 && !result->errors.empty()) status = 3;
   // Over budget, the counted handle fails the filter's reads, so a refusal
   // or an abort that follows is the hang's doing: the hang is the verdict.

@@ -1,10 +1,10 @@
 // The wall-clock backstop for a filter loop that makes no host call at all,
 // which the work budget (host/work_budget.h) cannot see: a thread that
 // watches the budget's call counter and, when it has not moved for
-// `seconds` outside the host's own output (WorkBudget::in_output), prints "TOOL: no host call for N s (load average A B C)" (from
-// /proc/loadavg) on stderr and ends the process with kWatchdogExit. The
-// budget still judges every loop that calls the host; this only catches the
-// silent ones, so its time is generous.
+// `seconds` outside the host's own output (WorkBudget::in_output), prints "TOOL: no host call for N
+// s (load average A B C)" (from /proc/loadavg) on stderr and ends the process with kWatchdogExit.
+// The budget still judges every loop that calls the host; this only catches the silent ones, so its
+// time is generous.
 //
 // The tools that run files (xlview, mutation_sweep) start one; the fuzz
 // target has libFuzzer's own -timeout instead.

@@ -69,7 +69,8 @@ std::string BudgetMessage(const WorkBudget& budget) {
   if (budget.reader_offset != nullptr && budget.proc != nullptr)
     where = std::to_string(budget.reader_offset(budget.proc)) + " (the filter's reader offset)";
   else if (budget.read_seen)
-    where = std::to_string(budget.last_read_offset) + " (the offset of the filter's last file read)";
+    where =
+        std::to_string(budget.last_read_offset) + " (the offset of the filter's last file read)";
   else
     where = "unknown (no file read yet)";
   return "hang: over the work budget of " + std::to_string(budget.limit) + " host calls (file of " +

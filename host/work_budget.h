@@ -37,8 +37,8 @@ struct WorkBudget {
   uint64_t grid_positions = 0;  // the grid its sheets declare (host/grid_scan.h)
   std::atomic<uint64_t> calls{0};
   std::atomic<bool> in_output{false};  // the host is writing its output
-  bool over = false;            // calls passed limit
-  uint64_t last_read_offset = 0;  // handle position of the filter's last file read
+  bool over = false;                   // calls passed limit
+  uint64_t last_read_offset = 0;       // handle position of the filter's last file read
   bool read_seen = false;
   ReaderOffsetFn reader_offset = nullptr;  // set by in-process tools
   const XlProc* proc = nullptr;            // the instance, for reader_offset

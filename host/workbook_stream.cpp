@@ -7,7 +7,6 @@
 
 #include "filter/tables/file_types.h"
 #include "filter/tables/record_table.h"
-
 #include "host/cfb_chain.h"
 #include "host/file_open.h"
 #include "host/file_type.h"

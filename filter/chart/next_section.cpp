@@ -1,17 +1,16 @@
 #include "filter/chart/next_section.h"
 
 #include "core/common/so_checkpoints.h"
-#include "filter/frame/walker/chart_queue.h"
-#include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/tables/biff_versions.h"
 
 namespace xl {
 namespace {
 
 constexpr uint16_t kReadScan = 1;
-
 
 bool NextSheet(XlProc* proc) {
   return IsWorkbookVersion(proc->Work.BiffVersion) && GotoNextXL5Sheet(proc) != 0;

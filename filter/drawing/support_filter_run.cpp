@@ -16,7 +16,6 @@
 namespace xl {
 namespace {
 
-
 void FillHandOver(XlProc* proc) {
   const XlData& d = proc->Data;
   SupportFilterHandOver& area = proc->Data.SupportFilterArea;

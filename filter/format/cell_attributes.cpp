@@ -57,7 +57,9 @@ void SendFontAndAlignment(const uint8_t* attributes, XlProc* proc) {
   SoSetCellAlign(HorizontalAlignCode(attributes[2] & kAlignMask), proc);
 }
 
-FramePen Pen(bool drawn) { return FramePen{kPenWidth, kPenColor, drawn ? kCellBorderLine : kBorderNone, 0, 0}; }
+FramePen Pen(bool drawn) {
+  return FramePen{kPenWidth, kPenColor, drawn ? kCellBorderLine : kBorderNone, 0, 0};
+}
 
 void SendShadingAndBorders(const uint8_t* attributes, XlProc* proc) {
   const uint8_t bits = attributes[2];

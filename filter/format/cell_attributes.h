@@ -27,7 +27,6 @@ struct XlProc;
 
 namespace xl {
 
-
 // The number-format index of XF `xf`, or 0 (General) for an index beyond the
 // XF records read.
 uint32_t XfNumberFormat(uint32_t xf, const XlProc* proc);

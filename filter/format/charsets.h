@@ -58,7 +58,6 @@ void XLCheckCharSet(uint32_t key, uint32_t charset, XlProc* proc);
 // The double-byte set recorded for `key` (its first pair), or 0.
 uint32_t CharsetOfStyle(uint32_t key, const XlProc* proc);
 
-
 // One character of text written for the style TextXfKey: 1 (nothing sent)
 // when it is a lead byte of the style's double-byte set, else 0 (sent or,
 // for a carriage return, dropped). On 1 the caller sends the character

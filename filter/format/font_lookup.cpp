@@ -12,7 +12,6 @@
 namespace xl {
 namespace {
 
-
 // Places the reader at the FONT record of `number` under the records that
 // begin at `first` (counting as the numbering does) and opens it; false
 // when a record of another kind comes first. `from_number`/`from_offset`
@@ -42,10 +41,11 @@ void GetFont(uint32_t number, XlProc* proc) {
   const uint32_t position = MyTell(nullptr, proc);
   // Lookups in rising order go on from the last one instead of walking the
   // records from the first again.
-  const bool resume = w.FontLookupOffset != 0 && w.FontLookupBase == base && w.FontLookupNumber <= number;
+  const bool resume =
+      w.FontLookupOffset != 0 && w.FontLookupBase == base && w.FontLookupNumber <= number;
   RecCursor cursor{};
-  if (FindFontRecord(number, resume ? w.FontLookupNumber : 0, resume ? w.FontLookupOffset : base, &cursor,
-                     proc)) {
+  if (FindFontRecord(number, resume ? w.FontLookupNumber : 0, resume ? w.FontLookupOffset : base,
+                     &cursor, proc)) {
     w.FontLookupBase = base;
     w.FontLookupNumber = static_cast<uint16_t>(number);
     w.FontLookupOffset = cursor.start;

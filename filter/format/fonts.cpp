@@ -29,7 +29,9 @@ namespace {
 constexpr uint32_t kLastFontNumber = 0xFFFE;
 constexpr uint32_t kNameRoom = 256;  // a name length is a byte
 
-bool IsDoubleByteFontByte(int32_t byte) { return byte == 128 || byte == 129 || byte == 134 || byte == 136; }
+bool IsDoubleByteFontByte(int32_t byte) {
+  return byte == 128 || byte == 129 || byte == 134 || byte == 136;
+}
 
 // The slot the FONTCOLOR record behind font number n - 1 colours: the
 // font before `next` (the number the next font would get).
@@ -75,7 +77,8 @@ void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* pr
       if (GetRecU8(cursor, &byte, proc) != 0) break;
       uint16_t character = byte;
       uint8_t trail = 0;
-      if (i + 1 < length && XLIsLeadByte(workbook, byte) == 1 && GetRecU8(cursor, &trail, proc) == 0) {
+      if (i + 1 < length && XLIsLeadByte(workbook, byte) == 1 &&
+          GetRecU8(cursor, &trail, proc) == 0) {
         character = static_cast<uint16_t>(byte << 8 | trail);
         ++i;
       }
@@ -131,7 +134,8 @@ uint16_t TablePass(XlProc* proc) {
       n = NextFontNumber(n);
     } else if (cursor.id == rec::kFontColor && n != 0) {
       uint16_t color = 0;
-      if (GetRecU16(&cursor, &color, proc) == 0) proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
+      if (GetRecU16(&cursor, &color, proc) == 0)
+        proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
     }
     SkipRecRest(&cursor, proc);
     d.FontResumeOffset = MyTell(nullptr, proc);

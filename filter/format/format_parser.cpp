@@ -143,7 +143,8 @@ void PaletteNumber(Pass<Char>* pass) {
   uint32_t n = 0;
   while (pass->pos < pass->text.size() && At(*pass, pass->pos) != ']') {
     const uint32_t c = At(*pass, pass->pos);
-    if (c >= '0' && c <= '9') n = n > (kSaturated - (c - '0')) / 10 ? kSaturated : n * 10 + (c - '0');
+    if (c >= '0' && c <= '9')
+      n = n > (kSaturated - (c - '0')) / 10 ? kSaturated : n * 10 + (c - '0');
     ++pass->pos;
   }
   if (pass->pos < pass->text.size()) ++pass->pos;

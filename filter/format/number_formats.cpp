@@ -33,7 +33,8 @@ bool IsFormatRecord(uint16_t id) { return id == rec::kFormat2 || id == rec::kFor
 // Copies `count` bytes of the record into `buffer`, never more than the
 // record holds or the buffer takes, and none past the end of the data;
 // returns the bytes copied.
-uint32_t ReadRecordBytes(RecCursor* cursor, std::span<uint8_t> buffer, uint32_t count, XlProc* proc) {
+uint32_t ReadRecordBytes(RecCursor* cursor, std::span<uint8_t> buffer, uint32_t count,
+                         XlProc* proc) {
   const uint32_t n = std::min({count, cursor->left, static_cast<uint32_t>(buffer.size())});
   uint32_t copied = 0;
   for (; copied < n; ++copied) {
@@ -126,7 +127,8 @@ void InitDefaultXLFormats(XlProc* proc) {
       SoEmitControl(kFmtShortDate, proc);
       SoCloseTag(kNumberFormatTagClass, 0, proc);
     } else if (entry.wide == 1) {
-      XlParseUnicodeFormatString(i, std::span<const uint8_t>(entry.text.data(), 2u * entry.length), proc);
+      XlParseUnicodeFormatString(i, std::span<const uint8_t>(entry.text.data(), 2u * entry.length),
+                                 proc);
     } else {
       XlParseFormatString(i, std::span<const uint8_t>(entry.text.data(), entry.length), proc);
     }
@@ -155,7 +157,8 @@ uint16_t ParseOutNewCurrencies(std::span<const uint8_t> text, uint16_t position,
   return CurrencyText(text, position, proc);
 }
 
-uint16_t ParseOutNewUnicodeCurrencies(std::span<const uint16_t> text, uint16_t position, XlProc* proc) {
+uint16_t ParseOutNewUnicodeCurrencies(std::span<const uint16_t> text, uint16_t position,
+                                      XlProc* proc) {
   return CurrencyText(text, position, proc);
 }
 

@@ -46,6 +46,7 @@ void InitDefaultXLFormats(XlProc* proc);
 // the closing "]", or the text's length when it ends first.
 uint16_t ParseOutNewCurrencies(std::span<const uint8_t> text, uint16_t position, XlProc* proc);
 // The same over 16-bit characters in host byte order.
-uint16_t ParseOutNewUnicodeCurrencies(std::span<const uint16_t> text, uint16_t position, XlProc* proc);
+uint16_t ParseOutNewUnicodeCurrencies(std::span<const uint16_t> text, uint16_t position,
+                                      XlProc* proc);
 
 }  // namespace xl

@@ -37,7 +37,8 @@ using NameBuffer = std::array<uint16_t, kNameRoom>;
 
 // Appends the 8-bit text to the name; returns the new length.
 std::size_t AppendText(const char* text, std::size_t length, NameBuffer* name) {
-  for (; *text != '\0' && length < name->size(); ++text) (*name)[length++] = static_cast<uint8_t>(*text);
+  for (; *text != '\0' && length < name->size(); ++text)
+    (*name)[length++] = static_cast<uint8_t>(*text);
   return length;
 }
 
@@ -84,7 +85,8 @@ bool ReadUserName(RecCursor* cursor, NameBuffer* name, std::size_t* length, XlPr
   if (proc->Work.BiffVersion == kVersionBiff8) {
     uint16_t count16 = 0;
     uint8_t options = 0;
-    if (GetRecU16(cursor, &count16, proc) != 0 || GetRecU8(cursor, &options, proc) != 0) return false;
+    if (GetRecU16(cursor, &count16, proc) != 0 || GetRecU8(cursor, &options, proc) != 0)
+      return false;
     count = count16;
     wide = (options & kWideCharacters) != 0;
   } else {
@@ -125,8 +127,9 @@ void FindAndRegister(uint32_t xf_index, uint32_t* name_handle, XlProc* proc) {
     }
     NameBuffer name{};
     std::size_t length = 0;
-    const bool named = (xf_field & kBuiltInFlag) != 0 ? ReadBuiltInName(&cursor, &name, &length, proc)
-                                                      : ReadUserName(&cursor, &name, &length, proc);
+    const bool named = (xf_field & kBuiltInFlag) != 0
+                           ? ReadBuiltInName(&cursor, &name, &length, proc)
+                           : ReadUserName(&cursor, &name, &length, proc);
     if (named)
       SoRegisterString(name.data(), kCharsetUnicode, static_cast<uint32_t>(length), name_handle,
                        proc);

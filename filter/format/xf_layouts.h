@@ -76,7 +76,7 @@ struct XfFields {
   uint32_t pattern;      // BIFF3 and later
   uint32_t pattern_color;
   uint32_t background_color;
-  bool shaded;  // BIFF2
+  bool shaded;                  // BIFF2
   std::array<XfSide, 4> sides;  // by XfSideIndex
 };
 

@@ -23,7 +23,9 @@ uint32_t PaletteSize(const XlProc* proc) {
   return w.PaletteTable != nullptr && w.PaletteCount != 0 ? w.PaletteCount : kBuiltInPaletteSize;
 }
 
-bool IsBiff5Or8(XfLayout layout) { return layout == XfLayout::kBiff5 || layout == XfLayout::kBiff8; }
+bool IsBiff5Or8(XfLayout layout) {
+  return layout == XfLayout::kBiff5 || layout == XfLayout::kBiff8;
+}
 
 uint32_t ParentOf(const XfFields& f, XfLayout layout, uint32_t x) {
   bool none = true;
@@ -97,14 +99,16 @@ XfStyleValues XfStyleValuesOf(const XfFields& f, XfLayout layout, uint32_t x, co
   v.wrap = f.wrap || (IsBiff5Or8(layout) && f.vertical == kVerticalJustified) ? 1 : 0;
 
   v.has_orientation = layout == XfLayout::kBiff4 || IsBiff5Or8(layout);
-  v.orientation = layout == XfLayout::kBiff8 ? RotationCode(f.rotation) : OrientationCode(f.orientation);
+  v.orientation =
+      layout == XfLayout::kBiff8 ? RotationCode(f.rotation) : OrientationCode(f.orientation);
 
   if (layout == XfLayout::kBiff2) {
     v.has_fill = f.shaded;
     v.fill = kBiff2Shade;
   } else {
     const bool small_map = IsBiff5Or8(layout);
-    v.has_fill = FillPatternCode(f.pattern, small_map ? kXl5PatternCount : kXlPatternCount, &v.fill);
+    v.has_fill =
+        FillPatternCode(f.pattern, small_map ? kXl5PatternCount : kXlPatternCount, &v.fill);
     v.has_fill_colors = v.has_fill;
     if (v.has_fill) {
       v.fill_fore = XfPaletteColor(f.pattern_color, proc);

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/so_table.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "filter/tables/file_types.h"
 
 namespace {

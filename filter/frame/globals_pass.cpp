@@ -22,19 +22,19 @@
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
 // fields gives what it holds and never makes the pass read into the next.
-#include "core/common/host_types.h"
-#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/globals_pass.h"
 
 #include "core/common/block_file.h"
-#include "filter/frame/walker/extent_scan.h"
+#include "core/common/host_types.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/shared_strings.h"
-#include "filter/frame/sheet_prescan.h"
-#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/sheet_prescan.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
@@ -66,7 +66,6 @@ uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
       return version_word == rec::kBofVersion5 ? kVersionBiff5 : kVersionBiff8;
   }
 }
-
 
 // Character sets of the double-byte code pages, by code page and by country.
 uint32_t DoubleByteCharset(uint16_t code_page, uint16_t country) {

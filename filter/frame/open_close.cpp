@@ -11,8 +11,6 @@
 // MyCloseFile is the one place that releases; it clears each pointer and
 // handle it releases, so a second call finds nothing to do, and it marks the
 // open closed so that no entry point reads released blocks afterwards.
-#include "filter/frame/base/open_state.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -20,12 +18,13 @@
 #include "filter/format/charsets.h"
 #include "filter/format/palette.h"
 #include "filter/frame/base/block_io.h"
-#include "filter/frame/chart_file.h"
-#include "filter/frame/entry_points.h"
-#include "filter/frame/globals_pass.h"
+#include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/frame/chart_file.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/globals_pass.h"
 #include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
 #include "filter/tables/file_types.h"

@@ -15,18 +15,18 @@
 #include <cstdint>
 
 #include "core/common/so_checkpoints.h"
+#include "filter/chart/read_loop.h"
 #include "filter/format/cell_styles.h"
 #include "filter/format/fonts.h"
 #include "filter/format/number_formats.h"
 #include "filter/format/palette.h"
 #include "filter/frame/base/block_io.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
-#include "filter/chart/read_loop.h"
-#include "filter/frame/section_start.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/section_start.h"
 #include "filter/sheet/read_loop.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/code_pages.h"
@@ -171,7 +171,8 @@ extern "C" int32_t VwStreamRead(BlockFile* file, XlProc* proc) {
     SoAbort(kAbortFileClosed, proc);
     return kVwDamaged;
   }
-  if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc)) return FileIsClosed(proc) ? kVwNoMemory : 0;
+  if (proc->Data.HeaderRecordsDone == 0 && HeaderStep(proc))
+    return FileIsClosed(proc) ? kVwNoMemory : 0;
 
   int32_t result = 0;
   if (IsChartSection(proc)) {

@@ -12,13 +12,13 @@
 
 #include "core/common/block_file.h"
 #include "core/common/host_types.h"
-#include "filter/frame/walker/drawing_anchor.h"
-#include "filter/frame/walker/extent_scan.h"
-#include "filter/frame/base/sheet_kinds.h"
-#include "filter/frame/walker/object_support.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/walker/drawing_anchor.h"
+#include "filter/frame/walker/extent_scan.h"
+#include "filter/frame/walker/object_support.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

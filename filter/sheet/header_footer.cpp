@@ -53,8 +53,7 @@ void ReadByteChars(uint32_t count, uint32_t left, XlProc* proc, HeaderFooterChar
 
 // BIFF8: `count` characters of one byte or, when the option byte says so,
 // of two (little-endian).
-void ReadUnitChars(uint32_t count, bool wide, uint32_t left, XlProc* proc,
-                   HeaderFooterChars* out) {
+void ReadUnitChars(uint32_t count, bool wide, uint32_t left, XlProc* proc, HeaderFooterChars* out) {
   count = std::min(count, left / (wide ? 2u : 1u));
   while (out->count < count) {
     const int32_t low = TakeByte(&left, proc);

@@ -36,9 +36,6 @@
 namespace xl {
 namespace {
 
-
-
-
 constexpr uint32_t kSizeDigits = 3;
 
 // The toggled character attributes, by code letter, with the attribute

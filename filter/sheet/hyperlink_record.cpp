@@ -89,8 +89,9 @@ bool ReadFileMoniker(Cursor* c, LinkTarget* target, bool* tail_read) {
   if (!Skip(c, bytes)) return false;
   *target = LinkTarget{LinkTargetKind::kFilePath, offset, bytes, up_levels};
   uint32_t path_block = 0;
-  *tail_read = Matches(*c, kFileTailMarker) && Skip(c, kFileTailMarker.size() + kFileTailReserved) &&
-               ReadU32(c, &path_block) && Skip(c, path_block);
+  *tail_read = Matches(*c, kFileTailMarker) &&
+               Skip(c, kFileTailMarker.size() + kFileTailReserved) && ReadU32(c, &path_block) &&
+               Skip(c, path_block);
   return true;
 }
 
@@ -111,7 +112,8 @@ bool ReadMoniker(Cursor* c, uint32_t flags, LinkTarget* target) {
   LinkString string;
   if (!ReadCountedString(c, &string)) return false;
   // The string's zero stays in: the composed target drops a last zero.
-  if (string.present) *target = LinkTarget{LinkTargetKind::kMonikerString, string.offset, string.count + 1, 0};
+  if (string.present)
+    *target = LinkTarget{LinkTargetKind::kMonikerString, string.offset, string.count + 1, 0};
   return true;
 }
 
@@ -123,13 +125,15 @@ uint16_t Le16(std::span<const uint8_t> data, uint32_t at) {
 
 HyperlinkParts ParseHyperlink(std::span<const uint8_t> data) {
   HyperlinkParts parts;
-  if (data.size() < kLinkFixedPart || !std::equal(kStdLinkClassId.begin(), kStdLinkClassId.end(), data.begin())) {
+  if (data.size() < kLinkFixedPart ||
+      !std::equal(kStdLinkClassId.begin(), kStdLinkClassId.end(), data.begin())) {
     return parts;
   }
   parts.is_link = true;
   const uint32_t flags = Le16(data, kFlagsAt);
   Cursor c{data, kLinkFixedPart};
-  if ((flags & kLinkHasDescription) != 0 && !ReadCountedString(&c, &parts.description)) return parts;
+  if ((flags & kLinkHasDescription) != 0 && !ReadCountedString(&c, &parts.description))
+    return parts;
   LinkString frame;
   if ((flags & kLinkHasTargetFrame) != 0 && !ReadCountedString(&c, &frame)) return parts;
   if ((flags & kLinkHasMoniker) != 0 && !ReadMoniker(&c, flags, &parts.target)) return parts;
@@ -137,13 +141,15 @@ HyperlinkParts ParseHyperlink(std::span<const uint8_t> data) {
   return parts;
 }
 
-uint32_t CopyLinkString(std::span<const uint8_t> data, const LinkString& string, std::span<uint16_t> work) {
+uint32_t CopyLinkString(std::span<const uint8_t> data, const LinkString& string,
+                        std::span<uint16_t> work) {
   const uint32_t count = std::min<uint32_t>(string.count, static_cast<uint32_t>(work.size()));
   for (uint32_t i = 0; i < count; ++i) work[i] = Le16(data, string.offset + 2 * i);
   return count;
 }
 
-uint32_t ComposeLinkTarget(std::span<const uint8_t> data, const LinkTarget& target, std::span<uint16_t> work) {
+uint32_t ComposeLinkTarget(std::span<const uint8_t> data, const LinkTarget& target,
+                           std::span<uint16_t> work) {
   const auto room = static_cast<uint32_t>(work.size());
   uint32_t length = 0;
   switch (target.kind) {

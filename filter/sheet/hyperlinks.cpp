@@ -24,7 +24,6 @@
 namespace xl {
 namespace {
 
-
 // The two blocks of one call, released together.
 struct LinkBlocks {
   uint8_t* data = nullptr;
@@ -49,8 +48,8 @@ void RegisterText(std::span<const uint16_t> text, uint32_t* handle, XlProc* proc
   SoRegisterString(text.data(), kCharsetUnicode, static_cast<uint32_t>(text.size()), handle, proc);
 }
 
-uint32_t RegisterLinkString(std::span<const uint8_t> data, const LinkString& string, std::span<uint16_t> work,
-                            XlProc* proc) {
+uint32_t RegisterLinkString(std::span<const uint8_t> data, const LinkString& string,
+                            std::span<uint16_t> work, XlProc* proc) {
   uint32_t handle = kNoStringHandle;
   if (!string.present) return handle;
   RegisterText(work.first(CopyLinkString(data, string, work)), &handle, proc);
@@ -63,8 +62,8 @@ uint32_t TargetKindCode(LinkTargetKind kind) {
 
 // Registers the strings and names target and location in an attribute
 // block; returns the link's HyperlinkInfo.
-HyperlinkInfo SendLink(std::span<const uint8_t> data, const HyperlinkParts& parts, std::span<uint16_t> work,
-                       XlProc* proc) {
+HyperlinkInfo SendLink(std::span<const uint8_t> data, const HyperlinkParts& parts,
+                       std::span<uint16_t> work, XlProc* proc) {
   HyperlinkInfo info{0, 0, kNoStringHandle};
   info.description = RegisterLinkString(data, parts.description, work, proc);
   const uint32_t location = RegisterLinkString(data, parts.location, work, proc);
@@ -97,7 +96,8 @@ uint16_t ScanForHyperlink(BlockFile*, uint8_t* link_record, uint32_t length, XlP
     if (MyXRead(nullptr, std::span<uint8_t>(blocks.data, size), size, proc) == 0) {
       const HyperlinkParts parts = ParseHyperlink(data);
       if (parts.is_link) {
-        const HyperlinkInfo info = SendLink(data, parts, std::span<uint16_t>(blocks.work, size), proc);
+        const HyperlinkInfo info =
+            SendLink(data, parts, std::span<uint16_t>(blocks.work, size), proc);
         std::memcpy(link_record, &info, sizeof info);
         result = 1;
       }

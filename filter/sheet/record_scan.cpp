@@ -10,21 +10,20 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
-#include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
-#include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/rows_columns/column_widths.h"
 #include "filter/sheet/rows_columns/row_cache.h"
-#include "filter/tables/record_ids.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
-
 
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
@@ -140,7 +139,6 @@ void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
   (void)BypassChart(proc);
 }
 
-
 }  // namespace
 
 void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
@@ -197,8 +195,8 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
   }
 }
 
-void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
-                   int16_t* result, XlProc* proc) {
+void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad, int16_t* result,
+                   XlProc* proc) {
   XlData& d = proc->Data;
   SkipCellRest(proc);
   // The open row ends here and its wanted columns from the cursor on are

@@ -36,7 +36,7 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc);
 // to the next section (or the next queued embedded chart), pads the rest of
 // the row and sends checkpoint 3, or 2 at the end of the file. `result`
 // gets the read's result.
-void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
-                   int16_t* result, XlProc* proc);
+void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad, int16_t* result,
+                   XlProc* proc);
 
 }  // namespace xl

@@ -18,11 +18,11 @@
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
-#include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/text_cells.h"
+#include "filter/sheet/text_run_font.h"
 #include "filter/sheet/value_cells.h"
 
 namespace xl {
@@ -47,8 +47,8 @@ struct RichTextRecord {
 // Sends the characters that start at [from, stop) in `charset`; a pair that
 // starts at stop - 1 takes its trail byte from stop when the text has it.
 // Returns the character index behind the last one sent.
-uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t stop,
-                            uint32_t charset, XlProc* proc) {
+uint32_t SendCharactersUpTo(const RichTextRecord& r, uint32_t from, uint32_t stop, uint32_t charset,
+                            XlProc* proc) {
   std::array<uint8_t, kTextPiece + 1> piece{};
   uint32_t i = from;
   while (i < stop) {

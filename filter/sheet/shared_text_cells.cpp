@@ -9,12 +9,12 @@
 
 #include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
-#include "filter/sheet/text_run_font.h"
 #include "filter/frame/base/shared_strings.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/text_cells.h"
+#include "filter/sheet/text_run_font.h"
 #include "filter/sheet/value_cells.h"
 #include "filter/tables/biff_versions.h"
 #include "filter/tables/code_pages.h"
@@ -36,7 +36,6 @@ constexpr uint32_t kYen = 0xA5;
 // Typographic spaces and direction marks the host is not given.
 constexpr uint32_t kFirstDroppedSpace = 0x2001;
 constexpr uint32_t kLastDroppedSpace = 0x200E;
-
 
 struct CharacterWalk {
   SstWalk walk;

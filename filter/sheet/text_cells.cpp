@@ -21,7 +21,6 @@
 namespace xl {
 namespace {
 
-
 // A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
 constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
 // Characters are read from the record in pieces of this many, so a text of

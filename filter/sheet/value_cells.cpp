@@ -27,7 +27,9 @@ constexpr uint8_t kFormulaBoolean = 1;          // result byte 0 of a boolean re
 
 void PutWord(ValueRecord* value, uint32_t word) { std::memcpy(value->data(), &word, sizeof word); }
 
-bool IsBiff2Form(uint16_t id, const XlProc* proc) { return IsBiff2CellForm(id, proc->Work.BiffVersion); }
+bool IsBiff2Form(uint16_t id, const XlProc* proc) {
+  return IsBiff2CellForm(id, proc->Work.BiffVersion);
+}
 
 void BeginValueCell(bool biff2_form, XlProc* proc) {
   if (biff2_form) {
@@ -206,7 +208,8 @@ uint16_t DoXLRK(XlProc* proc) {
   ValueRecord value{};
   uint32_t type = kValueDouble;
   if ((rk[0] & 2) != 0) {
-    const uint32_t bits = static_cast<uint32_t>(rk[0] | rk[1] << 8 | rk[2] << 16) | uint32_t{rk[3]} << 24;
+    const uint32_t bits = static_cast<uint32_t>(rk[0] | rk[1] << 8 | rk[2] << 16) | uint32_t{rk[3]}
+                                                                                        << 24;
     PutWord(&value, static_cast<uint32_t>(static_cast<int32_t>(bits) >> 2));
     type = kValueInteger;
   } else {

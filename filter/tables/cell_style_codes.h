@@ -35,9 +35,8 @@ struct FillKind {
 // Indexed by the fill pattern minus 1. BIFF3 and BIFF4 know 19 patterns,
 // BIFF5 to BIFF8 the first 18.
 inline constexpr std::array<FillKind, 19> XlPatterns{{
-    {13, 100}, {13, 50}, {13, 80}, {13, 40}, {7, 0},   {8, 0},   {9, 0},
-    {10, 0},   {13, 60}, {13, 70}, {1, 0},   {2, 0},   {3, 0},   {4, 0},
-    {5, 0},    {6, 0},   {13, 20}, {13, 10}, {13, 0},
+    {13, 100}, {13, 50}, {13, 80}, {13, 40}, {7, 0}, {8, 0}, {9, 0},   {10, 0},  {13, 60}, {13, 70},
+    {1, 0},    {2, 0},   {3, 0},   {4, 0},   {5, 0}, {6, 0}, {13, 20}, {13, 10}, {13, 0},
 }};
 inline constexpr uint32_t kXlPatternCount = 19;   // BIFF3, BIFF4
 inline constexpr uint32_t kXl5PatternCount = 18;  // BIFF5 to BIFF8
@@ -59,10 +58,10 @@ inline constexpr uint32_t kBorderPlain = 0;
 //  12 medium dash-dot-dot  -> 128, width 30
 //  13 slanted dash-dot     -> 128, width 30
 // Styles 14 and 15 are not defined and draw no line.
-inline constexpr std::array<uint32_t, 14> Xl8Borders{1, 0, 8, 128, 128, 8, 2, 32,
-                                                     128, 128, 128, 128, 128, 128};
-inline constexpr std::array<uint32_t, 14> Xl8BorderWidths{10, 10, 30, 30, 30, 60, 60, 30,
-                                                          30, 10, 30, 10, 30, 30};
+inline constexpr std::array<uint32_t, 14> Xl8Borders{1,  0,   8,   128, 128, 8,   2,
+                                                     32, 128, 128, 128, 128, 128, 128};
+inline constexpr std::array<uint32_t, 14> Xl8BorderWidths{10, 10, 30, 30, 30, 60, 60,
+                                                          30, 30, 10, 30, 10, 30, 30};
 
 // Horizontal alignment 7 ("distributed") is sent as justified.
 constexpr uint32_t HorizontalAlignCode(uint32_t align) {
@@ -113,8 +112,14 @@ struct TextColorCode {
   uint32_t color;
 };
 inline constexpr std::array<TextColorCode, 8> Xl2TextColors{{
-    {1, 0xFFFFFF}, {2, 0x0000FF}, {3, 0x00FF00}, {4, 0xFF0000},
-    {5, 0x00FFFF}, {6, 0xFF00FF}, {7, 0xFFFF00}, {63, 0x000000},
+    {1, 0xFFFFFF},
+    {2, 0x0000FF},
+    {3, 0x00FF00},
+    {4, 0xFF0000},
+    {5, 0x00FFFF},
+    {6, 0xFF00FF},
+    {7, 0xFFFF00},
+    {63, 0x000000},
 }};
 
 // The BIFF2 text colour of font colour index `index`; false when the index

@@ -105,6 +105,7 @@ inline constexpr std::array<DefaultFormatEntry, kDefaultFormatCount> DefaultForm
 static_assert(DefaultFormat[31].length == 17 && DefaultFormat[32].length == 9 &&
               DefaultFormat[33].length == 14 && DefaultFormat[55].length == 11 &&
               DefaultFormat[56].length == 8 && DefaultFormat[58].length == 15);
-static_assert(DefaultFormat[44].length == 50 && DefaultFormat[44].length <= kDefaultFormatTextBytes);
+static_assert(DefaultFormat[44].length == 50 &&
+              DefaultFormat[44].length <= kDefaultFormatTextBytes);
 
 }  // namespace xl

@@ -166,7 +166,8 @@ constexpr bool RecordTableFilled() {
 }
 }  // namespace detail
 
-static_assert(detail::RecordTableSorted(), "record rows sorted by id; an id's rows share no version");
+static_assert(detail::RecordTableSorted(),
+              "record rows sorted by id; an id's rows share no version");
 static_assert(detail::RecordTableFilled(), "every record row names its record and its versions");
 
 }  // namespace xl::rec

@@ -67,7 +67,8 @@ StreamMap MapStream(const CfbFile& cfb, const CfbEntry& entry) {
 // Record starts of a BIFF stream, every `stride`-th one kept.
 std::vector<uint64_t> RecordStarts(std::span<const uint8_t> stream) {
   std::vector<uint64_t> starts;
-  for (uint64_t at = 0; at + 4 <= stream.size(); at += 4u + LoadU16(stream, at + 2)) starts.push_back(at);
+  for (uint64_t at = 0; at + 4 <= stream.size(); at += 4u + LoadU16(stream, at + 2))
+    starts.push_back(at);
   if (starts.size() <= kMaxRecordHeaders) return starts;
   std::vector<uint64_t> sample;
   const std::size_t stride = starts.size() / kMaxRecordHeaders + 1;
@@ -135,8 +136,7 @@ std::vector<uint64_t> StructureCuts(std::span<const uint8_t> bytes, const SweepL
       cuts.push_back(layout.structures[i] + (i % 2 == 1 ? 64 : layout.structure_span / 2));
   } else {
     for (uint64_t base : layout.structures)
-      for (uint64_t step : {2u, 6u, 20u})
-        cuts.push_back(base + step);
+      for (uint64_t step : {2u, 6u, 20u}) cuts.push_back(base + step);
     for (std::size_t i = 2; i < 6 && i < layout.record_headers.size(); i += 3)
       cuts.push_back(layout.record_headers[i][2]);
   }
@@ -191,7 +191,8 @@ std::vector<SweepCase> SweepCases(std::span<const uint8_t> bytes, const SweepLay
   std::vector<uint64_t> structural = StructureCuts(bytes, layout);
   // About a third of the cuts aim at the structures, the rest spread evenly.
   const std::size_t aimed = std::min<std::size_t>(structural.size(), (cuts + 1) / 3);
-  lengths.insert(lengths.end(), structural.begin(), structural.begin() + static_cast<std::ptrdiff_t>(aimed));
+  lengths.insert(lengths.end(), structural.begin(),
+                 structural.begin() + static_cast<std::ptrdiff_t>(aimed));
   const uint64_t even = cuts > lengths.size() ? cuts - lengths.size() : 0;
   for (uint64_t i = 1; i <= even; ++i) lengths.push_back(size * i / (even + 1));
   std::sort(lengths.begin(), lengths.end());
@@ -239,11 +240,13 @@ bool SweepParseCase(std::string_view name, SweepCase* out) {
 std::vector<uint8_t> SweepCaseBytes(std::span<const uint8_t> bytes, const SweepLayout& layout,
                                     const SweepCase& c) {
   if (c.kind == SweepKind::kCut)
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
-                                                                   std::min<uint64_t>(c.value, bytes.size())));
+    return std::vector<uint8_t>(
+        bytes.begin(),
+        bytes.begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(c.value, bytes.size())));
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
   if (c.kind != SweepKind::kFlip || out.empty()) return out;
-  uint64_t state = bytes.size() * 0x9E3779B97F4A7C15ull ^ ContentHash(bytes) ^ (c.value + 1) * 0xD1B54A32D192ED03ull;
+  uint64_t state = bytes.size() * 0x9E3779B97F4A7C15ull ^ ContentHash(bytes) ^
+                   (c.value + 1) * 0xD1B54A32D192ED03ull;
   for (uint64_t at : FlipOffsets(bytes, layout, c.value, &state)) {
     // A non-zero mask, so the byte always changes; now and then the byte
     // becomes 0xFF or 0x00, the values a length or count check sees first.

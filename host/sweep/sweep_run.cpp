@@ -37,8 +37,8 @@ bool IsRefusal(int32_t code) {
 }  // namespace
 
 bool SweepIsBound(const std::string& error) {
-  return BudgetIsHang(error) ||
-         (error.starts_with("section ") && error.find(" reads in a row returned ") != std::string::npos);
+  return BudgetIsHang(error) || (error.starts_with("section ") &&
+                                 error.find(" reads in a row returned ") != std::string::npos);
 }
 
 void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t file_id,

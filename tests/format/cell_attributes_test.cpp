@@ -9,6 +9,8 @@
 // strikeout, 4 underline, ...), the borders as "borders t4 l1 b4 r1", the
 // line style of the top, left, bottom and right pens; every other call in
 // full ("SoSetCellAlign(3)").
+#include "filter/format/cell_attributes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,10 +21,9 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/format/cell_attributes.h"
 #include "filter/format/cell_style_def.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -36,9 +37,9 @@ using fixture::BofType;
 using fixture::Bytes;
 using fixture::Cat;
 using fixture::Chars8;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
-using fixture::rec;
 using fixture::U16;
 using fixture::U8;
 using testing_support::FilterRun;
@@ -96,7 +97,9 @@ std::vector<std::string> Short(const std::vector<host::RecordedCall>& calls,
       std::size_t k = 0;
       for (; k < kCharCodes.size() && i + k < calls.size(); ++k) {
         const host::RecordedCall& a = calls[i + k];
-        if (a.id != kSoSetAttribute || a.words[0] != 8 || a.words[1] != kCharCodes[k] || a.words[3] != 0) break;
+        if (a.id != kSoSetAttribute || a.words[0] != 8 || a.words[1] != kCharCodes[k] ||
+            a.words[3] != 0)
+          break;
         if (a.words[2] == 1) on += (on.empty() ? "" : ",") + std::to_string(kCharCodes[k]);
       }
       if (k != kCharCodes.size()) {
@@ -132,9 +135,9 @@ Record Font2(uint16_t height, uint16_t flags) {
 }
 
 Bytes FourFontSheet() {
-  return fixture::Stream(fixture::Substream(
-      Biff::k2, BofType::kWorksheet,
-      {Font2(200, 0), Font2(240, 0x01), Font2(10, 0x02), Font2(9, 0x0C), fixture::Number2(0, 0, 1.0)}));
+  return fixture::Stream(fixture::Substream(Biff::k2, BofType::kWorksheet,
+                                            {Font2(200, 0), Font2(240, 0x01), Font2(10, 0x02),
+                                             Font2(9, 0x0C), fixture::Number2(0, 0, 1.0)}));
 }
 
 // The routine under test, by the form it is run in.
@@ -171,7 +174,9 @@ struct AttrCase {
   std::string calls;
 };
 
-void PrintTo(const AttrCase& c, std::ostream* os) { *os << c.name << " (" << RoutineName(c.routine) << ")"; }
+void PrintTo(const AttrCase& c, std::ostream* os) {
+  *os << c.name << " (" << RoutineName(c.routine) << ")";
+}
 
 // The number formats of XFs 0 to 9 when a case has XF records.
 constexpr std::array<uint16_t, 10> kXfFormats{0, 3, 7, 0, 0, 14, 22, 0, 0, 0};
@@ -236,27 +241,62 @@ const State kDirect{};
 INSTANTIATE_TEST_SUITE_P(
     AttributeBlock, CellAttributeTest,
     testing::Values(
-        AttrCase{"font0_general", Routine::kEmpty, {0x00, 0x00, 0x00}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(5)"},
-        AttrCase{"font1_centred_all_borders_shaded", Routine::kEmpty, {0x05, 0x45, 0xFA}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(24) chars{2} SoSetFont(1) SoSetCellAlign(3) "
-                 "SoSetFillPattern(13,20) borders t4 l4 b4 r4"},
-        AttrCase{"font2_right_left_border", Routine::kEmpty, {0x3F, 0x80, 0x0B}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(1) chars{3} SoSetFont(2) SoSetCellAlign(2) borders t1 l4 b1 r1"},
-        AttrCase{"font3_align7_right_border", Routine::kEmpty, {0x00, 0xFF, 0x17}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) chars{12,4} SoSetFont(3) SoSetCellAlign(4) borders t1 l1 b1 r4"},
-        AttrCase{"left_aligned", Routine::kEmpty, {0x00, 0x00, 0x01}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(1)"},
-        AttrCase{"fill_top_border", Routine::kEmpty, {0x00, 0x00, 0x24}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(11) "
-                 "borders t4 l1 b1 r1"},
-        AttrCase{"justified_bottom_border", Routine::kEmpty, {0x00, 0x00, 0x45}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(4) "
-                 "borders t1 l1 b4 r1"},
-        AttrCase{"across_selection_shaded_only", Routine::kEmpty, {0x00, 0x00, 0x86}, kDirect,
-                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(9) "
-                 "SoSetFillPattern(13,20)"},
-        AttrCase{"text_cell", Routine::kText, {0x00, 0x40, 0x62}, kDirect,
+        AttrCase{
+            "font0_general",
+            Routine::kEmpty,
+            {0x00, 0x00, 0x00},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(5)"},
+        AttrCase{
+            "font1_centred_all_borders_shaded",
+            Routine::kEmpty,
+            {0x05, 0x45, 0xFA},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(24) chars{2} SoSetFont(1) SoSetCellAlign(3) "
+            "SoSetFillPattern(13,20) borders t4 l4 b4 r4"},
+        AttrCase{"font2_right_left_border",
+                 Routine::kEmpty,
+                 {0x3F, 0x80, 0x0B},
+                 kDirect,
+                 "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(1) chars{3} SoSetFont(2) "
+                 "SoSetCellAlign(2) borders t1 l4 b1 r1"},
+        AttrCase{"font3_align7_right_border",
+                 Routine::kEmpty,
+                 {0x00, 0xFF, 0x17},
+                 kDirect,
+                 "SoBeginEmptyCell(1,0,1,0) chars{12,4} SoSetFont(3) SoSetCellAlign(4) borders t1 "
+                 "l1 b1 r4"},
+        AttrCase{
+            "left_aligned",
+            Routine::kEmpty,
+            {0x00, 0x00, 0x01},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(1)"},
+        AttrCase{
+            "fill_top_border",
+            Routine::kEmpty,
+            {0x00, 0x00, 0x24},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(11) "
+            "borders t4 l1 b1 r1"},
+        AttrCase{
+            "justified_bottom_border",
+            Routine::kEmpty,
+            {0x00, 0x00, 0x45},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(4) "
+            "borders t1 l1 b4 r1"},
+        AttrCase{
+            "across_selection_shaded_only",
+            Routine::kEmpty,
+            {0x00, 0x00, 0x86},
+            kDirect,
+            "SoBeginEmptyCell(1,0,1,0) SoSetFontSize(20) chars{} SoSetFont(0) SoSetCellAlign(9) "
+            "SoSetFillPattern(13,20)"},
+        AttrCase{"text_cell",
+                 Routine::kText,
+                 {0x00, 0x40, 0x62},
+                 kDirect,
                  "SoBeginTextCell(0,0,0) SoSetFontSize(24) chars{2} SoSetFont(1) SoSetCellAlign(3) "
                  "borders t4 l1 b4 r1"}),
     CaseName);
@@ -281,16 +321,28 @@ State NotBiff2() {
 // the shading and borders follow. Another version sends the whole block.
 INSTANTIATE_TEST_SUITE_P(
     DirectValueCell, CellAttributeTest,
-    testing::Values(
-        AttrCase{"biff2_formats_borders", Routine::kData, {0x00, 0x45, 0x62}, Biff2WithFormats(),
-                 "SoBeginValueCell(3,33554437,16777221) borders t4 l1 b4 r1"},
-        AttrCase{"biff2_format_from_the_last_format_record", Routine::kData, {0x00, 0x3F, 0x00}, Biff2WithFormats(),
-                 "SoBeginValueCell(3,33554441,16777225)"},
-        AttrCase{"biff2_no_formats_shaded", Routine::kData, {0x00, 0x45, 0x80}, kDirect,
-                 "SoBeginValueCell(0,0,0) SoSetFillPattern(13,20)"},
-        AttrCase{"not_biff2", Routine::kData, {0x00, 0xC5, 0x91}, NotBiff2(),
-                 "SoBeginValueCell(0,0,0) chars{12,4} SoSetFont(3) SoSetCellAlign(1) SoSetFillPattern(13,20) "
-                 "borders t1 l1 b1 r4"}),
+    testing::Values(AttrCase{"biff2_formats_borders",
+                             Routine::kData,
+                             {0x00, 0x45, 0x62},
+                             Biff2WithFormats(),
+                             "SoBeginValueCell(3,33554437,16777221) borders t4 l1 b4 r1"},
+                    AttrCase{"biff2_format_from_the_last_format_record",
+                             Routine::kData,
+                             {0x00, 0x3F, 0x00},
+                             Biff2WithFormats(),
+                             "SoBeginValueCell(3,33554441,16777225)"},
+                    AttrCase{"biff2_no_formats_shaded",
+                             Routine::kData,
+                             {0x00, 0x45, 0x80},
+                             kDirect,
+                             "SoBeginValueCell(0,0,0) SoSetFillPattern(13,20)"},
+                    AttrCase{"not_biff2",
+                             Routine::kData,
+                             {0x00, 0xC5, 0x91},
+                             NotBiff2(),
+                             "SoBeginValueCell(0,0,0) chars{12,4} SoSetFont(3) SoSetCellAlign(1) "
+                             "SoSetFillPattern(13,20) "
+                             "borders t1 l1 b1 r4"}),
     CaseName);
 
 State WithXfs(uint32_t cell_xf = 0) {
@@ -304,29 +356,55 @@ State WithXfs(uint32_t cell_xf = 0) {
 // With XF records every form names its XF (byte 0, bits 6 and 7 left out;
 // 63: CellXfIndex) and nothing else follows, whatever byte 2 says. An XF at
 // or beyond the XF records read has number format 0.
-INSTANTIATE_TEST_SUITE_P(
-    XfReference, CellAttributeTest,
-    testing::Values(AttrCase{"empty", Routine::kEmpty, {0xC5, 0xC0, 0xFF}, WithXfs(),
-                             "SoBeginEmptyCell(1,3,33554437,16777230)"},
-                    AttrCase{"text", Routine::kText, {0x05, 0xC0, 0xFF}, WithXfs(), "SoBeginTextCell(1,33554437,0)"},
-                    AttrCase{"data", Routine::kData, {0x06, 0x01, 0xFF}, WithXfs(),
-                             "SoBeginValueCell(3,33554438,16777238)"},
-                    AttrCase{"xf_from_ixfe", Routine::kData, {0x3F, 0x00, 0x00}, WithXfs(2),
-                             "SoBeginValueCell(3,33554434,16777223)"},
-                    AttrCase{"xf_at_the_count", Routine::kEmpty, {0x07, 0x00, 0x00}, WithXfs(),
-                             "SoBeginEmptyCell(1,3,33554439,16777216)"},
-                    AttrCase{"ixfe_beyond_the_table", Routine::kData, {0x3F, 0x00, 0x00}, WithXfs(1000),
-                             "SoBeginValueCell(3,33555432,16777216)"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(XfReference, CellAttributeTest,
+                         testing::Values(AttrCase{"empty",
+                                                  Routine::kEmpty,
+                                                  {0xC5, 0xC0, 0xFF},
+                                                  WithXfs(),
+                                                  "SoBeginEmptyCell(1,3,33554437,16777230)"},
+                                         AttrCase{"text",
+                                                  Routine::kText,
+                                                  {0x05, 0xC0, 0xFF},
+                                                  WithXfs(),
+                                                  "SoBeginTextCell(1,33554437,0)"},
+                                         AttrCase{"data",
+                                                  Routine::kData,
+                                                  {0x06, 0x01, 0xFF},
+                                                  WithXfs(),
+                                                  "SoBeginValueCell(3,33554438,16777238)"},
+                                         AttrCase{"xf_from_ixfe",
+                                                  Routine::kData,
+                                                  {0x3F, 0x00, 0x00},
+                                                  WithXfs(2),
+                                                  "SoBeginValueCell(3,33554434,16777223)"},
+                                         AttrCase{"xf_at_the_count",
+                                                  Routine::kEmpty,
+                                                  {0x07, 0x00, 0x00},
+                                                  WithXfs(),
+                                                  "SoBeginEmptyCell(1,3,33554439,16777216)"},
+                                         AttrCase{"ixfe_beyond_the_table",
+                                                  Routine::kData,
+                                                  {0x3F, 0x00, 0x00},
+                                                  WithXfs(1000),
+                                                  "SoBeginValueCell(3,33555432,16777216)"}),
+                         CaseName);
 
 // A chart category label: the block without a begin call.
 INSTANTIATE_TEST_SUITE_P(
     CategoryLabel, CellAttributeTest,
-    testing::Values(AttrCase{"label_direct", Routine::kLabel, {0x00, 0x40, 0xCB}, kDirect,
-                             "SoSetFontSize(24) chars{2} SoSetFont(1) SoSetCellAlign(2) SoSetFillPattern(13,20) "
-                             "borders t1 l4 b4 r1"},
-                    AttrCase{"label_with_xfs", Routine::kLabel, {0x05, 0x80, 0x00}, WithXfs(),
-                             "SoSetFontSize(1) chars{3} SoSetFont(2) SoSetCellAlign(5)"}),
+    testing::Values(
+        AttrCase{
+            "label_direct",
+            Routine::kLabel,
+            {0x00, 0x40, 0xCB},
+            kDirect,
+            "SoSetFontSize(24) chars{2} SoSetFont(1) SoSetCellAlign(2) SoSetFillPattern(13,20) "
+            "borders t1 l4 b4 r1"},
+        AttrCase{"label_with_xfs",
+                 Routine::kLabel,
+                 {0x05, 0x80, 0x00},
+                 WithXfs(),
+                 "SoSetFontSize(1) chars{3} SoSetFont(2) SoSetCellAlign(5)"}),
     CaseName);
 
 // The label's number format is that of its XF: from byte 0, from
@@ -337,8 +415,8 @@ TEST(CellAttributeLabelTest, LabelTakesTheNumberFormatOfItsXf) {
     State state;
     uint32_t format;
   } cases[] = {
-      {{0x05, 0x00, 0x00}, WithXfs(), 14},     {{0x3F, 0x00, 0x00}, WithXfs(6), 22},
-      {{0x09, 0x00, 0x00}, WithXfs(), 0},      {{0x3F, 0x00, 0x00}, WithXfs(4000), 0},
+      {{0x05, 0x00, 0x00}, WithXfs(), 14}, {{0x3F, 0x00, 0x00}, WithXfs(6), 22},
+      {{0x09, 0x00, 0x00}, WithXfs(), 0},  {{0x3F, 0x00, 0x00}, WithXfs(4000), 0},
       {{0x05, 0x00, 0x00}, kDirect, 0},
   };
   for (const auto& c : cases) {

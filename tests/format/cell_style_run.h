@@ -27,8 +27,8 @@
 
 #include "core/common/so_routines.h"
 #include "filter/format/cell_style_def.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/recording_host.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/grid_run.h"
@@ -65,7 +65,7 @@ inline void InstallStyleKeepers(testing_support::FilterRun& run) {
 struct Style {
   xl::CellStyleDef def{};
   uint32_t open_id = 0;
-  uint32_t close_id = 0;  // 0 while no close tag was seen
+  uint32_t close_id = 0;                  // 0 while no close tag was seen
   std::vector<host::RecordedCall> calls;  // between the open and the close tag
   CellBorders borders{};
   bool has_borders = false;
@@ -117,7 +117,8 @@ inline std::string Describe(const Style& s) {
     if (c.id == kSoSetAttribute && c.words[0] == 150) wrap = std::to_string(c.words[1]);
     if (c.id == kSoSetAttribute && c.words[0] == 149) orient = std::to_string(c.words[1]);
     if (c.id == kSoSetCellAlign) align = Hex(c.words[0]);
-    if (c.id == kSoSetFillPattern) fill = std::to_string(c.words[0]) + "," + std::to_string(c.words[1]);
+    if (c.id == kSoSetFillPattern)
+      fill = std::to_string(c.words[0]) + "," + std::to_string(c.words[1]);
     if (c.id == kSoSetFillForeColor) fill += " " + Hex(c.words[0]);
     if (c.id == kSoSetFillBackColor) fill += "/" + Hex(c.words[0]);
   }
@@ -125,9 +126,10 @@ inline std::string Describe(const Style& s) {
   const std::string pens = s.has_borders ? "T " + PenText(b.top) + " L " + PenText(b.left) + " B " +
                                                PenText(b.bottom) + " R " + PenText(b.right)
                                          : "no borders";
-  const std::string parent = s.def.parent_style_id == xl::kNoHandle ? "-" : Hex(s.def.parent_style_id);
-  return "prot " + prot + " align " + align + " wrap " + wrap + " orient " + orient + " fill " + fill +
-         " | " + pens + " | parent " + parent;
+  const std::string parent =
+      s.def.parent_style_id == xl::kNoHandle ? "-" : Hex(s.def.parent_style_id);
+  return "prot " + prot + " align " + align + " wrap " + wrap + " orient " + orient + " fill " +
+         fill + " | " + pens + " | parent " + parent;
 }
 
 // The file's header phase, read by read.

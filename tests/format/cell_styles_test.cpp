@@ -50,32 +50,38 @@ using testing_support::FilterRun;
 constexpr uint32_t kTag = 0x02000000;
 
 // The XF layouts, field by field in record order.
-Record Xf2(uint8_t font, uint8_t b2, uint8_t b3) { return rec(0x0043, Cat({U8(font), U8(0), U8(b2), U8(b3)})); }
-
-Record Xf34(uint16_t id, uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6, uint32_t w8,
-            uint32_t w10) {
-  return rec(id, Cat({U8(font), U8(format), U16(static_cast<uint16_t>(w2)), U16(static_cast<uint16_t>(w4)),
-                      U16(static_cast<uint16_t>(w6)), U16(static_cast<uint16_t>(w8)),
-                      U16(static_cast<uint16_t>(w10))}));
+Record Xf2(uint8_t font, uint8_t b2, uint8_t b3) {
+  return rec(0x0043, Cat({U8(font), U8(0), U8(b2), U8(b3)}));
 }
-Record Xf3(uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t w10) {
+
+Record Xf34(uint16_t id, uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6,
+            uint32_t w8, uint32_t w10) {
+  return rec(id, Cat({U8(font), U8(format), U16(static_cast<uint16_t>(w2)),
+                      U16(static_cast<uint16_t>(w4)), U16(static_cast<uint16_t>(w6)),
+                      U16(static_cast<uint16_t>(w8)), U16(static_cast<uint16_t>(w10))}));
+}
+Record Xf3(uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6, uint32_t w8,
+           uint32_t w10) {
   return Xf34(0x0243, font, format, w2, w4, w6, w8, w10);
 }
-Record Xf4(uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t w10) {
+Record Xf4(uint8_t font, uint8_t format, uint32_t w2, uint32_t w4, uint32_t w6, uint32_t w8,
+           uint32_t w10) {
   return Xf34(0x0443, font, format, w2, w4, w6, w8, w10);
 }
 
-Record Xf5(uint16_t font, uint16_t format, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t w10, uint32_t w12,
-           uint32_t w14) {
-  return rec(0x00E0, Cat({U16(font), U16(format), U16(static_cast<uint16_t>(w4)), U16(static_cast<uint16_t>(w6)),
-                          U16(static_cast<uint16_t>(w8)), U16(static_cast<uint16_t>(w10)),
-                          U16(static_cast<uint16_t>(w12)), U16(static_cast<uint16_t>(w14))}));
+Record Xf5(uint16_t font, uint16_t format, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t w10,
+           uint32_t w12, uint32_t w14) {
+  return rec(0x00E0, Cat({U16(font), U16(format), U16(static_cast<uint16_t>(w4)),
+                          U16(static_cast<uint16_t>(w6)), U16(static_cast<uint16_t>(w8)),
+                          U16(static_cast<uint16_t>(w10)), U16(static_cast<uint16_t>(w12)),
+                          U16(static_cast<uint16_t>(w14))}));
 }
 
-Record Xf8(uint16_t font, uint16_t format, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t d10, uint32_t d14,
-           uint32_t w18) {
-  return rec(0x00E0, Cat({U16(font), U16(format), U16(static_cast<uint16_t>(w4)), U16(static_cast<uint16_t>(w6)),
-                          U16(static_cast<uint16_t>(w8)), U32(d10), U32(d14), U16(static_cast<uint16_t>(w18))}));
+Record Xf8(uint16_t font, uint16_t format, uint32_t w4, uint32_t w6, uint32_t w8, uint32_t d10,
+           uint32_t d14, uint32_t w18) {
+  return rec(0x00E0, Cat({U16(font), U16(format), U16(static_cast<uint16_t>(w4)),
+                          U16(static_cast<uint16_t>(w6)), U16(static_cast<uint16_t>(w8)), U32(d10),
+                          U32(d14), U16(static_cast<uint16_t>(w18))}));
 }
 
 // A worksheet stream of the version: `head` (XF records and whatever the
@@ -125,17 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
                "prot 0 align 20005 wrap - orient - fill - | " + kNoLines2 + " | parent -"},
         // Byte 3 = shaded, bottom, top, right, left, centred.
         XfCase{"locked_hidden_centred_framed_shaded", Biff::k2, Xf2(0, 0xC0 | 5, 0xF8 | 2), 5,
-               "prot 3 align 20003 wrap - orient - fill 13,20 | T 0/5/2000000 L 0/5/2000000 B 0/5/2000000 "
+               "prot 3 align 20003 wrap - orient - fill 13,20 | T 0/5/2000000 L 0/5/2000000 B "
+               "0/5/2000000 "
                "R 0/5/2000000 | parent -"},
         // Hidden but not locked; number format 63 is six bits set.
-        XfCase{"hidden_left_border_right_aligned", Biff::k2, Xf2(0, 0x80 | 63, 0x08 | 3), 63,
-               "prot 1 align 20002 wrap - orient - fill - | T 1/5/2000000 L 0/5/2000000 B 1/5/2000000 "
-               "R 1/5/2000000 | parent -"},
-        XfCase{"distributed_is_justified_top_and_bottom", Biff::k2, Xf2(0, 0x40, 0x60 | 7), 0,
-               "prot 2 align 20004 wrap - orient - fill - | T 0/5/2000000 L 1/5/2000000 B 0/5/2000000 "
-               "R 1/5/2000000 | parent -"},
+        XfCase{
+            "hidden_left_border_right_aligned", Biff::k2, Xf2(0, 0x80 | 63, 0x08 | 3), 63,
+            "prot 1 align 20002 wrap - orient - fill - | T 1/5/2000000 L 0/5/2000000 B 1/5/2000000 "
+            "R 1/5/2000000 | parent -"},
+        XfCase{
+            "distributed_is_justified_top_and_bottom", Biff::k2, Xf2(0, 0x40, 0x60 | 7), 0,
+            "prot 2 align 20004 wrap - orient - fill - | T 0/5/2000000 L 1/5/2000000 B 0/5/2000000 "
+            "R 1/5/2000000 | parent -"},
         XfCase{"fill_aligned_right_border_shaded", Biff::k2, Xf2(0, 0x00, 0x80 | 0x10 | 4), 0,
-               "prot 0 align 2000B wrap - orient - fill 13,20 | T 1/5/2000000 L 1/5/2000000 B 1/5/2000000 "
+               "prot 0 align 2000B wrap - orient - fill 13,20 | T 1/5/2000000 L 1/5/2000000 B "
+               "1/5/2000000 "
                "R 0/5/2000000 | parent -"}),
     [](const testing::TestParamInfo<XfCase>& p) { return std::string(p.param.name); });
 
@@ -146,10 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                "prot 0 align 20005 wrap 0 orient - fill - | " + kNoLines + " | parent -"},
         // Border colours 16 (the last with an entry) and 17 (colour word 0).
         XfCase{"locked_wrapped_filled_framed", Biff::k3,
-               Xf3(0, 9, 0x0001, 3 | 1 << 3 | 5 << 4, 2 | 2 << 6 | 3 << 11, 1 | 4 << 3 | 2 << 8 | 16 << 11,
-                   5 | 17 << 3 | 6 << 8),
+               Xf3(0, 9, 0x0001, 3 | 1 << 3 | 5 << 4, 2 | 2 << 6 | 3 << 11,
+                   1 | 4 << 3 | 2 << 8 | 16 << 11, 5 | 17 << 3 | 6 << 8),
                9,
-               "prot 2 align 20002 wrap 1 orient - fill 13,50 20000FF/200FF00 | T 0/10/2FF0000 L 8/30/2000080 "
+               "prot 2 align 20002 wrap 1 orient - fill 13,50 20000FF/200FF00 | T 0/10/2FF0000 L "
+               "8/30/2000080 "
                "B 8/60/0 R 2/60/2000000 | parent 2000005"},
         XfCase{"hidden_style_pattern_19_dashes_hair", Biff::k3,
                Xf3(0, 0, 0x0002 | 0x0004, 6 | 3 << 4, 19 | 8 << 6 | 31 << 11, 3 | 4 << 8 | 1 << 11,
@@ -171,10 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                Xf4(0, 3, 0x0003 | 7 << 4, 1 | 1 << 3 | 1 << 4 | 3 << 6, 16 | 9 << 6 | 10 << 11,
                    6 | 31 << 3 | 7 << 8 | 17 << 11, 2 | 22 << 3 | 4 << 8 | 23 << 11),
                3,
-               "prot 3 align 30001 wrap 1 orient 3 fill 6,0 2FFFFFF/20000FF | T 2/60/2FFCCCC L 32/30/2008000 "
+               "prot 3 align 30001 wrap 1 orient 3 fill 6,0 2FFFFFF/20000FF | T 2/60/2FFCCCC L "
+               "32/30/2008000 "
                "B 8/30/2C0C0C0 R 128/30/2808080 | parent 2000007"},
         // Vertical justified does not turn word wrap on before BIFF5.
-        XfCase{"style_justified_stacked", Biff::k4, Xf4(0, 0, 0x0004 | 0x10 << 4, 5 | 3 << 4 | 1 << 6, 0, 0, 0), 0,
+        XfCase{"style_justified_stacked", Biff::k4,
+               Xf4(0, 0, 0x0004 | 0x10 << 4, 5 | 3 << 4 | 1 << 6, 0, 0, 0), 0,
                "prot 0 align 40004 wrap 0 orient 4 fill - | " + kNoLines + " | parent -"}),
     [](const testing::TestParamInfo<XfCase>& p) { return std::string(p.param.name); });
 
@@ -186,17 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Vertical 3 turns wrap on with the wrap bit clear; background 65 of
         // a 64-entry palette is entry 1, colours 64 and 127 wrap to 0 and 63.
         XfCase{"locked_justified_counter_clockwise_framed", Biff::k5,
-               Xf5(0, 164, 0x0001 | 3 << 4, 2 | 3 << 4 | 2 << 8, 40 | 65 << 7, 18 | 5 << 6 | 12 << 9,
-                   1 | 2 << 3 | 7 << 6 | 63 << 9, 64 | 127 << 7),
+               Xf5(0, 164, 0x0001 | 3 << 4, 2 | 3 << 4 | 2 << 8, 40 | 65 << 7,
+                   18 | 5 << 6 | 12 << 9, 1 | 2 << 3 | 7 << 6 | 63 << 9, 64 | 127 << 7),
                164,
-               "prot 2 align 40003 wrap 1 orient 1 fill 13,10 2FFCC00/2FFFFFF | T 0/10/2333333 L 8/30/2000000 "
+               "prot 2 align 40003 wrap 1 orient 1 fill 13,10 2FFCC00/2FFFFFF | T 0/10/2333333 L "
+               "8/30/2000000 "
                "B 8/60/2FF0000 R 32/30/2333333 | parent 2000003"},
         // Horizontal 7 and vertical 4 (distributed) are sent as justified;
         // pattern 19 lies beyond the BIFF5 map.
-        XfCase{"beyond_the_maps", Biff::k5, Xf5(0, 0, 0xFFF << 4, 7 | 1 << 3 | 4 << 4 | 3 << 8, 5 | 6 << 7, 19, 0, 0),
-               0, "prot 0 align 40004 wrap 1 orient 3 fill - | " + kNoLines + " | parent -"},
+        XfCase{"beyond_the_maps", Biff::k5,
+               Xf5(0, 0, 0xFFF << 4, 7 | 1 << 3 | 4 << 4 | 3 << 8, 5 | 6 << 7, 19, 0, 0), 0,
+               "prot 0 align 40004 wrap 1 orient 3 fill - | " + kNoLines + " | parent -"},
         XfCase{"vertical_5_is_bottom", Biff::k5, Xf5(0, 0, 0, 5 << 4, 0, 1, 0, 0), 0,
-               "prot 0 align 20005 wrap 0 orient 0 fill 13,100 2000000/2000000 | " + kNoLines + " | parent -"}),
+               "prot 0 align 20005 wrap 0 orient 0 fill 13,100 2000000/2000000 | " + kNoLines +
+                   " | parent -"}),
     [](const testing::TestParamInfo<XfCase>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,19 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
                    1 | 2 << 4 | 5 << 8 | 6 << 12 | 10 << 16 | 127u << 23 | 1u << 30,
                    64 | 2 << 7 | 0x155 << 14 | 17u << 26, 8 | 9 << 7),
                14,
-               "prot 3 align 30002 wrap 0 orient 1 fill 13,20 2000000/2FFFFFF | T 8/60/2000000 L 0/10/20000FF "
+               "prot 3 align 30002 wrap 0 orient 1 fill 13,20 2000000/2FFFFFF | T 8/60/2000000 L "
+               "0/10/20000FF "
                "B 2/60/20000FF R 8/30/2333333 | parent 2000002"},
         // Left 8, right 9, top 10, bottom 11: broken lines, not their low
         // three bits.
-        XfCase{"line_styles_8_to_11", Biff::k8, Xf8(0, 0, 0, 0, 0, 8 | 9 << 4 | 10 << 8 | 11 << 12, 0, 0), 0,
-               "prot 0 align 10005 wrap 0 orient 0 fill - | T 128/30/2000000 L 128/30/2000000 B 128/10/2000000 "
+        XfCase{"line_styles_8_to_11", Biff::k8,
+               Xf8(0, 0, 0, 0, 0, 8 | 9 << 4 | 10 << 8 | 11 << 12, 0, 0), 0,
+               "prot 0 align 10005 wrap 0 orient 0 fill - | T 128/30/2000000 L 128/30/2000000 B "
+               "128/10/2000000 "
                "R 128/10/2000000 | parent 2000000"},
-        XfCase{"line_styles_12_to_15", Biff::k8, Xf8(0, 0, 0, 0, 0, 12 | 13 << 4 | 14 << 8 | 15u << 12, 0, 0), 0,
-               "prot 0 align 10005 wrap 0 orient 0 fill - | T 1/10/2000000 L 128/30/2000000 B 1/10/2000000 "
+        XfCase{"line_styles_12_to_15", Biff::k8,
+               Xf8(0, 0, 0, 0, 0, 12 | 13 << 4 | 14 << 8 | 15u << 12, 0, 0), 0,
+               "prot 0 align 10005 wrap 0 orient 0 fill - | T 1/10/2000000 L 128/30/2000000 B "
+               "1/10/2000000 "
                "R 128/30/2000000 | parent 2000000"},
         // Fill colours without a pattern send no fill.
-        XfCase{"stacked_justified_colours_without_pattern", Biff::k8, Xf8(0, 0, 0, 3 << 4 | 255 << 8, 0, 0, 0, 5 | 6 << 7),
-               0, "prot 0 align 40005 wrap 1 orient 4 fill - | " + kNoLines + " | parent 2000000"},
+        XfCase{"stacked_justified_colours_without_pattern", Biff::k8,
+               Xf8(0, 0, 0, 3 << 4 | 255 << 8, 0, 0, 0, 5 | 6 << 7), 0,
+               "prot 0 align 40005 wrap 1 orient 4 fill - | " + kNoLines + " | parent 2000000"},
         XfCase{"distributed_rotated_135_pattern_40", Biff::k8,
                Xf8(0, 0, 0, 7 | 4 << 4 | 135 << 8, 0, 0, 40u << 26, 5 | 6 << 7), 0,
                "prot 0 align 40004 wrap 0 orient 0 fill - | " + kNoLines + " | parent 2000000"},
@@ -307,25 +329,25 @@ std::vector<std::string> StyleCalls(const Style& s) {
 TEST(CellStyleOrderTest, Biff8StyleCallsInOrder) {
   // Font 0 of 10 points, automatic colour; the cell XF is locked, centred,
   // filled with pattern 1 in red on green.
-  const Records globals = {fixture::Font8(u"Arial", 200), Xf8(0, 0, 0x0001, 2, 0, 0, 1u << 26, 2 | 3 << 7)};
+  const Records globals = {fixture::Font8(u"Arial", 200),
+                           Xf8(0, 0, 0x0001, 2, 0, 0, 1u << 26, 2 | 3 << 7)};
   FilterRun run(fixture::Stream(fixture::Workbook8({{fixture::Number(0, 0, 0, 1.0)}}, globals)));
   const std::vector<Style> styles = RunHeader(run, 1438).All();
   ASSERT_EQ(styles.size(), 1u);
-  const std::vector<std::string> expected = {
-      "open 33554432",
-      "SoSetFont(0)",
-      "SoSetFontSize(20)",
-      "SoSetTextColor(1,33554432)",  // automatic: entry 0
-      "SoSetCharset(347078656)",     // UTF-16
-      "SoSetAttribute(151,2,0,0)",
-      "SoSetCellAlign(65539)",  // 0x10003: top, centred
-      "SoSetAttribute(150,0,0,0)",
-      "SoSetAttribute(149,0,0,0)",
-      "SoSetFillPattern(13,100)",
-      "SoSetFillForeColor(33554687)",  // 20000FF
-      "SoSetFillBackColor(33619712)",  // 200FF00
-      "SoSetCellBorders(1)",
-      "close 33554432"};
+  const std::vector<std::string> expected = {"open 33554432",
+                                             "SoSetFont(0)",
+                                             "SoSetFontSize(20)",
+                                             "SoSetTextColor(1,33554432)",  // automatic: entry 0
+                                             "SoSetCharset(347078656)",     // UTF-16
+                                             "SoSetAttribute(151,2,0,0)",
+                                             "SoSetCellAlign(65539)",  // 0x10003: top, centred
+                                             "SoSetAttribute(150,0,0,0)",
+                                             "SoSetAttribute(149,0,0,0)",
+                                             "SoSetFillPattern(13,100)",
+                                             "SoSetFillForeColor(33554687)",  // 20000FF
+                                             "SoSetFillBackColor(33619712)",  // 200FF00
+                                             "SoSetCellBorders(1)",
+                                             "close 33554432"};
   EXPECT_EQ(StyleCalls(styles[0]), expected);
   const xl::CellStyleDef& def = styles[0].def;
   EXPECT_EQ(def.size, 28u);
@@ -338,9 +360,10 @@ TEST(CellStyleOrderTest, Biff8StyleCallsInOrder) {
 // BIFF2: text colour from the fixed table, no wrap, orientation or fill
 // colours; a shaded XF sends the pattern alone.
 TEST(CellStyleOrderTest, Biff2StyleCallsInOrder) {
-  const Records head = {rec(0x0031, Cat({U16(240), U16(0), U8(1), fixture::Chars8(std::string("A"))})),
-                        rec(0x0045, U16(2)),  // FONTCOLOR: red
-                        Xf2(0, 0x40, 0x80 | 1)};
+  const Records head = {
+      rec(0x0031, Cat({U16(240), U16(0), U8(1), fixture::Chars8(std::string("A"))})),
+      rec(0x0045, U16(2)),  // FONTCOLOR: red
+      Xf2(0, 0x40, 0x80 | 1)};
   FilterRun run(Sheet(Biff::k2, head));
   const std::vector<Style> styles = RunHeader(run, 1405).All();
   ASSERT_EQ(styles.size(), 1u);
@@ -362,12 +385,15 @@ TEST(CellStyleOrderTest, Biff2TextColourByTheFontsColourIndex) {
     uint16_t index;
     std::string call;  // empty: no text colour
   };
-  const ColorCase cases[] = {{0, ""},  {1, "SoSetTextColor(0,16777215)"},
-                             {8, ""},  {7, "SoSetTextColor(0,16776960)"},
+  const ColorCase cases[] = {{0, ""},
+                             {1, "SoSetTextColor(0,16777215)"},
+                             {8, ""},
+                             {7, "SoSetTextColor(0,16776960)"},
                              {63, "SoSetTextColor(0,0)"}};
   for (const ColorCase& c : cases) {
-    const Records head = {rec(0x0031, Cat({U16(200), U16(0), U8(1), fixture::Chars8(std::string("A"))})),
-                          rec(0x0045, U16(c.index)), Xf2(0, 0, 0)};
+    const Records head = {
+        rec(0x0031, Cat({U16(200), U16(0), U8(1), fixture::Chars8(std::string("A"))})),
+        rec(0x0045, U16(c.index)), Xf2(0, 0, 0)};
     FilterRun run(Sheet(Biff::k2, head));
     const std::vector<Style> styles = RunHeader(run, 1405).All();
     ASSERT_EQ(styles.size(), 1u) << c.index;
@@ -398,10 +424,11 @@ TEST(CellStyleCharsetTest, DoubleByteSetsOfTheFont) {
   for (const CharsetCase& c : cases) {
     const bool biff8 = c.version == Biff::k8;
     const Bytes name = biff8 ? Cat({U8(1), U8(0), U8('A')}) : Cat({U8(1), U8('A')});
-    const Record font = rec(0x0031, Cat({U16(200), U16(0), U16(0x7FFF), U16(400), U16(0), U8(0), U8(0),
-                                         U8(c.font_byte), U8(0), name}));
+    const Record font = rec(0x0031, Cat({U16(200), U16(0), U16(0x7FFF), U16(400), U16(0), U8(0),
+                                         U8(0), U8(c.font_byte), U8(0), name}));
     const Record xf = biff8 ? Xf8(0, 0, 0, 0, 0, 0, 0, 0) : Xf5(0, 0, 0, 0, 0, 0, 0, 0);
-    FilterRun run(fixture::Stream(fixture::Workbook(c.version, {{fixture::Number(0, 0, 0, 1.0)}}, {font, xf})));
+    FilterRun run(fixture::Stream(
+        fixture::Workbook(c.version, {{fixture::Number(0, 0, 0, 1.0)}}, {font, xf})));
     const std::vector<Style> styles = RunHeader(run, FileIdOf(c.version)).All();
     ASSERT_EQ(styles.size(), 1u) << int{c.font_byte};
     uint32_t announced = 0;
@@ -421,7 +448,8 @@ TEST(CellStyleCharsetTest, DoubleByteSetsOfTheFont) {
 
 Record Palette(uint16_t colours) {
   Bytes data = U16(colours);
-  for (uint16_t i = 0; i < colours; ++i) fixture::Append(data, Cat({U8(static_cast<uint8_t>(i)), U8(0x10), U8(0x20), U8(0)}));
+  for (uint16_t i = 0; i < colours; ++i)
+    fixture::Append(data, Cat({U8(static_cast<uint8_t>(i)), U8(0x10), U8(0x20), U8(0)}));
   return rec(0x0092, data);
 }
 
@@ -430,7 +458,8 @@ uint32_t FileEntry(uint32_t entry) { return (entry - 8) | 0x201000; }
 TEST(CellStyleColourTest, IndexesBeyondThePaletteWrap) {
   // BIFF4, 24 entries: border colour 24 is entry 0, 25 entry 1, 23 itself.
   {
-    FilterRun run(Sheet(Biff::k4, {Palette(16), Xf4(0, 0, 0, 0, 0, 1 | 24 << 3 | 1 << 8 | 25 << 11, 1 | 23 << 3)}));
+    FilterRun run(Sheet(
+        Biff::k4, {Palette(16), Xf4(0, 0, 0, 0, 0, 1 | 24 << 3 | 1 << 8 | 25 << 11, 1 | 23 << 3)}));
     const std::vector<Style> styles = RunHeader(run, 1419).All();
     ASSERT_EQ(styles.size(), 1u);
     EXPECT_EQ(run.proc->Work.PaletteCount, 24);
@@ -442,7 +471,8 @@ TEST(CellStyleColourTest, IndexesBeyondThePaletteWrap) {
   // 0, 16 or less beyond a smaller palette wraps. Fill colours wrap.
   {
     FilterRun run(Sheet(Biff::k3, {Palette(4), Xf3(0, 0, 0, 0, 1 | 11 << 6 | 13 << 11,
-                                                    1 | 10 << 3 | 1 << 8 | 16 << 11, 1 | 17 << 3 | 1 << 8 | 11 << 11)}));
+                                                   1 | 10 << 3 | 1 << 8 | 16 << 11,
+                                                   1 | 17 << 3 | 1 << 8 | 11 << 11)}));
     const std::vector<Style> styles = RunHeader(run, 1415).All();
     ASSERT_EQ(styles.size(), 1u);
     ASSERT_EQ(run.proc->Work.PaletteCount, 12);
@@ -452,7 +482,8 @@ TEST(CellStyleColourTest, IndexesBeyondThePaletteWrap) {
     EXPECT_EQ(styles[0].borders.right.color, FileEntry(11));
     // Fill colours: 11 itself, 13 wraps onto entry 1 (white).
     EXPECT_EQ(Describe(styles[0]),
-              "prot 0 align 20005 wrap 0 orient - fill 13,100 201003/2FFFFFF | T 0/10/201002 L 0/10/2FF0000 "
+              "prot 0 align 20005 wrap 0 orient - fill 13,100 201003/2FFFFFF | T 0/10/201002 L "
+              "0/10/2FF0000 "
               "B 0/10/0 R 0/10/201003 | parent -");
   }
 }
@@ -473,12 +504,15 @@ TEST(CellStyleLengthTest, ShortAndLongRecordsKeepTheNextOneAligned) {
   FilterRun run(Sheet(Biff::k8, {short_xf, full, long_xf, empty_xf, full}));
   const std::vector<Style> styles = RunHeader(run, 1438).All();
   ASSERT_EQ(styles.size(), 5u);
-  const std::string full_text = "prot 2 align 10003 wrap 0 orient 0 fill 13,100 20000FF/200FF00 | " + kNoLines +
-                                " | parent 2000000";
-  EXPECT_EQ(Describe(styles[0]), "prot 1 align 10005 wrap 0 orient 0 fill - | " + kNoLines + " | parent 2000000");
+  const std::string full_text =
+      "prot 2 align 10003 wrap 0 orient 0 fill 13,100 20000FF/200FF00 | " + kNoLines +
+      " | parent 2000000";
+  EXPECT_EQ(Describe(styles[0]),
+            "prot 1 align 10005 wrap 0 orient 0 fill - | " + kNoLines + " | parent 2000000");
   EXPECT_EQ(Describe(styles[1]), full_text);
   EXPECT_EQ(Describe(styles[2]), full_text);
-  EXPECT_EQ(Describe(styles[3]), "prot 0 align 10005 wrap 0 orient 0 fill - | " + kNoLines + " | parent 2000000");
+  EXPECT_EQ(Describe(styles[3]),
+            "prot 0 align 10005 wrap 0 orient 0 fill - | " + kNoLines + " | parent 2000000");
   EXPECT_EQ(Describe(styles[4]), full_text);
   const uint32_t formats[] = {7, 22, 22, 0, 22};
   for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(xl::XfNumberFormat(i, run.proc), formats[i]) << i;
@@ -489,16 +523,20 @@ TEST(CellStyleLengthTest, ShortBiff2AndBiff3Records) {
     FilterRun run(Sheet(Biff::k2, {rec(0x0043, Cat({U8(0), U8(0), U8(0x45)})), Xf2(0, 3, 0x80)}));
     const std::vector<Style> styles = RunHeader(run, 1405).All();
     ASSERT_EQ(styles.size(), 2u);
-    EXPECT_EQ(Describe(styles[0]), "prot 2 align 20005 wrap - orient - fill - | " + kNoLines2 + " | parent -");
-    EXPECT_EQ(Describe(styles[1]), "prot 0 align 20005 wrap - orient - fill 13,20 | " + kNoLines2 + " | parent -");
+    EXPECT_EQ(Describe(styles[0]),
+              "prot 2 align 20005 wrap - orient - fill - | " + kNoLines2 + " | parent -");
+    EXPECT_EQ(Describe(styles[1]),
+              "prot 0 align 20005 wrap - orient - fill 13,20 | " + kNoLines2 + " | parent -");
     EXPECT_EQ(xl::XfNumberFormat(0, run.proc), 5u);
     EXPECT_EQ(xl::XfNumberFormat(1, run.proc), 3u);
   }
   {
-    FilterRun run(Sheet(Biff::k3, {rec(0x0243, Cat({U8(0), U8(4), U16(1), U16(1 << 3)})), Xf3(0, 6, 0, 0, 0, 0, 0)}));
+    FilterRun run(Sheet(Biff::k3, {rec(0x0243, Cat({U8(0), U8(4), U16(1), U16(1 << 3)})),
+                                   Xf3(0, 6, 0, 0, 0, 0, 0)}));
     const std::vector<Style> styles = RunHeader(run, 1415).All();
     ASSERT_EQ(styles.size(), 2u);
-    EXPECT_EQ(Describe(styles[0]), "prot 2 align 20005 wrap 1 orient - fill - | " + kNoLines + " | parent -");
+    EXPECT_EQ(Describe(styles[0]),
+              "prot 2 align 20005 wrap 1 orient - fill - | " + kNoLines + " | parent -");
     EXPECT_EQ(xl::XfNumberFormat(1, run.proc), 6u);
   }
 }
@@ -521,7 +559,8 @@ class XfBatchTest : public testing::TestWithParam<BatchCase> {};
 TEST_P(XfBatchTest, FiftyStylesPerRead) {
   const BatchCase& c = GetParam();
   Records xfs;
-  for (uint32_t i = 0; i < c.xfs; ++i) xfs.push_back(Xf3(0, static_cast<uint8_t>(i), 0, 0, 0, 0, 0));
+  for (uint32_t i = 0; i < c.xfs; ++i)
+    xfs.push_back(Xf3(0, static_cast<uint8_t>(i), 0, 0, 0, 0, 0));
   FilterRun run(Sheet(Biff::k3, xfs));
   const HeaderRun header = RunHeader(run, 1415);
   std::vector<std::size_t> per_read;
@@ -536,7 +575,8 @@ TEST_P(XfBatchTest, FiftyStylesPerRead) {
   }
   EXPECT_EQ(per_read, c.per_read);
   EXPECT_EQ(next, c.xfs);
-  for (std::size_t i = 0; i + 1 < header.results.size(); ++i) EXPECT_EQ(header.results[i], 0) << "read " << i;
+  for (std::size_t i = 0; i + 1 < header.results.size(); ++i)
+    EXPECT_EQ(header.results[i], 0) << "read " << i;
   EXPECT_EQ(run.proc->Data.HeaderRecordsDone, 1);
   EXPECT_EQ(run.proc->Work.XfFormatCount, c.xfs);
   EXPECT_EQ(run.proc->Data.XfResumeIndex, c.xfs);
@@ -545,11 +585,14 @@ TEST_P(XfBatchTest, FiftyStylesPerRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, XfBatchTest,
-                         testing::Values(BatchCase{"none", 0, {0, 0}}, BatchCase{"one", 1, {0, 1, 0}},
+                         testing::Values(BatchCase{"none", 0, {0, 0}},
+                                         BatchCase{"one", 1, {0, 1, 0}},
                                          BatchCase{"fifty", 50, {0, 50, 0, 0}},
                                          BatchCase{"hundred_and_twenty", 120, {0, 50, 50, 20, 0}},
                                          BatchCase{"hundred", 100, {0, 50, 50, 0, 0}}),
-                         [](const testing::TestParamInfo<BatchCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<BatchCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // What the batches say between the reads: XfDone 0 after a full batch, 1
 // once a record that is not an XF was met.
@@ -575,8 +618,10 @@ Records WithCellXfs(const Records& extra) { return fixture::StandardFormatting8(
 // end; every style once, the table filled for the cells.
 TEST(XfStreamTest, FourThousandXfsStreamed) {
   Records extra;
-  for (uint32_t i = 16; i < 4000; ++i) extra.push_back(Xf8(0, static_cast<uint16_t>(i % 300), 0, 0, 0, 0, 0, 0));
-  FilterRun run(fixture::Stream(fixture::Workbook8({{fixture::Number(0, 0, 3999, 1.0)}}, WithCellXfs(extra))));
+  for (uint32_t i = 16; i < 4000; ++i)
+    extra.push_back(Xf8(0, static_cast<uint16_t>(i % 300), 0, 0, 0, 0, 0, 0));
+  FilterRun run(fixture::Stream(
+      fixture::Workbook8({{fixture::Number(0, 0, 3999, 1.0)}}, WithCellXfs(extra))));
   const HeaderRun header = RunHeader(run, 1438, 200, true);
   std::size_t batches = 0;
   uint32_t next = 0;
@@ -606,7 +651,8 @@ TEST(XfStreamTest, AValueCellNamesTheFormatOfItsXf) {
 // and no table entry, and the pass still ends at the record behind them.
 TEST(XfCapTest, XfsBeyond65536ArePassedOver) {
   Records xfs;
-  for (uint32_t i = 0; i < 65540; ++i) xfs.push_back(Xf3(0, static_cast<uint8_t>(i), 0, 0, 0, 0, 0));
+  for (uint32_t i = 0; i < 65540; ++i)
+    xfs.push_back(Xf3(0, static_cast<uint8_t>(i), 0, 0, 0, 0, 0));
   host::Script script;
   script.keep_lines = false;
   FilterRun run(Sheet(Biff::k3, xfs), script);
@@ -631,7 +677,8 @@ TEST(XfCapTest, XfsBeyond65536ArePassedOver) {
 // a restored XF index and count that do not match the table never let it
 // be read or written past its end.
 TEST(XfCapTest, RestoredCountsStayInsideTheTable) {
-  FilterRun run(Sheet(Biff::k3, {Xf3(0, 1, 0, 0, 0, 0, 0), Xf3(0, 2, 0, 0, 0, 0, 0), Xf3(0, 3, 0, 0, 0, 0, 0)}));
+  FilterRun run(Sheet(
+      Biff::k3, {Xf3(0, 1, 0, 0, 0, 0, 0), Xf3(0, 2, 0, 0, 0, 0, 0), Xf3(0, 3, 0, 0, 0, 0, 0)}));
   cell_style_run::InstallStyleKeepers(run);
   ASSERT_EQ(run.Open(1415), 0);
   ASSERT_EQ(run.Section(), 0);
@@ -655,8 +702,9 @@ TEST(XfCapTest, RestoredCountsStayInsideTheTable) {
 // STYLE records; the descriptor carries the handle the host gave.
 
 TEST(CellStyleNameTest, NamedXfCarriesTheHandle) {
-  const Records globals = {Xf8(0, 0, 0x4 | 0xFFF << 4, 0, 0, 0, 0, 0), Xf8(0, 0, 0x4 | 0xFFF << 4, 0, 0, 0, 0, 0),
-                           rec(0x0293, Cat({U16(1), U16(4), U8(0), fixture::Chars8(std::string("Mine"))}))};
+  const Records globals = {
+      Xf8(0, 0, 0x4 | 0xFFF << 4, 0, 0, 0, 0, 0), Xf8(0, 0, 0x4 | 0xFFF << 4, 0, 0, 0, 0, 0),
+      rec(0x0293, Cat({U16(1), U16(4), U8(0), fixture::Chars8(std::string("Mine"))}))};
   FilterRun run(fixture::Stream(fixture::Workbook8({{fixture::Number(0, 0, 0, 1.0)}}, globals)));
   const HeaderRun header = RunHeader(run, 1438);
   const std::vector<Style> styles = header.All();

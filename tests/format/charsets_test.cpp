@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "filter/tables/code_pages.h"
 #include "host/mem_file.h"
 #include "host/recording_host.h"

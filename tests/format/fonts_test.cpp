@@ -1,13 +1,14 @@
 // The font phase: the font table and the font styles of every FONT layout,
 // the numbering that leaves out 4, resumed passes, the character set the
 // phase announces, and the font lookups of later cells.
+#include "filter/format/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "filter/format/fonts.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -41,20 +42,21 @@ struct FontFields {
 };
 
 fixture::Record Font5(const FontFields& f) {
-  return rec(0x0031, Cat({U16(f.height), U16(f.flags), U16(f.color), U16(f.weight), U16(f.escapement),
-                          U8(f.underline), U8(f.family), U8(f.charset), U8(0),
+  return rec(0x0031, Cat({U16(f.height), U16(f.flags), U16(f.color), U16(f.weight),
+                          U16(f.escapement), U8(f.underline), U8(f.family), U8(f.charset), U8(0),
                           U8(static_cast<uint8_t>(f.name.size())), Chars8(f.name)}));
 }
 
 // BIFF8: the name behind an option byte, 8-bit here.
 fixture::Record Font8(const FontFields& f) {
-  return rec(0x0031, Cat({U16(f.height), U16(f.flags), U16(f.color), U16(f.weight), U16(f.escapement),
-                          U8(f.underline), U8(f.family), U8(f.charset), U8(0),
+  return rec(0x0031, Cat({U16(f.height), U16(f.flags), U16(f.color), U16(f.weight),
+                          U16(f.escapement), U8(f.underline), U8(f.family), U8(f.charset), U8(0),
                           U8(static_cast<uint8_t>(f.name.size())), U8(0), Chars8(f.name)}));
 }
 
 fixture::Record Font2(uint16_t height, uint16_t flags, const std::string& name) {
-  return rec(0x0031, Cat({U16(height), U16(flags), U8(static_cast<uint8_t>(name.size())), Chars8(name)}));
+  return rec(0x0031,
+             Cat({U16(height), U16(flags), U8(static_cast<uint8_t>(name.size())), Chars8(name)}));
 }
 
 fixture::Record FontColor(uint16_t color) { return rec(0x0045, U16(color)); }
@@ -66,9 +68,9 @@ Bytes Book8(const Records& fonts) {
 Bytes Book5(Records globals) {
   globals.push_back(fixture::BoundSheet(Biff::k5, u"Sheet"));
   return fixture::InCompoundFile(
-      fixture::Stream(fixture::Join({fixture::Substream(Biff::k5, BofType::kGlobals, globals),
-                                     fixture::Substream(Biff::k5, BofType::kWorksheet,
-                                                        {fixture::Number(0, 0, 15, 1.0)})})),
+      fixture::Stream(fixture::Join(
+          {fixture::Substream(Biff::k5, BofType::kGlobals, globals),
+           fixture::Substream(Biff::k5, BofType::kWorksheet, {fixture::Number(0, 0, 15, 1.0)})})),
       u"Book");
 }
 
@@ -106,8 +108,11 @@ Phase RunPhase(FilterRun& run, uint16_t file_id) {
 std::vector<std::string> Numbers(const Phase& phase) {
   std::vector<std::string> out;
   for (const std::string& call : phase.calls) {
-    if (call.rfind("SoFontTableEntry", 0) == 0) out.push_back("entry " + call.substr(call.find('(') + 1, call.find(',') - call.find('(') - 1));
-    if (call.rfind("SoSetFont(", 0) == 0) out.push_back("style " + call.substr(10, call.size() - 11));
+    if (call.rfind("SoFontTableEntry", 0) == 0)
+      out.push_back("entry " +
+                    call.substr(call.find('(') + 1, call.find(',') - call.find('(') - 1));
+    if (call.rfind("SoSetFont(", 0) == 0)
+      out.push_back("style " + call.substr(10, call.size() - 11));
   }
   return out;
 }
@@ -126,8 +131,9 @@ TEST(FontPhaseTest, NumbersSkipFourAndStoppedPassesGoOnWhereTheyStopped) {
   FilterRun whole_run(Book8(fonts));
   const Phase whole = RunPhase(whole_run, 1438);
   EXPECT_EQ(whole.steps, 1);
-  EXPECT_EQ(Numbers(whole), (std::vector<std::string>{"entry 0", "entry 1", "entry 2", "entry 3", "entry 5",
-                                                      "style 0", "style 1", "style 2", "style 3", "style 5"}));
+  EXPECT_EQ(Numbers(whole),
+            (std::vector<std::string>{"entry 0", "entry 1", "entry 2", "entry 3", "entry 5",
+                                      "style 0", "style 1", "style 2", "style 3", "style 5"}));
   for (uint32_t every : {1u, 2u, 3u}) {
     FilterRun stopped_run(Book8(fonts), StopEvery(every));
     const Phase stopped = RunPhase(stopped_run, 1438);
@@ -144,9 +150,9 @@ TEST(FontPhaseTest, ABiff8FontsEntryAndStyle) {
   f.flags = 0x02 | 0x08;  // italic, strikeout
   f.color = 10;
   f.weight = 700;
-  f.escapement = 1;     // superscript
-  f.underline = 0x22;   // double accounting
-  f.charset = 128;      // Shift-JIS: every BIFF8 font is UTF-16
+  f.escapement = 1;    // superscript
+  f.underline = 0x22;  // double accounting
+  f.charset = 128;     // Shift-JIS: every BIFF8 font is UTF-16
   f.name = "Mincho";
   FilterRun run(Book8({Font8(f)}));
   const Phase phase = RunPhase(run, 1438);
@@ -172,7 +178,9 @@ TEST(FontPhaseTest, Biff5CharsetsAndTheAnnouncedSet) {
   FontFields latin;
   FontFields japanese;
   japanese.charset = 128;
-  japanese.name = "\x82\xA0" "A";  // a double-byte character and a letter
+  japanese.name =
+      "\x82\xA0"
+      "A";  // a double-byte character and a letter
   for (uint32_t every : {0u, 1u, 2u}) {
     {
       FilterRun run(Book5({fixture::Codepage(932), Font5(latin), Font5(latin)}),
@@ -210,9 +218,9 @@ TEST(FontPhaseTest, Biff2FontColorsLandInTheFontBeforeThem) {
   }
   FilterRun run(Book2(records));
   const Phase phase = RunPhase(run, 1405);
-  EXPECT_EQ(Numbers(phase), (std::vector<std::string>{"entry 0", "entry 1", "entry 2", "entry 3", "entry 5",
-                                                      "entry 6", "style 0", "style 1", "style 2", "style 3",
-                                                      "style 5", "style 6"}));
+  EXPECT_EQ(Numbers(phase), (std::vector<std::string>{"entry 0", "entry 1", "entry 2", "entry 3",
+                                                      "entry 5", "entry 6", "style 0", "style 1",
+                                                      "style 2", "style 3", "style 5", "style 6"}));
   const xl::FontEntry* table = run.proc->Work.FontTable;
   EXPECT_EQ(table[0].ColorIndex, 100);
   EXPECT_EQ(table[1].Weight, 700);
@@ -264,17 +272,19 @@ TEST(FontLookupTest, SharedSlotsAreRefilled) {
     EXPECT_EQ(slot.Height, l.height) << "font " << l.font;
   }
   xl::GetFont(300, proc);
-  EXPECT_EQ(proc->Work.FontTable[44].Attributes & 0xF00, 0x100u) << "a lookup reads 0x21 as a single underline";
+  EXPECT_EQ(proc->Work.FontTable[44].Attributes & 0xF00, 0x100u)
+      << "a lookup reads 0x21 as a single underline";
   xl::GetFont(4000, proc);
-  EXPECT_EQ(proc->Work.FontTable[4000 & 0xFF].Number, 160) << "a font the file lacks leaves the slot";
+  EXPECT_EQ(proc->Work.FontTable[4000 & 0xFF].Number, 160)
+      << "a font the file lacks leaves the slot";
 }
 
 TEST(FontLookupTest, FamilyCodes) {
   const struct {
     uint8_t family;
     uint32_t code;
-  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}, {0x10, 2}, {0x20, 3},
-               {0x30, 4}, {0x40, 5}, {0x50, 6}, {0x22, 1}, {0xFF, 1}};
+  } cases[] = {{0, 1},    {1, 2},    {2, 3},    {3, 4},    {4, 5},    {5, 6},    {6, 1},
+               {0x10, 2}, {0x20, 3}, {0x30, 4}, {0x40, 5}, {0x50, 6}, {0x22, 1}, {0xFF, 1}};
   for (const auto& c : cases) EXPECT_EQ(xl::FontFamilyCode(c.family), c.code) << int{c.family};
 }
 

@@ -19,7 +19,8 @@ using format_tokens::Repeat;
 // value" entry.
 const std::string kTwoSections = "{0 op5@0+50000 =0 op1@0+20000 =0 op8@0+200000 =0 }";
 const std::string kThreeSections = "{0 op2@0+10000 =0 op1@0+20000 =0 op8@0+200000 =0 }";
-const std::string kFourSections = "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 op8@0+200000 =0 }";
+const std::string kFourSections =
+    "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 op8@0+200000 =0 }";
 
 std::vector<uint8_t> Narrow(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -109,13 +110,15 @@ const std::vector<ParseCase>& ElementCases() {
       {"am_pm_ends_the_24_hour_code", "h:mm AM/PM", "{0 h ':' min2 ' ' AM/PM }", ""},
       {"short_am_pm", "h A/P", "{0 h ' ' AM/PM }", ""},
       {"lower_am_pm", "h am/pm", "{0 h ' ' AM/PM }", ""},
-      {"elapsed_hours", "[h]:mm:ss", "{0 [h] h ':' min2 ':' ss 24h }", "{0 h ':' min2 ':' ss 24h }"},
+      {"elapsed_hours", "[h]:mm:ss", "{0 [h] h ':' min2 ':' ss 24h }",
+       "{0 h ':' min2 ':' ss 24h }"},
       {"elapsed_hours_after_am_pm_bring_back_24_hours", "AM/PM [h]", "{0 AM/PM ' ' [h] h 24h }",
        "{0 AM/PM ' ' h 24h }"},
       {"two_hour_letters_in_brackets", "[hh]:mm", "{0 hh ':' min2 24h }", ""},
       // Colours.
       {"colour_names", "[Black][Blue][Cyan][Green][Magenta][Red][White][Yellow]0",
-       "{0 color:02000000 color:02FF0000 color:02FFFF00 color:0200FF00 color:02FF00FF color:020000FF "
+       "{0 color:02000000 color:02FF0000 color:02FFFF00 color:0200FF00 color:02FF00FF "
+       "color:020000FF "
        "color:02FFFFFF color:0200FFFF 0 24h }",
        ""},
       {"colour_names_in_capitals", "[BLUE][BLACK][CYAN][RED]0",
@@ -139,20 +142,26 @@ const std::vector<ParseCase>& ElementCases() {
 const std::vector<ParseCase>& SectionCases() {
   static const std::vector<ParseCase> cases = {
       {"built_in_40", "#,##0.00_);[Red](#,##0.00)",
-       kTwoSections + " {0+50000 # , # # 0 . 0 0 24h } {0+20000 color:020000FF '(' # , # # 0 . 0 0 ')' 24h }",
+       kTwoSections +
+           " {0+50000 # , # # 0 . 0 0 24h } {0+20000 color:020000FF '(' # , # # 0 . 0 0 ')' 24h }",
        ""},
       {"three_sections", "0;-0;\"zero\"",
-       kThreeSections + " {0+10000 0 24h } {0+20000 '-' 0 24h } {0+200000 'z' 'e' 'r' 'o' 24h }", ""},
+       kThreeSections + " {0+10000 0 24h } {0+20000 '-' 0 24h } {0+200000 'z' 'e' 'r' 'o' 24h }",
+       ""},
       {"five_sections_share_the_last_flag", "0;0;0;0;@",
-       "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 op8@0+200000 =0 op8@0+200000 =0 } {0+10000 0 24h } "
+       "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 op8@0+200000 =0 op8@0+200000 =0 } {0+10000 "
+       "0 24h } "
        "{0+20000 0 24h } {0+40000 0 24h } {0+200000 0 24h } {0+200000 @ 24h }",
        ""},
       {"greater_or_equal_100", "[>=100]0;0",
-       "{0 op5@0+50000 =100 op1@0+20000 =0 op8@0+200000 =0 } {0+50000 0 24h } {0+20000 0 24h }", ""},
+       "{0 op5@0+50000 =100 op1@0+20000 =0 op8@0+200000 =0 } {0+50000 0 24h } {0+20000 0 24h }",
+       ""},
       {"single_condition_keeps_its_section", "[<-5]0", "{0 op1@0+20000 =-5 } {0+20000 0 24h }", ""},
       {"fractional_condition_is_a_double", "[>=1.5]0;0",
-       "{0 op5@0+50000 =1.5d op1@0+20000 =0 op8@0+200000 =0 } {0+50000 0 24h } {0+20000 0 24h }", ""},
-      {"negative_fractional_condition", "[<-0.05]0", "{0 op1@0+20000 =-0.05d } {0+20000 0 24h }", ""},
+       "{0 op5@0+50000 =1.5d op1@0+20000 =0 op8@0+200000 =0 } {0+50000 0 24h } {0+20000 0 24h }",
+       ""},
+      {"negative_fractional_condition", "[<-0.05]0", "{0 op1@0+20000 =-0.05d } {0+20000 0 24h }",
+       ""},
       {"zero_fraction_stays_whole", "[>1.0]0", "{0 op2@0+10000 =1 } {0+10000 0 24h }", ""},
       {"other_characters_between_digits", "[<1/2]0", "{0 op1@0+20000 =12 } {0+20000 0 24h }", ""},
       {"not_equal", "[<>5]0", "{0 op6@0+80000 =5 } {0+80000 0 24h }", ""},
@@ -160,26 +169,30 @@ const std::vector<ParseCase>& SectionCases() {
       {"equal", "[=5]0", "{0 op3@0+40000 =5 } {0+40000 0 24h }", ""},
       // The number saturates at 0xFFFFFFFF, the integer -1.
       {"huge_condition_saturates", "[>99999999999]0", "{0 op2@0+10000 =-1 } {0+10000 0 24h }", ""},
-      {"condition_after_a_colour", "[Red][>0]0", "{0 op2@0+10000 =0 } {0+10000 color:020000FF 0 24h }", ""},
+      {"condition_after_a_colour", "[Red][>0]0",
+       "{0 op2@0+10000 =0 } {0+10000 color:020000FF 0 24h }", ""},
       // A condition in the body starts the section again: the hour no
       // longer makes the m a minute.
-      {"condition_in_the_body_restarts_the_section", "h[<5]mm", "{0 op1@0+20000 =5 } {0+20000 h mm 24h }", ""},
+      {"condition_in_the_body_restarts_the_section", "h[<5]mm",
+       "{0 op1@0+20000 =5 } {0+20000 h mm 24h }", ""},
       {"a_second_condition_is_not_read", "[>1][<2]0", "{0 op2@0+10000 =1 } {0+10000 0 24h }", ""},
       {"am_pm_is_not_reset_between_sections", "h AM/PM;0.00",
        kTwoSections + " {0+50000 h ' ' AM/PM } {0+20000 0 . 0 0 }", ""},
       {"trailing_semicolon_adds_no_section", "0;", "{0 0 24h }", ""},
-      {"spaces_after_a_semicolon_are_skipped", "0;  0", kTwoSections + " {0+50000 0 24h } {0+20000 0 24h }",
-       ""},
+      {"spaces_after_a_semicolon_are_skipped", "0;  0",
+       kTwoSections + " {0+50000 0 24h } {0+20000 0 24h }", ""},
       // The first pass counts the second section (two spaces); the second
       // pass skips them and sends the missing definition empty.
       {"missing_section_is_sent_empty", "0;  ", kTwoSections + " {0+50000 0 24h } {0+20000 }", ""},
-      {"empty_sections", ";;;", kThreeSections + " {0+10000 24h } {0+20000 24h } {0+200000 24h }", ""},
+      {"empty_sections", ";;;", kThreeSections + " {0+10000 24h } {0+20000 24h } {0+200000 24h }",
+       ""},
       // A ";" in a bracket that is no condition: the first pass passes over
       // it, the second pass ends a section there. The extra section shares
       // the identifier of the table's last entry.
       {"semicolon_in_a_bracket", "[;]0", "{0 24h } {0 0 24h }", ""},
       {"semicolon_in_a_bracket_beyond_the_table", "0;0;0;[;]0",
-       kFourSections + " {0+10000 0 24h } {0+20000 0 24h } {0+40000 0 24h } {0+200000 24h } {0+200000 0 24h }",
+       kFourSections +
+           " {0+10000 0 24h } {0+20000 0 24h } {0+40000 0 24h } {0+200000 24h } {0+200000 0 24h }",
        ""},
       {"escaped_semicolon_is_no_section", "0\\;0", "{0 0 ';' 0 24h }", ""},
   };
@@ -214,7 +227,8 @@ const std::vector<ParseCase>& EndOfTextCases() {
 void CheckCases(const std::vector<ParseCase>& cases) {
   for (const ParseCase& c : cases) {
     EXPECT_EQ(Parse8(c.text), c.narrow) << c.name;
-    EXPECT_EQ(Parse16(Widened(c.text)), c.wide.empty() ? c.narrow : c.wide) << c.name << " (16-bit)";
+    EXPECT_EQ(Parse16(Widened(c.text)), c.wide.empty() ? c.narrow : c.wide)
+        << c.name << " (16-bit)";
   }
 }
 
@@ -233,7 +247,8 @@ TEST(FormatParserTest, PaletteColourWithoutPalette) {
 TEST(FormatParserTest, SeventeenSections) {
   std::string text = "0";
   for (int i = 1; i < 17; ++i) text += i == 16 ? ";@" : ";0";
-  std::string header = "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 " + Repeat("op8@0+200000 =0", 13) + " }";
+  std::string header =
+      "{0 op2@0+10000 =0 op1@0+20000 =0 op3@0+40000 =0 " + Repeat("op8@0+200000 =0", 13) + " }";
   std::string sections = "{0+10000 0 24h } {0+20000 0 24h } {0+40000 0 24h } " +
                          Repeat("{0+200000 0 24h }", 13) + " {0+200000 @ 24h }";
   EXPECT_EQ(Parse8(text), header + " " + sections);

@@ -64,47 +64,88 @@ inline std::string Identifier(uint32_t id) {
 
 inline std::string ElementName(uint32_t code) {
   switch (code) {
-    case 0x100: return "0";
-    case 0x101: return "#";
-    case 0x102: return "?";
-    case 0x103: return ".";
-    case 0x104: return "%";
-    case 0x105: return "@";
-    case 0x107: return "*";
-    case 0x10A: return ",";
-    case 0x10B: return "E";
-    case 0x10D: return "General";
-    case 0x111: return "?/?";
-    case 0x112: return "?\?/??";
-    case 0x113: return "??\?/??\?";
-    case 0x114: return "?/2";
-    case 0x115: return "?/4";
-    case 0x116: return "?/8";
-    case 0x117: return "?\?/16";
-    case 0x118: return "?/10";
-    case 0x119: return "?\?/100";
-    case 0x120: return "ddd";
-    case 0x121: return "dd";
-    case 0x122: return "d";
-    case 0x123: return "mm";
-    case 0x124: return "m";
-    case 0x125: return "mmmm";
-    case 0x126: return "mmm";
-    case 0x127: return "yyyy";
-    case 0x128: return "yy";
-    case 0x129: return "hh";
-    case 0x12A: return "h";
-    case 0x12B: return "min2";
-    case 0x12C: return "min";
-    case 0x12D: return "ss";
-    case 0x12E: return "s";
-    case 0x12F: return "AM/PM";
-    case 0x132: return "24h";
-    case 0x133: return "dddd";
-    case 0x135: return "shortdate";
-    case 0x13A: return "mmmmm";
-    case 0x13C: return "[h]";
-    default: return Cat2("ctl:", Hex(code));
+    case 0x100:
+      return "0";
+    case 0x101:
+      return "#";
+    case 0x102:
+      return "?";
+    case 0x103:
+      return ".";
+    case 0x104:
+      return "%";
+    case 0x105:
+      return "@";
+    case 0x107:
+      return "*";
+    case 0x10A:
+      return ",";
+    case 0x10B:
+      return "E";
+    case 0x10D:
+      return "General";
+    case 0x111:
+      return "?/?";
+    case 0x112:
+      return "?\?/??";
+    case 0x113:
+      return "??\?/??\?";
+    case 0x114:
+      return "?/2";
+    case 0x115:
+      return "?/4";
+    case 0x116:
+      return "?/8";
+    case 0x117:
+      return "?\?/16";
+    case 0x118:
+      return "?/10";
+    case 0x119:
+      return "?\?/100";
+    case 0x120:
+      return "ddd";
+    case 0x121:
+      return "dd";
+    case 0x122:
+      return "d";
+    case 0x123:
+      return "mm";
+    case 0x124:
+      return "m";
+    case 0x125:
+      return "mmmm";
+    case 0x126:
+      return "mmm";
+    case 0x127:
+      return "yyyy";
+    case 0x128:
+      return "yy";
+    case 0x129:
+      return "hh";
+    case 0x12A:
+      return "h";
+    case 0x12B:
+      return "min2";
+    case 0x12C:
+      return "min";
+    case 0x12D:
+      return "ss";
+    case 0x12E:
+      return "s";
+    case 0x12F:
+      return "AM/PM";
+    case 0x132:
+      return "24h";
+    case 0x133:
+      return "dddd";
+    case 0x135:
+      return "shortdate";
+    case 0x13A:
+      return "mmmmm";
+    case 0x13C:
+      return "[h]";
+    default:
+      return Cat2("ctl:", Hex(code));
   }
 }
 
@@ -131,7 +172,8 @@ inline void AppendTokens(const host::RecordedCall& call, std::vector<std::string
       if (w[0] == 0) return out->push_back(Cat2("color:", Hex(w[1], 8)));
       break;
     case kSoSetAttribute:
-      if (w[0] == 128 && w[2] == 0) return out->push_back(Cat2(Cat2(Cat2("op", std::to_string(w[1])), "@"), Identifier(w[3])));
+      if (w[0] == 128 && w[2] == 0)
+        return out->push_back(Cat2(Cat2(Cat2("op", std::to_string(w[1])), "@"), Identifier(w[3])));
       break;
     case kSoCellValue:
       if (w[1] == 0 && w[0] == 13 && call.value.size() == 4) {

@@ -41,7 +41,8 @@ fixture::Record Format5(uint16_t index, const std::string& text) {
   return rec(0x041E, Cat({U16(index), U8(static_cast<uint8_t>(text.size())), Chars8(text)}));
 }
 // BIFF8: the count and option byte as given, then the bytes as given.
-fixture::Record Format8Raw(uint16_t index, uint16_t count, uint8_t options, const Bytes& characters) {
+fixture::Record Format8Raw(uint16_t index, uint16_t count, uint8_t options,
+                           const Bytes& characters) {
   return rec(0x041E, Cat({U16(index), U16(count), U8(options), characters}));
 }
 
@@ -53,9 +54,12 @@ Bytes SheetFile(Biff version, Records globals) {
   return fixture::Stream(fixture::Substream(version, BofType::kWorksheet, body));
 }
 Bytes Book5(const Records& globals) {
-  return fixture::InCompoundFile(fixture::Stream(fixture::Workbook(Biff::k5, {Cells()}, globals)), u"Book");
+  return fixture::InCompoundFile(fixture::Stream(fixture::Workbook(Biff::k5, {Cells()}, globals)),
+                                 u"Book");
 }
-Bytes Book8(const Records& globals) { return fixture::Stream(fixture::Workbook8({Cells()}, globals)); }
+Bytes Book8(const Records& globals) {
+  return fixture::Stream(fixture::Workbook8({Cells()}, globals));
+}
 
 // What InitDefaultXLFormats sends, in the short form.
 std::string BuiltIns() {
@@ -79,7 +83,8 @@ HeaderRun ReadHeader(const Bytes& bytes, uint16_t file_id, const host::Script& s
     // The read that ends the header phase goes on with the content.
     const int32_t result = run.Read();
     host::RecorderFlush(&run.rec);
-    if (run.proc->Data.HeaderRecordsDone == 0) out.reads.push_back(format_tokens::Text(run.Calls()));
+    if (run.proc->Data.HeaderRecordsDone == 0)
+      out.reads.push_back(format_tokens::Text(run.Calls()));
     if (result != 0) break;
   }
   out.resume_count = run.proc->Data.FormatResumeCount;
@@ -117,8 +122,9 @@ std::vector<FileCase> FileCases() {
        "{164 0 . 0 0 0 24h } cp11", 1},
       {"biff8_16_bit_characters", Book8({Format8Raw(164, 5, 1, Chars16(u"0.000"))}), 1438,
        "{164 0 . 0 0 0 24h } cp11", 1},
-      {"biff8_rich_flag_reads_16_bit_characters", Book8({Format8Raw(165, 3, 0x08, Chars16(u"\\\u5186#"))}), 1438,
-       "{165 U+5186 # 24h } cp11", 1},
+      {"biff8_rich_flag_reads_16_bit_characters",
+       Book8({Format8Raw(165, 3, 0x08, Chars16(u"\\\u5186#"))}), 1438, "{165 U+5186 # 24h } cp11",
+       1},
       // A count beyond the record: what the record holds is read, and the
       // next record's header is where the length says.
       {"biff8_count_beyond_the_record",
@@ -126,7 +132,8 @@ std::vector<FileCase> FileCases() {
        "{166 0 . 0 24h } cp11 {167 # 24h } cp11", 2},
       // Bytes after the characters are passed over by the record's length.
       {"biff8_bytes_after_the_characters",
-       Book8({Format8Raw(168, 1, 0, Cat({Chars8("0"), Chars8("\x1E\x04xx")})), Format8Raw(169, 1, 0, Chars8("@"))}),
+       Book8({Format8Raw(168, 1, 0, Cat({Chars8("0"), Chars8("\x1E\x04xx")})),
+              Format8Raw(169, 1, 0, Chars8("@"))}),
        1438, "{168 0 24h } cp11 {169 @ 24h } cp11", 2},
       // Longer than the string buffer: cut to 4999 8-bit characters, then
       // the next record.
@@ -138,7 +145,8 @@ std::vector<FileCase> FileCases() {
        Book8({Format8Raw(172, static_cast<uint16_t>(long_wide.size()), 1, Chars16(long_wide)),
               Format8Raw(173, 1, 0, Chars8("#"))}),
        1438, "{172 " + Repeat("0", 999) + " 24h } cp11 {173 # 24h } cp11", 2},
-      {"biff8_truncated_header_fields", Book8({rec(0x041E, Cat({U16(174), U8(3)}))}), 1438, "cp11", 1},
+      {"biff8_truncated_header_fields", Book8({rec(0x041E, Cat({U16(174), U8(3)}))}), 1438, "cp11",
+       1},
   };
 }
 
@@ -204,8 +212,9 @@ TEST(BuiltInFormatsTest, FiftyNineDefinitionsUnderTheirIndexes) {
   const std::map<uint32_t, std::string> expected = {
       {0, "{0 General 24h }"},
       {1, "{1 0 24h }"},
-      {5, "{5 op5@5+50000 =0 op1@5+20000 =0 op8@5+200000 =0 } {5+50000 '$' # , # # 0 24h }"
-          " {5+20000 '(' '$' # , # # 0 ')' 24h }"},
+      {5,
+       "{5 op5@5+50000 =0 op1@5+20000 =0 op8@5+200000 =0 } {5+50000 '$' # , # # 0 24h }"
+       " {5+20000 '(' '$' # , # # 0 ')' 24h }"},
       {12, "{12 # ' ' ?/? 24h }"},
       // Never parsed: the host's own short date.
       {14, "{14 shortdate }"},
@@ -214,9 +223,10 @@ TEST(BuiltInFormatsTest, FiftyNineDefinitionsUnderTheirIndexes) {
       {31, "{31 yyyy U+5E74 mm U+6708 dd U+65E5 24h }"},
       {32, "{32 h U+6642 min2 U+5206 24h }"},
       {33, "{33 h U+6642 min2 U+5206 ss U+79D2 24h }"},
-      {42, "{42 op2@42+10000 =0 op1@42+20000 =0 op3@42+40000 =0 op8@42+200000 =0 }"
-           " {42+10000 '$' * ' ' # , # # 0 24h } {42+20000 '$' * ' ' '(' # , # # 0 ')' 24h }"
-           " {42+40000 '$' * ' ' '-' 24h } {42+200000 @ 24h }"},
+      {42,
+       "{42 op2@42+10000 =0 op1@42+20000 =0 op3@42+40000 =0 op8@42+200000 =0 }"
+       " {42+10000 '$' * ' ' # , # # 0 24h } {42+20000 '$' * ' ' '(' # , # # 0 ')' 24h }"
+       " {42+40000 '$' * ' ' '-' 24h } {42+200000 @ 24h }"},
       {45, "{45 min2 ':' ss 24h }"},
       {46, "{46 [h] h ':' min2 ':' ss 24h }"},
       {49, "{49 @ 24h }"},

@@ -6,6 +6,8 @@
 // say. Every lookup leaves the reader where it stood.
 //
 // The lookups are called directly on an opened file.
+#include "filter/format/style_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/format/style_names.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
@@ -31,9 +32,9 @@ using fixture::Cat;
 using fixture::Chars16;
 using fixture::Chars8;
 using fixture::Fill;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
-using fixture::rec;
 using fixture::U16;
 using fixture::U8;
 using testing_support::FilterRun;
@@ -68,8 +69,8 @@ struct Lookup {
   std::u16string name;
   uint32_t charset = 0;
   uint32_t length = 0;
-  uint32_t slot = kNoHandle;      // the name-handle slot after the call
-  uint32_t handed_out = 0;        // the handle the host wrote
+  uint32_t slot = kNoHandle;  // the name-handle slot after the call
+  uint32_t handed_out = 0;    // the handle the host wrote
   bool position_kept = false;
 };
 
@@ -113,7 +114,8 @@ void ExpectName(FilterRun& run, uint32_t xf, const std::optional<std::u16string>
   const Lookup found = Find(run, xf);
   EXPECT_TRUE(found.position_kept) << "XF " << xf;
   if (!name) {
-    EXPECT_EQ(found.registrations, 0) << "XF " << xf << " registered \"" << Narrow(found.name) << "\"";
+    EXPECT_EQ(found.registrations, 0)
+        << "XF " << xf << " registered \"" << Narrow(found.name) << "\"";
     EXPECT_EQ(found.slot, kNoHandle) << "XF " << xf;
     return;
   }
@@ -145,9 +147,10 @@ void ExpectNamesOf(Biff version, const Records& globals, const std::vector<NameC
 // no name. Bits 12 to 14 of the XF word are not part of the XF index.
 TEST(StyleNameTest, BuiltInNames) {
   const Records globals = {
-      BuiltIn(0, 0),      BuiltIn(1, 1, 0),    BuiltIn(2, 2, 2),  BuiltIn(0x7003, 3), BuiltIn(4, 4),
-      BuiltIn(5, 5),      BuiltIn(6, 6),       BuiltIn(7, 7),     BuiltIn(8, 8),      BuiltIn(9, 1, 255),
-      BuiltIn(10, 2, 9),  BuiltIn(11, 200),    BuiltIn(0xFFF, 0),
+      BuiltIn(0, 0),     BuiltIn(1, 1, 0),   BuiltIn(2, 2, 2),  BuiltIn(0x7003, 3),
+      BuiltIn(4, 4),     BuiltIn(5, 5),      BuiltIn(6, 6),     BuiltIn(7, 7),
+      BuiltIn(8, 8),     BuiltIn(9, 1, 255), BuiltIn(10, 2, 9), BuiltIn(11, 200),
+      BuiltIn(0xFFF, 0),
   };
   for (Biff version : {Biff::k5, Biff::k8}) {
     SCOPED_TRACE(version == Biff::k5 ? "BIFF5" : "BIFF8");
@@ -176,8 +179,9 @@ TEST(StyleNameTest, BuiltInNames) {
 TEST(StyleNameTest, Biff8UserDefinedNames) {
   const std::u16string long_name(255, u'w');
   ExpectNamesOf(Biff::k8,
-                {BuiltIn(0, 0), User8(16, u"Heading \xE9", false), User8(17, u"Gr\u00F6\u00DFe \u20AC\u4E2D", true),
-                 User8(18, u"", false), User8(19, u"", true), User8(20, long_name, true), User8(21, u"First", false),
+                {BuiltIn(0, 0), User8(16, u"Heading \xE9", false),
+                 User8(17, u"Gr\u00F6\u00DFe \u20AC\u4E2D", true), User8(18, u"", false),
+                 User8(19, u"", true), User8(20, long_name, true), User8(21, u"First", false),
                  BuiltIn(21, 0), User8(22, u"AB", true)},
                 {{16, u"Heading \xE9"},
                  {17, u"Gr\u00F6\u00DFe \u20AC\u4E2D"},
@@ -193,10 +197,11 @@ TEST(StyleNameTest, Biff8UserDefinedNames) {
 // 16-bit unit unchanged; a name of 255 bytes is registered whole.
 TEST(StyleNameTest, Biff5UserDefinedNames) {
   const std::u16string long_name(255, u'n');
-  ExpectNamesOf(Biff::k5,
-                {BuiltIn(0, 0), User5(16, Cat({Chars8("Titel "), U8(0xDC), U8(0x80)})), User5(17, {}),
-                 User5(18, Chars8(std::string(255, 'n'))), User5(19, Chars8("Second"))},
-                {{16, u"Titel \u00DC\u0080"}, {17, u""}, {18, long_name}, {19, u"Second"}, {0, u"Normal"}});
+  ExpectNamesOf(
+      Biff::k5,
+      {BuiltIn(0, 0), User5(16, Cat({Chars8("Titel "), U8(0xDC), U8(0x80)})), User5(17, {}),
+       User5(18, Chars8(std::string(255, 'n'))), User5(19, Chars8("Second"))},
+      {{16, u"Titel \u00DC\u0080"}, {17, u""}, {18, long_name}, {19, u"Second"}, {0, u"Normal"}});
 }
 
 // A file without STYLE records, and an XF that no STYLE record names,
@@ -223,13 +228,14 @@ TEST(StyleNameTest, DamagedLengths) {
       rec(kStyle, {}),
       rec(kStyle, U8(0x10)),
       BuiltIn(1, 0),
-      rec(kStyle, U16(0x8002)),                                // no code
-      rec(kStyle, Cat({U16(0x8003), U8(1)})),                  // code 1 without a level
-      rec(kStyle, Cat({U16(4), U8(3)})),                       // u16 length cut short
-      rec(kStyle, Cat({U16(5), U16(2)})),                      // no option byte
+      rec(kStyle, U16(0x8002)),                                   // no code
+      rec(kStyle, Cat({U16(0x8003), U8(1)})),                     // code 1 without a level
+      rec(kStyle, Cat({U16(4), U8(3)})),                          // u16 length cut short
+      rec(kStyle, Cat({U16(5), U16(2)})),                         // no option byte
       rec(kStyle, Cat({U16(6), U16(10), U8(0), Chars8("abc")})),  // 10 characters, 3 there
-      rec(kStyle, Cat({U16(7), U16(3), U8(1), Chars16(u"ab"), U8('c')})),  // 3 wide characters, 5 bytes
-      rec(kStyle, Cat({U16(8), U16(300), U8(0), Fill(300, 'x')})),           // longer than a style name
+      rec(kStyle,
+          Cat({U16(7), U16(3), U8(1), Chars16(u"ab"), U8('c')})),   // 3 wide characters, 5 bytes
+      rec(kStyle, Cat({U16(8), U16(300), U8(0), Fill(300, 'x')})),  // longer than a style name
       User8(9, u"Nine", false),
   };
   ExpectNamesOf(Biff::k8, biff8,
@@ -245,8 +251,8 @@ TEST(StyleNameTest, DamagedLengths) {
 
   const Records biff5 = {
       rec(kStyle, {}),
-      rec(kStyle, U16(2)),                                 // no length byte
-      rec(kStyle, Cat({U16(3), U8(8), Chars8("abc")})),    // 8 bytes, 3 there
+      rec(kStyle, U16(2)),                               // no length byte
+      rec(kStyle, Cat({U16(3), U8(8), Chars8("abc")})),  // 8 bytes, 3 there
       User5(4, Chars8("Four")),
   };
   ExpectNamesOf(Biff::k5, biff5, {{2, std::nullopt}, {3, std::nullopt}, {4, u"Four"}});

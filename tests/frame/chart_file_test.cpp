@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/walker/chart_queue.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
+#include "filter/frame/walker/chart_queue.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"
 
@@ -204,7 +204,9 @@ struct ChartParam {
   Version version;
   ChartCase chart;
 };
-void PrintTo(const ChartParam& c, std::ostream* os) { *os << c.version.name << "_" << c.chart.name; }
+void PrintTo(const ChartParam& c, std::ostream* os) {
+  *os << c.version.name << "_" << c.chart.name;
+}
 
 class OpenChartTest : public testing::TestWithParam<ChartParam> {};
 

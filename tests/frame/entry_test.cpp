@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/so_table.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // GetLastColumnAndRow: the used extent of a BIFF5/BIFF8 worksheet measured
 // from its records, its first MERGEDCELLS and its supported drawings; and
 // how every scan ends on damaged data.
+#include "filter/frame/walker/extent_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
@@ -21,20 +22,23 @@ using fixture::BofType;
 using fixture::Bytes;
 using fixture::Cat;
 using fixture::Fill;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
 using fixture::U16;
 using fixture::U32;
-using fixture::rec;
 
 constexpr uint32_t kUnset = 7;  // LastRow and LastColumn before the scan
 
-Record Blank(uint16_t row, uint16_t column) { return rec(0x0201, Cat({U16(row), U16(column), U16(15)})); }
+Record Blank(uint16_t row, uint16_t column) {
+  return rec(0x0201, Cat({U16(row), U16(column), U16(15)}));
+}
 
 // MULRK / MULBLANK: row, first column, entries, last column.
 Record MulRk(uint16_t row, uint16_t first, uint16_t last) {
   Bytes data = Cat({U16(row), U16(first)});
-  for (uint32_t c = first; c <= last && c < first + 4u; ++c) fixture::Append(data, Cat({U16(15), U32(2)}));
+  for (uint32_t c = first; c <= last && c < first + 4u; ++c)
+    fixture::Append(data, Cat({U16(15), U32(2)}));
   fixture::Append(data, U16(last));
   return rec(0x00BD, data);
 }
@@ -44,7 +48,8 @@ Record MulBlank(uint16_t row, uint16_t first, uint16_t last) {
 
 Record Merged(std::vector<std::array<uint16_t, 4>> ranges, uint16_t count_override = 0) {
   Bytes data = U16(count_override != 0 ? count_override : static_cast<uint16_t>(ranges.size()));
-  for (const auto& r : ranges) fixture::Append(data, Cat({U16(r[0]), U16(r[1]), U16(r[2]), U16(r[3])}));
+  for (const auto& r : ranges)
+    fixture::Append(data, Cat({U16(r[0]), U16(r[1]), U16(r[2]), U16(r[3])}));
   return rec(0x00E5, data);
 }
 
@@ -55,10 +60,13 @@ Record Obj(uint16_t type, uint16_t flags = 0x6011) {
 Record Drawing(uint16_t first_column, uint16_t column, uint16_t row) {
   const Bytes anchor = Cat({U16(0x0000), U16(0xF010), U32(18), U16(0), U16(first_column), U16(0),
                             U16(3), U16(0), U16(column), U16(0), U16(row), U16(0)});
-  return rec(0x00EC, Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(anchor.size())), anchor}));
+  return rec(0x00EC,
+             Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(anchor.size())), anchor}));
 }
 
-Records Chart(Records body) { return fixture::Substream(Biff::k8, BofType::kChart, std::move(body)); }
+Records Chart(Records body) {
+  return fixture::Substream(Biff::k8, BofType::kChart, std::move(body));
+}
 
 struct ExtentCase {
   const char* label;
@@ -72,7 +80,9 @@ struct ExtentCase {
 };
 void PrintTo(const ExtentCase& c, std::ostream* os) { *os << c.label; }
 
-Records Sheet(Records body) { return fixture::Substream(Biff::k8, BofType::kWorksheet, std::move(body)); }
+Records Sheet(Records body) {
+  return fixture::Substream(Biff::k8, BofType::kWorksheet, std::move(body));
+}
 
 Records Join(std::initializer_list<Records> parts) { return fixture::Join(parts); }
 
@@ -80,24 +90,26 @@ std::vector<ExtentCase> Cases() {
   using fixture::Number;
   return {
       {"CellsAndAMergedRangeBeyondThem",
-       Sheet({Number(99, 10, 15, 1), Number(5, 3, 15, 1), Merged({{110, 120, 11, 12}})}), 0, 1, 120, 12, 3,
-       0},
+       Sheet({Number(99, 10, 15, 1), Number(5, 3, 15, 1), Merged({{110, 120, 11, 12}})}), 0, 1, 120,
+       12, 3, 0},
       {"OnlyBlanksCountUnlessSkipped", Sheet({Blank(4, 6), Blank(2, 9)}), 0, 1, 4, 9, -1, 0},
-      {"OnlyBlanksSkippedFindNothing", Sheet({Blank(4, 6), Blank(2, 9)}), 1, 0, kUnset, kUnset, -1, 0},
+      {"OnlyBlanksSkippedFindNothing", Sheet({Blank(4, 6), Blank(2, 9)}), 1, 0, kUnset, kUnset, -1,
+       0},
       {"MulBlankAloneIsNotFound", Sheet({MulBlank(30, 2, 5)}), 0, 0, kUnset, kUnset, -1, 0},
-      {"MulBlankRaisesTheExtentOfOtherCells", Sheet({Number(1, 1, 15, 1), MulBlank(30, 2, 5)}), 0, 1, 30, 5,
-       -1, 0},
+      {"MulBlankRaisesTheExtentOfOtherCells", Sheet({Number(1, 1, 15, 1), MulBlank(30, 2, 5)}), 0,
+       1, 30, 5, -1, 0},
       {"MulRkLastColumnIsCutTo256", Sheet({MulRk(3, 250, 300)}), 0, 1, 3, 256, -1, 0},
-      {"MulRkFirstColumnBeyondTheGridIsPassedOver", Sheet({MulRk(9, 257, 300), Number(1, 1, 15, 1)}), 0, 1,
-       1, 1, -1, 0},
-      {"CellBeyondColumn256IsNotCounted", Sheet({Number(50, 300, 15, 1), Number(2, 4, 15, 1)}), 0, 1, 2, 4,
-       -1, 0},
+      {"MulRkFirstColumnBeyondTheGridIsPassedOver",
+       Sheet({MulRk(9, 257, 300), Number(1, 1, 15, 1)}), 0, 1, 1, 1, -1, 0},
+      {"CellBeyondColumn256IsNotCounted", Sheet({Number(50, 300, 15, 1), Number(2, 4, 15, 1)}), 0,
+       1, 2, 4, -1, 0},
       {"CellAtColumn256Counts", Sheet({Number(2, 256, 15, 1)}), 0, 1, 2, 256, -1, 0},
       {"PictureReachesItsAnchorsCorner", Sheet({Drawing(2, 8, 40), Obj(8)}), 0, 1, 40, 8, -1, 1},
       // The drawing adds no extent; its OBJ still marks the sheet as having objects.
-      {"PictureAnchoredPastTheGridAddsNoExtent", Sheet({Drawing(2, 300, 40), Obj(8)}), 0, 0, kUnset, kUnset,
-       -1, 1},
-      {"HiddenPictureDoesNotCount", Sheet({Drawing(2, 8, 40), Obj(8, 0x0100)}), 0, 0, kUnset, kUnset, -1, 0},
+      {"PictureAnchoredPastTheGridAddsNoExtent", Sheet({Drawing(2, 300, 40), Obj(8)}), 0, 0, kUnset,
+       kUnset, -1, 1},
+      {"HiddenPictureDoesNotCount", Sheet({Drawing(2, 8, 40), Obj(8, 0x0100)}), 0, 0, kUnset,
+       kUnset, -1, 0},
       {"CommentObjIsNoObject", Sheet({Obj(25)}), 0, 0, kUnset, kUnset, -1, 0},
       {"ShownObjSetsObjectsWithoutAnExtent", Sheet({Obj(8)}), 0, 0, kUnset, kUnset, -1, 1},
       {"EmbeddedChartCellsCountAndTheScanEndsAtTheSheetsEof",
@@ -107,21 +119,33 @@ std::vector<ExtentCase> Cases() {
               fixture::Eof()}}),
        0, 1, 20, 3, -1, 0},
       {"TwoMergedRecordsTheFirstIsNoted",
-       Sheet({Number(0, 0, 15, 1), Merged({{0, 1, 0, 1}}), Merged({{0, 2, 0, 2}})}), 0, 1, 2, 2, 2, 0},
-      {"MergedLastColumnIsCutTo256", Sheet({Number(0, 0, 15, 1), Merged({{0, 5, 0, 400}})}), 0, 1, 5, 256,
-       2, 0},
+       Sheet({Number(0, 0, 15, 1), Merged({{0, 1, 0, 1}}), Merged({{0, 2, 0, 2}})}), 0, 1, 2, 2, 2,
+       0},
+      {"MergedLastColumnIsCutTo256", Sheet({Number(0, 0, 15, 1), Merged({{0, 5, 0, 400}})}), 0, 1,
+       5, 256, 2, 0},
       {"MergedAloneIsNotFound", Sheet({Merged({{0, 5, 0, 4}})}), 0, 0, kUnset, kUnset, 1, 0},
       {"MergedCountBeyondTheRecordReadsOnlyWhatItHolds",
        Sheet({Number(0, 0, 15, 1), Merged({{0, 6, 0, 3}}, 5000)}), 0, 1, 6, 3, 2, 0},
       {"OffsetMissingTheBofFindsNothing",
        {Number(3, 3, 15, 1), fixture::Eof(), fixture::Bof(Biff::k8, BofType::kWorksheet),
         Number(800, 8, 15, 1), fixture::Eof()},
-       0, 0, kUnset, kUnset, -1, 0},
+       0,
+       0,
+       kUnset,
+       kUnset,
+       -1,
+       0},
       {"EndOfDataInsideAChartEndsTheScan",
        {fixture::Bof(Biff::k8, BofType::kWorksheet), Number(4, 4, 15, 1),
         fixture::Bof(Biff::k8, BofType::kChart), rec(0x1001, U16(0))},
-       0, 1, 4, 4, -1, 0},
-      {"ShortCellRecordIsPassedOver", Sheet({rec(0x0203, U16(9)), Number(1, 2, 15, 1)}), 0, 1, 1, 2, -1, 0},
+       0,
+       1,
+       4,
+       4,
+       -1,
+       0},
+      {"ShortCellRecordIsPassedOver", Sheet({rec(0x0203, U16(9)), Number(1, 2, 15, 1)}), 0, 1, 1, 2,
+       -1, 0},
   };
 }
 
@@ -157,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Extents, ExtentScanTest, testing::ValuesIn(Cases()),
                          });
 
 TEST(ExtentScanEndTest, RecordIdFFFFInTheDataEndsTheScan) {
-  const Records records = {fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Number(1, 1, 15, 1),
-                           rec(0xFFFF, Fill(4)), fixture::Number(60, 6, 15, 1), fixture::Eof()};
+  const Records records = {fixture::Bof(Biff::k8, BofType::kWorksheet),
+                           fixture::Number(1, 1, 15, 1), rec(0xFFFF, Fill(4)),
+                           fixture::Number(60, 6, 15, 1), fixture::Eof()};
   testing_support::TestInstance inst(fixture::Stream(records));
   inst.proc->Work.BiffVersion = 6;
   EXPECT_EQ(xl::GetLastColumnAndRow(0, inst.proc), 1);
@@ -169,9 +194,10 @@ TEST(ExtentScanEndTest, RecordIdFFFFInTheDataEndsTheScan) {
 // the column list; those of an embedded chart are not the sheet's.
 TEST(ExtentScanColumnsTest, FirstColumnRecordOfTheSheetIsNoted) {
   const Record colinfo = rec(0x007D, Cat({U16(0), U16(0), U16(10240), U16(15), U16(0), U16(0)}));
-  const Records records = Join({{fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Number(1, 1, 15, 1)},
-                                Chart({colinfo}),
-                                {colinfo, colinfo, fixture::Eof()}});
+  const Records records =
+      Join({{fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Number(1, 1, 15, 1)},
+            Chart({colinfo}),
+            {colinfo, colinfo, fixture::Eof()}});
   const fixture::Laid laid = fixture::Lay(records);
   testing_support::TestInstance inst(laid.bytes);
   inst.proc->Work.BiffVersion = 6;

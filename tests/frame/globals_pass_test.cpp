@@ -33,7 +33,6 @@ using fixture::U8;
 using fixture::Visibility;
 using testing_support::FilterRun;
 
-
 struct Opened {
   std::unique_ptr<FilterRun> run;
   int32_t result;

@@ -1,16 +1,15 @@
 // VwStreamOpen and VwStreamClose: every accepted identifier in every
 // container, the identifier changes of the compound-file step, the release of
 // everything on each failure, and what an instance keeps between opens.
-#include "filter/frame/base/open_state.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
+#include "filter/frame/base/open_state.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/cfb_writer.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -39,13 +39,25 @@ const std::vector<std::string> kContent = {"SoQueryHost(1,1)", kCp2};
 // 0, family 1, a name) and the style of font 0, of height 0 (no size), no
 // attribute on, colour index 0 (entry 0 of the built-in palette, black), the
 // default character set.
-const std::vector<std::string> kZeroFont = {
-    "SoOpenFontTable()", "SoFontTableEntry(0,1,1)", "SoCheckpoint(11,0)", "SoCloseFontTable()",
-    "SoOpenTag(2684878876,67108864,1)", "SoSetFont(0)", "SoSetAttribute(8,2,0,0)",
-    "SoSetAttribute(8,3,0,0)", "SoSetAttribute(8,12,0,0)", "SoSetAttribute(8,10,0,0)",
-    "SoSetAttribute(8,11,0,0)", "SoSetAttribute(8,7,0,0)", "SoSetAttribute(8,8,0,0)",
-    "SoSetAttribute(8,4,0,0)", "SoSetAttribute(8,5,0,0)", "SoSetTextColor(0,33554432)",
-    "SoSetCharset(196864)", "SoCloseTag(2684878876,67108864)", "SoCheckpoint(11,0)"};
+const std::vector<std::string> kZeroFont = {"SoOpenFontTable()",
+                                            "SoFontTableEntry(0,1,1)",
+                                            "SoCheckpoint(11,0)",
+                                            "SoCloseFontTable()",
+                                            "SoOpenTag(2684878876,67108864,1)",
+                                            "SoSetFont(0)",
+                                            "SoSetAttribute(8,2,0,0)",
+                                            "SoSetAttribute(8,3,0,0)",
+                                            "SoSetAttribute(8,12,0,0)",
+                                            "SoSetAttribute(8,10,0,0)",
+                                            "SoSetAttribute(8,11,0,0)",
+                                            "SoSetAttribute(8,7,0,0)",
+                                            "SoSetAttribute(8,8,0,0)",
+                                            "SoSetAttribute(8,4,0,0)",
+                                            "SoSetAttribute(8,5,0,0)",
+                                            "SoSetTextColor(0,33554432)",
+                                            "SoSetCharset(196864)",
+                                            "SoCloseTag(2684878876,67108864)",
+                                            "SoCheckpoint(11,0)"};
 
 // Whether `call` opens (or closes) a tag of class `tag_class` whose id has
 // the top byte `kind`: the id is the call's second word.
@@ -157,9 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {rec(0x0231, Fill(10)), rec(0x001E, Fill(4)), rec(0x0243, Fill(12)),
                     rec(0x0243, Fill(12))},
                    {kZeroFont, {kCp11, kCp9}, {kCp9}, kContent}},
+        HeaderCase{"biff3_font_only",
+                   Biff::k3,
+                   1415,
+                   {rec(0x0231, Fill(10))},
+                   {kZeroFont, {kCp9}, kContent}},
         HeaderCase{
-            "biff3_font_only", Biff::k3, 1415, {rec(0x0231, Fill(10))}, {kZeroFont, {kCp9}, kContent}},
-        HeaderCase{"biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp11, kCp9}, kContent}},
+            "biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp11, kCp9}, kContent}},
         HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, kContent}},
         HeaderCase{
             "biff8_with_xf", Biff::k8, 1438, {rec(0x00E0, Fill(20))}, {{kCp9}, {kCp9}, kContent}}),

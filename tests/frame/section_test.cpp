@@ -39,7 +39,6 @@ Bytes SheetFile(Biff version, Records globals = {}) {
   return fixture::Stream(fixture::Substream(version, BofType::kWorksheet, globals));
 }
 
-
 // SoSetAttribute 34: the Letter page (height, width in twips) when the sheet
 // names none; 133: print options 0; 84: the 1900 date base as a Julian day.
 const Lines kHead = {"SoSetSectionAttr(1,0,0)",

@@ -1,6 +1,8 @@
 // The shared string table: buffering the SST and its CONTINUE records,
 // indexing strings whose characters, runs and extension data cross any number
 // of record boundaries, damaged and truncated tables, and the bounded getters.
+#include "filter/frame/base/shared_strings.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "filter/frame/base/open_state.h"
-#include "filter/frame/base/shared_strings.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -93,7 +94,8 @@ std::u16string ReadBack(uint32_t index, const XlProc* proc) {
 
 std::vector<std::pair<uint16_t, uint16_t>> Runs(size_t n) {
   std::vector<std::pair<uint16_t, uint16_t>> runs;
-  for (size_t i = 0; i < n; ++i) runs.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(5 + i));
+  for (size_t i = 0; i < n; ++i)
+    runs.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(5 + i));
   return runs;
 }
 
@@ -129,34 +131,64 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, SplitTableTest,
     testing::Values(
         // Everything in the SST record; the BOUNDSHEET behind it is not appended.
-        SplitCase{"all_in_the_sst", {{u"abc"}, {u"de"}}, fixture::kMaxData8, 11, {{0, 11, 0}, {6, 11, 0}}},
+        SplitCase{"all_in_the_sst",
+                  {{u"abc"}, {u"de"}},
+                  fixture::kMaxData8,
+                  11,
+                  {{0, 11, 0}, {6, 11, 0}}},
         // 8 data bytes: header and abcde, then CONTINUE: option byte, fgh, then xy.
         SplitCase{"chars_split_once", {{u"abcdefgh"}, {u"xy"}}, 16, 21, {{0, 8, 3}, {16, 21, 0}}},
         // 9 data bytes hold three 16-bit characters; four follow behind an option byte 01.
-        SplitCase{"wide_split_after_three", {{u"\u03a9bcdefg"}, {u"xy"}}, 17, 27, {{0, 9, 4}, {22, 27, 0}}},
+        SplitCase{"wide_split_after_three",
+                  {{u"\u03a9bcdefg"}, {u"xy"}},
+                  17,
+                  27,
+                  {{0, 9, 4}, {22, 27, 0}}},
         // Two 16-bit characters in the SST (one byte left unused), then 15 and 14
         // 8-bit characters in two CONTINUEs, each behind an option byte 00; z
         // starts a fourth record.
         SplitCase{"wide_then_narrow_over_two_continues",
                   {{u"\u03a9" + std::u16string(30, u'b'), false, {}, {}, true}, {u"z"}},
-                  16, 54, {{0, 7, 29}, {50, 54, 0}}},
+                  16,
+                  54,
+                  {{0, 7, 29}, {50, 54, 0}}},
         // abcde ends the SST exactly: xy starts the CONTINUE, with no option byte.
-        SplitCase{"string_ends_at_the_record_end", {{u"abcde"}, {u"xy"}}, 16, 17, {{0, 8, 0}, {12, 17, 0}}},
+        SplitCase{"string_ends_at_the_record_end",
+                  {{u"abcde"}, {u"xy"}},
+                  16,
+                  17,
+                  {{0, 8, 0}, {12, 17, 0}}},
         // The continued characters fill their CONTINUE exactly: xy opens the next.
         SplitCase{"continued_chars_end_at_the_record_end",
-                  {{u"abcdefghijklmnopqrst"}, {u"xy"}}, 16, 37, {{0, 8, 15}, {32, 37, 0}}},
+                  {{u"abcdefghijklmnopqrst"}, {u"xy"}},
+                  16,
+                  37,
+                  {{0, 8, 15}, {32, 37, 0}}},
         // abcd and one run in the SST, two runs in the CONTINUE, then xy.
         SplitCase{"runs_cross_not_chars",
-                  {{u"abcd", false, {{0, 5}, {2, 6}, {3, 7}}}, {u"xy"}}, 24, 30, {{0, 13, 0}, {25, 30, 0}}},
+                  {{u"abcd", false, {{0, 5}, {2, 6}, {3, 7}}}, {u"xy"}},
+                  24,
+                  30,
+                  {{0, 13, 0}, {25, 30, 0}}},
         // Six runs: none in the SST, four in one CONTINUE, two in the next, then xy.
-        SplitCase{"runs_over_two_continues", {{u"ab", false, Runs(6)}, {u"xy"}}, 16, 44, {{0, 7, 0}, {39, 44, 0}}},
+        SplitCase{"runs_over_two_continues",
+                  {{u"ab", false, Runs(6)}, {u"xy"}},
+                  16,
+                  44,
+                  {{0, 7, 0}, {39, 44, 0}}},
         // abc in the SST, defgh and both runs in the CONTINUE, xy in a third record.
         SplitCase{"chars_and_runs_cross",
-                  {{u"abcdefgh", false, {{0, 1}, {4, 2}}}, {u"xy"}}, 16, 35, {{0, 8, 5}, {30, 35, 0}}},
+                  {{u"abcdefgh", false, {{0, 1}, {4, 2}}}, {u"xy"}},
+                  16,
+                  35,
+                  {{0, 8, 5}, {30, 35, 0}}},
         // Far-East extension data: a in the SST, b and 14 extension bytes in the
         // first CONTINUE, 16 more in the second, xy in a third.
         SplitCase{"extension_over_two_continues",
-                  {{u"ab", false, {}, Fill(30, 0xEE)}, {u"xy"}}, 16, 57, {{0, 8, 1}, {52, 57, 0}}}),
+                  {{u"ab", false, {}, Fill(30, 0xEE)}, {u"xy"}},
+                  16,
+                  57,
+                  {{0, 8, 1}, {52, 57, 0}}}),
     [](const testing::TestParamInfo<SplitCase>& param) { return std::string(param.param.name); });
 
 // A large table at the real record limit: strings of every kind land on the
@@ -189,8 +221,9 @@ TEST(SharedStringsTest, LargeMixedTableReadsBackWhole) {
 // An 8-bit string that goes on in 16 bits: the option byte of the CONTINUE
 // sets the width, so q is found behind the two 16-bit characters.
 TEST(SharedStringsTest, ContinueOptionByteSwitchesToWideCharacters) {
-  auto run = OpenWithTable({fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})),
-                            rec(kContinue, Cat({U8(1), U16('c'), U16(0x03A9), U16(1), U8(0), Chars8("q")}))});
+  auto run = OpenWithTable(
+      {fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})),
+       rec(kContinue, Cat({U8(1), U16('c'), U16(0x03A9), U16(1), U8(0), Chars8("q")}))});
   EXPECT_EQ(run->proc->Work.SstDamaged, 0);
   EXPECT_EQ(run->proc->Work.SstBufferLength, 18u);
   EXPECT_EQ(IndexOf(*run->proc), (std::vector<Entry>{{0, 5, 2}, {14, 18, 0}}));
@@ -201,8 +234,9 @@ TEST(SharedStringsTest, ContinueOptionByteSwitchesToWideCharacters) {
 // An empty CONTINUE inside a string's characters carries no option byte: the
 // characters go on behind the option byte of the next CONTINUE.
 TEST(SharedStringsTest, EmptyContinueInsideTheCharactersIsPassed) {
-  auto run = OpenWithTable({fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})), rec(kContinue),
-                            rec(kContinue, Cat({U8(0), Chars8("cd"), U16(1), U8(0), Chars8("q")}))});
+  auto run =
+      OpenWithTable({fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})), rec(kContinue),
+                     rec(kContinue, Cat({U8(0), Chars8("cd"), U16(1), U8(0), Chars8("q")}))});
   EXPECT_EQ(run->proc->Work.SstBufferLength, 20u);
   EXPECT_EQ(IndexOf(*run->proc), (std::vector<Entry>{{0, 5, 2}, {16, 20, 0}}));
   EXPECT_EQ(ReadBack(0, run->proc), u"abcd");
@@ -238,38 +272,63 @@ const Bytes kAbcDe = Cat({U16(3), U8(0), Chars8("abc"), U16(2), U8(0), Chars8("d
 INSTANTIATE_TEST_SUITE_P(
     Tables, DamagedTableTest,
     testing::Values(
-        DamageCase{"count_larger_than_strings", {fixture::SstRaw(3, kAbcDe)}, 11, {{0, 11, 0}, {6, 11, 0}}},
+        DamageCase{"count_larger_than_strings",
+                   {fixture::SstRaw(3, kAbcDe)},
+                   11,
+                   {{0, 11, 0}, {6, 11, 0}}},
         DamageCase{"count_smaller_than_strings", {fixture::SstRaw(1, kAbcDe)}, 11, {{0, 11, 0}}},
         // 0xFFFFFFFF strings cannot fit 6 bytes: the count is cut to 2 and the
         // index stays small.
-        DamageCase{"hostile_count", {fixture::SstRaw(0xFFFFFFFF, Cat({U16(3), U8(0), Chars8("abc")}))}, 6, {{0, 6, 0}}},
+        DamageCase{"hostile_count",
+                   {fixture::SstRaw(0xFFFFFFFF, Cat({U16(3), U8(0), Chars8("abc")}))},
+                   6,
+                   {{0, 6, 0}}},
         DamageCase{"empty_table", {fixture::SstRaw(0, {})}, 0, {}},
         DamageCase{"count_without_strings", {fixture::SstRaw(2, {})}, 0, {}},
         // The second string's characters run off the end; no CONTINUE follows.
-        DamageCase{"truncated_in_the_characters",
-                   {fixture::SstRaw(2, Cat({U16(3), U8(0), Chars8("abc"), U16(5), U8(0), Chars8("de")}))}, 11, {{0, 11, 0}}},
+        DamageCase{
+            "truncated_in_the_characters",
+            {fixture::SstRaw(2, Cat({U16(3), U8(0), Chars8("abc"), U16(5), U8(0), Chars8("de")}))},
+            11,
+            {{0, 11, 0}}},
         // Three runs announced, one present.
-        DamageCase{"truncated_in_the_runs",
-                   {fixture::SstRaw(1, Cat({U16(1), U8(0x08), U16(3), Chars8("a"), U16(0), U16(1)}))}, 10, {}},
+        DamageCase{
+            "truncated_in_the_runs",
+            {fixture::SstRaw(1, Cat({U16(1), U8(0x08), U16(3), Chars8("a"), U16(0), U16(1)}))},
+            10,
+            {}},
         // Extension data announced beyond the buffer.
         DamageCase{"truncated_in_the_extension",
-                   {fixture::SstRaw(1, Cat({U16(1), U8(0x04), U32(0xFFFFFFF0), Chars8("a")}))}, 8, {}},
+                   {fixture::SstRaw(1, Cat({U16(1), U8(0x04), U32(0xFFFFFFF0), Chars8("a")}))},
+                   8,
+                   {}},
         // The character count alone ends the SST record.
         DamageCase{"header_split_by_a_boundary",
-                   {fixture::SstRaw(1, U16(5)), rec(kContinue, Cat({U8(0), Chars8("abcde")}))}, 12, {}},
+                   {fixture::SstRaw(1, U16(5)), rec(kContinue, Cat({U8(0), Chars8("abcde")}))},
+                   12,
+                   {}},
         // A 16-bit character whose bytes the boundary separates.
         DamageCase{"character_cut_in_two",
-                   {fixture::SstRaw(1, Cat({U16(2), U8(1), U8('A')})), rec(kContinue, Cat({U8(0), U16('B')}))}, 11, {}},
+                   {fixture::SstRaw(1, Cat({U16(2), U8(1), U8('A')})),
+                    rec(kContinue, Cat({U8(0), U16('B')}))},
+                   11,
+                   {}},
         // A CONTINUE holding only the option byte is followed by no record
         // that carries the characters on.
         DamageCase{"characters_beyond_the_last_continue",
-                   {fixture::SstRaw(1, Cat({U16(3), U8(0), Chars8("a")})), rec(kContinue, Cat({U8(0), Chars8("b")}))}, 10, {}},
+                   {fixture::SstRaw(1, Cat({U16(3), U8(0), Chars8("a")})),
+                    rec(kContinue, Cat({U8(0), Chars8("b")}))},
+                   10,
+                   {}},
         // SST, CONTINUE, another record, CONTINUE: the chain ends at the other
         // record, so hij, whose i and j lie in the last CONTINUE, is cut.
-        DamageCase{"chain_interrupted_by_another_record",
-                   {fixture::SstRaw(3, Cat({U16(3), U8(0), Chars8("abc"), U16(4), U8(0), Chars8("de")})),
-                    rec(kContinue, Cat({U8(0), Chars8("fg"), U16(3), U8(0), Chars8("h")})),
-                    rec(0x0042, U16(1252)), rec(kContinue, Cat({U8(0), Chars8("ij")}))}, 22, {{0, 11, 0}, {6, 11, 2}}}),
+        DamageCase{
+            "chain_interrupted_by_another_record",
+            {fixture::SstRaw(3, Cat({U16(3), U8(0), Chars8("abc"), U16(4), U8(0), Chars8("de")})),
+             rec(kContinue, Cat({U8(0), Chars8("fg"), U16(3), U8(0), Chars8("h")})),
+             rec(0x0042, U16(1252)), rec(kContinue, Cat({U8(0), Chars8("ij")}))},
+            22,
+            {{0, 11, 0}, {6, 11, 2}}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // A table holding fewer strings than it declares does not stop the file.
@@ -308,10 +367,12 @@ TEST(SharedStringsTest, GettersReadLittleEndianAndNeverPastTheBuffer) {
   };
   const uint32_t spent = xl::kSstCursorSpent;
   const Case cases[] = {
-      {Width::kLong, 0, 0x61000003, 4}, {Width::kLong, 7, 0x65640000, 11}, {Width::kLong, 8, 0, spent},
-      {Width::kInt, 9, 0x6564, 11},     {Width::kInt, 10, 0, spent},       {Width::kInt, 11, 0, spent},
-      {Width::kByte, 10, 0x65, 11},     {Width::kByte, 11, 0, spent},      {Width::kByte, 12, 0, spent},
-      {Width::kByte, spent, 0, spent},  {Width::kLong, 0xFFFFFFFE, 0, spent},
+      {Width::kLong, 0, 0x61000003, 4},     {Width::kLong, 7, 0x65640000, 11},
+      {Width::kLong, 8, 0, spent},          {Width::kInt, 9, 0x6564, 11},
+      {Width::kInt, 10, 0, spent},          {Width::kInt, 11, 0, spent},
+      {Width::kByte, 10, 0x65, 11},         {Width::kByte, 11, 0, spent},
+      {Width::kByte, 12, 0, spent},         {Width::kByte, spent, 0, spent},
+      {Width::kLong, 0xFFFFFFFE, 0, spent},
   };
   for (const Case& c : cases) {
     uint32_t cursor = c.cursor;

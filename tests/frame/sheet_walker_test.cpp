@@ -3,6 +3,8 @@
 // carry from one sheet to the next. Workbooks are built with the fixture
 // writer and opened with the globals pass, which calls the walker for the
 // first section; later sections come from further walker calls.
+#include "filter/frame/walker/sheet_walker.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,15 +15,14 @@
 #include <vector>
 
 #include "core/common/host_records.h"
-#include "filter/frame/base/sheet_kinds.h"
-#include "filter/frame/globals_pass.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
-#include "filter/frame/walker/sheet_setup.h"
-#include "filter/frame/walker/sheet_walker.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/frame/globals_pass.h"
+#include "filter/frame/walker/sheet_setup.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/test_instance.h"
@@ -34,6 +35,7 @@ using fixture::Bytes;
 using fixture::Cat;
 using fixture::F64;
 using fixture::Fill;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
 using fixture::SheetType;
@@ -41,7 +43,6 @@ using fixture::U16;
 using fixture::U32;
 using fixture::U8;
 using fixture::Visibility;
-using fixture::rec;
 
 constexpr uint16_t kIdHeader = 0x0014;
 constexpr uint16_t kIdFooter = 0x0015;
@@ -70,7 +71,7 @@ Record Font(uint16_t height) { return rec(0x0031, Cat({U16(height), Fill(12)}));
 // SETUP (34 bytes): paper, scale, first page, fit width, fit height, flags,
 // two resolutions, header and footer margins, copies.
 Record SetupRecord(uint16_t paper, uint16_t scale, uint16_t fit_width, uint16_t fit_height,
-             uint16_t flags, double header = 0.5, double footer = 0.25) {
+                   uint16_t flags, double header = 0.5, double footer = 0.25) {
   return rec(kIdSetup, Cat({U16(paper), U16(scale), U16(1), U16(fit_width), U16(fit_height),
                             U16(flags), U16(600), U16(600), F64(header), F64(footer), U16(1)}));
 }
@@ -87,8 +88,8 @@ Record Obj(uint16_t type, uint16_t flags = 0x6011) {
 Record Drawing(uint16_t column, uint16_t row) {
   const Bytes anchor = Cat({U16(0x0000), U16(0xF010), U32(18), U16(0), U16(2), U16(0), U16(3),
                             U16(0), U16(column), U16(0), U16(row), U16(0)});
-  return rec(kIdMsoDrawing, Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(anchor.size())),
-                                 anchor}));
+  return rec(kIdMsoDrawing,
+             Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(anchor.size())), anchor}));
 }
 
 Record Merged(std::vector<std::array<uint16_t, 4>> ranges) {
@@ -117,7 +118,8 @@ Record WideBoundSheet(std::u16string_view name) {
 
 // An embedded chart substream.
 Records EmbeddedChart() {
-  return fixture::Substream(Biff::k8, BofType::kChart, {rec(kIdUnits, U16(0)), rec(kIdChart, Fill(16))});
+  return fixture::Substream(Biff::k8, BofType::kChart,
+                            {rec(kIdUnits, U16(0)), rec(kIdChart, Fill(16))});
 }
 
 struct Sheet {
@@ -152,7 +154,8 @@ Book MakeBook(const std::vector<Sheet>& sheets, Biff version = Biff::k8) {
 }
 
 void PutU32(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 std::u16string Name(const XlProc* proc) {
@@ -243,7 +246,9 @@ TEST_F(WalkerTest, ChartSheetNotesItsHeaderRecordsAndStopsAtUnits) {
   Sheet chart{u"Chart1",
               {rec(kIdHeader, fixture::UniStr(u"&P")), rec(kIdFooter, fixture::UniStr(u"&D")),
                SetupRecord(9, 100, 1, 1, 0x0002), rec(kIdUnits, U16(0)), rec(kIdChart, Fill(16))},
-              Visibility::kVisible, SheetType::kChart, BofType::kChart};
+              Visibility::kVisible,
+              SheetType::kChart,
+              BofType::kChart};
   const Book book = MakeBook({chart, {u"Data", {fixture::Number(0, 0, 15, 1.0)}}});
   ASSERT_EQ(OpenLaid(book), 0);
   const size_t bof = book.bof_index[0];
@@ -319,7 +324,8 @@ const std::u16string k31Wide = u"\u03a9bcdefghijklmnopqrstuvwxyz0123\u2211";
 INSTANTIATE_TEST_SUITE_P(
     Names, SheetNameTest,
     testing::Values(NameCase{"Biff8Narrow31", Biff::k8, k31, false, k31},
-                    NameCase{"Biff8Wide31", Biff::k8, k31Wide.substr(0, 31), true, k31Wide.substr(0, 31)},
+                    NameCase{"Biff8Wide31", Biff::k8, k31Wide.substr(0, 31), true,
+                             k31Wide.substr(0, 31)},
                     NameCase{"Biff8Narrow40CutTo31", Biff::k8, k31 + u"567890abc", false, k31},
                     NameCase{"Biff8Wide40CutTo31", Biff::k8, k31Wide + u"ABCDEFGH", true,
                              k31Wide.substr(0, 31)},
@@ -427,7 +433,9 @@ TEST_F(WalkerTest, RejectedCandidateLeavesNothingToTheNextSheet) {
                   rec(kIdDefaultRowHeight, Cat({U16(0), U16(600)})),
                   rec(kIdColInfo, Cat({U16(0), U16(0), U16(4000), U16(15), U16(0), U16(0)})),
                   Merged({{0, 90, 0, 90}}), fixture::Dimensions(Biff::k8, 0, 500, 0, 200)},
-                 Visibility::kVisible, SheetType::kChart, BofType::kChart};
+                 Visibility::kVisible,
+                 SheetType::kChart,
+                 BofType::kChart};
   Sheet plain{u"Plain", {fixture::Number(2, 2, 15, 1.0)}};
   const Book book = MakeBook({first, rejected, plain});
   ASSERT_EQ(OpenLaid(book), 0);
@@ -459,8 +467,9 @@ TEST_F(WalkerTest, RejectedCandidateLeavesNothingToTheNextSheet) {
 }
 
 TEST_F(WalkerTest, BoundSheetOffsetMissingItsBofIsPassedBy) {
-  Book book = MakeBook({{u"Lost", {fixture::Number(0, 0, 15, 1.0), rec(kIdHeader, fixture::UniStr(u"h"))}},
-                        {u"Found", {fixture::Number(1, 1, 15, 1.0)}}});
+  Book book =
+      MakeBook({{u"Lost", {fixture::Number(0, 0, 15, 1.0), rec(kIdHeader, fixture::UniStr(u"h"))}},
+                {u"Found", {fixture::Number(1, 1, 15, 1.0)}}});
   laid_ = fixture::Lay(book.records);
   // Classify with the right offset, then point the BOUNDSHEET at the record
   // after the BOF for the walker.
@@ -485,8 +494,8 @@ TEST_F(WalkerTest, ZeroFilledIndexAheadOfCellsDoesNotHideTheSheet) {
 }
 
 TEST_F(WalkerTest, RowRunGoesToTheRowCacheAndTheScanGoesOnToTheFirstCell) {
-  const Book book =
-      MakeBook({{u"S", {fixture::Row(0, 0, 1), fixture::Row(1, 0, 1), fixture::Number(1, 0, 15, 1.0)}}});
+  const Book book = MakeBook(
+      {{u"S", {fixture::Row(0, 0, 1), fixture::Row(1, 0, 1), fixture::Number(1, 0, 15, 1.0)}}});
   ASSERT_EQ(OpenLaid(book), 0);
   EXPECT_EQ(P()->Data.SectionDataOffset, At(book.bof_index[0] + 3));
   EXPECT_EQ(Tell(), At(book.bof_index[0] + 3));
@@ -503,10 +512,13 @@ TEST_F(WalkerTest, DimensionsColumnLimitIsCutToTheColumnTables) {
 TEST_F(WalkerTest, TruncatedEmbeddedChartEndsTheScan) {
   // The data ends inside a chart ahead of the first cell: the pre-scan
   // already counted the sheet, and the walk must end without a hang.
-  Records records = {fixture::Bof(Biff::k8, BofType::kGlobals), Font(200),
-                     fixture::BoundSheet(Biff::k8, u"Cut"), fixture::Eof(),
+  Records records = {fixture::Bof(Biff::k8, BofType::kGlobals),
+                     Font(200),
+                     fixture::BoundSheet(Biff::k8, u"Cut"),
+                     fixture::Eof(),
                      fixture::Bof(Biff::k8, BofType::kWorksheet),
-                     fixture::Bof(Biff::k8, BofType::kChart), rec(kIdUnits, U16(0))};
+                     fixture::Bof(Biff::k8, BofType::kChart),
+                     rec(kIdUnits, U16(0))};
   ASSERT_EQ(Open(fixture::Stream(records)), 0);
   EXPECT_EQ(P()->Data.EmbeddedChartCount, 1);
   EXPECT_EQ(xl::GotoNextXL5Sheet(P()), 0);
@@ -517,7 +529,7 @@ TEST_F(WalkerTest, TruncatedEmbeddedChartEndsTheScan) {
 
 struct SetupCase {
   const char* label;
-  Records records;         // ahead of the sheet's first cell
+  Records records;  // ahead of the sheet's first cell
   uint32_t paper_width, paper_height, page_order;
   uint32_t print_flags, print_scale, fit_to_pages;
 };
@@ -542,22 +554,55 @@ TEST_P(WalkerSetupTest, NotesPaperScaleAndOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Setups, WalkerSetupTest,
     testing::Values(
-        SetupCase{"A4Portrait", {SetupRecord(9, 80, 1, 2, 0x0002)}, 11905, 16837, 1, 1, 80, 0x00020001},
-        SetupCase{"A4Landscape", {SetupRecord(9, 80, 1, 2, 0x0000)}, 16837, 11905, 1, 1, 80, 0x00020001},
+        SetupCase{
+            "A4Portrait", {SetupRecord(9, 80, 1, 2, 0x0002)}, 11905, 16837, 1, 1, 80, 0x00020001},
+        SetupCase{
+            "A4Landscape", {SetupRecord(9, 80, 1, 2, 0x0000)}, 16837, 11905, 1, 1, 80, 0x00020001},
         SetupCase{"OverThenDown", {SetupRecord(1, 100, 0, 0, 0x0003)}, 12240, 15840, 2, 1, 100, 0},
-        SetupCase{"Paper44IsLetter", {SetupRecord(44, 100, 0, 0, 0x0002)}, 12240, 15840, 1, 1, 100, 0},
-        SetupCase{"InvalidPrinterDataIsLetterAndUnscaled", {SetupRecord(9, 80, 1, 2, 0x0006)}, 12240, 15840,
-                  1, 0, 0, 0},
-        SetupCase{"InvalidPrinterDataAfterWsBoolScaleKeeps100", {WsBool(0), SetupRecord(9, 80, 1, 2, 0x0004)},
-                  12240, 15840, 1, 1, 100, 0},
-        SetupCase{"WsBoolFitToPage", {WsBool(0x0100), SetupRecord(9, 80, 3, 4, 0x0002)}, 11905, 16837, 1, 6,
-                  80, 0x00040003},
-        SetupCase{"WsBoolFitWithInvalidPrinterDataClearsFit",
-                  {WsBool(0x0100), SetupRecord(9, 80, 3, 4, 0x0004)}, 12240, 15840, 1, 0, 0, 0},
-        SetupCase{"GridlinesAndHeadings",
-                  {rec(0x002A, U16(1)), rec(0x002B, U16(1)), rec(0x002B, U16(0))}, 0, 0, 0, 0x18, 100,
+        SetupCase{
+            "Paper44IsLetter", {SetupRecord(44, 100, 0, 0, 0x0002)}, 12240, 15840, 1, 1, 100, 0},
+        SetupCase{"InvalidPrinterDataIsLetterAndUnscaled",
+                  {SetupRecord(9, 80, 1, 2, 0x0006)},
+                  12240,
+                  15840,
+                  1,
+                  0,
+                  0,
                   0},
-        SetupCase{"ShortSetupIsPassedOver", {rec(kIdSetup, Cat({U16(9), U16(80)}))}, 0, 0, 0, 0, 100, 0}),
+        SetupCase{"InvalidPrinterDataAfterWsBoolScaleKeeps100",
+                  {WsBool(0), SetupRecord(9, 80, 1, 2, 0x0004)},
+                  12240,
+                  15840,
+                  1,
+                  1,
+                  100,
+                  0},
+        SetupCase{"WsBoolFitToPage",
+                  {WsBool(0x0100), SetupRecord(9, 80, 3, 4, 0x0002)},
+                  11905,
+                  16837,
+                  1,
+                  6,
+                  80,
+                  0x00040003},
+        SetupCase{"WsBoolFitWithInvalidPrinterDataClearsFit",
+                  {WsBool(0x0100), SetupRecord(9, 80, 3, 4, 0x0004)},
+                  12240,
+                  15840,
+                  1,
+                  0,
+                  0,
+                  0},
+        SetupCase{"GridlinesAndHeadings",
+                  {rec(0x002A, U16(1)), rec(0x002B, U16(1)), rec(0x002B, U16(0))},
+                  0,
+                  0,
+                  0,
+                  0x18,
+                  100,
+                  0},
+        SetupCase{
+            "ShortSetupIsPassedOver", {rec(kIdSetup, Cat({U16(9), U16(80)}))}, 0, 0, 0, 0, 100, 0}),
     [](const testing::TestParamInfo<SetupCase>& param) { return std::string(param.param.label); });
 
 TEST_F(WalkerTest, MarginsAreFileDoublesOfKind4AndTheRestKeepTheirDefaults) {
@@ -588,7 +633,8 @@ TEST_F(WalkerTest, MarginsAreFileDoublesOfKind4AndTheRestKeepTheirDefaults) {
 class SetupRecordTest : public testing::Test {
  protected:
   void Run(Record setup) {
-    inst_ = std::make_unique<testing_support::TestInstance>(fixture::Stream(std::vector<Record>{setup}));
+    inst_ = std::make_unique<testing_support::TestInstance>(
+        fixture::Stream(std::vector<Record>{setup}));
     xl::ResetPageSetup(inst_->proc);
     xl::RecCursor cursor{};
     xl::OpenRecord(&cursor, inst_->proc);
@@ -615,8 +661,10 @@ TEST_F(SetupRecordTest, PaperCodesPortraitAndLandscape) {
     EXPECT_EQ(inst_->proc->SectionData.PaperHeight, c.height) << "portrait " << c.code;
     Run(SetupRecord(c.code, 100, 0, 0, 0x0000));
     const bool letter = c.code >= 44;
-    EXPECT_EQ(inst_->proc->SectionData.PaperWidth, letter ? 12240u : c.height) << "landscape " << c.code;
-    EXPECT_EQ(inst_->proc->SectionData.PaperHeight, letter ? 15840u : c.width) << "landscape " << c.code;
+    EXPECT_EQ(inst_->proc->SectionData.PaperWidth, letter ? 12240u : c.height)
+        << "landscape " << c.code;
+    EXPECT_EQ(inst_->proc->SectionData.PaperHeight, letter ? 15840u : c.width)
+        << "landscape " << c.code;
     Run(SetupRecord(c.code, 100, 0, 0, 0x0004));
     EXPECT_EQ(inst_->proc->SectionData.PaperWidth, 12240u) << "no printer data " << c.code;
     EXPECT_EQ(inst_->proc->SectionData.PaperHeight, 15840u) << "no printer data " << c.code;
@@ -691,7 +739,8 @@ TEST_F(WalkerTest, IndexLeadsToStandardWidthAfterTheLastDbcell) {
 // BypassChart and CheckForAnotherChart
 
 TEST_F(WalkerTest, BypassChartEndsAfterTheEofOrAtTheEndOfTheData) {
-  Load(fixture::Stream(std::vector<Record>{rec(kIdUnits, U16(0)), fixture::Eof(), rec(0x0203, Fill(14))}));
+  Load(fixture::Stream(
+      std::vector<Record>{rec(kIdUnits, U16(0)), fixture::Eof(), rec(0x0203, Fill(14))}));
   xl::MySeek(nullptr, 0, kBlockSeekSet, P());
   EXPECT_EQ(xl::BypassChart(P()), 1);
   EXPECT_EQ(Tell(), 10u);

@@ -93,7 +93,8 @@ TEST(CallSink, HandsOverWhatAKeepingRecorderKeeps) {
     auto handed = std::make_unique<host::ProtocolResult>();
     auto got = std::make_unique<Received>();
     got->result = handed.get();
-    host::ViewBuilderInit(&got->builder, 0, host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
+    host::ViewBuilderInit(&got->builder, 0,
+                          host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
     script.sink = host::CallSink{&OnCall, &OnPart, got.get()};
     script.max_calls_per_part = 3;  // no cap for a recorder that keeps nothing
     host::MemFileInit(&mem, file);
@@ -102,7 +103,8 @@ TEST(CallSink, HandsOverWhatAKeepingRecorderKeeps) {
     EXPECT_TRUE(handed->errors.empty()) << handed->errors[0];
     for (const host::TracePart& part : handed->recorder.parts) EXPECT_TRUE(part.calls.empty());
 
-    const std::vector<host::ViewSection> view = host::ViewBuild(kept->recorder, kept->info.charset, 0);
+    const std::vector<host::ViewSection> view =
+        host::ViewBuild(kept->recorder, kept->info.charset, 0);
     ASSERT_GT(view.size(), 1u);
     EXPECT_GT(view[0].cells.size(), 3u);
     EXPECT_EQ(host::ViewJson(got->sections), host::ViewJson(view));
@@ -165,7 +167,8 @@ TEST(CallSink, DropsTheOpensCells) {
     host::ProtocolResult result;
     auto got = std::make_unique<Received>();
     got->result = &result;
-    host::ViewBuilderInit(&got->builder, 0, host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
+    host::ViewBuilderInit(&got->builder, 0,
+                          host::ViewSink{&OnSection, &OnCell, &OnSectionEnd, got.get()});
     host::Script script;
     script.sink = host::CallSink{&OnCall, &OnPart, got.get()};
     auto handed = std::make_unique<host::Recorder>();

@@ -106,7 +106,8 @@ std::vector<GsfStream> ParseList(const std::string& text) {
   while (at != std::string::npos && at + 1 < text.size()) {
     const std::size_t begin = at + 1;
     at = text.find('\n', begin);
-    const std::string line = text.substr(begin, (at == std::string::npos ? text.size() : at) - begin);
+    const std::string line =
+        text.substr(begin, (at == std::string::npos ? text.size() : at) - begin);
     if (line.size() < 3 || line[0] != 'f' || line[1] != ' ') continue;
     // The size is the first token made of digits only; the path follows one space.
     std::size_t p = 1;
@@ -188,8 +189,8 @@ Verdict CompareFile(const fs::path& file, const std::vector<uint8_t>& bytes,
   }
   for (const GsfStream& s : theirs) {
     std::string expected;
-    const bool catted = RunGsf({"cat", file.string(), s.path}, &expected) &&
-                        expected.size() == s.size;
+    const bool catted =
+        RunGsf({"cat", file.string(), s.path}, &expected) && expected.size() == s.size;
     bool matched = false, any_read = false;
     const auto [first, end] = by_name.equal_range(std::make_pair(s.leaf, s.size));
     for (auto it = first; it != end && !matched; ++it) {
@@ -251,9 +252,10 @@ TEST(CfbCorpus, StreamsAndBytesAgreeWithGsf) {
     ++agreeing;
     for (const std::string& n : v.notes) notes.push_back(file.string() + ": " + n);
   }
-  std::printf("compound files compared %d, agreeing %d, differing %zu; refused by both %d; "
-              "notes %zu; not compound files %d\n",
-              compared, agreeing, differing.size(), both_refuse, notes.size(), plain);
+  std::printf(
+      "compound files compared %d, agreeing %d, differing %zu; refused by both %d; "
+      "notes %zu; not compound files %d\n",
+      compared, agreeing, differing.size(), both_refuse, notes.size(), plain);
   for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
   for (const std::string& d : differing) ADD_FAILURE() << d;
   EXPECT_GT(compared, 0);

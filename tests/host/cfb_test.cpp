@@ -3,6 +3,8 @@
 // name lookup, and damaged files (loops, sector numbers past the end, files
 // cut short, broken headers), each of which must give an error, never a hang
 // or a read out of bounds (the asan preset checks the latter).
+#include "host/cfb.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/cfb.h"
 #include "tests/host/cfb_builder.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::vector<uint8_t> ReadNamed(const std::vector<uint8_t>& bytes, const char* na
   *status = host::CfbOpen(bytes, &file);
   if (*status != CfbStatus::kOk) return out;
   const uint32_t entry = host::CfbFindStream(file, name);
-  *status = entry == host::kCfbNoStream ? CfbStatus::kNotFound
-                                        : host::CfbReadStream(file, entry, &out);
+  *status =
+      entry == host::kCfbNoStream ? CfbStatus::kNotFound : host::CfbReadStream(file, entry, &out);
   return out;
 }
 
@@ -115,17 +116,17 @@ TEST(CfbRead, DamagedFilesGiveAnErrorWhereTheDamageIs) {
   const uint32_t small = l.start[3];  // Small: three mini sectors from small
   const std::vector<Damage> cases = {
       {"Workbook chain loops back to its first sector",
-       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 2), wb); }, CfbStatus::kOk,
-       "Workbook", CfbStatus::kChainLoop},
+       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 2), wb); }, CfbStatus::kOk, "Workbook",
+       CfbStatus::kChainLoop},
       {"Workbook chain names a sector past the end of the file",
        [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb), 0x00100000u); }, CfbStatus::kOk,
        "Workbook", CfbStatus::kSectorPastEnd},
       {"Workbook chain runs into a free sector",
-       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 1), kFree); }, CfbStatus::kOk,
-       "Workbook", CfbStatus::kBadChain},
+       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 1), kFree); }, CfbStatus::kOk, "Workbook",
+       CfbStatus::kBadChain},
       {"Workbook chain ends before its size",
-       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 1), kEnd); }, CfbStatus::kOk,
-       "Workbook", CfbStatus::kChainTooShort},
+       [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, wb + 1), kEnd); }, CfbStatus::kOk, "Workbook",
+       CfbStatus::kChainTooShort},
       {"Workbook first sector is a sentinel",
        [&](auto* b, auto&) { PutU32(b, DirEntryAt(l, 1) + 116, kFatMark); }, CfbStatus::kOk,
        "Workbook", CfbStatus::kBadChain},
@@ -136,17 +137,17 @@ TEST(CfbRead, DamagedFilesGiveAnErrorWhereTheDamageIs) {
        [&](auto* b, auto&) { PutU32(b, DirEntryAt(l, 1) + 124, 0xDEADBEEFu); }, CfbStatus::kOk,
        "Workbook", CfbStatus::kOk},
       {"file cut inside the bytes Workbook needs",
-       [&](auto* b, auto&) { b->resize(SectorAt(l, wb + 8) + 50); }, CfbStatus::kOk,
-       "Workbook", CfbStatus::kTruncated},
+       [&](auto* b, auto&) { b->resize(SectorAt(l, wb + 8) + 50); }, CfbStatus::kOk, "Workbook",
+       CfbStatus::kTruncated},
       {"file cut right after the bytes Workbook needs (final sector short)",
-       [&](auto* b, auto&) { b->resize(SectorAt(l, wb + 8) + 100); }, CfbStatus::kOk,
-       "Workbook", CfbStatus::kOk},
+       [&](auto* b, auto&) { b->resize(SectorAt(l, wb + 8) + 100); }, CfbStatus::kOk, "Workbook",
+       CfbStatus::kOk},
       {"mini FAT loop in Small",
        [&](auto* b, auto&) { PutU32(b, MiniFatEntryAt(l, small + 1), small); }, CfbStatus::kOk,
        "Small", CfbStatus::kChainLoop},
       {"mini sector past the end of the mini stream",
-       [&](auto* b, auto&) { PutU32(b, MiniFatEntryAt(l, small), 5000); }, CfbStatus::kOk,
-       "Small", CfbStatus::kSectorPastEnd},
+       [&](auto* b, auto&) { PutU32(b, MiniFatEntryAt(l, small), 5000); }, CfbStatus::kOk, "Small",
+       CfbStatus::kSectorPastEnd},
       {"root size cut so the mini stream ends inside Small",
        [&](auto* b, auto&) { PutU32(b, DirEntryAt(l, 0) + 120, (small + 2) * 64 + 1); },
        CfbStatus::kOk, "Small", CfbStatus::kTruncated},
@@ -165,12 +166,10 @@ TEST(CfbRead, DamagedFilesGiveAnErrorWhereTheDamageIs) {
       {"directory chain loops",
        [&](auto* b, auto&) { PutU32(b, FatEntryAt(l, l.dir_sectors[0]), l.dir_sectors[0]); },
        CfbStatus::kChainLoop, nullptr, CfbStatus::kOk},
-      {"first directory sector past the end",
-       [&](auto* b, auto&) { PutU32(b, 48, 0x00FFFFF0u); }, CfbStatus::kSectorPastEnd, nullptr,
-       CfbStatus::kOk},
-      {"FAT sector number past the end",
-       [&](auto* b, auto&) { PutU32(b, 76, 0x00FFFFF0u); }, CfbStatus::kSectorPastEnd, nullptr,
-       CfbStatus::kOk},
+      {"first directory sector past the end", [&](auto* b, auto&) { PutU32(b, 48, 0x00FFFFF0u); },
+       CfbStatus::kSectorPastEnd, nullptr, CfbStatus::kOk},
+      {"FAT sector number past the end", [&](auto* b, auto&) { PutU32(b, 76, 0x00FFFFF0u); },
+       CfbStatus::kSectorPastEnd, nullptr, CfbStatus::kOk},
       {"FAT sector count larger than the file can hold",
        [&](auto* b, auto&) { PutU32(b, 44, 5000); }, CfbStatus::kTruncated, nullptr,
        CfbStatus::kOk},
@@ -183,8 +182,8 @@ TEST(CfbRead, DamagedFilesGiveAnErrorWhereTheDamageIs) {
        CfbStatus::kOk},
       {"byte order mark wrong", [&](auto* b, auto&) { PutU16(b, 28, 0xFEFF); },
        CfbStatus::kBadHeader, nullptr, CfbStatus::kOk},
-      {"major version 5", [&](auto* b, auto&) { PutU16(b, 26, 5); }, CfbStatus::kBadHeader,
-       nullptr, CfbStatus::kOk},
+      {"major version 5", [&](auto* b, auto&) { PutU16(b, 26, 5); }, CfbStatus::kBadHeader, nullptr,
+       CfbStatus::kOk},
       {"sector shift 10", [&](auto* b, auto&) { PutU16(b, 30, 10); }, CfbStatus::kBadHeader,
        nullptr, CfbStatus::kOk},
       {"mini cutoff 2048", [&](auto* b, auto&) { PutU32(b, 56, 2048); }, CfbStatus::kBadHeader,
@@ -247,12 +246,17 @@ TEST(CfbNames, LookupFoldsCaseAndKnowsTheControlPrefix) {
     uint32_t entry;
   };
   const std::vector<Lookup> lookups = {
-      {"Workbook", 1},  {"WORKBOOK", 1}, {"workbook", 1},
-      {"\005SummaryInformation", 2},     {"\005summaryinformation", 2},
+      {"Workbook", 1},
+      {"WORKBOOK", 1},
+      {"workbook", 1},
+      {"\005SummaryInformation", 2},
+      {"\005summaryinformation", 2},
       {"SummaryInformation", host::kCfbNoStream},  // the 0x05 is part of the name
-      {"Workbook2", host::kCfbNoStream}, {"Work", host::kCfbNoStream},
-      {"CAF\xC9", 4},                    // Latin-1 e acute folds to E acute
-      {"", host::kCfbNoStream},          {"Root Entry", host::kCfbNoStream},
+      {"Workbook2", host::kCfbNoStream},
+      {"Work", host::kCfbNoStream},
+      {"CAF\xC9", 4},  // Latin-1 e acute folds to E acute
+      {"", host::kCfbNoStream},
+      {"Root Entry", host::kCfbNoStream},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh", host::kCfbNoStream},
   };
   for (const Lookup& l : lookups) EXPECT_EQ(host::CfbFindStream(file, l.name), l.entry) << l.name;

@@ -159,9 +159,12 @@ TEST(FileHandles, ViewsStartAtTheirOffsetAndRunToTheEnd) {
     uint32_t offset, marker;
     bool opens;
   };
-  const std::vector<Case> cases = {{128, kBlockViewToEnd, true},  {0, kBlockViewToEnd, true},
-                                   {1000, kBlockViewToEnd, true}, {1001, kBlockViewToEnd, false},
-                                   {128, 0, false},               {0xFFFFFFFFu, kBlockViewToEnd, false}};
+  const std::vector<Case> cases = {{128, kBlockViewToEnd, true},
+                                   {0, kBlockViewToEnd, true},
+                                   {1000, kBlockViewToEnd, true},
+                                   {1001, kBlockViewToEnd, false},
+                                   {128, 0, false},
+                                   {0xFFFFFFFFu, kBlockViewToEnd, false}};
   for (const Case& c : cases) {
     BlockViewOpen request{&mem.file, c.offset, c.marker};
     BlockFile* view = nullptr;

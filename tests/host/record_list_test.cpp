@@ -70,10 +70,10 @@ fixture::Records Workbook() {
       fixture::Substream(Biff::k8, BofType::kGlobals,
                          {fixture::BoundSheet(Biff::k8, u"Data"),
                           fixture::BoundSheet(Biff::k8, u"\u0394x"), rec(0x1234, {1, 2})}),
-      fixture::Substream(
-          Biff::k8, BofType::kWorksheet,
-          fixture::Join({{rec(0x0208, fixture::Fill(16, 0xAB))},
-                         fixture::Substream(Biff::k8, BofType::kChart, {rec(0x1002, fixture::Fill(20, 7))})})),
+      fixture::Substream(Biff::k8, BofType::kWorksheet,
+                         fixture::Join({{rec(0x0208, fixture::Fill(16, 0xAB))},
+                                        fixture::Substream(Biff::k8, BofType::kChart,
+                                                           {rec(0x1002, fixture::Fill(20, 7))})})),
       fixture::Substream(Biff::k8, BofType::kWorksheet, {rec(0x0203, fixture::Fill(14, 1))}),
   });
 }
@@ -123,8 +123,9 @@ TEST(RecordList, ListsEachRecordWithItsSection) {
 // Names follow the version the BOF gave: 0x0031 is FONT in BIFF2 and BIFF5,
 // 0x0231 only from BIFF3; a BIFF2 file's only substream is sheet 1.
 TEST(RecordList, NamesByTheVersionOfTheBof) {
-  const Bytes biff2 = fixture::Stream(fixture::Substream(
-      Biff::k2, BofType::kWorksheet, {rec(0x0031, fixture::Fill(5)), rec(0x0231, fixture::Fill(5))}));
+  const Bytes biff2 = fixture::Stream(
+      fixture::Substream(Biff::k2, BofType::kWorksheet,
+                         {rec(0x0031, fixture::Fill(5)), rec(0x0231, fixture::Fill(5))}));
   std::string last;
   const std::vector<Line> lines = Lines(Listed(biff2), &last);
   ASSERT_EQ(lines.size(), 4u);
@@ -145,7 +146,9 @@ TEST(RecordList, StopsWhereTheStreamIsDamaged) {
     std::size_t lines;
     std::string last;
   };
-  auto Cut = [&](std::size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<long>(size)); };
+  auto Cut = [&](std::size_t size) {
+    return Bytes(whole.begin(), whole.begin() + static_cast<long>(size));
+  };
   const std::vector<Case> cases = {
       {"a payload cut short", Cut(number + 4 + 5), 13,
        "stopped at " + Hex8(number) + ": the record declares 14 bytes, 5 remain"},
@@ -174,7 +177,8 @@ TEST(RecordList, StopsWhereTheStreamIsDamaged) {
 TEST(RecordList, StopsAtNestingTooDeep) {
   Bytes stream;
   for (uint32_t i = 0; i <= host::kRecordListMaxDepth; ++i)
-    fixture::Append(stream, fixture::Stream(fixture::Records{fixture::Bof(Biff::k8, BofType::kChart)}));
+    fixture::Append(stream,
+                    fixture::Stream(fixture::Records{fixture::Bof(Biff::k8, BofType::kChart)}));
   std::string last;
   const std::vector<Line> lines = Lines(Listed(stream), &last);
   EXPECT_EQ(lines.size(), host::kRecordListMaxDepth);

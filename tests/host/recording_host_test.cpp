@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/common/host_records.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/so_call.h"
+#include "filter/frame/entry_points.h"
 #include "host/mem_file.h"
 #include "host/protocol.h"
 #include "host/trace.h"
@@ -53,8 +52,8 @@ TEST(RecorderUserWords, EachCallChecksBothWordsArriveUnchanged) {
     bool error;
   };
   const Case cases[] = {
-      {"right", 0, 1, true, false},       {"swapped", 1, 0, true, true},
-      {"word 2 null", 0, 2, true, true},  {"word 2 stray", 0, 3, true, true},
+      {"right", 0, 1, true, false},        {"swapped", 1, 0, true, true},
+      {"word 2 null", 0, 2, true, true},   {"word 2 stray", 0, 3, true, true},
       {"word 1 null", 2, 1, false, false}, {"both null", 2, 2, false, false},
   };
   for (const Case& c : cases) {
@@ -85,7 +84,8 @@ TEST(RecorderRoutines, OneRoutineForEachListedIdAndNoneForOthers) {
     if (host::RecorderRoutine(id) != nullptr) ++installed;
   EXPECT_EQ(installed, 56);
   for (uint16_t unused : {0, 4, 6, 7, 118, 119}) EXPECT_EQ(host::RecorderRoutine(unused), nullptr);
-  EXPECT_EQ(host::RecorderRoutine(kSoCheckpoint), reinterpret_cast<SoRoutine>(&host::RecordSoCheckpoint));
+  EXPECT_EQ(host::RecorderRoutine(kSoCheckpoint),
+            reinterpret_cast<SoRoutine>(&host::RecordSoCheckpoint));
 }
 
 // ---- the trace ----
@@ -280,7 +280,7 @@ TEST(ViewBuild, CellsRowsNamesAndFlagsFollowTheRoutineIndex) {
   host::RecordSoSetSectionAttr(1, 1, 0, f.u1, f.u2);
   host::RecordSoRegisterString(u"N\u00E4me", host::kCharsetUtf16, 4, &handle, f.u1, f.u2);
   host::RecordSoSectionName(handle, 1, f.u1, f.u2);
-  host::RecordSoSetCharset(0x14E40100, f.u1, f.u2);  // code page 1252
+  host::RecordSoSetCharset(0x14E40100, f.u1, f.u2);          // code page 1252
   const uint8_t number[8] = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};  // 1.5, little-endian
   host::RecordSoBeginValueCell(1, 0x02000011, 0, f.u1, f.u2);
   host::RecordSoCellValue(4, 0, number, f.u1, f.u2);
@@ -324,7 +324,9 @@ TEST(ViewBuild, CellsRowsNamesAndFlagsFollowTheRoutineIndex) {
   }
   EXPECT_EQ(sheet.cells[0].number, 1.5);
   EXPECT_EQ(sheet.cells[0].xf, 0x11u);
-  EXPECT_EQ(sheet.cells[1].text, "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(sheet.cells[1].text,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_EQ(sheet.cells[1].xf, host::kNoXf);
   EXPECT_EQ(sheet.cells[2].integer, 7);
   EXPECT_EQ(sheet.cells[3].integer, 1);
@@ -333,10 +335,14 @@ TEST(ViewBuild, CellsRowsNamesAndFlagsFollowTheRoutineIndex) {
 
   const std::string json = host::ViewJson(view);
   EXPECT_NE(json.find("{\"row\":0,\"column\":0,\"kind\":\"number\",\"value\":1.5,\"xf\":17}"),
-            std::string::npos) << json;
+            std::string::npos)
+      << json;
   EXPECT_NE(json.find("\"value\":\"#DIV/0!\""), std::string::npos) << json;
   const std::string text = host::ViewText(view);
-  EXPECT_NE(text.find("D1 text \"Gr\xC3\xBC\xC3\x9F" "e\""), std::string::npos) << text;
+  EXPECT_NE(text.find("D1 text \"Gr\xC3\xBC\xC3\x9F"
+                      "e\""),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("section 2: (no name) chart"), std::string::npos) << text;
 }
 
@@ -365,8 +371,9 @@ TEST(ViewBuild, ColumnListGivesWidthsAndHiddenFlags) {
   EXPECT_EQ(view[0].columns[1].width, 4413u);
   EXPECT_TRUE(view[0].columns[1].hidden);
   const std::string json = host::ViewJson(view);
-  EXPECT_NE(json.find("\"columns\":[{\"width\":1012,\"hidden\":false},{\"width\":4413,\"hidden\":true}]"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("\"columns\":[{\"width\":1012,\"hidden\":false},{\"width\":4413,\"hidden\":true}]"),
+      std::string::npos)
       << json;
 }
 
@@ -383,9 +390,9 @@ TEST(ViewBuild, CellValuesDecodeByTypeAndModifier) {
     uint32_t stored_word;  // types 10, 13, 14
     bool no_value;         // SoBeginValueCell without SoCellValue
     host::CellKind kind;
-    double number;         // kNumber
-    int64_t integer;       // kInteger, kBoolean, kError
-    const char* json;      // the cell's value member
+    double number;     // kNumber
+    int64_t integer;   // kInteger, kBoolean, kError
+    const char* json;  // the cell's value member
   };
   const auto word = [](int32_t i) { return static_cast<uint32_t>(i); };
   const Case cases[] = {
@@ -405,8 +412,7 @@ TEST(ViewBuild, CellValuesDecodeByTypeAndModifier) {
       {"negative int32 hundredths", 13, 329, 0, word(-1), false, host::CellKind::kNumber,
        static_cast<double>(-1) / 100.0, 0, "\"value\":-0.01"},
       {"largest 30-bit int32 hundredths", 13, 329, 0, word(0x1FFFFFFF), false,
-       host::CellKind::kNumber, static_cast<double>(0x1FFFFFFF) / 100.0, 0,
-       "\"value\":5368709.11"},
+       host::CellKind::kNumber, static_cast<double>(0x1FFFFFFF) / 100.0, 0, "\"value\":5368709.11"},
       {"whole int32 hundredths", 13, 329, 0, word(300), false, host::CellKind::kNumber, 3.0, 0,
        "\"value\":3.0"},
       {"boolean true", 14, 0, 0, 1, false, host::CellKind::kBoolean, 0, 1, "\"value\":true"},
@@ -670,7 +676,8 @@ TEST(ProtocolRun, EveryLoopIsBoundedAndTheBoundIsReported) {
   };
   constexpr uint64_t kLimit = 500;
   const Case cases[] = {
-      {"reads without end", FakeTable<kNeverEnds>(), "hang: over the work budget of 500 host calls"},
+      {"reads without end", FakeTable<kNeverEnds>(),
+       "hang: over the work budget of 500 host calls"},
       {"silent reads", FakeTable<kSilent>(), "16 reads in a row returned -1"},
       {"sections without end", FakeTable<kEndlessSections>(),
        "hang: over the work budget of 500 host calls"},

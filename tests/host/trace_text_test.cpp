@@ -4,7 +4,6 @@
 #include "host/trace_text.h"
 
 #include <gtest/gtest.h>
-
 #include <iconv.h>
 
 #include <cstdint>
@@ -13,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kShiftJis = 0x13A40100;          // code page 932
-constexpr uint32_t kShiftJisNoFlag = 0x13A40000;    // the same set, as the fonts name it
+constexpr uint32_t kShiftJis = 0x13A40100;        // code page 932
+constexpr uint32_t kShiftJisNoFlag = 0x13A40000;  // the same set, as the fonts name it
 constexpr uint32_t kUtf16 = 0x14B00000;
-constexpr char kHiraganaA[] = "\xE3\x81\x82";       // U+3042, Shift-JIS 82 A0
+constexpr char kHiraganaA[] = "\xE3\x81\x82";           // U+3042, Shift-JIS 82 A0
 constexpr char kHalfWidthKatakanaA[] = "\xEF\xBD\xB1";  // U+FF71, Shift-JIS B1
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -49,7 +48,8 @@ TEST(CharsToUtf8, ShiftJisCharactersDecodeEachOnItsOwn) {
       {"a pair sent as two characters", kShiftJis, {0x82, 0xA0}, bad + bad},
       {"a pair with an unmapped trail", kShiftJis, {0x8200 | 0x7F, 'x'}, bad + "x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(host::CharsToUtf8(c.charset, c.characters), c.utf8) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(host::CharsToUtf8(c.charset, c.characters), c.utf8) << c.what;
 }
 
 // A registered string's units are bytes of one stream: the pair sent as
@@ -62,7 +62,7 @@ TEST(TextToUtf8, ShiftJisUnitsAreOneByteStream) {
 
 TEST(CharsToUtf8, SingleByteAndUtf16CharactersAsBefore) {
   const std::vector<uint32_t> latin = {'C', 'a', 'f', 0xE9};
-  EXPECT_EQ(host::CharsToUtf8(0x14E40100, latin), "Caf\xC3\xA9");  // code page 1252
+  EXPECT_EQ(host::CharsToUtf8(0x14E40100, latin), "Caf\xC3\xA9");     // code page 1252
   const std::vector<uint32_t> surrogates = {0xD83D, 0xDE00, 0xDC00};  // U+1F600, a lone low half
   EXPECT_EQ(host::CharsToUtf8(kUtf16, surrogates), std::string("\xF0\x9F\x98\x80") + kReplacement);
 }

@@ -179,18 +179,20 @@ TEST(ViewFonts, JsonAndTextShowTheFontsAndFormats) {
   PlayFirstSection(&f);
   const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
   const std::string json = host::ViewJson(view);
-  EXPECT_NE(json.find("{\"number\":0,\"name\":\"Arial\",\"family\":3,\"listed\":true,\"styled\":true,"
-                      "\"size\":20,\"bold\":true,\"italic\":false,\"underline\":false,"
-                      "\"double_underline\":true,\"strikeout\":false,\"subscript\":true,"
-                      "\"superscript\":false,\"outline\":false,\"shadow\":false,\"colour\":\"auto\","
-                      "\"charset\":347078656}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("{\"number\":0,\"name\":\"Arial\",\"family\":3,\"listed\":true,\"styled\":true,"
+                "\"size\":20,\"bold\":true,\"italic\":false,\"underline\":false,"
+                "\"double_underline\":true,\"strikeout\":false,\"subscript\":true,"
+                "\"superscript\":false,\"outline\":false,\"shadow\":false,\"colour\":\"auto\","
+                "\"charset\":347078656}"),
+      std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"size\":null"), std::string::npos) << json;     // font 5
+  EXPECT_NE(json.find("\"size\":null"), std::string::npos) << json;       // font 5
   EXPECT_NE(json.find("\"colour\":3368601"), std::string::npos) << json;  // font 5: 0x00336699
   EXPECT_NE(json.find("\"colour\":null,\"charset\":null}"), std::string::npos) << json;  // font 1
   EXPECT_NE(json.find("\"number_formats\":[0,5,164]}"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"fonts\":[],\"number_formats\":[]}]"), std::string::npos) << json;  // section 2
+  EXPECT_NE(json.find("\"fonts\":[],\"number_formats\":[]}]"), std::string::npos)
+      << json;  // section 2
 
   const std::string text = host::ViewText(view);
   EXPECT_NE(text.find("  fonts: 4, number formats: 3\n"), std::string::npos) << text;
@@ -230,7 +232,9 @@ namespace cell_styles {
 constexpr uint32_t kCellStyle = 0x02000000;
 constexpr uint32_t kNone = host::kNotSent;
 
-FramePen Pen(uint32_t style, uint32_t width, uint32_t colour) { return FramePen{width, colour, style, 0, 0}; }
+FramePen Pen(uint32_t style, uint32_t width, uint32_t colour) {
+  return FramePen{width, colour, style, 0, 0};
+}
 
 // The font calls that open each cell style, which name no cell-style value
 // but the font: size, character attributes, text colour, character set.
@@ -311,14 +315,24 @@ TEST(ViewCellStyles, CallsBetweenTheStyleTagsMakeEachXfsStyle) {
   ASSERT_EQ(styles.size(), 3u);
 
   struct Want {
-    uint32_t xf, font, protection, alignment, wrap, orientation, fill_kind, fill_percent, fore, back;
+    uint32_t xf, font, protection, alignment, wrap, orientation, fill_kind, fill_percent, fore,
+        back;
     std::array<host::ViewPen, 4> borders;
   };
-  const std::array<host::ViewPen, 4> full{{{0, 10, 0x02000000}, {128, 30, 0x00112233},
-                                           {2, 60, 0x02FF0000}, {1, 10, 0x02000040}}};
+  const std::array<host::ViewPen, 4> full{
+      {{0, 10, 0x02000000}, {128, 30, 0x00112233}, {2, 60, 0x02FF0000}, {1, 10, 0x02000040}}};
   const Want want[] = {
       {0, 6, 3, 0x00030009, 1, 4, 13, 50, 0x0000FF00, 0x02FFFFFF, full},
-      {1, 0, 0, 0x00020005, kNone, kNone, 13, 20, kNone, kNone,
+      {1,
+       0,
+       0,
+       0x00020005,
+       kNone,
+       kNone,
+       13,
+       20,
+       kNone,
+       kNone,
        {{{0, 5, 0x02000000}, {1, 5, 0x02000000}, {1, 5, 0x02000000}, {0, 5, 0x02000000}}}},
       {2, 1, 2, 0x00010002, 0, 0, kNone, 0, kNone, kNone, full},
   };
@@ -384,8 +398,8 @@ TEST(ViewCellStyles, JsonShowsEachStyleAndCellFormatWithNullsForWhatWasNotSent) 
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"xf\":2,\"format\":164}"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"xf\":0}"), std::string::npos) << json;     // a text cell names no format
-  EXPECT_NE(json.find("\"xf\":null}"), std::string::npos) << json;  // flags 0 name neither
+  EXPECT_NE(json.find("\"xf\":0}"), std::string::npos) << json;      // a text cell names no format
+  EXPECT_NE(json.find("\"xf\":null}"), std::string::npos) << json;   // flags 0 name neither
   EXPECT_EQ(json.find("\"format\":14"), std::string::npos) << json;  // untagged, or flags 0
   EXPECT_NE(host::ViewText(view).find("  cell styles: 3\n"), std::string::npos);
 }
@@ -403,10 +417,11 @@ TEST(ViewCellStyles, StyleWithoutBordersRecordShowsNullBorders) {
   const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
   ASSERT_EQ(view[0].cell_styles.size(), 1u);
   EXPECT_FALSE(view[0].cell_styles[0].has_borders);
-  EXPECT_NE(host::ViewJson(view).find("{\"xf\":7,\"font\":null,\"protection\":null,\"horizontal\":null,"
-                                      "\"vertical\":null,\"wrap\":null,\"orientation\":null,"
-                                      "\"fill\":null,\"borders\":null}"),
-            std::string::npos);
+  EXPECT_NE(
+      host::ViewJson(view).find("{\"xf\":7,\"font\":null,\"protection\":null,\"horizontal\":null,"
+                                "\"vertical\":null,\"wrap\":null,\"orientation\":null,"
+                                "\"fill\":null,\"borders\":null}"),
+      std::string::npos);
 }
 
 // The trace line of SoSetCellBorders shows the four pens in the host's
@@ -415,15 +430,16 @@ TEST(ViewCellStyles, BordersTraceLineShowsEachPen) {
   Fixture f;
   Init(&f);
   host::RecorderBeginPart(&f.rec, "section 1");
-  const CellBorders borders{Pen(0, 10, 0x02000000), Pen(128, 30, 0x00112233), Pen(2, 60, 0x02FF0000),
-                            Pen(1, 5, 0x02000040)};
+  const CellBorders borders{Pen(0, 10, 0x02000000), Pen(128, 30, 0x00112233),
+                            Pen(2, 60, 0x02FF0000), Pen(1, 5, 0x02000040)};
   host::RecordSoSetCellBorders(&borders, f.u1, f.u2);
   host::RecorderFlush(&f.rec);
   ASSERT_EQ(f.rec.parts.back().lines.size(), 1u);
-  EXPECT_EQ(f.rec.parts.back().lines[0],
-            "SoSetCellBorders borders={top=(style=0 width=10 colour=0x02000000) "
-            "left=(style=128 width=30 colour=0x00112233) bottom=(style=2 width=60 colour=0x02FF0000) "
-            "right=(style=1 width=5 colour=0x02000040)}");
+  EXPECT_EQ(
+      f.rec.parts.back().lines[0],
+      "SoSetCellBorders borders={top=(style=0 width=10 colour=0x02000000) "
+      "left=(style=128 width=30 colour=0x00112233) bottom=(style=2 width=60 colour=0x02FF0000) "
+      "right=(style=1 width=5 colour=0x02000040)}");
 }
 
 }  // namespace cell_styles
@@ -435,8 +451,8 @@ constexpr uint32_t kNoString = 0xFFFFFFFF;
 
 uint32_t Register(const Fixture& f, const std::u16string& text) {
   uint32_t handle = 0;
-  host::RecordSoRegisterString(text.data(), host::kCharsetUtf16, static_cast<uint32_t>(text.size()), &handle,
-                               f.u1, f.u2);
+  host::RecordSoRegisterString(text.data(), host::kCharsetUtf16, static_cast<uint32_t>(text.size()),
+                               &handle, f.u1, f.u2);
   return handle;
 }
 
@@ -535,11 +551,13 @@ TEST(ViewHyperlinks, EachTagGivesItsCellTheBlocksTargetLocationAndDescription) {
     EXPECT_EQ(link.description, e.description != nullptr ? e.description : "");
   }
   const std::string json = host::ViewJson(view);
-  EXPECT_NE(json.find("\"hyperlinks\":[{\"row\":0,\"column\":3,\"kind\":\"url\",\"target\":"
-                      "\"http://example.org/\",\"location\":\"Sheet2!A1\",\"description\":\"Home \u00e9\"},"
-                      "{\"row\":1,\"column\":1,\"kind\":null,\"target\":null,\"location\":\"Sheet2!A1\","
-                      "\"description\":null},{\"row\":1,\"column\":2,\"kind\":\"file\","),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "\"hyperlinks\":[{\"row\":0,\"column\":3,\"kind\":\"url\",\"target\":"
+          "\"http://example.org/\",\"location\":\"Sheet2!A1\",\"description\":\"Home \u00e9\"},"
+          "{\"row\":1,\"column\":1,\"kind\":null,\"target\":null,\"location\":\"Sheet2!A1\","
+          "\"description\":null},{\"row\":1,\"column\":2,\"kind\":\"file\","),
+      std::string::npos)
       << json;
 }
 
@@ -610,10 +628,14 @@ TEST(ViewHeaderFooter, PartsComposeIntoTheCodeString) {
   EXPECT_FALSE(view[1].header.sent);
   EXPECT_FALSE(view[1].footer.sent);
   const std::string json = host::ViewJson(view);
-  EXPECT_NE(json.find("\"header\":\"&CPg &P/\u3042&Ra\\u000ab\",\"footer\":\"&L&D &T&C\",\"cell_styles\""),
+  EXPECT_NE(
+      json.find(
+          "\"header\":\"&CPg &P/\u3042&Ra\\u000ab\",\"footer\":\"&L&D &T&C\",\"cell_styles\""),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"hyperlinks\":[],\"header\":null,\"footer\":null,\"cell_styles\":[]"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"hyperlinks\":[],\"header\":null,\"footer\":null,\"cell_styles\":[]"), std::string::npos) << json;
 }
 
 }  // namespace header_footer
@@ -635,7 +657,8 @@ TEST(ViewMergedAndRows, RangesBetweenTheTagsAndTheHeightOfEachRowEnd) {
   host::RecordSoMergedRange(&tall, f.u1, f.u2);
   host::RecordSoCloseMergedCells(f.u1, f.u2);
   host::RecordSoMergedRange(&stray, f.u1, f.u2);
-  for (uint32_t height : {255u, 0u, 600u}) host::RecordSoSetAttribute(145, 3, height, 0, f.u1, f.u2);
+  for (uint32_t height : {255u, 0u, 600u})
+    host::RecordSoSetAttribute(145, 3, height, 0, f.u1, f.u2);
   host::RecordSoSetAttribute(150, 1, 777, 0, f.u1, f.u2);  // not a row end
   host::RecorderBeginPart(&f.rec, "section 2");
   host::RecorderFlush(&f.rec);
@@ -658,7 +681,9 @@ TEST(ViewMergedAndRows, RangesBetweenTheTagsAndTheHeightOfEachRowEnd) {
                       "\"row_heights\":[255,0,600],\"columns\""),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"merged\":[],\"row_heights\":[],\"columns\"", json.find("section 2")), std::string::npos) << json;
+  EXPECT_NE(json.find("\"merged\":[],\"row_heights\":[],\"columns\"", json.find("section 2")),
+            std::string::npos)
+      << json;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stopped and reported as a hang when the budget is set small, a run that
 // ignores the stops ended, and the real budget's room for the largest grid
 // a file may declare and for the corpus's costliest files.
+#include "host/work_budget.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/disk_file.h"
 #include "host/filter_reader_offset.h"
 #include "host/grid_scan.h"
@@ -24,7 +26,6 @@
 #include "host/sweep/sweep_cases.h"
 #include "host/sweep/sweep_run.h"
 #include "host/watchdog.h"
-#include "host/work_budget.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_sample.h"
@@ -53,38 +54,42 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
     uint64_t grid;
   };
   const std::vector<uint8_t> two_sheets = fixture::Stream(fixture::Join(
-      {fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Dimensions(Biff::k8, 0, 10, 0, 4)}),
+      {fixture::Substream(Biff::k8, BofType::kWorksheet,
+                          {fixture::Dimensions(Biff::k8, 0, 10, 0, 4)}),
        fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Number(2, 1, 15, 1.0)})}));
   // A chart inside a sheet has its own extent; the sheet's goes on around it.
   const std::vector<uint8_t> nested = fixture::Stream(fixture::Substream(
       Biff::k8, BofType::kWorksheet,
-      fixture::Join({{fixture::Number(9, 0, 15, 1.0)},
-                     fixture::Substream(Biff::k8, BofType::kChart, {fixture::Number(0, 99, 15, 1.0)}),
-                     {fixture::Number(0, 4, 15, 1.0)}})));
+      fixture::Join(
+          {{fixture::Number(9, 0, 15, 1.0)},
+           fixture::Substream(Biff::k8, BofType::kChart, {fixture::Number(0, 99, 15, 1.0)}),
+           {fixture::Number(0, 4, 15, 1.0)}})));
   // A drawing anchored from (1, 2) to (40, 8), inside its container.
-  const fixture::Bytes anchor = fixture::Cat(
-      {fixture::U16(0x0000), fixture::U16(0xF010), fixture::U32(18), fixture::U16(0), fixture::U16(2),
-       fixture::U16(0), fixture::U16(1), fixture::U16(0), fixture::U16(8), fixture::U16(0),
-       fixture::U16(40), fixture::U16(0)});
+  const fixture::Bytes anchor =
+      fixture::Cat({fixture::U16(0x0000), fixture::U16(0xF010), fixture::U32(18), fixture::U16(0),
+                    fixture::U16(2), fixture::U16(0), fixture::U16(1), fixture::U16(0),
+                    fixture::U16(8), fixture::U16(0), fixture::U16(40), fixture::U16(0)});
   const fixture::Record drawing = fixture::rec(
       0x00EC, fixture::Cat({fixture::U16(0x000F), fixture::U16(0xF004),
                             fixture::U32(static_cast<uint32_t>(anchor.size())), anchor}));
   fixture::Record cut_drawing = drawing;
   cut_drawing.data.resize(cut_drawing.data.size() - 2);  // the anchor's last word is missing
-  std::vector<uint8_t> cut = Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
+  std::vector<uint8_t> cut =
+      Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
   cut.resize(cut.size() - 20);  // the second NUMBER's header claims more than is left
   const Case cases[] = {
       {"DIMENSIONS of the full grid", Sheet8({fixture::Dimensions(Biff::k8, 0, 65536, 0, 256)}),
        65536ull * 256},
-      {"DIMENSIONS past the grid is clamped", Sheet8({fixture::Dimensions(Biff::k8, 0, 1u << 30, 0, 9999)}),
-       65536ull * 256},
+      {"DIMENSIONS past the grid is clamped",
+       Sheet8({fixture::Dimensions(Biff::k8, 0, 1u << 30, 0, 9999)}), 65536ull * 256},
       {"BIFF5 DIMENSIONS", Sheet8({fixture::Dimensions(Biff::k5, 0, 20, 0, 3)}), 20 * 3},
       {"cells beyond DIMENSIONS widen it",
        Sheet8({fixture::Dimensions(Biff::k8, 0, 2, 0, 2), fixture::Number(7, 5, 15, 1.0)}), 8 * 6},
       {"MULBLANK names its last column", Sheet8({fixture::MulBlank(0, 10, {15, 15, 15})}), 1 * 13},
       {"ROW names its last column + 1", Sheet8({fixture::Row(4, 0, 30)}), 5 * 30},
       {"MERGEDCELLS widens to its ranges' last row and column",
-       Sheet8({fixture::Number(0, 0, 15, 1.0), fixture::MergedCells({{0, 1, 0, 9}, {3, 20, 2, 4}})}),
+       Sheet8(
+           {fixture::Number(0, 0, 15, 1.0), fixture::MergedCells({{0, 1, 0, 9}, {3, 20, 2, 4}})}),
        21 * 10},
       {"MERGEDCELLS ranges past its length are not read",
        Sheet8({fixture::MergedCellsCounted(5, {{0, 6, 0, 2}})}), 7 * 3},
@@ -133,7 +138,8 @@ TEST(WorkBudget, ASmallBudgetStopsAnOrdinaryFileAndNamesWhereItGot) {
     host::ProtocolRun(FilterTable(), &mem.file, options, host::Script{}, result.get());
     ASSERT_FALSE(result->errors.empty()) << what;
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(result->errors[0], m, message)) << what << ": " << result->errors[0];
+    ASSERT_TRUE(std::regex_match(result->errors[0], m, message))
+        << what << ": " << result->errors[0];
     EXPECT_EQ(m[1], std::to_string(c.limit)) << what;
     EXPECT_EQ(m[2], std::to_string(file.size())) << what;
     EXPECT_EQ(m[5] == "the filter's reader offset", c.reader_offset) << what;
@@ -229,12 +235,14 @@ struct WholeGridCase {
 TEST(WorkBudget, TheRealBudgetLetsTheWholeGridThrough) {
   const WholeGridCase cases[] = {
       // DIMENSIONS of the whole grid around two cells.
-      {"dimensions", {fixture::Dimensions(Biff::k8, 0, 65536, 0, 256), fixture::Number(0, 0, 15, 1.0),
-                      fixture::Number(65535, 255, 15, 2.0)}},
+      {"dimensions",
+       {fixture::Dimensions(Biff::k8, 0, 65536, 0, 256), fixture::Number(0, 0, 15, 1.0),
+        fixture::Number(65535, 255, 15, 2.0)}},
       // Two cells at opposite rows and a merged range across every column:
       // the grid is walked though the cells name one column.
-      {"merged range", {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
-                        fixture::MergedCells({{0, 1, 0, 255}})}},
+      {"merged range",
+       {fixture::Number(0, 0, 15, 1.0), fixture::Number(65535, 0, 15, 2.0),
+        fixture::MergedCells({{0, 1, 0, 255}})}},
   };
   for (const WholeGridCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -86,7 +86,9 @@ TEST(WorkbookStream, FirstViewColumnFollowsTheOleSizeTheFilterTakes) {
     uint16_t asked;
     uint16_t first;
   };
-  const auto globals = [](const fixture::Records& records) { return fixture::Stream(Workbook(records)); };
+  const auto globals = [](const fixture::Records& records) {
+    return fixture::Stream(Workbook(records));
+  };
   const std::vector<Case> cases = {
       {"no OLESIZE", globals({}), 2, 2},
       {"OLESIZE columns 0-0 widen 2-5 to 0", globals({wide}), 2, 0},

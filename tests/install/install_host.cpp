@@ -31,8 +31,8 @@ uint32_t U32(const Bytes& b, std::size_t at) {
 }
 
 // The units of a sector chain, in order: unit n at base + n * unit of `area`.
-Bytes Follow(const Bytes& area, std::size_t base, std::size_t unit, const std::vector<uint32_t>& next,
-             uint32_t sector) {
+Bytes Follow(const Bytes& area, std::size_t base, std::size_t unit,
+             const std::vector<uint32_t>& next, uint32_t sector) {
   Bytes out;
   for (std::size_t steps = 0; sector < next.size() && steps <= next.size(); ++steps) {
     const std::size_t at = base + sector * unit;
@@ -118,7 +118,9 @@ int32_t Read(BlockFile* file, void* buffer, uint16_t count, uint32_t* count_read
 
 int32_t Seek(BlockFile* file, uint16_t whence, int32_t offset) {
   MemHandle* h = Self(file);
-  const int64_t from = whence == kBlockSeekSet ? 0 : whence == kBlockSeekCur ? h->position : h->bytes.size();
+  const int64_t from = whence == kBlockSeekSet   ? 0
+                       : whence == kBlockSeekCur ? h->position
+                                                 : h->bytes.size();
   if (whence > kBlockSeekEnd || from + offset < 0 || from + offset > 0xFFFFFFFF) return 1;
   h->position = static_cast<uint32_t>(from + offset);
   return 0;
@@ -138,7 +140,8 @@ int32_t Reserved(BlockFile*) { return 1; }
 int32_t Open(BlockFile** opened, uint32_t kind, const void* request, uint32_t);
 
 MemHandle* NewHandle(const Compound* compound, Bytes bytes) {
-  return new MemHandle{{&Close, &Read, &Reserved, &Seek, &Tell, &Info, &Open}, compound, std::move(bytes), 0};
+  return new MemHandle{
+      {&Close, &Read, &Reserved, &Seek, &Tell, &Info, &Open}, compound, std::move(bytes), 0};
 }
 
 int32_t Open(BlockFile** opened, uint32_t kind, const void* request, uint32_t) {
@@ -178,7 +181,8 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   Compound compound;
   compound.file.assign(std::istreambuf_iterator<char>(in), {});
-  if (!ReadCompound(&compound)) return std::fprintf(stderr, "%s: not a compound file\n", argv[1]), 1;
+  if (!ReadCompound(&compound))
+    return std::fprintf(stderr, "%s: not a compound file\n", argv[1]), 1;
   MemHandle* file = NewHandle(&compound, {});
 
   std::array<VwRoutine, kVwSlotCount> table{};
@@ -187,17 +191,22 @@ int main(int argc, char** argv) {
   uint32_t local = 0;
   Slot<VwLocalUpFn>(table, kVwSlotLocalUp)(1, &local, proc);
   auto install = Slot<VwSetSoRtnFn>(table, kVwSlotSetSoRtn);
-  install(kSoCheckpoint, reinterpret_cast<SoRoutine>(static_cast<SoCheckpointFn>(&OnCheckpoint)), proc);
-  install(kSoBeginValueCell, reinterpret_cast<SoRoutine>(static_cast<SoBeginValueCellFn>(&OnCell)), proc);
-  install(kSoBeginTextCell, reinterpret_cast<SoRoutine>(static_cast<SoBeginTextCellFn>(&OnCell)), proc);
+  install(kSoCheckpoint, reinterpret_cast<SoRoutine>(static_cast<SoCheckpointFn>(&OnCheckpoint)),
+          proc);
+  install(kSoBeginValueCell, reinterpret_cast<SoRoutine>(static_cast<SoBeginValueCellFn>(&OnCell)),
+          proc);
+  install(kSoBeginTextCell, reinterpret_cast<SoRoutine>(static_cast<SoBeginTextCellFn>(&OnCell)),
+          proc);
   install(kSoAbort, reinterpret_cast<SoRoutine>(static_cast<SoAbortFn>(&OnAbort)), proc);
   Counts counts;
   Slot<VwSetUserFn>(table, kVwSlotSetUser)(&counts, nullptr, proc);
 
   FilterInfo info{0, 0, {}};
-  const int32_t opened = Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(&file->file, 1438, 0, &info, proc);
+  const int32_t opened =
+      Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(&file->file, 1438, 0, &info, proc);
   // Reads are bounded: the sample's few sections take a few dozen.
-  for (int reads = 0; opened == kVwOk && !counts.end_of_file && !counts.aborted && reads < 100000;) {
+  for (int reads = 0;
+       opened == kVwOk && !counts.end_of_file && !counts.aborted && reads < 100000;) {
     counts.end_of_section = false;
     Slot<VwStreamSectionFn>(table, kVwSlotStreamSection)(&file->file, proc);
     Slot<VwStreamTellFn>(table, kVwSlotStreamTell)(&file->file, proc);
@@ -210,7 +219,11 @@ int main(int argc, char** argv) {
   Slot<VwFreeProcFn>(table, kVwSlotFreeProc)(proc);
   delete file;
 
-  std::printf("%s: open %d, type \"%s\", %d sections, %d cells%s\n", argv[1], opened, info.type_name,
-              counts.sections, counts.cells, counts.end_of_file ? ", end of file" : "");
-  return opened == kVwOk && counts.sections > 0 && counts.cells > 0 && counts.end_of_file && !counts.aborted ? 0 : 1;
+  std::printf("%s: open %d, type \"%s\", %d sections, %d cells%s\n", argv[1], opened,
+              info.type_name, counts.sections, counts.cells,
+              counts.end_of_file ? ", end of file" : "");
+  return opened == kVwOk && counts.sections > 0 && counts.cells > 0 && counts.end_of_file &&
+                 !counts.aborted
+             ? 0
+             : 1;
 }

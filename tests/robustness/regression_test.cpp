@@ -44,8 +44,8 @@ std::vector<uint8_t> ReadFixture(const std::string& name) {
 }
 
 std::string Outcome(const host::SweepRunResult& r) {
-  std::string text = "open " + std::to_string(r.open_code) + (r.aborted ? ", aborted" : "") +
-                     ", " + std::to_string(r.sections) + " sections";
+  std::string text = "open " + std::to_string(r.open_code) + (r.aborted ? ", aborted" : "") + ", " +
+                     std::to_string(r.sections) + " sections";
   for (const std::string& p : r.problems) text += "; " + p;
   return text;
 }
@@ -58,8 +58,8 @@ void ExpectCleanEnds(const Fixture& fixture) {
   ASSERT_TRUE(host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors));
   host::SweepRunResult own;
   host::SweepRun(table, bytes, fixture.file_type, &own);
-  EXPECT_TRUE(own.problems.empty()) << fixture.name << " as " << fixture.file_type << ": "
-                                    << Outcome(own);
+  EXPECT_TRUE(own.problems.empty())
+      << fixture.name << " as " << fixture.file_type << ": " << Outcome(own);
   // The damage is reported as such: the open refuses, or the read aborts.
   EXPECT_EQ(own.open_code, fixture.open_code) << fixture.name << ": " << Outcome(own);
   EXPECT_EQ(own.aborted, fixture.aborted) << fixture.name << ": " << Outcome(own);

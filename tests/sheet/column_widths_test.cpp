@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/frame/globals_pass.h"
 #include "filter/frame/base/reader.h"
-#include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/so_table.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/globals_pass.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/test_instance.h"

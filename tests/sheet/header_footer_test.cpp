@@ -183,8 +183,8 @@ Calls CentreHeader(const Calls& inside) {
 // A filler record ahead, so the record does not start at offset 0, and a
 // decoy behind it whose bytes would show as text if they were read.
 Bytes Around(const Bytes& record) {
-  return Cat({Header(0x0200, 4), fixture::Fill(4, 0), record, Header(kIdFooter, 6),
-              Chars8("DECOY!")});
+  return Cat(
+      {Header(0x0200, 4), fixture::Fill(4, 0), record, Header(kIdFooter, 6), Chars8("DECOY!")});
 }
 constexpr uint32_t kRecordAt = 8;
 
@@ -277,7 +277,8 @@ TEST(HeaderFooterCodes, BIFF8StringsGiveTheirParts) {
             Open(kHeaderPart + 1, kLeft), Text("y"), Close(kHeaderPart + 1), End(1)})},
       {"date and time", "&D&T", CentreHeader(All({Ctl(9), Ctl(10)}))},
       {"line feed is a line break", "a\nb", CentreHeader(All({Text("a"), Ctl(5), Text("b")}))},
-      {"carriage return is a character", "a\rb", CentreHeader(All({Text("a"), Char(13), Text("b")}))},
+      {"carriage return is a character", "a\rb",
+       CentreHeader(All({Text("a"), Char(13), Text("b")}))},
       {"file name", "&F", CentreHeader(Text("q1.xls"))},
       {"directory of the path", "&Z.", CentreHeader(Text("/data/books/."))},
       {"full path", "&Z&F!", CentreHeader(Text("/data/books/q1.xls!"))},
@@ -286,8 +287,7 @@ TEST(HeaderFooterCodes, BIFF8StringsGiveTheirParts) {
       {"path before a size code sends the directory", "&Z&9",
        CentreHeader(All({Text("/data/books/"), Size(18)}))},
       {"path at the end of the string", "&Z", CentreHeader(Text("/data/books/"))},
-      {"every attribute on, then off",
-       "&B&U&E&S&X&Y&B&U&E&S&X&Y",
+      {"every attribute on, then off", "&B&U&E&S&X&Y&B&U&E&S&X&Y",
        CentreHeader(All({Attr(2, true), Attr(4, true), Attr(5, true), Attr(12, true),
                          Attr(11, true), Attr(10, true), Attr(2, false), Attr(4, false),
                          Attr(5, false), Attr(12, false), Attr(11, false), Attr(10, false)}))},
@@ -301,10 +301,10 @@ TEST(HeaderFooterCodes, BIFF8StringsGiveTheirParts) {
        CentreHeader(All({Size(246), Text("x")}))},
       {"size zero", "&0x", CentreHeader(All({Size(0), Text("x")}))},
       {"font name is passed over", "&\"Sans,Bold\"x&\"Mono\"y", CentreHeader(Text("xy"))},
-      {"a font name without its closing quote ends the string", "a&\"Sans", CentreHeader(Text("a"))},
+      {"a font name without its closing quote ends the string", "a&\"Sans",
+       CentreHeader(Text("a"))},
       {"doubled ampersand sends nothing", "AT&&T", CentreHeader(Text("ATT"))},
-      {"codes outside the table send nothing", "&N&I&G&b&l&p&Kx",
-       CentreHeader(Text("x"))},
+      {"codes outside the table send nothing", "&N&I&G&b&l&p&Kx", CentreHeader(Text("x"))},
       {"an ampersand that ends the string sends nothing", "end&", CentreHeader(Text("end"))},
       {"an ampersand alone sends only the frame", "&", All({Begin(14, 1), End(1)})},
       {"empty string", "", All({Begin(14, 1), End(1)})},
@@ -332,8 +332,7 @@ TEST(HeaderFooterCodes, SixteenBitUnitsAreCharactersAndCodes) {
 TEST(HeaderFooterCodes, Biff8WidthFollowsTheOptionByte) {
   const uint32_t shift_jis = xl::kCharsetShiftJis;
   EXPECT_EQ(HeaderCalls(Biff8Text("&CAB"), kBiff8, shift_jis),
-            All({Begin(14, 1), Open(kHeaderPart, kCentre), Text("AB"), Close(kHeaderPart),
-                 End(1)}))
+            All({Begin(14, 1), Open(kHeaderPart, kCentre), Text("AB"), Close(kHeaderPart), End(1)}))
       << "8-bit characters in a double-byte workbook";
   EXPECT_EQ(HeaderCalls(Biff8Text("\x93\xFA"), kBiff8, shift_jis),
             CentreHeader(All({Char(0x93), Char(0xFA)})))
@@ -402,8 +401,8 @@ TEST(HeaderFooterDamage, StringsStayInsideTheirRecord) {
 // A string that runs to the end of the data (record length larger than the
 // data left) is cut there.
 TEST(HeaderFooterDamage, StringCutByTheEndOfTheData) {
-  Sheet sheet(Cat({Header(0x0200, 4), fixture::Fill(4, 0), Header(kIdHeader, 100), U16(50),
-                   U8(0), Chars8("ab")}));
+  Sheet sheet(Cat({Header(0x0200, 4), fixture::Fill(4, 0), Header(kIdHeader, 100), U16(50), U8(0),
+                   Chars8("ab")}));
   EXPECT_EQ(sheet.Parse(), CentreHeader(Text("ab")));
 }
 
@@ -539,29 +538,29 @@ TEST(HeaderFooterSections, EachSheetGetsItsOwnDefinitions) {
   const fixture::Records records = fixture::Join(
       {{fixture::Bof(Biff::k8, BofType::kGlobals), fixture::BoundSheet(Biff::k8, u"S1"),
         fixture::BoundSheet(Biff::k8, u"S2"), fixture::Eof()},
-       fixture::Substream(Biff::k8, BofType::kWorksheet,
-                          {fixture::rec(kIdHeader, Biff8Text("&CPage &P")),
-                           fixture::rec(kIdFooter, Biff8Text("&A")),
-                           fixture::Number(0, 0, 15, 1.0)}),
-       fixture::Substream(Biff::k8, BofType::kWorksheet,
-                          {fixture::rec(kIdHeader, Biff8Text("x")),
-                           fixture::Number(0, 0, 15, 2.0)})});
+       fixture::Substream(
+           Biff::k8, BofType::kWorksheet,
+           {fixture::rec(kIdHeader, Biff8Text("&CPage &P")),
+            fixture::rec(kIdFooter, Biff8Text("&A")), fixture::Number(0, 0, 15, 1.0)}),
+       fixture::Substream(
+           Biff::k8, BofType::kWorksheet,
+           {fixture::rec(kIdHeader, Biff8Text("x")), fixture::Number(0, 0, 15, 2.0)})});
   const fixture::Laid laid = fixture::Lay(records);
   testing_support::FilterRun run(laid.bytes);
   ASSERT_EQ(run.Open(testing_support::FileIdOf(Biff::k8)), 0);
   ASSERT_EQ(run.Section(), 0);
   RecorderFlush(&run.rec);
-  EXPECT_EQ(DefinitionTrace(run.Calls()),
-            (Calls{"SoDefineHeaderFooter 0xE 0x1 0x1", "SoSetHeaderFooterId 0x0 0x1100001 0x1",
-                   "SoOpenTag 0xA0250000 0x1100001 0x0", "SoDefineHeaderFooterPart 0x0 0x11010000 0x1",
-                   "SoOpenTag 0xA0260000 0x11010000 0x0", "chars Page ", "SoEmitControl 0x8",
-                   "SoCloseTag 0xA0260000 0x11010000", "SoEmitControl 0xD",
-                   "SoCloseTag 0xA0250000 0x1100001",
-                   "SoDefineHeaderFooter 0x16 0x2 0x1", "SoSetHeaderFooterId 0x0 0x1100002 0x2",
-                   "SoOpenTag 0xA0250000 0x1100002 0x0", "SoDefineHeaderFooterPart 0x0 0x11020000 0x1",
-                   "SoOpenTag 0xA0260000 0x11020000 0x0", "chars S1",
-                   "SoCloseTag 0xA0260000 0x11020000", "SoEmitControl 0xD",
-                   "SoCloseTag 0xA0250000 0x1100002"}));
+  EXPECT_EQ(
+      DefinitionTrace(run.Calls()),
+      (Calls{"SoDefineHeaderFooter 0xE 0x1 0x1", "SoSetHeaderFooterId 0x0 0x1100001 0x1",
+             "SoOpenTag 0xA0250000 0x1100001 0x0", "SoDefineHeaderFooterPart 0x0 0x11010000 0x1",
+             "SoOpenTag 0xA0260000 0x11010000 0x0", "chars Page ", "SoEmitControl 0x8",
+             "SoCloseTag 0xA0260000 0x11010000", "SoEmitControl 0xD",
+             "SoCloseTag 0xA0250000 0x1100001", "SoDefineHeaderFooter 0x16 0x2 0x1",
+             "SoSetHeaderFooterId 0x0 0x1100002 0x2", "SoOpenTag 0xA0250000 0x1100002 0x0",
+             "SoDefineHeaderFooterPart 0x0 0x11020000 0x1", "SoOpenTag 0xA0260000 0x11020000 0x0",
+             "chars S1", "SoCloseTag 0xA0260000 0x11020000", "SoEmitControl 0xD",
+             "SoCloseTag 0xA0250000 0x1100002"}));
   // Records: BOF, 2 BOUNDSHEET, EOF, then sheet one's BOF, HEADER, FOOTER, NUMBER.
   EXPECT_EQ(run.proc->Data.SavedPosition, laid.offsets[7])
       << "the reader is left at the sheet's first cell";

@@ -52,10 +52,13 @@ constexpr uint32_t kUtf16 = 0x14B00000;
 
 const Bytes kStdLinkId = {0xd0, 0xc9, 0xea, 0x79, 0xf9, 0xba, 0xce, 0x11,
                           0x8c, 0x82, 0x00, 0xaa, 0x00, 0x4b, 0xa9, 0x0b};
-const Bytes kUrlId = {0xe0, 0xc9, 0xea, 0x79, 0xf9, 0xba, 0xce, 0x11, 0x8c, 0x82, 0x00, 0xaa, 0x00, 0x4b, 0xa9, 0x0b};
-const Bytes kFileId = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+const Bytes kUrlId = {0xe0, 0xc9, 0xea, 0x79, 0xf9, 0xba, 0xce, 0x11,
+                      0x8c, 0x82, 0x00, 0xaa, 0x00, 0x4b, 0xa9, 0x0b};
+const Bytes kFileId = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                       0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 // Some other moniker class (an item moniker).
-const Bytes kOtherId = {0x04, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+const Bytes kOtherId = {0x04, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                        0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 // Link flags.
 constexpr uint32_t kMoniker = 0x01;
@@ -79,14 +82,18 @@ Bytes Url(std::u16string_view url) {
 Bytes FileTail(std::u16string_view wide = u"") {
   if (wide.empty()) return Cat({Bytes{0xff, 0xff, 0xad, 0xde}, Fill(20), U32(0)});
   const auto bytes = static_cast<uint32_t>(wide.size() * 2);
-  return Cat({Bytes{0xff, 0xff, 0xad, 0xde}, Fill(20), U32(bytes + 6), U32(bytes), U16(3), Chars16(wide)});
+  return Cat(
+      {Bytes{0xff, 0xff, 0xad, 0xde}, Fill(20), U32(bytes + 6), U32(bytes), U16(3), Chars16(wide)});
 }
 Bytes File(uint16_t up_levels, std::string_view path, const Bytes& tail = FileTail()) {
-  return Cat({kFileId, U16(up_levels), U32(static_cast<uint32_t>(path.size() + 1)), Chars8(path), U8(0), tail});
+  return Cat({kFileId, U16(up_levels), U32(static_cast<uint32_t>(path.size() + 1)), Chars8(path),
+              U8(0), tail});
 }
 
 // An HLINK whose range is the one cell (row, 0), with these bytes behind it.
-Bytes At(uint16_t row, const Bytes& link) { return Cat({U16(row), U16(row), U16(0), U16(0), link}); }
+Bytes At(uint16_t row, const Bytes& link) {
+  return Cat({U16(row), U16(row), U16(0), U16(0), link});
+}
 
 // A one-sheet workbook: a number at A1, then the HLINK records.
 Bytes BookWithLinks(const std::vector<Bytes>& hlinks) {
@@ -114,7 +121,8 @@ std::string LinkCalls(const FilterRun& run) {
       token = "B" + handle;
     } else if (c.id == kSoSetAttribute && c.words[0] == 193 && c.words[3] == 0) {
       token = "A193." + std::to_string(c.words[1]) + "#" + std::to_string(c.words[2]);
-    } else if (c.id == kSoSetAttribute && c.words[0] == 194 && c.words[1] == 0 && c.words[2] == 0 && c.words[3] == 0) {
+    } else if (c.id == kSoSetAttribute && c.words[0] == 194 && c.words[1] == 0 && c.words[2] == 0 &&
+               c.words[3] == 0) {
       token = "A194";
     } else {
       token = testing_support::Brief(c);
@@ -141,9 +149,10 @@ std::string InfoAt(FilterRun& run, uint32_t row) {
 
 struct LinkCase {
   const char* name;
-  std::vector<Bytes> hlinks;  // payloads of the sheet's HLINK records; record i has its range at row i
-  std::string calls;          // the section start's hyperlink calls
-  std::string infos;          // InfoAt for each record's row, separated by spaces
+  std::vector<Bytes>
+      hlinks;         // payloads of the sheet's HLINK records; record i has its range at row i
+  std::string calls;  // the section start's hyperlink calls
+  std::string infos;  // InfoAt for each record's row, separated by spaces
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -170,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, HyperlinkTest,
     testing::Values(
         LinkCase{"web link with a description",
-                 {At(0, Cat({Head(kMoniker | kAbsolute | kDescription), Counted(u"Example"), Url(u"http://a.b/")}))},
+                 {At(0, Cat({Head(kMoniker | kAbsolute | kDescription), Counted(u"Example"),
+                             Url(u"http://a.b/")}))},
                  "S\"Example\"#1 S\"http://a.b/\"#2 B#3 A193.128#2 A194",
                  "0,3,1"},
         LinkCase{"place in the workbook",
@@ -186,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "S\"a.xls\"#1 B#2 A193.2#1 A194",
                  "0,2,-"},
         LinkCase{"network path stored as a string",
-                 {At(0, Cat({Head(kMoniker | kAbsolute | kDescription | kAsString), Counted(u"share"),
-                             Counted(u"\\\\srv\\d\\f.xls")}))},
+                 {At(0, Cat({Head(kMoniker | kAbsolute | kDescription | kAsString),
+                             Counted(u"share"), Counted(u"\\\\srv\\d\\f.xls")}))},
                  "S\"share\"#1 S\"\\\\srv\\d\\f.xls\"#2 B#3 A193.2#2 A194",
                  "0,3,1"},
         LinkCase{"description only",
@@ -199,14 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "S\"p\"#1 S\"q\"#2",
                  "0,0,1 0,0,2"},
         LinkCase{"non-ASCII description",
-                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"\u00e9\u4e2d"), Url(u"http://x/")}))},
+                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"\u00e9\u4e2d"),
+                             Url(u"http://x/")}))},
                  "S\"<e9><4e2d>\"#1 S\"http://x/\"#2 B#3 A193.128#2 A194",
                  "0,3,1"},
         // The target frame stands between the description and the moniker;
         // it is passed over and never sent.
         LinkCase{"target frame",
-                 {At(0, Cat({Head(kMoniker | kDescription | kFrame), Counted(u"d"), Counted(u"_blank"),
-                             Url(u"http://f/")}))},
+                 {At(0, Cat({Head(kMoniker | kDescription | kFrame), Counted(u"d"),
+                             Counted(u"_blank"), Url(u"http://f/")}))},
                  "S\"d\"#1 S\"http://f/\"#2 B#3 A193.128#2 A194",
                  "0,3,1"},
         // With a moniker the location stands behind it; the location is
@@ -216,13 +227,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "S\"top\"#1 S\"http://w/\"#2 B#3 A193.128#2 A193.512#1 A194",
                  "0,3,-"},
         LinkCase{"file link with a location behind a wide path",
-                 {At(0, Cat({Head(kMoniker | kLocation), File(1, "b.xls", FileTail(u"b\u00e9.xls")), Counted(u"S1!C3")}))},
+                 {At(0, Cat({Head(kMoniker | kLocation), File(1, "b.xls", FileTail(u"b\u00e9.xls")),
+                             Counted(u"S1!C3")}))},
                  "S\"S1!C3\"#1 S\"../b.xls\"#2 B#3 A193.2#2 A193.512#1 A194",
                  "0,3,-"},
         // Fields a writer puts behind the URL's zero inside its byte count
         // are not part of the URL.
         LinkCase{"URL byte count covering more than the URL",
-                 {At(0, Cat({Head(kMoniker), kUrlId, U32(24), Chars16(u"http://g/"), U16(0), U16(0x4141), U16(7)}))},
+                 {At(0, Cat({Head(kMoniker), kUrlId, U32(24), Chars16(u"http://g/"), U16(0),
+                             U16(0x4141), U16(7)}))},
                  "S\"http://g/\"#1 B#2 A193.128#1 A194",
                  "0,2,-"},
         LinkCase{"URL without its zero",
@@ -242,11 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "S\"http://z/\"#1 B#2 A193.128#1 A194",
                  "0,2,-"},
         // Count fields use their low 16 bits.
-        LinkCase{"count fields with high bits",
-                 {At(0, Cat({Head(kMoniker | kDescription), U32(0x00050003), Chars16(u"ab"), U16(0), kFileId, U16(0),
-                             U32(0xABCD0006), Chars8("a.xls"), U8(0), FileTail()}))},
-                 "S\"ab\"#1 S\"a.xls\"#2 B#3 A193.2#2 A194",
-                 "0,3,1"},
+        LinkCase{
+            "count fields with high bits",
+            {At(0, Cat({Head(kMoniker | kDescription), U32(0x00050003), Chars16(u"ab"), U16(0),
+                        kFileId, U16(0), U32(0xABCD0006), Chars8("a.xls"), U8(0), FileTail()}))},
+            "S\"ab\"#1 S\"a.xls\"#2 B#3 A193.2#2 A194",
+            "0,3,1"},
         // Another class id is not a link; the sheet's other links are still read.
         LinkCase{"another class id, then a link",
                  {At(0, Cat({kUrlId, U32(2), U32(kLocation), Counted(u"no")})),
@@ -265,9 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "none"},
         // The fixed part alone is a link that sends nothing.
-        LinkCase{"fixed part only", {At(0, Head(kMoniker | kLocation | kDescription))}, "", "0,0,-"},
+        LinkCase{
+            "fixed part only", {At(0, Head(kMoniker | kLocation | kDescription))}, "", "0,0,-"},
         LinkCase{"description count beyond the record",
-                 {At(0, Cat({Head(kDescription | kLocation), U32(40), Chars16(u"short"), Counted(u"loc")}))},
+                 {At(0, Cat({Head(kDescription | kLocation), U32(40), Chars16(u"short"),
+                             Counted(u"loc")}))},
                  "",
                  "0,0,-"},
         LinkCase{"description count cut in half",
@@ -279,11 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "0,0,-"},
         LinkCase{"URL byte count beyond the record",
-                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"d"), kUrlId, U32(0xFFFFFFFE), Chars16(u"http")}))},
+                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"d"), kUrlId, U32(0xFFFFFFFE),
+                             Chars16(u"http")}))},
                  "S\"d\"#1",
                  "0,0,1"},
         LinkCase{"moniker class id cut short",
-                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"d"), Bytes(kUrlId.begin(), kUrlId.begin() + 15)}))},
+                 {At(0, Cat({Head(kMoniker | kDescription), Counted(u"d"),
+                             Bytes(kUrlId.begin(), kUrlId.begin() + 15)}))},
                  "S\"d\"#1",
                  "0,0,1"},
         LinkCase{"file path beyond the record",
@@ -297,15 +315,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The path is whole: the target is sent, but the tail that would
         // lead to the location is not, so the location is not read.
         LinkCase{"file tail cut short before a location",
-                 {At(0, Cat({Head(kMoniker | kLocation), kFileId, U16(0), U32(2), Chars8("q"), U8(0), Bytes{0xff, 0xff, 0xad, 0xde},
-                             Fill(10)}))},
+                 {At(0, Cat({Head(kMoniker | kLocation), kFileId, U16(0), U32(2), Chars8("q"),
+                             U8(0), Bytes{0xff, 0xff, 0xad, 0xde}, Fill(10)}))},
                  "S\"q\"#1 B#2 A193.2#1 A194",
                  "0,2,-"},
-        LinkCase{"file tail with a wide path block beyond the record",
-                 {At(0, Cat({Head(kMoniker | kLocation), kFileId, U16(0), U32(2), Chars8("q"), U8(0),
-                             Bytes{0xff, 0xff, 0xad, 0xde}, Fill(20), U32(1000), Counted(u"loc")}))},
-                 "S\"q\"#1 B#2 A193.2#1 A194",
-                 "0,2,-"},
+        LinkCase{
+            "file tail with a wide path block beyond the record",
+            {At(0, Cat({Head(kMoniker | kLocation), kFileId, U16(0), U32(2), Chars8("q"), U8(0),
+                        Bytes{0xff, 0xff, 0xad, 0xde}, Fill(20), U32(1000), Counted(u"loc")}))},
+            "S\"q\"#1 B#2 A193.2#1 A194",
+            "0,2,-"},
         LinkCase{"location behind a moniker of a class not read",
                  {At(0, Cat({Head(kMoniker | kLocation), kOtherId, Counted(u"loc")}))},
                  "",
@@ -314,10 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {At(0, Cat({Head(kMoniker | kAsString), U32(30), Chars16(u"\\\\srv\\x")}))},
                  "",
                  "0,0,-"},
-        LinkCase{"location count beyond the record",
-                 {At(0, Cat({Head(kMoniker | kLocation), Url(u"http://u/"), U32(9), Chars16(u"ab")}))},
-                 "S\"http://u/\"#1 B#2 A193.128#1 A194",
-                 "0,2,-"},
+        LinkCase{
+            "location count beyond the record",
+            {At(0, Cat({Head(kMoniker | kLocation), Url(u"http://u/"), U32(9), Chars16(u"ab")}))},
+            "S\"http://u/\"#1 B#2 A193.128#1 A194",
+            "0,2,-"},
         // The up-level prefix stops where prefix and path would no longer
         // fit the work buffer of as many characters as the link data has
         // bytes: 24 + 16 + 2 + 4 + 6 path bytes + 28 tail bytes = 80, so
@@ -335,11 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
 // whole: the description fills two refills, the URL lies behind them.
 TEST(HyperlinkReadTest, LinkDataLongerThanOneBufferIsReadWhole) {
   const std::u16string long_text(9000, u'x');
-  FilterRun run(BookWithLinks({At(0, Cat({Head(kMoniker | kDescription), Counted(long_text), Url(u"http://far/")}))}),
-                grid_run::Window(0, 255));
+  FilterRun run(
+      BookWithLinks(
+          {At(0, Cat({Head(kMoniker | kDescription), Counted(long_text), Url(u"http://far/")}))}),
+      grid_run::Window(0, 255));
   ASSERT_EQ(run.Open(1438), 0);
   ASSERT_EQ(run.Section(), 0);
-  EXPECT_EQ(LinkCalls(run), "S\"" + std::string(9000, 'x') + "\"#1 S\"http://far/\"#2 B#3 A193.128#2 A194");
+  EXPECT_EQ(LinkCalls(run),
+            "S\"" + std::string(9000, 'x') + "\"#1 S\"http://far/\"#2 B#3 A193.128#2 A194");
   EXPECT_EQ(InfoAt(run, 0), "0,3,1");
 }
 
@@ -347,10 +370,13 @@ TEST(HyperlinkReadTest, LinkDataLongerThanOneBufferIsReadWhole) {
 // has: what is in the file is read, nothing beyond it, and the host is not
 // told of a read past the end.
 TEST(HyperlinkReadTest, RecordCutByTheEndOfTheFileKeepsWhatIsThere) {
-  const Bytes link = At(0, Cat({Head(kMoniker | kLocation), Url(u"http://cut/"), Counted(u"lost")}));
+  const Bytes link =
+      At(0, Cat({Head(kMoniker | kLocation), Url(u"http://cut/"), Counted(u"lost")}));
   Bytes file = grid_run::Book({{fixture::Number(0, 0, 15, 1.0)}});
   fixture::Append(file, fixture::Header(kHlink, static_cast<uint16_t>(link.size())));
-  fixture::Append(file, std::span<const uint8_t>(link.data(), link.size() - 4));  // the location's last characters are missing
+  fixture::Append(file,
+                  std::span<const uint8_t>(
+                      link.data(), link.size() - 4));  // the location's last characters are missing
   FilterRun run(file, grid_run::Window(0, 255));
   ASSERT_EQ(run.Open(1438), 0);
   ASSERT_EQ(run.Section(), 0);

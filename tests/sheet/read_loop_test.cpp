@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/common/vw_entry.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -70,16 +70,23 @@ std::vector<GridCase> GridCases() {
   const std::vector<Records> mulblank_row = {
       {RkAt(0, 0, 0), fixture::MulBlank(0, 1, {21, 22, 23}), RkAt(1, 3, 13)}};
   // Columns 0 to 3 in rows 0 and 1, a cell at (2, 1).
-  const std::vector<Records> wide = {
-      {RkAt(0, 0, 0), RkAt(0, 1, 1), RkAt(0, 2, 2), RkAt(0, 3, 3), RkAt(1, 0, 10), RkAt(1, 3, 13), RkAt(2, 1, 21)}};
+  const std::vector<Records> wide = {{RkAt(0, 0, 0), RkAt(0, 1, 1), RkAt(0, 2, 2), RkAt(0, 3, 3),
+                                      RkAt(1, 0, 10), RkAt(1, 3, 13), RkAt(2, 1, 21)}};
   return {
-      {"two_cells_in_one_row", {{RkAt(0, 0, 1), RkAt(0, 1, 2)}}, 0, 255,
+      {"two_cells_in_one_row",
+       {{RkAt(0, 0, 1), RkAt(0, 1, 2)}},
+       0,
+       255,
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C2"}},
       // Positions without a cell record are empty cells with the column's
       // default style (XF 15 without COLINFO); the last row ends where the
       // sheet ends and its rest is padded.
-      {"empty_positions_and_padding", {{RkAt(0, 2, 2), RkAt(2, 0, 20)}}, 0, 255,
-       {"Q0-255 E15 C4 E15 C4 V15 i2 R255 C4 E15 C4 E15 C4 E15 R255 C4 V15 i20 C4 R255 P C4 P C4 C2"}},
+      {"empty_positions_and_padding",
+       {{RkAt(0, 2, 2), RkAt(2, 0, 20)}},
+       0,
+       255,
+       {"Q0-255 E15 C4 E15 C4 V15 i2 R255 C4 E15 C4 E15 C4 E15 R255 C4 V15 i20 C4 R255 P C4 P C4 "
+        "C2"}},
       // Column 1 has its style from COLINFO, row 2 its own from its ROW
       // record (which wins over the column's), rows 0 and 2 their heights.
       {"row_style_beats_column_style_and_heights",
@@ -90,12 +97,19 @@ std::vector<GridCase> GridCases() {
        {"Q0-255 E15 C4 E22 C4 V15 i2 R300 C4 E15 C4 E22 C4 E15 R255 C4 E20 C4 E20 C4 E20 R400 C4 "
         "V15 i30 C4 R255 P C4 P C4 C2"}},
       // All columns of that sheet: what the windows below show in theirs.
-      {"wide_all_columns", wide, 0, 255,
-       {"Q0-255 V15 i0 C4 V15 i1 C4 V15 i2 C4 V15 i3 R255 C4 V15 i10 C4 E15 C4 E15 C4 V15 i13 R255 C4 "
+      {"wide_all_columns",
+       wide,
+       0,
+       255,
+       {"Q0-255 V15 i0 C4 V15 i1 C4 V15 i2 C4 V15 i3 R255 C4 V15 i10 C4 E15 C4 E15 C4 V15 i13 R255 "
+        "C4 "
         "E15 C4 V15 i21 C4 R255 P C4 P C4 C2"}},
       // Positions left of the window and right of it send nothing and get no
       // checkpoint; the cells of records outside the window are not sent.
-      {"window_inside_the_sheet", wide, 1, 2,
+      {"window_inside_the_sheet",
+       wide,
+       1,
+       2,
        {"Q1-2 V15 i1 C4 V15 i2 R255 C4 E15 C4 E15 R255 C4 V15 i21 C4 R255 P C4 C2"}},
       // The same rows whatever the window: a cell record within the sheet's
       // columns holds the grid cursor even when none of its columns is
@@ -105,11 +119,22 @@ std::vector<GridCase> GridCases() {
       // of it was read. Row 2 holds only the cell at (2, 1), left of the
       // window: it still ends, and its column 3 is padded, as in the run of
       // all columns.
-      {"window_of_the_last_column", wide, 3, 3, {"Q3-3 V15 i3 R255 C4 V15 i13 R255 C4 R255 P C4 C2"}},
+      {"window_of_the_last_column",
+       wide,
+       3,
+       3,
+       {"Q3-3 V15 i3 R255 C4 V15 i13 R255 C4 R255 P C4 C2"}},
       // A window wider than the sheet ends at the sheet's last column.
       // The grid's last column, 256, is a column like any other.
-      {"last_grid_column", {{RkAt(0, 256, 256)}}, 255, 65535, {"Q255-65535 E15 C4 V15 i256 R255 C4 C2"}},
-      {"window_wider_than_the_sheet", {{RkAt(0, 0, 1), RkAt(1, 1, 11)}}, 0, 40,
+      {"last_grid_column",
+       {{RkAt(0, 256, 256)}},
+       255,
+       65535,
+       {"Q255-65535 E15 C4 V15 i256 R255 C4 C2"}},
+      {"window_wider_than_the_sheet",
+       {{RkAt(0, 0, 1), RkAt(1, 1, 11)}},
+       0,
+       40,
        {"Q0-40 V15 i1 C4 E15 R255 C4 E15 C4 V15 i11 R255 C4 C2"}},
       // MULRK entries across the window's edges: every wanted position once,
       // entries left of the window or of the cursor included. Each window
@@ -119,16 +144,31 @@ std::vector<GridCase> GridCases() {
       // the row's wanted positions are empty cells and the row ends before
       // the EOF; right of it (3-4, 4-4) the EOF ends the row and pads its
       // wanted columns.
-      {"mulrk_all_columns", mulrk_rows, 0, 255,
+      {"mulrk_all_columns",
+       mulrk_rows,
+       0,
+       255,
        {"Q0-255 E15 C4 V15 i1 C4 V15 i2 C4 V15 i3 C4 E15 R255 C4 V15 i10 C4 V15 i11 C4 V15 i12 C4 "
         "V15 i13 C4 V15 i14 R255 C4 E15 C4 E15 C4 V15 i22 C4 R255 P C4 P C4 C2"}},
-      {"mulrk_window_in_the_middle", mulrk_rows, 2, 3,
+      {"mulrk_window_in_the_middle",
+       mulrk_rows,
+       2,
+       3,
        {"Q2-3 V15 i2 C4 V15 i3 R255 C4 V15 i12 C4 V15 i13 R255 C4 V15 i22 C4 R255 P C4 C2"}},
-      {"mulrk_window_at_the_right", mulrk_rows, 3, 4,
+      {"mulrk_window_at_the_right",
+       mulrk_rows,
+       3,
+       4,
        {"Q3-4 V15 i3 C4 E15 R255 C4 V15 i13 C4 V15 i14 R255 C4 R255 P C4 P C4 C2"}},
-      {"mulrk_window_at_the_left", mulrk_rows, 0, 1,
+      {"mulrk_window_at_the_left",
+       mulrk_rows,
+       0,
+       1,
        {"Q0-1 E15 C4 V15 i1 R255 C4 V15 i10 C4 V15 i11 R255 C4 E15 C4 E15 R255 C4 C2"}},
-      {"mulrk_window_of_its_last_entry", mulrk_rows, 4, 4,
+      {"mulrk_window_of_its_last_entry",
+       mulrk_rows,
+       4,
+       4,
        {"Q4-4 E15 R255 C4 V15 i14 R255 C4 R255 P C4 C2"}},
       // Columns 0 to 5 wanted of 0 to 9: the MULRK in row 2 gives entries 3
       // to 5, the rest of it is passed over, the scan goes on behind it.
@@ -136,42 +176,67 @@ std::vector<GridCase> GridCases() {
        {{RkAt(0, 9, 9), MulRkInts(2, 3, {23, 24, 25, 26, 27}), RkAt(3, 0, 30)}},
        0,
        5,
-       {"Q0-5 " + Rep("E15 C4", 5) + " E15 R255 C4 " + Rep("E15 C4", 5) + " E15 R255 C4 " + kThreeEmpty +
-        " V15 i23 C4 V15 i24 C4 V15 i25 R255 C4 V15 i30 C4 R255 " + Rep("P C4", 5) + " C2"}},
+       {"Q0-5 " + Rep("E15 C4", 5) + " E15 R255 C4 " + Rep("E15 C4", 5) + " E15 R255 C4 " +
+        kThreeEmpty + " V15 i23 C4 V15 i24 C4 V15 i25 R255 C4 V15 i30 C4 R255 " + Rep("P C4", 5) +
+        " C2"}},
       // Wanted columns 5 and 6, a MULRK in row 4 over columns 3 to 7, read
       // while the cursor was still in row 3 ...
       {"mulrk_read_a_row_ahead",
        {{RkAt(3, 5, 35), MulRkInts(4, 3, {43, 44, 45, 46, 47})}},
        5,
        6,
-       {"Q5-6 " + Rep("E15 C4 E15 R255 C4", 3) + " V15 i35 C4 E15 R255 C4 V15 i45 C4 V15 i46 R255 C4 C2"}},
+       {"Q5-6 " + Rep("E15 C4 E15 R255 C4", 3) +
+        " V15 i35 C4 E15 R255 C4 V15 i45 C4 V15 i46 R255 C4 C2"}},
       // ... or read in its own row with the cursor beyond its first column.
       {"mulrk_read_past_its_first_column",
        {{RkAt(3, 6, 36), MulRkInts(4, 3, {43, 44, 45, 46, 47})}},
        5,
        6,
-       {"Q5-6 " + Rep("E15 C4 E15 R255 C4", 3) + " E15 C4 V15 i36 R255 C4 V15 i45 C4 V15 i46 R255 C4 C2"}},
-      {"mulblank_all_columns", mulblank_row, 0, 255,
+       {"Q5-6 " + Rep("E15 C4 E15 R255 C4", 3) +
+        " E15 C4 V15 i36 R255 C4 V15 i45 C4 V15 i46 R255 C4 C2"}},
+      {"mulblank_all_columns",
+       mulblank_row,
+       0,
+       255,
        {"Q0-255 V15 i0 C4 B21 C4 B22 C4 B23 R255 C4 " + kThreeEmpty + " V15 i13 R255 C4 C2"}},
-      {"mulblank_window_in_the_middle", mulblank_row, 2, 3,
+      {"mulblank_window_in_the_middle",
+       mulblank_row,
+       2,
+       3,
        {"Q2-3 B22 C4 B23 R255 C4 E15 C4 V15 i13 R255 C4 C2"}},
       // Row 1's only cell, (1, 3), lies right of the window: the grid walks
       // up to it all the same, so row 1 has its empty columns 0 and 1 and
       // its end, as in the run of all columns.
-      {"mulblank_window_at_the_left", mulblank_row, 0, 1, {"Q0-1 V15 i0 C4 B21 R255 C4 E15 C4 E15 R255 C4 C2"}},
+      {"mulblank_window_at_the_left",
+       mulblank_row,
+       0,
+       1,
+       {"Q0-1 V15 i0 C4 B21 R255 C4 E15 C4 E15 R255 C4 C2"}},
       // The sheet's end with the cursor at the first wanted column: no
       // position of that row was produced and no cell record of it read, so
       // no row end and no padding.
-      {"end_at_the_first_wanted_column", {{RkAt(0, 3, 3), RkAt(1, 4, 14)}}, 3, 255,
+      {"end_at_the_first_wanted_column",
+       {{RkAt(0, 3, 3), RkAt(1, 4, 14)}},
+       3,
+       255,
        {"Q3-255 V15 i3 C4 E15 R255 C4 E15 C4 V15 i14 R255 C4 C2"}},
-      {"end_inside_the_window", {{RkAt(0, 4, 4), RkAt(1, 3, 13)}}, 3, 4,
+      {"end_inside_the_window",
+       {{RkAt(0, 4, 4), RkAt(1, 3, 13)}},
+       3,
+       4,
        {"Q3-4 E15 C4 V15 i4 R255 C4 V15 i13 C4 R255 P C4 C2"}},
       // The end of a sheet with another one behind it is the end of a
       // section (padding, checkpoint 3); the last sheet's is the end of the file.
-      {"two_sheets", {{RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3)}, {RkAt(0, 0, 5)}}, 0, 255,
+      {"two_sheets",
+       {{RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3)}, {RkAt(0, 0, 5)}},
+       0,
+       255,
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 R255 P C4 C3", "Q0-255 V15 i5 R255 C4 C2"}},
       // An empty sheet between two others is no section.
-      {"empty_sheet_between", {{RkAt(0, 0, 1)}, {}, {RkAt(0, 0, 3)}}, 0, 255,
+      {"empty_sheet_between",
+       {{RkAt(0, 0, 1)}, {}, {RkAt(0, 0, 3)}},
+       0,
+       255,
        {"Q0-255 V15 i1 R255 C4 C3", "Q0-255 V15 i3 R255 C4 C2"}},
       // Merged ranges: all MERGEDCELLS records of a sheet in one group ahead
       // of the grid, once per section.
@@ -182,7 +247,8 @@ std::vector<GridCase> GridCases() {
         {RkAt(0, 0, 6)}},
        0,
        255,
-       {"M3 m0-0:0-1 m1-1:0-1 m0-1:2-2 /M Q0-255 V15 i1 C4 E15 C4 E15 R255 C4 E15 C4 E15 C4 V15 i12 R255 C4 C3",
+       {"M3 m0-0:0-1 m1-1:0-1 m0-1:2-2 /M Q0-255 V15 i1 C4 E15 C4 E15 R255 C4 E15 C4 E15 C4 V15 "
+        "i12 R255 C4 C3",
         "M1 m0-0:0-0 /M Q0-255 V15 i5 R255 C4 C3", "Q0-255 V15 i6 R255 C4 C2"}},
       // A count word beyond what the record holds sends the ranges it holds;
       // one below sends that many.
@@ -191,16 +257,23 @@ std::vector<GridCase> GridCases() {
          fixture::MergedCellsCounted(1, {{1, 1, 0, 1}, {0, 1, 2, 2}})}},
        0,
        255,
-       {"M2 m0-0:0-1 m1-1:0-1 /M Q0-255 V15 i1 C4 E15 C4 E15 R255 C4 E15 C4 E15 C4 V15 i12 R255 C4 C2"}},
+       {"M2 m0-0:0-1 m1-1:0-1 /M Q0-255 V15 i1 C4 E15 C4 E15 R255 C4 E15 C4 E15 C4 V15 i12 R255 C4 "
+        "C2"}},
       // An empty window (first above last): no cell and no row end; the
       // section ends as at the sheet's end.
-      {"empty_window", {{RkAt(0, 0, 1), RkAt(0, 1, 2)}, {RkAt(0, 0, 5), RkAt(0, 1, 6)}}, 1, 0,
+      {"empty_window",
+       {{RkAt(0, 0, 1), RkAt(0, 1, 2)}, {RkAt(0, 0, 5), RkAt(0, 1, 6)}},
+       1,
+       0,
        {"Q1-0 C3", "Q1-0 C2"}},
       // A sheet whose columns all lie left of the first wanted column sends
       // nothing and ends as at its EOF, not the file: the next sheet may
       // have cells in the wanted columns. Checkpoint 3 when another section
       // follows, else 2.
-      {"window_beyond_the_last_column", {{RkAt(0, 0, 1), RkAt(0, 1, 2)}, {RkAt(0, 0, 5), RkAt(0, 4, 6)}}, 2, 255,
+      {"window_beyond_the_last_column",
+       {{RkAt(0, 0, 1), RkAt(0, 1, 2)}, {RkAt(0, 0, 5), RkAt(0, 4, 6)}},
+       2,
+       255,
        {"Q2-255 C3", "Q2-255 E15 C4 E15 C4 V15 i6 R255 C4 C2"}},
       {"window_beyond_the_last_column_of_the_last_sheet",
        {{RkAt(0, 0, 1), RkAt(0, 4, 6)}, {RkAt(0, 0, 5), RkAt(0, 1, 2)}},
@@ -292,10 +365,12 @@ TEST_P(GridTest, StopsAtCheckpointsLoseAndRepeatNothing) {
       drive.open_flags = c.open_flags;
       drive.round_trip_at_stops = round_trip;
       const std::vector<SectionRun> sections = RunSections(run, drive);
-      const std::string label = "stop every " + std::to_string(every) + (round_trip ? " with round trip" : "");
+      const std::string label =
+          "stop every " + std::to_string(every) + (round_trip ? " with round trip" : "");
       ASSERT_EQ(sections.size(), c.expected.size()) << label;
       for (std::size_t s = 0; s < sections.size(); ++s) {
-        EXPECT_EQ(WithoutQueries(All(sections[s].reads)), WithoutQueries(c.expected[s])) << label << ", section " << s;
+        EXPECT_EQ(WithoutQueries(All(sections[s].reads)), WithoutQueries(c.expected[s]))
+            << label << ", section " << s;
         const std::vector<ContentRead>& reads = sections[s].reads;
         for (std::size_t r = 0; r + 1 < reads.size(); ++r) {
           EXPECT_EQ(reads[r].result, 0) << label << ", section " << s << ", read " << r;
@@ -311,7 +386,9 @@ TEST_P(GridTest, StopsAtCheckpointsLoseAndRepeatNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, GridTest, testing::ValuesIn(GridCases()),
-                         [](const testing::TestParamInfo<GridCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<GridCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A position the host saved at a stop, and what the read after the stop sent.
 struct SavedStop {
@@ -326,7 +403,8 @@ void ExpectEachStopRepeatsItsNextRead(FilterRun& run, std::vector<SavedStop>& st
     VwSetData(stops[k].data.data(), run.proc);
     VwSetSectionData(stops[k].section.data(), run.proc);
     run.Read();
-    EXPECT_EQ(WithoutQueries(Text(TokensOf(run.Calls()))), WithoutQueries(Text(stops[k].next))) << "stop " << k;
+    EXPECT_EQ(WithoutQueries(Text(TokensOf(run.Calls()))), WithoutQueries(Text(stops[k].next)))
+        << "stop " << k;
   }
 }
 
@@ -334,7 +412,8 @@ void ExpectEachStopRepeatsItsNextRead(FilterRun& run, std::vector<SavedStop>& st
 // to any saved position later, after the file has ended, and reading again
 // sends again exactly what the read after that stop sent.
 TEST(GridResumeTest, ARestoredStopPositionRepeatsTheNextRead) {
-  const std::vector<Records> sheets = {{RkAt(0, 2, 2), MulRkInts(1, 0, {10, 11, 12}), RkAt(2, 0, 20)}};
+  const std::vector<Records> sheets = {
+      {RkAt(0, 2, 2), MulRkInts(1, 0, {10, 11, 12}), RkAt(2, 0, 20)}};
   FilterRun run(Book(sheets), Window(0, 255, {{4, 1, 1}}));
   InstallKeepers(run);
   ASSERT_EQ(run.Open(1438), 0);
@@ -351,7 +430,8 @@ TEST(GridResumeTest, ARestoredStopPositionRepeatsTheNextRead) {
     stops.push_back(SavedStop{SavedData(run.proc), SavedSectionData(run.proc), {}});
   }
   EXPECT_EQ(WithoutQueries(Text(all)),
-            "E15 C4 E15 C4 V15 i2 R255 C4 V15 i10 C4 V15 i11 C4 V15 i12 R255 C4 V15 i20 C4 R255 P C4 P C4 C2");
+            "E15 C4 E15 C4 V15 i2 R255 C4 V15 i10 C4 V15 i11 C4 V15 i12 R255 C4 V15 i20 C4 R255 P "
+            "C4 P C4 C2");
   ASSERT_EQ(stops.size(), 9u) << "one stop per checkpoint 4";
   ExpectEachStopRepeatsItsNextRead(run, stops);
 }
@@ -361,7 +441,8 @@ TEST(GridResumeTest, ARestoredStopPositionRepeatsTheNextRead) {
 // rows and columns.
 TEST(GridResumeTest, ARestoredStopPositionOfAnEarlierSheetRepeatsTheNextRead) {
   const std::vector<Records> sheets = {
-      {fixture::ColInfo(1, 1, 2320, 22), fixture::RowFormatted(1, 300, 0, 0), RkAt(0, 0, 1), RkAt(1, 2, 12)},
+      {fixture::ColInfo(1, 1, 2320, 22), fixture::RowFormatted(1, 300, 0, 0), RkAt(0, 0, 1),
+       RkAt(1, 2, 12)},
       {fixture::RowFormatted(0, 400, 0x80, 30), RkAt(0, 1, 5), RkAt(1, 0, 6)}};
   FilterRun run(Book(sheets), Window(0, 255, {{4, 1, 1}}));
   InstallKeepers(run);
@@ -420,7 +501,8 @@ TEST(GridWindowTest, AnUnansweredQueryWantsEveryColumn) {
 // The merged ranges go out in the first read of a section only: a read
 // after a stop does not send them again.
 TEST(GridMergedTest, MergedRangesOnlyInTheFirstRead) {
-  const std::vector<Records> sheets = {{RkAt(0, 0, 1), RkAt(0, 1, 2), fixture::MergedCells({{0, 0, 0, 1}})}};
+  const std::vector<Records> sheets = {
+      {RkAt(0, 0, 1), RkAt(0, 1, 2), fixture::MergedCells({{0, 0, 0, 1}})}};
   FilterRun run(Book(sheets), Window(0, 255, {{4, 1, 1}}));
   const std::vector<SectionRun> sections = RunSections(run, Drive{});
   ASSERT_EQ(sections.size(), 1u);

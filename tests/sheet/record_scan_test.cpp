@@ -32,12 +32,12 @@ using fixture::Biff;
 using fixture::BofType;
 using fixture::Cat;
 using fixture::Fill;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
 using fixture::RkInt;
 using fixture::U16;
 using fixture::U8;
-using fixture::rec;
 using testing_support::FilterRun;
 
 // ---------------------------------------------------------------------------
@@ -56,34 +56,40 @@ void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 // read as a cell it would put 9 there.
 Record RecordHoldingACell(uint16_t id) {
   const Record inner = fixture::Rk(0, 1, 15, RkInt(9));
-  return rec(id, Cat({fixture::Header(inner.id, static_cast<uint16_t>(inner.data.size())), inner.data}));
+  return rec(
+      id, Cat({fixture::Header(inner.id, static_cast<uint16_t>(inner.data.size())), inner.data}));
 }
 
 std::vector<ScanCase> ScanCases() {
   // Rows 0 and 1 of two cells each; row 2 holds only blank cells.
-  const std::vector<Records> blank_last_row = {
-      {RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3), fixture::Blank(2, 0, 20), fixture::Blank(2, 1, 21)}};
+  const std::vector<Records> blank_last_row = {{RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3),
+                                                fixture::Blank(2, 0, 20),
+                                                fixture::Blank(2, 1, 21)}};
   return {
       // ROW records met between the cells: their heights end their rows and
       // a row's XF styles its empty positions.
       {"row_records_between_cells",
-       {{fixture::RowFormatted(0, 300, 0, 0), RkAt(0, 0, 0), RkAt(0, 1, 1), fixture::RowFormatted(2, 500, 0x80, 20),
-         RkAt(2, 1, 21)}},
+       {{fixture::RowFormatted(0, 300, 0, 0), RkAt(0, 0, 0), RkAt(0, 1, 1),
+         fixture::RowFormatted(2, 500, 0x80, 20), RkAt(2, 1, 21)}},
        {"Q0-255 V15 i0 C4 V15 i1 R300 C4 E15 C4 E15 R255 C4 E20 C4 V15 i21 R500 C4 C2"}},
       // IXFE, unknown records (one empty, one holding a cell record's
       // bytes), a stray STRING, a comment OBJ and a drawing record are passed over.
       {"other_records_are_passed_over",
-       {{RkAt(0, 0, 1), fixture::Ixfe(5), rec(0x1234, Fill(7, 3)), rec(0x00AB), RecordHoldingACell(0x00EF),
-         fixture::String8("zz"), fixture::Obj8(0x19), fixture::MsoDrawingEmpty(), RkAt(0, 1, 2)}},
+       {{RkAt(0, 0, 1), fixture::Ixfe(5), rec(0x1234, Fill(7, 3)), rec(0x00AB),
+         RecordHoldingACell(0x00EF), fixture::String8("zz"), fixture::Obj8(0x19),
+         fixture::MsoDrawingEmpty(), RkAt(0, 1, 2)}},
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C2"}},
       // Blank cells not counted in the used range (open flag): row 1 is the
       // last row; the blank at (2, 0), read while row 1 was open, leaves the
       // rest of row 1 and itself unsent but counted; once row 2 has begun
       // the remaining blank is dropped, and the sheet ends there.
-      {"blanks_beyond_the_used_rows", blank_last_row,
-       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 R255 C4 C4 R255 P C4 C2"}, kFilterFlagSkipBlankExtents},
+      {"blanks_beyond_the_used_rows",
+       blank_last_row,
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 R255 C4 C4 R255 P C4 C2"},
+       kFilterFlagSkipBlankExtents},
       // Counted, the same blanks are cells of the last row.
-      {"blanks_in_the_used_rows", blank_last_row,
+      {"blanks_in_the_used_rows",
+       blank_last_row,
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 E15 R255 C4 B20 C4 B21 R255 C4 C2"}},
       // Behind the last used row only ROW records and blank cells: dropped
       // up to the sheet's EOF, and the next sheet is read as usual.
@@ -118,7 +124,9 @@ TEST_P(ScanTest, SectionsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, ScanTest, testing::ValuesIn(ScanCases()),
-                         [](const testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<ScanCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Records too short for what their cell needs: passed over whole, their
@@ -148,22 +156,24 @@ TEST_P(ShortRecordTest, PassedOverAsAnEmptyPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ShortRecordTest,
-    testing::Values(
-        ShortCase{"number_of_row_and_column_only", rec(0x0203, Cat({U16(0), U16(1)}))},
-        ShortCase{"number_one_byte_short", Cut(fixture::Number(0, 1, 15, 2.0), 1)},
-        ShortCase{"number_of_two_bytes", rec(0x0203, U16(0))},
-        ShortCase{"number_empty", rec(0x0203)},
-        ShortCase{"rk_one_byte_short", Cut(fixture::Rk(0, 1, 15, RkInt(9)), 1)},
-        ShortCase{"rk_without_value", rec(0x027E, Cat({U16(0), U16(1), U16(15)}))},
-        ShortCase{"boolerr_without_flag", Cut(fixture::BoolErr(0, 1, 15, 1), 1)},
-        ShortCase{"formula_result_cut", rec(0x0006, Cat({U16(0), U16(1), U16(15), Fill(7)}))},
-        ShortCase{"labelsst_index_cut", Cut(fixture::LabelSst(0, 1, 15, 0), 1)},
-        ShortCase{"label_without_length", rec(0x0204, Cat({U16(0), U16(1), U16(15)}))},
-        ShortCase{"blank_without_xf", rec(0x0201, Cat({U16(0), U16(1), U8(15)}))},
-        ShortCase{"mulrk_without_entry", rec(0x00BD, Cat({U16(0), U16(1), U16(1)}))},
-        ShortCase{"mulrk_with_part_of_an_entry", rec(0x00BD, Cat({U16(0), U16(1), U16(15), Fill(3), U16(1)}))},
-        ShortCase{"mulblank_without_entry", rec(0x00BE, Cat({U16(0), U16(1), U16(1)}))},
-        ShortCase{"mulblank_with_half_an_entry", rec(0x00BE, Cat({U16(0), U16(1), U8(15), U16(1)}))}),
+    testing::Values(ShortCase{"number_of_row_and_column_only", rec(0x0203, Cat({U16(0), U16(1)}))},
+                    ShortCase{"number_one_byte_short", Cut(fixture::Number(0, 1, 15, 2.0), 1)},
+                    ShortCase{"number_of_two_bytes", rec(0x0203, U16(0))},
+                    ShortCase{"number_empty", rec(0x0203)},
+                    ShortCase{"rk_one_byte_short", Cut(fixture::Rk(0, 1, 15, RkInt(9)), 1)},
+                    ShortCase{"rk_without_value", rec(0x027E, Cat({U16(0), U16(1), U16(15)}))},
+                    ShortCase{"boolerr_without_flag", Cut(fixture::BoolErr(0, 1, 15, 1), 1)},
+                    ShortCase{"formula_result_cut",
+                              rec(0x0006, Cat({U16(0), U16(1), U16(15), Fill(7)}))},
+                    ShortCase{"labelsst_index_cut", Cut(fixture::LabelSst(0, 1, 15, 0), 1)},
+                    ShortCase{"label_without_length", rec(0x0204, Cat({U16(0), U16(1), U16(15)}))},
+                    ShortCase{"blank_without_xf", rec(0x0201, Cat({U16(0), U16(1), U8(15)}))},
+                    ShortCase{"mulrk_without_entry", rec(0x00BD, Cat({U16(0), U16(1), U16(1)}))},
+                    ShortCase{"mulrk_with_part_of_an_entry",
+                              rec(0x00BD, Cat({U16(0), U16(1), U16(15), Fill(3), U16(1)}))},
+                    ShortCase{"mulblank_without_entry", rec(0x00BE, Cat({U16(0), U16(1), U16(1)}))},
+                    ShortCase{"mulblank_with_half_an_entry",
+                              rec(0x00BE, Cat({U16(0), U16(1), U8(15), U16(1)}))}),
     [](const testing::TestParamInfo<ShortCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -173,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
 // (checkpoint 3), not the file.
 
 Records Chart(double inner_number) {
-  return fixture::Substream(Biff::k8, BofType::kChart,
-                            {rec(0x1001, U16(0)), fixture::Number(0, 1, 15, inner_number), rec(0x1002, Fill(16))});
+  return fixture::Substream(
+      Biff::k8, BofType::kChart,
+      {rec(0x1001, U16(0)), fixture::Number(0, 1, 15, inner_number), rec(0x1002, Fill(16))});
 }
 
 Records Join(std::initializer_list<Records> parts) {
@@ -191,13 +202,19 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
     uint16_t queued;
   };
   const Case cases[] = {
-      {"one_chart", {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}})},
-       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"}, 1},
-      {"two_charts", {Join({{RkAt(0, 0, 1)}, Chart(98.0), Chart(99.0), {RkAt(0, 1, 2)}})},
-       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"}, 2},
+      {"one_chart",
+       {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
+       1},
+      {"two_charts",
+       {Join({{RkAt(0, 0, 1)}, Chart(98.0), Chart(99.0), {RkAt(0, 1, 2)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
+       2},
       // A chart in the first of two sheets comes after the second.
-      {"chart_in_the_first_sheet", {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},
-       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i5 R255 C4 C3"}, 1},
+      {"chart_in_the_first_sheet",
+       {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i5 R255 C4 C3"},
+       1},
   };
   for (const Case& c : cases) {
     FilterRun run(Book(c.sheets), Window(0, 255));
@@ -205,7 +222,8 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
     drive.max_sections = c.sheets.size();
     EXPECT_EQ(RunFile(run, drive), c.expected) << c.name;
     EXPECT_EQ(run.proc->Data.EmbeddedChartCount, c.queued) << c.name;
-    EXPECT_EQ(run.proc->Data.EmbeddedChartActive, 1) << c.name << ": the next section is the first chart";
+    EXPECT_EQ(run.proc->Data.EmbeddedChartActive, 1)
+        << c.name << ": the next section is the first chart";
     EXPECT_FALSE(run.rec.aborted) << c.name;
   }
 }
@@ -229,12 +247,13 @@ TEST(EndOfDataScanTest, AbortsOnceAndEndsTheRead) {
        {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2)},
        "Q0-255 V15 i1 C4 V15 i2 C4 ABORT1"},
       {"while_dropping_blank_rows",
-       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(0, 2, 3), RkAt(1, 0, 4),
-        RkAt(1, 1, 5), RkAt(1, 2, 6), fixture::Blank(2, 0, 20), fixture::Blank(3, 0, 20)},
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(0, 2, 3),
+        RkAt(1, 0, 4), RkAt(1, 1, 5), RkAt(1, 2, 6), fixture::Blank(2, 0, 20),
+        fixture::Blank(3, 0, 20)},
        "Q0-255 V15 i1 C4 V15 i2 C4 V15 i3 R255 C4 V15 i4 C4 V15 i5 C4 V15 i6 R255 C4 ABORT1"},
       {"inside_an_embedded_chart",
-       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), fixture::Bof(Biff::k8, BofType::kChart),
-        rec(0x1001, U16(0))},
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1),
+        fixture::Bof(Biff::k8, BofType::kChart), rec(0x1001, U16(0))},
        "Q0-255 V15 i1 C4 ABORT1"},
   };
   for (const Case& c : cases) {

@@ -41,7 +41,8 @@ Bytes Book(const Records& globals, uint32_t cells, std::vector<uint32_t> indexes
   if (indexes.empty())
     for (uint32_t i = 0; i < cells; ++i) indexes.push_back(i);
   Records row;
-  for (uint16_t c = 0; c < indexes.size(); ++c) row.push_back(fixture::LabelSst(0, c, 15, indexes[c]));
+  for (uint16_t c = 0; c < indexes.size(); ++c)
+    row.push_back(fixture::LabelSst(0, c, 15, indexes[c]));
   return grid_run::Book({row}, globals);
 }
 
@@ -97,25 +98,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StringCase{"tab_between_letters", fixture::Sst({{u"A\tB"}}), "t15 \"A\" X1 \"B\" X13"},
         // Carriage returns and other controls are dropped; a line feed is a control.
-        StringCase{"controls", fixture::Sst({{u"a\r\nb\x01" u"c"}}), "t15 \"a\" X5 \"bc\" X13"},
+        StringCase{"controls",
+                   fixture::Sst({{u"a\r\nb\x01"
+                                  u"c"}}),
+                   "t15 \"a\" X5 \"bc\" X13"},
         StringCase{"empty_string", fixture::Sst({{u""}}), "t15 X13"},
         // 16-bit text is announced as such before its characters.
         StringCase{"wide", fixture::Sst({{u"\u03a9x"}}), "t15 S14b00000 \"<3a9>x\" X13"},
         // Typographic spaces U+2001 to U+200E are dropped, U+2000 and U+200F kept.
-        StringCase{"dropped_spaces", fixture::Sst({{Wide({0x2000, 0x2001, 0x200B, 0x200E, 0x200F, 'a'})}}),
+        StringCase{"dropped_spaces",
+                   fixture::Sst({{Wide({0x2000, 0x2001, 0x200B, 0x200E, 0x200F, 'a'})}}),
                    "t15 S14b00000 \"<2000><200f>a\" X13"},
         // '<' and a 0 byte: the six bytes < 0 A B C D stand for D.
         StringCase{"escaped_character",
-                   {fixture::SstRaw(1, Cat({U16(7), U8(0), U8(0x3C), U8(0), Chars8("ABCDE")}))}, "t15 \"DE\" X13"},
+                   {fixture::SstRaw(1, Cat({U16(7), U8(0), U8(0x3C), U8(0), Chars8("ABCDE")}))},
+                   "t15 \"DE\" X13"},
         // '<' not followed by a 0 byte is a '<'.
-        StringCase{"less_than_kept", {fixture::SstRaw(1, Cat({U16(6), U8(0), Chars8("<ABCDE")}))},
+        StringCase{"less_than_kept",
+                   {fixture::SstRaw(1, Cat({U16(6), U8(0), Chars8("<ABCDE")}))},
                    "t15 \"<3c>ABCDE\" X13"},
         // The escape needs five characters behind the '<'.
-        StringCase{"less_than_near_the_end", {fixture::SstRaw(1, Cat({U16(2), U8(0), Chars8("<A")}))},
+        StringCase{"less_than_near_the_end",
+                   {fixture::SstRaw(1, Cat({U16(2), U8(0), Chars8("<A")}))},
                    "t15 \"<3c>A\" X13"},
         StringCase{"backslash_in_a_western_book", fixture::Sst({{u"a\\b"}}), "t15 \"a\\b\" X13"},
         StringCase{"backslash_in_a_japanese_book",
-                   fixture::Join({{fixture::Codepage(932)}, fixture::Sst({{u"a\\b"}})}), "t15 \"a<a5>b\" X13"},
+                   fixture::Join({{fixture::Codepage(932)}, fixture::Sst({{u"a\\b"}})}),
+                   "t15 \"a<a5>b\" X13"},
         // 10 characters, the last 4 in a CONTINUE whose option byte makes
         // them 16-bit: the set is named again where the width changes.
         StringCase{"continued_wide",
@@ -124,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "t15 \"abcdef\" S14b00000 \"g<3a9>ij\" X13"},
         // 16-bit characters going on as 8-bit ones: no new set is needed.
         StringCase{"continued_narrow",
-                   {fixture::SstRaw(1, Cat({U16(3), U8(1), U16(0x3A9)})), rec(kContinue, Cat({U8(0), Chars8("bc")}))},
+                   {fixture::SstRaw(1, Cat({U16(3), U8(1), U16(0x3A9)})),
+                    rec(kContinue, Cat({U8(0), Chars8("bc")}))},
                    "t15 S14b00000 \"<3a9>bc\" X13"},
         // Rich text whose characters and runs both cross into a CONTINUE:
         // the runs are read apart from the characters.
@@ -140,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "t15 \"ab\" X13"},
         // Far-East extension data behind rich runs.
         StringCase{"extension_block",
-                   {fixture::SstRaw(1, Cat({U16(2), U8(0x0C), U16(1), U32(6), Chars8("ab"), U16(1), U16(5),
-                                      Bytes(6, 0xEE)}))},
+                   {fixture::SstRaw(1, Cat({U16(2), U8(0x0C), U16(1), U32(6), Chars8("ab"), U16(1),
+                                            U16(5), Bytes(6, 0xEE)}))},
                    "t15 \"ab\" X13"}),
     [](const testing::TestParamInfo<StringCase>& param) { return std::string(param.param.name); });
 
@@ -151,9 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SharedTextCellsTest, StringsOverManyContinuesComeOutWhole) {
   std::vector<SstString> strings;
   std::u16string mixed;
-  for (int i = 0; i < 9000; ++i) mixed += static_cast<char16_t>(i % 3 == 0 ? 0x4E00 + i % 500 : u'a' + i % 26);
+  for (int i = 0; i < 9000; ++i)
+    mixed += static_cast<char16_t>(i % 3 == 0 ? 0x4E00 + i % 500 : u'a' + i % 26);
   strings.push_back({mixed});
-  strings.push_back({std::u16string(20000, u'q'), false, {{0, 1}, {9000, 2}, {19999, 3}}, Bytes(9000, 0xEE)});
+  strings.push_back(
+      {std::u16string(20000, u'q'), false, {{0, 1}, {9000, 2}, {19999, 3}}, Bytes(9000, 0xEE)});
   SstString narrowing{std::u16string(1, u'\u03a9').append(12000, u'z')};
   narrowing.narrow_after_split = true;
   strings.push_back(narrowing);
@@ -184,7 +196,8 @@ TEST(SharedTextCellsTest, StringsOverManyContinuesComeOutWhole) {
   }
   ASSERT_EQ(texts.size(), strings.size());
   for (std::size_t i = 0; i < strings.size(); ++i)
-    EXPECT_TRUE(texts[i] == strings[i].text) << "string " << i << ": " << texts[i].size() << " characters";
+    EXPECT_TRUE(texts[i] == strings[i].text)
+        << "string " << i << ": " << texts[i].size() << " characters";
 }
 
 // A string index beyond the table, and strings behind the damage of a
@@ -194,13 +207,16 @@ TEST(SharedTextCellsTest, StringsTheTableDoesNotHoldAreEmptyCells) {
   EXPECT_EQ(CellsOf(fixture::Sst({{u"ab"}, {u"c"}}), 0, {1, 2, 0, 0xFFFFFFFF}),
             "t15 \"c\" X13 E15 t15 \"ab\" X13 E15");
   // The second string's characters run off the end of the record.
-  EXPECT_EQ(CellsOf({fixture::SstRaw(2, Cat({U16(2), U8(0), Chars8("ab"), U16(9), U8(0), Chars8("cd")}))}, 2),
-            "t15 \"ab\" X13 E15");
+  EXPECT_EQ(
+      CellsOf({fixture::SstRaw(2, Cat({U16(2), U8(0), Chars8("ab"), U16(9), U8(0), Chars8("cd")}))},
+              2),
+      "t15 \"ab\" X13 E15");
 }
 
 // A count of 65535 sends no character: the text is only the end control.
 TEST(SharedTextCellsTest, ACountOf65535SendsNoCharacter) {
-  EXPECT_EQ(CellsOf(fixture::Sst({{std::u16string(0xFFFF, u'k')}, {u"x"}}), 2), "t15 X13 t15 \"x\" X13");
+  EXPECT_EQ(CellsOf(fixture::Sst({{std::u16string(0xFFFF, u'k')}, {u"x"}}), 2),
+            "t15 X13 t15 \"x\" X13");
 }
 
 // A LABELSST at the top-left cell of a hyperlink range is wrapped in the
@@ -233,19 +249,22 @@ TEST(SharedTextCellsTest, TheTopLeftCellOfALinkIsTagged) {
 // Fonts 5 and 6 are the fifth and sixth FONT records (no font is number 4).
 TEST(SharedTextCellsTest, RunsSelectTheirFontsBeforeTheirFirstCharacter) {
   Records globals;
-  for (uint16_t height : {200, 220, 240, 260, 280, 300}) globals.push_back(fixture::Font8(u"Arial", height, height == 300));
+  for (uint16_t height : {200, 220, 240, 260, 280, 300})
+    globals.push_back(fixture::Font8(u"Arial", height, height == 300));
   const Records table = fixture::Sst({{u"abcdef", false, {{0, 5}, {3, 6}}}});
   globals.insert(globals.end(), table.begin(), table.end());
   FilterRun run(Book(globals, 1), Window(0, 0));
   std::string selections;
-  const std::string attributes_off = "SoSetAttribute(8,2,0,0) SoSetAttribute(8,3,0,0) SoSetAttribute(8,12,0,0) "
-                                     "SoSetAttribute(8,10,0,0) SoSetAttribute(8,11,0,0) SoSetAttribute(8,7,0,0) "
-                                     "SoSetAttribute(8,8,0,0) SoSetAttribute(8,4,0,0) SoSetAttribute(8,5,0,0)";
-  const std::string bold = "SoSetAttribute(8,2,1,0)" + attributes_off.substr(std::string("SoSetAttribute(8,2,0,0)").size());
+  const std::string attributes_off =
+      "SoSetAttribute(8,2,0,0) SoSetAttribute(8,3,0,0) SoSetAttribute(8,12,0,0) "
+      "SoSetAttribute(8,10,0,0) SoSetAttribute(8,11,0,0) SoSetAttribute(8,7,0,0) "
+      "SoSetAttribute(8,8,0,0) SoSetAttribute(8,4,0,0) SoSetAttribute(8,5,0,0)";
+  const std::string bold = "SoSetAttribute(8,2,1,0)" +
+                           attributes_off.substr(std::string("SoSetAttribute(8,2,0,0)").size());
   const std::string black = "SoSetTextColor(1," + std::to_string(0x02000000) + ")";
   EXPECT_EQ(Cells(run), "t15 SoSetFont(5) SoSetFontSize(28) " + attributes_off + " " + black +
-                            " S14b00000 \"abc\" SoSetFont(6) SoSetFontSize(30) " + bold + " " + black +
-                            " S14b00000 \"def\" X13");
+                            " S14b00000 \"abc\" SoSetFont(6) SoSetFontSize(30) " + bold + " " +
+                            black + " S14b00000 \"def\" X13");
 }
 
 }  // namespace

@@ -90,12 +90,13 @@ fixture::Record Label8Raw(uint16_t row, uint16_t count, uint8_t options, const B
 TEST(TextCellTest, Biff8LabelsGoOutWholeWithTheirControls) {
   Bytes wide;
   for (char16_t c : std::u16string(u"\u03A9m\tga")) wide = Cat({wide, U16(c)});
-  const std::vector<Text> texts = Texts(
-      Book8({fixture::Label8(0, 0, 15, "A\tB\r\nC"), Label8Raw(1, 5, 1, wide),
-             // The count says 10, the record holds 3 characters: those go out,
-             // and the cell behind is read as usual.
-             Label8Raw(2, 10, 0, Cat({U8('x'), U8('y'), U8('z')})), fixture::Number(2, 3, 15, 2.0)}),
-      1438);
+  const std::vector<Text> texts =
+      Texts(Book8({fixture::Label8(0, 0, 15, "A\tB\r\nC"), Label8Raw(1, 5, 1, wide),
+                   // The count says 10, the record holds 3 characters: those go out,
+                   // and the cell behind is read as usual.
+                   Label8Raw(2, 10, 0, Cat({U8('x'), U8('y'), U8('z')})),
+                   fixture::Number(2, 3, 15, 2.0)}),
+            1438);
   const Text first = {'A', kControl | 1, 'B', kControl | 5, 'C', kControl | 13};
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], first) << "the carriage return is dropped";
@@ -105,7 +106,8 @@ TEST(TextCellTest, Biff8LabelsGoOutWholeWithTheirControls) {
 
 TEST(TextCellTest, ALongWideLabelAndAFormulasStringResult) {
   std::u16string long_text(3000, u'a');
-  for (std::size_t i = 0; i < long_text.size(); i += 7) long_text[i] = static_cast<char16_t>(0x4E00 + i);
+  for (std::size_t i = 0; i < long_text.size(); i += 7)
+    long_text[i] = static_cast<char16_t>(0x4E00 + i);
   Bytes wide;
   for (char16_t c : long_text) wide = Cat({wide, U16(c)});
   const std::vector<Text> texts = Texts(
@@ -136,7 +138,8 @@ TEST(TextCellTest, Biff8TextsGoOnInContinueRecords) {
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[0], Chars(u"abcd\u03a9efghi"));
   EXPECT_EQ(texts[1], Chars(u"next"));
-  EXPECT_EQ(texts[2], Chars(u"ab")) << "a short text with no CONTINUE behind it ends with its record";
+  EXPECT_EQ(texts[2], Chars(u"ab"))
+      << "a short text with no CONTINUE behind it ends with its record";
   EXPECT_EQ(texts[3], Chars(u"last"));
 }
 
@@ -146,9 +149,11 @@ TEST(TextCellTest, Biff5DoubleByteTextKeepsItsPairsAcrossPieces) {
   std::string pieces(511, 'a');
   pieces += "\x82\xA0";  // a pair across the reader's 512-byte pieces
   pieces += std::string(600, 'b');
-  const std::vector<Text> texts =
-      Texts(Book5({fixture::Label5(0, 0, 15, "\x82\xA0" "A\x83"), fixture::Label5(1, 0, 15, pieces)}),
-            1424, 0x13A40000);
+  const std::vector<Text> texts = Texts(Book5({fixture::Label5(0, 0, 15,
+                                                               "\x82\xA0"
+                                                               "A\x83"),
+                                               fixture::Label5(1, 0, 15, pieces)}),
+                                        1424, 0x13A40000);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], (Text{0x82A0, 'A', 0x83, kControl | 13}));
   Text expected(511, 'a');
@@ -164,7 +169,8 @@ TEST(TextCellTest, Biff5DoubleByteTextKeepsItsPairsAcrossPieces) {
 
 // RSTRING (BIFF5): XF, u16 length, 8-bit characters, run count byte, then
 // 2-byte runs (first character, font) to the end of the record.
-fixture::Record RString(uint16_t row, uint16_t length, const std::string& characters, const Bytes& runs) {
+fixture::Record RString(uint16_t row, uint16_t length, const std::string& characters,
+                        const Bytes& runs) {
   return rec(0x00D6, Cat({U16(row), U16(0), U16(15), U16(length), Chars8(characters),
                           U8(static_cast<uint8_t>(runs.size() / 2)), runs}));
 }
@@ -200,7 +206,10 @@ TEST(TextCellTest, RichTextRunsKeepTheCharactersWhole) {
 // character stays whole; a lead byte that ends the text goes out alone.
 TEST(TextCellTest, RichTextPairsCrossRunStarts) {
   const std::vector<Text> texts =
-      Texts(Book5({RString(0, 4, "\x82\xA0" "A\x83", Cat({U8(0), U8(1), U8(1), U8(2), U8(3), U8(1)}))},
+      Texts(Book5({RString(0, 4,
+                           "\x82\xA0"
+                           "A\x83",
+                           Cat({U8(0), U8(1), U8(1), U8(2), U8(3), U8(1)}))},
                   {fixture::Codepage(932)}),
             1424);
   ASSERT_EQ(texts.size(), 1u);
@@ -222,7 +231,8 @@ TEST(TextCellTest, RichTextRunsSelectTheirFonts) {
   std::string fonts_and_text;
   std::size_t at = 0;
   while ((at = sections[0].find_first_of("S\"", at)) != std::string::npos) {
-    const std::size_t end = sections[0][at] == '"' ? sections[0].find('"', at + 1) + 1 : sections[0].find(' ', at);
+    const std::size_t end =
+        sections[0][at] == '"' ? sections[0].find('"', at + 1) + 1 : sections[0].find(' ', at);
     const std::string token = sections[0].substr(at, end - at);
     if (token.rfind("SoSetFont(", 0) == 0 || token[0] == '"') fonts_and_text += token + " ";
     at = end;

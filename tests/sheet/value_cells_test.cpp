@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
@@ -39,15 +39,17 @@ using fixture::Biff;
 using fixture::BofType;
 using fixture::Bytes;
 using fixture::FormulaNonNumber;
+using fixture::rec;
 using fixture::Record;
 using fixture::Records;
 using fixture::RkInt;
-using fixture::rec;
 using testing_support::FilterRun;
 
 // The cell at (0, 0) of a one-row sheet, followed by an RK 2 at (0, 1) so
 // that the records behind the cell are seen to be read as usual.
-std::string OneCellRow(const std::string& cell) { return "Q0-255 " + cell + " C4 V15 i2 R255 C4 C2"; }
+std::string OneCellRow(const std::string& cell) {
+  return "Q0-255 " + cell + " C4 V15 i2 R255 C4 C2";
+}
 
 struct CellCase {
   const char* name;
@@ -80,7 +82,8 @@ CellCase RkCase(const char* name, uint32_t rk, const std::string& value) {
 // bits cleared; bit 0 set, the stored number is 100 times the cell's value.
 INSTANTIATE_TEST_SUITE_P(
     Rk, ValueCellTest,
-    testing::Values(RkCase("integer_zero", 0x00000002, "i0"), RkCase("integer_two", 0x0000000A, "i2"),
+    testing::Values(RkCase("integer_zero", 0x00000002, "i0"),
+                    RkCase("integer_two", 0x0000000A, "i2"),
                     RkCase("integer_minus_one", 0xFFFFFFFE, "i-1"),
                     RkCase("integer_largest", 0x7FFFFFFE, "i536870911"),
                     RkCase("integer_smallest", 0x80000002, "i-536870912"),
@@ -100,9 +103,12 @@ CellCase BoolErrCase(const char* name, uint8_t value, bool error, const std::str
 
 // BOOLERR: a boolean, or with the error flag the error code as read.
 INSTANTIATE_TEST_SUITE_P(BoolErr, ValueCellTest,
-                         testing::Values(BoolErrCase("true", 1, false, "bool1"), BoolErrCase("false", 0, false, "bool0"),
-                                         BoolErrCase("div0", 0x07, true, "err7"), BoolErrCase("null", 0x00, true, "err0"),
-                                         BoolErrCase("value", 0x0F, true, "err15"), BoolErrCase("na", 0x2A, true, "err42"),
+                         testing::Values(BoolErrCase("true", 1, false, "bool1"),
+                                         BoolErrCase("false", 0, false, "bool0"),
+                                         BoolErrCase("div0", 0x07, true, "err7"),
+                                         BoolErrCase("null", 0x00, true, "err0"),
+                                         BoolErrCase("value", 0x0F, true, "err15"),
+                                         BoolErrCase("na", 0x2A, true, "err42"),
                                          BoolErrCase("unknown_code", 0x99, true, "err153")),
                          CaseName);
 
@@ -114,7 +120,8 @@ CellCase NumberCase(const char* name, double value, const std::string& expected)
 INSTANTIATE_TEST_SUITE_P(Number, ValueCellTest,
                          testing::Values(NumberCase("one_and_a_half", 1.5, "d3ff8000000000000"),
                                          NumberCase("negative_zero", -0.0, "d8000000000000000"),
-                                         NumberCase("smallest_denormal", 5e-324, "d0000000000000001"),
+                                         NumberCase("smallest_denormal", 5e-324,
+                                                    "d0000000000000001"),
                                          NumberCase("large_negative", -1e300, "dfe37e43c8800759c")),
                          CaseName);
 
@@ -130,22 +137,30 @@ Record Formula(const Bytes& result) { return fixture::FormulaResult(0, 0, 21, re
 INSTANTIATE_TEST_SUITE_P(
     Formula, ValueCellTest,
     testing::Values(
-        CellCase{"number", {fixture::FormulaNumber(0, 0, 21, 2.5, kTokens)}, "V21 d4004000000000000"},
-        CellCase{"number_with_byte_6_ff", {Formula({0, 0, 0, 0, 0, 0, 0xFF, 0x7F})}, "V21 d7fff000000000000"},
+        CellCase{
+            "number", {fixture::FormulaNumber(0, 0, 21, 2.5, kTokens)}, "V21 d4004000000000000"},
+        CellCase{"number_with_byte_6_ff",
+                 {Formula({0, 0, 0, 0, 0, 0, 0xFF, 0x7F})},
+                 "V21 d7fff000000000000"},
         CellCase{"true", {Formula(FormulaNonNumber(1, 1))}, "V21 TRUE"},
         CellCase{"false", {Formula(FormulaNonNumber(1, 0))}, "V21 FALSE"},
         CellCase{"boolean_two_is_false", {Formula(FormulaNonNumber(1, 2))}, "V21 FALSE"},
         CellCase{"error", {Formula(FormulaNonNumber(2, 0x07))}, "V21"},
         CellCase{"empty_text", {Formula(FormulaNonNumber(3))}, "V21"},
-        CellCase{"text_from_string", {Formula(FormulaNonNumber(0)), fixture::String8("ab")}, "S14b00000 T21 X13"},
+        CellCase{"text_from_string",
+                 {Formula(FormulaNonNumber(0)), fixture::String8("ab")},
+                 "S14b00000 T21 X13"},
         CellCase{"text_behind_shared_formula",
-                 {Formula(FormulaNonNumber(0)), fixture::ShrFmla(0, 1, 0, 0, kTokens), fixture::String8("ab")},
+                 {Formula(FormulaNonNumber(0)), fixture::ShrFmla(0, 1, 0, 0, kTokens),
+                  fixture::String8("ab")},
                  "S14b00000 T21 X13"},
         CellCase{"text_behind_array",
-                 {Formula(FormulaNonNumber(0)), fixture::ArrayFormula(0, 0, 0, 0, kTokens), fixture::String8("ab")},
+                 {Formula(FormulaNonNumber(0)), fixture::ArrayFormula(0, 0, 0, 0, kTokens),
+                  fixture::String8("ab")},
                  "S14b00000 T21 X13"},
         CellCase{"text_behind_table",
-                 {Formula(FormulaNonNumber(0)), fixture::TableFormula(0, 0, 0, 0), fixture::String8("ab")},
+                 {Formula(FormulaNonNumber(0)), fixture::TableFormula(0, 0, 0, 0),
+                  fixture::String8("ab")},
                  "S14b00000 T21 X13"},
         CellCase{"text_behind_two_records",
                  {Formula(FormulaNonNumber(0)), fixture::ShrFmla(0, 1, 0, 0, kTokens),
@@ -154,13 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
         // No STRING: the next cell record is read as a cell of its own.
         CellCase{"text_without_string", {Formula(FormulaNonNumber(0))}, "V21"},
         CellCase{"text_without_string_behind_shared_formula",
-                 {Formula(FormulaNonNumber(0)), fixture::ShrFmla(0, 1, 0, 0, kTokens)}, "V21"},
+                 {Formula(FormulaNonNumber(0)), fixture::ShrFmla(0, 1, 0, 0, kTokens)},
+                 "V21"},
         // Only those three records are looked through for the STRING.
-        CellCase{"text_behind_another_record",
-                 {Formula(FormulaNonNumber(0)), rec(0x1234, fixture::Fill(4)), fixture::String8("ab")}, "V21"},
+        CellCase{
+            "text_behind_another_record",
+            {Formula(FormulaNonNumber(0)), rec(0x1234, fixture::Fill(4)), fixture::String8("ab")},
+            "V21"},
         // A STRING behind a number result is passed over.
         CellCase{"number_then_string",
-                 {fixture::FormulaNumber(0, 0, 21, 2.5, kTokens), fixture::String8("ab")}, "V21 d4004000000000000"}),
+                 {fixture::FormulaNumber(0, 0, 21, 2.5, kTokens), fixture::String8("ab")},
+                 "V21 d4004000000000000"}),
     CaseName);
 
 // Blank cells, and text cells as the grid sends them for now: a BIFF8 LABEL
@@ -182,7 +201,8 @@ TEST(ValueCellFormulaTest, TextResultWithoutStringAtTheEndOfTheSheet) {
     Records first = {RkAt(0, 0, 1), formula};
     if (shared) first.push_back(fixture::ShrFmla(0, 0, 1, 1, kTokens));
     FilterRun run(Book({first, {RkAt(0, 0, 5)}}), Window(0, 255));
-    EXPECT_EQ(RunFile(run), (std::vector<std::string>{"Q0-255 V15 i1 C4 V21 R255 C4 C3", "Q0-255 V15 i5 R255 C4 C2"}))
+    EXPECT_EQ(RunFile(run), (std::vector<std::string>{"Q0-255 V15 i1 C4 V21 R255 C4 C3",
+                                                      "Q0-255 V15 i5 R255 C4 C2"}))
         << (shared ? "behind a SHRFMLA" : "right behind the formula");
     EXPECT_FALSE(run.rec.aborted);
   }
@@ -192,17 +212,20 @@ TEST(ValueCellFormulaTest, TextResultWithoutStringAtTheEndOfTheSheet) {
 // byte, and no character set is sent ahead of the cell.
 TEST(ValueCellTextTest, Biff5TextCells) {
   FilterRun run(fixture::Stream(fixture::Workbook(
-                    Biff::k5, {{fixture::Label5(0, 0, 17, "ab"), fixture::FormulaResult(0, 1, 21, FormulaNonNumber(0), kTokens),
+                    Biff::k5, {{fixture::Label5(0, 0, 17, "ab"),
+                                fixture::FormulaResult(0, 1, 21, FormulaNonNumber(0), kTokens),
                                 fixture::String5("cd"), RkAt(0, 2, 2)}})),
                 Window(0, 255));
   Drive drive;
   drive.file_id = testing_support::FileIdOf(Biff::k5);
-  EXPECT_EQ(RunFile(run, drive), (std::vector<std::string>{"Q0-255 T17 X13 C4 T21 X13 C4 V15 i2 R255 C4 C2"}));
+  EXPECT_EQ(RunFile(run, drive),
+            (std::vector<std::string>{"Q0-255 T17 X13 C4 T21 X13 C4 V15 i2 R255 C4 C2"}));
 }
 
 // The value record is 12 bytes, zero beyond the value: no byte of an
 // earlier, longer value stays behind in it.
-void CellValueKept(uint32_t type, uint32_t modifier, const void* value, SoUser user1, SoUser user2) {
+void CellValueKept(uint32_t type, uint32_t modifier, const void* value, SoUser user1,
+                   SoUser user2) {
   host::RecordSoCellValue(type, modifier, value, user1, user2);
   auto* rec = static_cast<host::Recorder*>(user1);
   if (value == nullptr || rec->parts.back().calls.empty()) return;
@@ -211,12 +234,13 @@ void CellValueKept(uint32_t type, uint32_t modifier, const void* value, SoUser u
 }
 
 TEST(ValueCellRecordTest, ValueRecordIsZeroBeyondTheValue) {
-  FilterRun run(Book({{fixture::Number(0, 0, 15, -1e300), RkAt(0, 1, -1), fixture::Number(0, 2, 15, -1e300),
-                       fixture::BoolErr(0, 3, 15, 1), fixture::Number(0, 4, 15, -1e300),
-                       fixture::BoolErr(0, 5, 15, 0x2A, true), fixture::Number(0, 6, 15, -1e300),
-                       fixture::Rk(0, 7, 15, 0xC0240000),
-                       fixture::MulRk(0, 8, {{15, 0xFFFFFFFE}, {15, 0xC0240001}, {15, RkInt(3)}})}}),
-                Window(0, 255));
+  FilterRun run(
+      Book({{fixture::Number(0, 0, 15, -1e300), RkAt(0, 1, -1), fixture::Number(0, 2, 15, -1e300),
+             fixture::BoolErr(0, 3, 15, 1), fixture::Number(0, 4, 15, -1e300),
+             fixture::BoolErr(0, 5, 15, 0x2A, true), fixture::Number(0, 6, 15, -1e300),
+             fixture::Rk(0, 7, 15, 0xC0240000),
+             fixture::MulRk(0, 8, {{15, 0xFFFFFFFE}, {15, 0xC0240001}, {15, RkInt(3)}})}}),
+      Window(0, 255));
   VwSetSoRtn(kSoCellValue, reinterpret_cast<SoRoutine>(&CellValueKept), run.proc);
   const std::vector<std::string> sections = RunFile(run);
   ASSERT_EQ(sections.size(), 1u);
@@ -227,30 +251,34 @@ TEST(ValueCellRecordTest, ValueRecordIsZeroBeyondTheValue) {
     ASSERT_EQ(call.units.size(), 12u);
     const std::size_t size = call.words[0] == 4 ? 8 : 4;
     for (std::size_t i = size; i < 12; ++i)
-      EXPECT_EQ(call.units[i], 0u) << "value " << values << " (type " << call.words[0] << "), byte " << i;
+      EXPECT_EQ(call.units[i], 0u)
+          << "value " << values << " (type " << call.words[0] << "), byte " << i;
   }
   EXPECT_EQ(values, 11);
 }
 
 // MULRK entries, each with its own XF and its own RK form.
 TEST(ValueCellMulRkTest, EntriesOfEachForm) {
-  FilterRun run(Book({{fixture::MulRk(0, 0, {{16, RkInt(5)}, {17, 0x3FF00001}, {18, 0xFFFFFFFE}})}}), Window(0, 255));
-  EXPECT_EQ(RunFile(run),
-            (std::vector<std::string>{"Q0-255 V16 i5 C4 V17 d3ff0000000000000/100 C4 V18 i-1 R255 C4 C2"}));
+  FilterRun run(
+      Book({{fixture::MulRk(0, 0, {{16, RkInt(5)}, {17, 0x3FF00001}, {18, 0xFFFFFFFE}})}}),
+      Window(0, 255));
+  EXPECT_EQ(RunFile(run), (std::vector<std::string>{
+                              "Q0-255 V16 i5 C4 V17 d3ff0000000000000/100 C4 V18 i-1 R255 C4 C2"}));
 }
 
 // Without XF records every XF index lies beyond the known cell styles: the
 // style is the index as read, the number format 0.
 TEST(ValueCellStyleTest, XfIndexesBeyondTheKnownStylesNameFormatZero) {
-  FilterRun run(Book({{fixture::Number(0, 0, 0, 1.0), fixture::Rk(0, 1, 4095, RkInt(1)), fixture::Blank(0, 2, 300),
-                       fixture::BoolErr(0, 3, 65535, 1),
+  FilterRun run(Book({{fixture::Number(0, 0, 0, 1.0), fixture::Rk(0, 1, 4095, RkInt(1)),
+                       fixture::Blank(0, 2, 300), fixture::BoolErr(0, 3, 65535, 1),
                        fixture::FormulaNumber(0, 4, 1000, 1.0, kTokens),
                        fixture::MulRk(0, 5, {{64, RkInt(3)}, {20000, RkInt(4)}}),
                        fixture::MulBlank(0, 7, {4096, 7})}}),
                 Window(0, 255));
-  EXPECT_EQ(RunFile(run), (std::vector<std::string>{
-                              "Q0-255 V0 d3ff0000000000000 C4 V4095 i1 C4 B300 C4 V65535 bool1 C4 "
-                              "V1000 d3ff0000000000000 C4 V64 i3 C4 V20000 i4 C4 B4096 C4 B7 R255 C4 C2"}));
+  EXPECT_EQ(RunFile(run),
+            (std::vector<std::string>{
+                "Q0-255 V0 d3ff0000000000000 C4 V4095 i1 C4 B300 C4 V65535 bool1 C4 "
+                "V1000 d3ff0000000000000 C4 V64 i3 C4 V20000 i4 C4 B4096 C4 B7 R255 C4 C2"}));
 }
 
 // A NUMBER, RK or MULRK entry at the top-left cell of a hyperlink range is
@@ -269,7 +297,8 @@ TEST(ValueCellLinkTest, TopLeftCellsOfLinkRangesAreTagged) {
   struct Link {
     uint32_t first_row, first_col, last_row, last_col, block;
   };
-  for (const Link& link : {Link{0, 0, 0, 0, 78}, Link{1, 1, 2, 2, 77}, Link{2, 1, 2, 1, 80}, Link{3, 0, 3, 0, 79}}) {
+  for (const Link& link :
+       {Link{0, 0, 0, 0, 78}, Link{1, 1, 2, 2, 77}, Link{2, 1, 2, 1, 80}, Link{3, 0, 3, 0, 79}}) {
     xl::RowCacheEntry entry{};
     entry.Sheet = run.proc->Data.SheetNumber;
     entry.Row = 0xFFFFFFFF;
@@ -336,9 +365,10 @@ TEST(Biff2ValueCellTest, ValuesOfEachRecord) {
       token += all[i];
     }
   }
-  EXPECT_EQ(Text(kept),
-            "Q0-255 i65535 C4 i1 C4 d4004000000000000 R255 C4 bool1 C4 err7 C4 d4010000000000000 R255 C4 "
-            "E- C4 i3 C4 R255 P C4 C2");
+  EXPECT_EQ(
+      Text(kept),
+      "Q0-255 i65535 C4 i1 C4 d4004000000000000 R255 C4 bool1 C4 err7 C4 d4010000000000000 R255 C4 "
+      "E- C4 i3 C4 R255 P C4 C2");
   EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
 }
 

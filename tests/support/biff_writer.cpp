@@ -33,22 +33,31 @@ Bytes Header(uint16_t id, uint16_t length) { return Cat({U16(id), U16(length)});
 
 uint16_t BofId(Biff version) {
   switch (version) {
-    case Biff::k2: return 0x0009;
-    case Biff::k3: return 0x0209;
-    case Biff::k4: return 0x0409;
+    case Biff::k2:
+      return 0x0009;
+    case Biff::k3:
+      return 0x0209;
+    case Biff::k4:
+      return 0x0409;
     case Biff::k5:
-    case Biff::k8: return 0x0809;
+    case Biff::k8:
+      return 0x0809;
   }
   return 0x0809;
 }
 
 uint16_t BofVersionWord(Biff version) {
   switch (version) {
-    case Biff::k2: return 0x0200;
-    case Biff::k3: return 0x0300;
-    case Biff::k4: return 0x0400;
-    case Biff::k5: return 0x0500;
-    case Biff::k8: return 0x0600;
+    case Biff::k2:
+      return 0x0200;
+    case Biff::k3:
+      return 0x0300;
+    case Biff::k4:
+      return 0x0400;
+    case Biff::k5:
+      return 0x0500;
+    case Biff::k8:
+      return 0x0600;
   }
   return 0x0600;
 }
@@ -58,10 +67,15 @@ Record Bof(Biff version, BofType type) { return Bof(version, type, BofVersionWor
 Record Bof(Biff version, BofType type, uint16_t version_word) {
   Bytes data = Cat({U16(version_word), U16(static_cast<uint16_t>(type))});
   switch (version) {
-    case Biff::k2: break;
+    case Biff::k2:
+      break;
     case Biff::k3:
-    case Biff::k4: Append(data, U16(0)); break;
-    case Biff::k5: Append(data, Cat({U16(kBofBuild), U16(kBofYear)})); break;
+    case Biff::k4:
+      Append(data, U16(0));
+      break;
+    case Biff::k5:
+      Append(data, Cat({U16(kBofBuild), U16(kBofYear)}));
+      break;
     case Biff::k8:
       Append(data, Cat({U16(kBofBuild), U16(kBofYear), U32(kBofHistory), U32(kBofLowestVersion)}));
       break;
@@ -135,7 +149,8 @@ Records SplitContinue(const Record& record, size_t limit) {
   assert(limit > 0);
   Records out;
   const size_t first = std::min(limit, record.data.size());
-  out.push_back(Record{record.id, Bytes(record.data.begin(), record.data.begin() + first), record.sheet_bof});
+  out.push_back(
+      Record{record.id, Bytes(record.data.begin(), record.data.begin() + first), record.sheet_bof});
   for (size_t at = first; at < record.data.size(); at += limit) {
     const size_t n = std::min(limit, record.data.size() - at);
     out.push_back(rec(kIdContinue, Bytes(record.data.begin() + at, record.data.begin() + at + n)));

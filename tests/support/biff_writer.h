@@ -87,7 +87,8 @@ Record Eof();
 // BOUNDSHEET (BIFF5, BIFF8): u32 BOF offset, u8 visibility, u8 sheet type,
 // name (BIFF5: u8 length + 8-bit characters; BIFF8: u8 count, option byte,
 // characters). The offset is patched to the next sheet's BOF by Stream().
-Record BoundSheet(Biff version, std::u16string_view name, Visibility visibility = Visibility::kVisible,
+Record BoundSheet(Biff version, std::u16string_view name,
+                  Visibility visibility = Visibility::kVisible,
                   SheetType type = SheetType::kWorksheet);
 
 // BOF of `type`, the body, EOF.
@@ -97,8 +98,8 @@ Records Join(std::initializer_list<Records> parts);
 
 // The laid-out stream and where things landed.
 struct Laid {
-  Bytes bytes;                     // the stream
-  std::vector<uint32_t> offsets;   // header offset of each record, in input order
+  Bytes bytes;                       // the stream
+  std::vector<uint32_t> offsets;     // header offset of each record, in input order
   std::vector<uint32_t> sheet_bofs;  // header offset of each sheet substream's BOF
 };
 // Lays the records out and patches BOUNDSHEET offsets. Asserts that every
@@ -116,8 +117,9 @@ struct SstString {
   std::u16string text;
   bool wide = false;  // 16-bit characters even when the text fits 8 bits
   std::vector<std::pair<uint16_t, uint16_t>> runs{};  // rich-text runs: first character, font index
-  Bytes ext{};                      // extended (phonetic) data, verbatim
-  bool narrow_after_split = false;  // a 16-bit string continues in 8 bits after a split when its rest fits
+  Bytes ext{};                                        // extended (phonetic) data, verbatim
+  bool narrow_after_split =
+      false;  // a 16-bit string continues in 8 bits after a split when its rest fits
 };
 // Sst()'s `total`: as many references as there are strings.
 inline constexpr uint32_t kCountStrings = 0xFFFFFFFF;
@@ -128,7 +130,8 @@ inline constexpr uint32_t kCountStrings = 0xFFFFFFFF;
 // character boundary and the CONTINUE begins with an option byte (bit 0:
 // 16-bit characters); runs are split only between runs; extended data at any
 // byte. A CONTINUE that begins with a new string has no option byte.
-Records Sst(const std::vector<SstString>& strings, uint32_t total = kCountStrings, size_t limit = kMaxData8);
+Records Sst(const std::vector<SstString>& strings, uint32_t total = kCountStrings,
+            size_t limit = kMaxData8);
 // An SST record of hand-made string bytes, both counts `unique`.
 Record SstRaw(uint32_t unique, const Bytes& strings);
 

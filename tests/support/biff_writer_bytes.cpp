@@ -53,7 +53,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-void Append(Bytes& out, std::span<const uint8_t> part) { out.insert(out.end(), part.begin(), part.end()); }
+void Append(Bytes& out, std::span<const uint8_t> part) {
+  out.insert(out.end(), part.begin(), part.end());
+}
 
 bool FitsIn8Bits(std::u16string_view text) {
   for (char16_t unit : text) {

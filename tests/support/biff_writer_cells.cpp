@@ -9,7 +9,9 @@ namespace fixture {
 
 namespace {
 
-Bytes CellPrefix(uint16_t row, uint16_t col, uint16_t xf) { return Cat({U16(row), U16(col), U16(xf)}); }
+Bytes CellPrefix(uint16_t row, uint16_t col, uint16_t xf) {
+  return Cat({U16(row), U16(col), U16(xf)});
+}
 
 }  // namespace
 
@@ -48,17 +50,21 @@ Record FormulaNumber(uint16_t row, uint16_t col, uint16_t xf, double cached, con
                           U16(static_cast<uint16_t>(tokens.size())), tokens}));
 }
 
-Record Dimensions(Biff version, uint32_t first_row, uint32_t row_limit, uint16_t first_col, uint16_t col_limit) {
+Record Dimensions(Biff version, uint32_t first_row, uint32_t row_limit, uint16_t first_col,
+                  uint16_t col_limit) {
   switch (version) {
     case Biff::k2:
-      return rec(0x0000, Cat({U16(static_cast<uint16_t>(first_row)), U16(static_cast<uint16_t>(row_limit)),
-                              U16(first_col), U16(col_limit)}));
+      return rec(0x0000,
+                 Cat({U16(static_cast<uint16_t>(first_row)), U16(static_cast<uint16_t>(row_limit)),
+                      U16(first_col), U16(col_limit)}));
     case Biff::k3:
     case Biff::k4:
     case Biff::k5:
-      return rec(0x0200, Cat({U16(static_cast<uint16_t>(first_row)), U16(static_cast<uint16_t>(row_limit)),
-                              U16(first_col), U16(col_limit), U16(0)}));
-    case Biff::k8: break;
+      return rec(0x0200,
+                 Cat({U16(static_cast<uint16_t>(first_row)), U16(static_cast<uint16_t>(row_limit)),
+                      U16(first_col), U16(col_limit), U16(0)}));
+    case Biff::k8:
+      break;
   }
   return rec(0x0200, Cat({U32(first_row), U32(row_limit), U16(first_col), U16(col_limit), U16(0)}));
 }
@@ -76,7 +82,9 @@ Record Window2(bool selected) {
   return rec(0x023E, Cat({U16(options), U16(0), U16(0), U16(64), U16(0), U16(0), U16(0), U32(0)}));
 }
 
-Record Blank(uint16_t row, uint16_t col, uint16_t xf) { return rec(0x0201, CellPrefix(row, col, xf)); }
+Record Blank(uint16_t row, uint16_t col, uint16_t xf) {
+  return rec(0x0201, CellPrefix(row, col, xf));
+}
 
 Record MulRk(uint16_t row, uint16_t first_col, const std::vector<MulRkEntry>& entries) {
   assert(!entries.empty());
@@ -104,14 +112,16 @@ Record String8(std::string_view text) {
 }
 
 Record Label5(uint16_t row, uint16_t col, uint16_t xf, std::string_view text) {
-  return rec(0x0204, Cat({CellPrefix(row, col, xf), U16(static_cast<uint16_t>(text.size())), Chars8(text)}));
+  return rec(0x0204, Cat({CellPrefix(row, col, xf), U16(static_cast<uint16_t>(text.size())),
+                          Chars8(text)}));
 }
 
 Record String5(std::string_view text) {
   return rec(0x0207, Cat({U16(static_cast<uint16_t>(text.size())), Chars8(text)}));
 }
 
-Record FormulaResult(uint16_t row, uint16_t col, uint16_t xf, const Bytes& result, const Bytes& tokens) {
+Record FormulaResult(uint16_t row, uint16_t col, uint16_t xf, const Bytes& result,
+                     const Bytes& tokens) {
   assert(result.size() == 8 && tokens.size() <= 0xFFFF);
   return rec(0x0006, Cat({CellPrefix(row, col, xf), result, U16(0), U32(0),
                           U16(static_cast<uint16_t>(tokens.size())), tokens}));
@@ -121,20 +131,21 @@ Bytes FormulaNonNumber(uint8_t kind, uint8_t value) {
   return Cat({U8(kind), U8(0), U8(value), U8(0), U8(0), U8(0), U8(0xFF), U8(0xFF)});
 }
 
-Record ShrFmla(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col, const Bytes& tokens) {
+Record ShrFmla(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col,
+               const Bytes& tokens) {
   return rec(0x04BC, Cat({U16(first_row), U16(last_row), U8(first_col), U8(last_col), U8(0), U8(1),
                           U16(static_cast<uint16_t>(tokens.size())), tokens}));
 }
 
 Record ArrayFormula(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col,
                     const Bytes& tokens) {
-  return rec(0x0221, Cat({U16(first_row), U16(last_row), U8(first_col), U8(last_col), U16(0), U32(0),
-                          U16(static_cast<uint16_t>(tokens.size())), tokens}));
+  return rec(0x0221, Cat({U16(first_row), U16(last_row), U8(first_col), U8(last_col), U16(0),
+                          U32(0), U16(static_cast<uint16_t>(tokens.size())), tokens}));
 }
 
 Record TableFormula(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col) {
-  return rec(0x0236, Cat({U16(first_row), U16(last_row), U8(first_col), U8(last_col), U16(0), U16(0),
-                          U16(0), U16(0), U16(0)}));
+  return rec(0x0236, Cat({U16(first_row), U16(last_row), U8(first_col), U8(last_col), U16(0),
+                          U16(0), U16(0), U16(0), U16(0)}));
 }
 
 Record MergedCells(const std::vector<CellRange>& ranges) {
@@ -148,8 +159,10 @@ Record MergedCellsCounted(uint16_t count, const std::vector<CellRange>& ranges) 
   return rec(0x00E5, data);
 }
 
-Record ColInfo(uint16_t first_col, uint16_t last_col, uint16_t width, uint16_t xf, uint16_t options) {
-  return rec(0x007D, Cat({U16(first_col), U16(last_col), U16(width), U16(xf), U16(options), U16(0)}));
+Record ColInfo(uint16_t first_col, uint16_t last_col, uint16_t width, uint16_t xf,
+               uint16_t options) {
+  return rec(0x007D,
+             Cat({U16(first_col), U16(last_col), U16(width), U16(xf), U16(options), U16(0)}));
 }
 
 Record RowFormatted(uint16_t row, uint16_t height, uint16_t options, uint16_t xf) {
@@ -158,13 +171,15 @@ Record RowFormatted(uint16_t row, uint16_t height, uint16_t options, uint16_t xf
 }
 
 Record Obj8(uint16_t type, uint16_t options) {
-  return rec(0x005D, Cat({U16(0x15), U16(0x12), U16(type), U16(1), U16(options), Fill(12), U32(0)}));
+  return rec(0x005D,
+             Cat({U16(0x15), U16(0x12), U16(type), U16(1), U16(options), Fill(12), U32(0)}));
 }
 
 Record MsoDrawingEmpty() {
   // A container (version 15, type 0xF004) holding one atom of 4 bytes.
   const Bytes atom = Cat({U16(0x0000), U16(0xF00B), U32(4), U32(0)});
-  return rec(0x00EC, Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(atom.size())), atom}));
+  return rec(0x00EC,
+             Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(atom.size())), atom}));
 }
 
 Record Integer2(uint16_t row, uint16_t col, uint16_t value) {

@@ -34,7 +34,8 @@ Record FormulaNumber(uint16_t row, uint16_t col, uint16_t xf, double cached, con
 // DIMENSIONS: BIFF2 0x0000 with u16 rows and columns (8 bytes); BIFF3 to
 // BIFF5 0x0200 with u16 rows, columns and a reserved word (10 bytes); BIFF8
 // 0x0200 with u32 rows (14 bytes). Limits are one past the last used index.
-Record Dimensions(Biff version, uint32_t first_row, uint32_t row_limit, uint16_t first_col, uint16_t col_limit);
+Record Dimensions(Biff version, uint32_t first_row, uint32_t row_limit, uint16_t first_col,
+                  uint16_t col_limit);
 // ROW (BIFF3 to BIFF8, 0x0208, 16 bytes): row, first column, column limit,
 // height in twips, two reserved words, u32 flags (0x100 always set, XF index
 // in bits 16-27 when 0x80 marks the row formatted; here never).
@@ -82,13 +83,16 @@ Record String8(std::string_view text);
 Record Label5(uint16_t row, uint16_t col, uint16_t xf, std::string_view text);
 Record String5(std::string_view text);
 // FORMULA (BIFF5, BIFF8) with its 8 result bytes as given.
-Record FormulaResult(uint16_t row, uint16_t col, uint16_t xf, const Bytes& result, const Bytes& tokens);
+Record FormulaResult(uint16_t row, uint16_t col, uint16_t xf, const Bytes& result,
+                     const Bytes& tokens);
 // Result bytes of a formula that gives no number: kind 0 text (a STRING
 // record follows), 1 boolean, 2 error code, 3 empty text; `value` is the
 // boolean or the error code. Bytes: kind, 0, value, 0, 0, 0, FF, FF.
 Bytes FormulaNonNumber(uint8_t kind, uint8_t value = 0);
-Record ShrFmla(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col, const Bytes& tokens);
-Record ArrayFormula(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col, const Bytes& tokens);
+Record ShrFmla(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col,
+               const Bytes& tokens);
+Record ArrayFormula(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col,
+                    const Bytes& tokens);
 Record TableFormula(uint16_t first_row, uint16_t last_row, uint8_t first_col, uint8_t last_col);
 struct CellRange {
   uint16_t first_row, last_row, first_col, last_col;
@@ -96,7 +100,8 @@ struct CellRange {
 Record MergedCells(const std::vector<CellRange>& ranges);
 // MERGEDCELLS whose count word says `count`, whatever the ranges it holds.
 Record MergedCellsCounted(uint16_t count, const std::vector<CellRange>& ranges);
-Record ColInfo(uint16_t first_col, uint16_t last_col, uint16_t width, uint16_t xf, uint16_t options = 0);
+Record ColInfo(uint16_t first_col, uint16_t last_col, uint16_t width, uint16_t xf,
+               uint16_t options = 0);
 // ROW (0x0208) with option bits (0x20 hidden, 0x80 formatted) and an XF
 // index in bits 16-27 of the flags word.
 Record RowFormatted(uint16_t row, uint16_t height, uint16_t options, uint16_t xf);

@@ -20,10 +20,11 @@ Bytes FormulaA1Times2() { return Cat({U8(0x44), U16(0), U16(0xC000), U8(0x1E), U
 
 Records Globals() {
   Records out{Codepage(1200), Window1(0), DateMode(false)};
-  out = Join({out, StandardFormatting8({Format8(164, u"0.000")},
-                                       {Xf8(0, 14, false),     // 16: built-in m/d/yy
-                                        Xf8(0, 164, false),    // 17: "0.000"
-                                        Xf8(5, 0, false)})});  // 18: bold font (the fifth FONT record)
+  out = Join(
+      {out, StandardFormatting8({Format8(164, u"0.000")},
+                                {Xf8(0, 14, false),     // 16: built-in m/d/yy
+                                 Xf8(0, 164, false),    // 17: "0.000"
+                                 Xf8(5, 0, false)})});  // 18: bold font (the fifth FONT record)
   out.push_back(BoundSheet(Biff::k8, u"Numbers"));
   out.push_back(BoundSheet(Biff::k8, u"Text"));
   out.push_back(BoundSheet(Biff::k8, u"Hidden", Visibility::kHidden));

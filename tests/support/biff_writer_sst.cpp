@@ -87,7 +87,8 @@ Records Sst(const std::vector<SstString>& strings, uint32_t total, size_t limit)
   Segments s{{Cat({U32(total == kCountStrings ? count : total), U32(count)})}, limit};
   for (const SstString& str : strings) PutString(s, str);
   Records out;
-  for (size_t i = 0; i < s.list.size(); ++i) out.push_back(rec(i == 0 ? kIdSst : kIdContinue, std::move(s.list[i])));
+  for (size_t i = 0; i < s.list.size(); ++i)
+    out.push_back(rec(i == 0 ? kIdSst : kIdContinue, std::move(s.list[i])));
   return out;
 }
 

@@ -3,7 +3,10 @@
 // sheet's BOF, CONTINUE splitting (the SST's repeated option byte among it),
 // and compound files read back by a small reader here and, when it is on the
 // PATH, by gsf.
+#include "tests/support/biff_writer.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +15,6 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
-#include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_sample.h"
 #include "tests/support/cfb_writer.h"
@@ -23,7 +23,9 @@ namespace fixture {
 namespace {
 
 uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Le32(std::span<const uint8_t> b, size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
+uint32_t Le32(std::span<const uint8_t> b, size_t at) {
+  return Le16(b, at) | (Le16(b, at + 2) << 16);
+}
 
 // ---- byte builders and framing records ------------------------------------
 
@@ -57,9 +59,11 @@ TEST(BiffWriterRecords, BofOfEachVersionHasItsIdLengthAndWords) {
       {Biff::k2, BofType::kWorksheet, {0x09, 0x00, 4, 0, 0x00, 0x02, 0x10, 0x00}},
       {Biff::k3, BofType::kChart, {0x09, 0x02, 6, 0, 0x00, 0x03, 0x20, 0x00, 0, 0}},
       {Biff::k4, BofType::kMacro, {0x09, 0x04, 6, 0, 0x00, 0x04, 0x40, 0x00, 0, 0}},
-      {Biff::k5, BofType::kGlobals, {0x09, 0x08, 8, 0, 0x00, 0x05, 0x05, 0x00, 0xBB, 0x0D, 0xCC, 0x07}},
-      {Biff::k8, BofType::kWorksheet, {0x09, 0x08, 16, 0, 0x00, 0x06, 0x10, 0x00, 0xBB, 0x0D, 0xCC, 0x07,
-                                       0x41, 0, 0, 0, 0x06, 0, 0, 0}},
+      {Biff::k5,
+       BofType::kGlobals,
+       {0x09, 0x08, 8, 0, 0x00, 0x05, 0x05, 0x00, 0xBB, 0x0D, 0xCC, 0x07}},
+      {Biff::k8, BofType::kWorksheet, {0x09, 0x08, 16,   0, 0x00, 0x06, 0x10, 0x00, 0xBB, 0x0D,
+                                       0xCC, 0x07, 0x41, 0, 0,    0,    0x06, 0,    0,    0}},
   };
   for (const Case& c : cases) {
     const Record bof = Bof(c.version, c.type);
@@ -74,7 +78,8 @@ TEST(BiffWriterRecords, BoundSheetLayoutPerVersion) {
   EXPECT_EQ(BoundSheet(Biff::k5, u"Ab", Visibility::kHidden, SheetType::kChart).data,
             (Bytes{0, 0, 0, 0, 1, 2, 2, 'A', 'b'}));
   EXPECT_EQ(BoundSheet(Biff::k8, u"Ab").data, (Bytes{0, 0, 0, 0, 0, 0, 2, 0, 'A', 'b'}));
-  EXPECT_EQ(BoundSheet(Biff::k8, u"\u03a9", Visibility::kVeryHidden).data, (Bytes{0, 0, 0, 0, 2, 0, 1, 1, 0xA9, 0x03}));
+  EXPECT_EQ(BoundSheet(Biff::k8, u"\u03a9", Visibility::kVeryHidden).data,
+            (Bytes{0, 0, 0, 0, 2, 0, 1, 1, 0xA9, 0x03}));
 }
 
 // ---- BOUNDSHEET offsets ----------------------------------------------------
@@ -83,9 +88,11 @@ TEST(BiffWriterRecords, BoundSheetLayoutPerVersion) {
 // for the second sheet's.
 Records ThreeSheetWorkbook(Biff v) {
   return Join({Substream(v, BofType::kGlobals,
-                         {BoundSheet(v, u"One"), BoundSheet(v, u"Two", Visibility::kHidden), BoundSheet(v, u"Three")}),
+                         {BoundSheet(v, u"One"), BoundSheet(v, u"Two", Visibility::kHidden),
+                          BoundSheet(v, u"Three")}),
                Substream(v, BofType::kWorksheet,
-                         Join({{Number(0, 0, 15, 1)}, Substream(v, BofType::kChart, {rec(0x1002, Fill(16))})})),
+                         Join({{Number(0, 0, 15, 1)},
+                               Substream(v, BofType::kChart, {rec(0x1002, Fill(16))})})),
                Substream(v, BofType::kWorksheet, {Number(0, 0, 15, 2)}),
                Substream(v, BofType::kWorksheet, {})});
 }
@@ -193,7 +200,11 @@ std::vector<SstString> ReadSst(const Records& records, uint32_t* unique) {
   auto room = [&] { return records[seg].data.size() - at; };
   auto next = [&] { ++seg, at = 0; };
   auto u8 = [&] { return records[seg].data[at++]; };
-  auto u16 = [&] { const uint32_t v = Le16(records[seg].data, at); at += 2; return static_cast<uint16_t>(v); };
+  auto u16 = [&] {
+    const uint32_t v = Le16(records[seg].data, at);
+    at += 2;
+    return static_cast<uint16_t>(v);
+  };
   while (seg < records.size()) {
     if (room() == 0) {
       next();
@@ -230,7 +241,8 @@ std::vector<SstString> ReadSst(const Records& records, uint32_t* unique) {
 TEST(BiffWriterSst, StringsReadBackAcrossSplitsAtTheBiff8Limit) {
   std::u16string long_narrow(20000, u'n');
   std::u16string long_wide(9000, u'\u0416');
-  std::vector<SstString> strings{{u"first"}, {long_narrow}, {long_wide}, {u"short"}, {u"rich"}, {long_narrow}};
+  std::vector<SstString> strings{{u"first"}, {long_narrow}, {long_wide},
+                                 {u"short"}, {u"rich"},     {long_narrow}};
   strings[4].runs = {{0, 5}, {2, 6}};
   strings[5].runs.assign(3000, {1, 5});  // 12000 bytes of runs cross a record
   strings[5].ext = Fill(9000, 0xAB);     // and so does the extended data
@@ -276,10 +288,13 @@ CfbContent ReadCfb(const Bytes& file) {
   constexpr uint32_t kEnd = 0xFFFFFFFE;
   if (file.size() < 512 || file.size() % 512 != 0) return {"size not a whole number of sectors"};
   if (Le32(file, 0) != 0xE011CFD0u || Le32(file, 4) != 0xE11AB1A1u) return {"signature"};
-  if (Le16(file, 0x1A) != 3 || Le16(file, 0x1C) != 0xFFFE || Le16(file, 0x1E) != 9 || Le16(file, 0x20) != 6)
+  if (Le16(file, 0x1A) != 3 || Le16(file, 0x1C) != 0xFFFE || Le16(file, 0x1E) != 9 ||
+      Le16(file, 0x20) != 6)
     return {"version, byte order or sector shifts"};
   const uint32_t sectors = static_cast<uint32_t>(file.size() / 512 - 1);
-  auto sector = [&](uint32_t s) { return std::span<const uint8_t>(file).subspan((size_t{s} + 1) * 512, 512); };
+  auto sector = [&](uint32_t s) {
+    return std::span<const uint8_t>(file).subspan((size_t{s} + 1) * 512, 512);
+  };
   std::vector<uint32_t> fat_sectors;
   for (uint32_t k = 0; k < 109; ++k) fat_sectors.push_back(Le32(file, 0x4C + 4 * k));
   out.difat_sectors = Le32(file, 0x48);
@@ -310,8 +325,11 @@ CfbContent ReadCfb(const Bytes& file) {
   if (dir[0x42] != 5) return {"root entry type"};
   mini_stream.resize(Le32(dir, 0x78));
   std::vector<uint32_t> minifat;
-  for (size_t k = 0; k + 4 <= minifat_bytes.size(); k += 4) minifat.push_back(Le32(minifat_bytes, k));
-  auto mini = [&](uint32_t s) { return std::span<const uint8_t>(mini_stream).subspan(size_t{s} * 64, 64); };
+  for (size_t k = 0; k + 4 <= minifat_bytes.size(); k += 4)
+    minifat.push_back(Le32(minifat_bytes, k));
+  auto mini = [&](uint32_t s) {
+    return std::span<const uint8_t>(mini_stream).subspan(size_t{s} * 64, 64);
+  };
 
   // In-order walk; returns the black height, -1 on a broken rule.
   auto walk = [&](auto&& self, uint32_t id, bool parent_red) -> int {
@@ -322,7 +340,8 @@ CfbContent ReadCfb(const Bytes& file) {
     if (red && parent_red) return -1;
     const int left = self(self, Le32(dir, e + 0x44), red);
     std::u16string name;
-    for (size_t i = 0; i + 2 < Le16(dir, e + 0x40); i += 2) name.push_back(static_cast<char16_t>(Le16(dir, e + i)));
+    for (size_t i = 0; i + 2 < Le16(dir, e + 0x40); i += 2)
+      name.push_back(static_cast<char16_t>(Le16(dir, e + i)));
     out.order.push_back(name);
     Bytes data;
     const uint32_t size = Le32(dir, e + 0x78);
@@ -358,10 +377,14 @@ Bytes Pattern(size_t n, uint8_t seed) {
 std::vector<CfbStream> MixedStreams() {
   // Both sides of the 4096-byte mini stream cutoff, an empty stream, a name
   // with a control character, and enough entries for two directory sectors.
-  return {{u"Workbook", Pattern(5000, 1)}, {u"\005SummaryInformation", Pattern(200, 2)},
-          {u"Book", {}},                   {u"x", Pattern(4095, 3)},
-          {u"y", Pattern(4096, 4)},        {u"\005DocumentSummaryInformation", Pattern(64, 5)},
-          {u"CompObj", Pattern(65, 6)},    {u"Ctls", Pattern(513, 7)}};
+  return {{u"Workbook", Pattern(5000, 1)},
+          {u"\005SummaryInformation", Pattern(200, 2)},
+          {u"Book", {}},
+          {u"x", Pattern(4095, 3)},
+          {u"y", Pattern(4096, 4)},
+          {u"\005DocumentSummaryInformation", Pattern(64, 5)},
+          {u"CompObj", Pattern(65, 6)},
+          {u"Ctls", Pattern(513, 7)}};
 }
 
 TEST(CfbWriter, StreamsReadBackWithTheirBytesInDirectoryOrder) {
@@ -400,8 +423,8 @@ std::optional<std::string> RunCommand(const std::string& command) {
 
 TEST(CfbWriter, GsfListsAndCatsTheSameStreams) {
   if (!RunCommand("command -v gsf >/dev/null 2>&1")) GTEST_SKIP() << "gsf is not on the PATH";
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("cfb_writer_test_" + std::to_string(getpid()) + ".cfb");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("cfb_writer_test_" + std::to_string(getpid()) + ".cfb");
   // Names go on a command line in single quotes; the \005 of the property
   // stream names passes through as it is.
   const std::vector<CfbStream> streams = MixedStreams();
@@ -415,8 +438,10 @@ TEST(CfbWriter, GsfListsAndCatsTheSameStreams) {
   for (const CfbStream& s : streams) {
     const std::string name(s.name.begin(), s.name.end());
     // gsf list prints one line per member: kind, size, name.
-    EXPECT_NE(list->find(std::to_string(s.data.size()) + " " + name + "\n"), std::string::npos) << *list;
-    const std::optional<std::string> bytes = RunCommand("gsf cat '" + path.string() + "' '" + name + "'");
+    EXPECT_NE(list->find(std::to_string(s.data.size()) + " " + name + "\n"), std::string::npos)
+        << *list;
+    const std::optional<std::string> bytes =
+        RunCommand("gsf cat '" + path.string() + "' '" + name + "'");
     ASSERT_TRUE(bytes.has_value()) << name;
     EXPECT_EQ(Bytes(bytes->begin(), bytes->end()), s.data) << name;
   }
@@ -453,7 +478,8 @@ TEST(BiffWriterSample, WorkbookStreamIsWholeRecordsWithSheetsWhereBoundSheetsSay
   }
   EXPECT_EQ(at, s.size());
   ASSERT_EQ(bofs.size(), 4u);
-  EXPECT_EQ(sheets, (std::vector<std::pair<uint32_t, uint32_t>>{{bofs[1], 0}, {bofs[2], 0}, {bofs[3], 1}}));
+  EXPECT_EQ(sheets,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{bofs[1], 0}, {bofs[2], 0}, {bofs[3], 1}}));
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ bool NameLess(const std::u16string& a, const std::u16string& b) {
 
 [[maybe_unused]] bool ValidName(const std::u16string& name) {
   if (name.empty() || name.size() > 31) return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char16_t c) { return c == u'/' || c == u'\\' || c == u':' || c == u'!' || c == 0; });
+  return std::none_of(name.begin(), name.end(), [](char16_t c) {
+    return c == u'/' || c == u'\\' || c == u':' || c == u'!' || c == 0;
+  });
 }
 
 struct TreeNode {
@@ -94,8 +95,8 @@ struct TreeNode {
 // root. Nodes on the deepest level of a tree that has more than one level are
 // red, the rest black: every path then passes the same number of black nodes
 // and no red node has a red child.
-uint32_t BuildTree(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, int depth, int deepest,
-                   std::vector<TreeNode>& nodes) {
+uint32_t BuildTree(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, int depth,
+                   int deepest, std::vector<TreeNode>& nodes) {
   if (lo >= hi) return kNoStream;
   const size_t mid = lo + (hi - lo) / 2;
   const uint32_t id = sorted[mid];
@@ -130,7 +131,8 @@ void PutDirEntry(Bytes& file, size_t at, std::u16string_view name, uint8_t type,
 
 // Marks `count` consecutive sectors from `first` as one chain in `fat`.
 void Chain(std::vector<uint32_t>& fat, uint32_t first, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) fat[first + i] = (i + 1 == count) ? kEndOfChain : first + i + 1;
+  for (uint32_t i = 0; i < count; ++i)
+    fat[first + i] = (i + 1 == count) ? kEndOfChain : first + i + 1;
 }
 
 }  // namespace
@@ -140,7 +142,9 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
   for (size_t i = 0; i < n; ++i) {
     assert(ValidName(streams[i].name));
     assert(streams[i].data.size() < 0xFFFFFFFFull);
-    for (size_t j = 0; j < i; ++j) assert(NameLess(streams[i].name, streams[j].name) || NameLess(streams[j].name, streams[i].name));
+    for (size_t j = 0; j < i; ++j)
+      assert(NameLess(streams[i].name, streams[j].name) ||
+             NameLess(streams[j].name, streams[i].name));
   }
 
   // Sector plan. Streams at or above the cutoff get regular sectors; smaller
@@ -173,8 +177,10 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
   // The FAT maps itself and the DIFAT sectors too: grow both until they fit.
   uint32_t fat_sectors = 0, difat_sectors = 0;
   for (;;) {
-    const uint32_t fat_need = CeilDiv(uint64_t{sectors} + fat_sectors + difat_sectors, kIdsPerSector);
-    const uint32_t difat_need = fat_need > kHeaderFatSlots ? CeilDiv(fat_need - kHeaderFatSlots, kIdsPerSector - 1) : 0;
+    const uint32_t fat_need =
+        CeilDiv(uint64_t{sectors} + fat_sectors + difat_sectors, kIdsPerSector);
+    const uint32_t difat_need =
+        fat_need > kHeaderFatSlots ? CeilDiv(fat_need - kHeaderFatSlots, kIdsPerSector - 1) : 0;
     if (fat_need == fat_sectors && difat_need == difat_sectors) break;
     fat_sectors = fat_need;
     difat_sectors = difat_need;
@@ -189,8 +195,10 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
   // Stream data.
   for (size_t i = 0; i < n; ++i) {
     if (start[i] == kEndOfChain) continue;
-    const size_t at = in_mini[i] ? SectorAt(mini_stream_start) + size_t{start[i]} * kMiniSector : SectorAt(start[i]);
-    std::copy(streams[i].data.begin(), streams[i].data.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    const size_t at = in_mini[i] ? SectorAt(mini_stream_start) + size_t{start[i]} * kMiniSector
+                                 : SectorAt(start[i]);
+    std::copy(streams[i].data.begin(), streams[i].data.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(at));
   }
 
   // Mini FAT: each mini stream is one run of consecutive mini sectors.
@@ -199,23 +207,25 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
     for (size_t i = 0; i < n; ++i) {
       if (in_mini[i]) Chain(minifat, start[i], CeilDiv(streams[i].data.size(), kMiniSector));
     }
-    for (size_t k = 0; k < minifat.size(); ++k) Put32(file, SectorAt(minifat_start) + 4 * k, minifat[k]);
+    for (size_t k = 0; k < minifat.size(); ++k)
+      Put32(file, SectorAt(minifat_start) + 4 * k, minifat[k]);
   }
 
   // Directory: root, then the streams in input order.
   std::vector<uint32_t> sorted(n);
   std::iota(sorted.begin(), sorted.end(), 1u);
-  std::sort(sorted.begin(), sorted.end(),
-            [&](uint32_t a, uint32_t b) { return NameLess(streams[a - 1].name, streams[b - 1].name); });
+  std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+    return NameLess(streams[a - 1].name, streams[b - 1].name);
+  });
   std::vector<TreeNode> nodes(n + 1);
   const uint32_t tree_root = BuildTree(sorted, 0, n, 0, DeepestLevel(n), nodes);
   const size_t dir_at = SectorAt(dir_start);
-  PutDirEntry(file, dir_at, u"Root Entry", kTypeRoot, kBlack, TreeNode{}, tree_root, mini_stream_start,
-              mini_stream_size);
+  PutDirEntry(file, dir_at, u"Root Entry", kTypeRoot, kBlack, TreeNode{}, tree_root,
+              mini_stream_start, mini_stream_size);
   for (size_t i = 0; i < n; ++i) {
     const uint32_t id = static_cast<uint32_t>(i + 1);
-    PutDirEntry(file, dir_at + id * kDirEntry, streams[i].name, kTypeStream, nodes[id].colour, nodes[id], kNoStream,
-                start[i], static_cast<uint32_t>(streams[i].data.size()));
+    PutDirEntry(file, dir_at + id * kDirEntry, streams[i].name, kTypeStream, nodes[id].colour,
+                nodes[id], kNoStream, start[i], static_cast<uint32_t>(streams[i].data.size()));
   }
   for (size_t id = n + 1; id < size_t{dir_sectors} * (kSector / kDirEntry); ++id) {
     // Unused entries: empty type, no links.
@@ -226,7 +236,8 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
   // FAT.
   std::vector<uint32_t> fat(size_t{fat_sectors} * kIdsPerSector, kFreeSect);
   for (size_t i = 0; i < n; ++i) {
-    if (start[i] != kEndOfChain && !in_mini[i]) Chain(fat, start[i], CeilDiv(streams[i].data.size(), kSector));
+    if (start[i] != kEndOfChain && !in_mini[i])
+      Chain(fat, start[i], CeilDiv(streams[i].data.size(), kSector));
   }
   if (mini_stream_sectors) Chain(fat, mini_stream_start, mini_stream_sectors);
   if (minifat_sectors) Chain(fat, minifat_start, minifat_sectors);
@@ -238,16 +249,18 @@ Bytes WriteCompoundFile(const std::vector<CfbStream>& streams) {
   // DIFAT: 109 slots in the header, then 127 per DIFAT sector with the next
   // DIFAT sector's number in the last slot.
   std::fill(file.begin() + 0x4C, file.begin() + kSector, uint8_t{0xFF});
-  for (uint32_t k = 0; k < fat_sectors && k < kHeaderFatSlots; ++k) Put32(file, 0x4C + 4 * k, fat_start + k);
+  for (uint32_t k = 0; k < fat_sectors && k < kHeaderFatSlots; ++k)
+    Put32(file, 0x4C + 4 * k, fat_start + k);
   for (uint32_t d = 0; d < difat_sectors; ++d) {
     const size_t at = SectorAt(difat_start + d);
-    std::fill(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + kSector),
-              uint8_t{0xFF});
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(at),
+              file.begin() + static_cast<std::ptrdiff_t>(at + kSector), uint8_t{0xFF});
     for (uint32_t slot = 0; slot < kIdsPerSector - 1; ++slot) {
       const uint32_t k = kHeaderFatSlots + d * (kIdsPerSector - 1) + slot;
       if (k < fat_sectors) Put32(file, at + 4 * slot, fat_start + k);
     }
-    Put32(file, at + 4 * (kIdsPerSector - 1), d + 1 < difat_sectors ? difat_start + d + 1 : kEndOfChain);
+    Put32(file, at + 4 * (kIdsPerSector - 1),
+          d + 1 < difat_sectors ? difat_start + d + 1 : kEndOfChain);
   }
 
   // Header.

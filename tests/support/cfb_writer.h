@@ -21,7 +21,8 @@
 namespace fixture {
 
 struct CfbStream {
-  std::u16string name;  // 1 to 31 UTF-16 units, no '/', '\\', ':', '!'; e.g. u"\005SummaryInformation"
+  std::u16string
+      name;  // 1 to 31 UTF-16 units, no '/', '\\', ':', '!'; e.g. u"\005SummaryInformation"
   Bytes data;
 };
 

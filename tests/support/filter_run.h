@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/file_open.h"
 #include "host/mem_file.h"
 #include "host/recording_host.h"

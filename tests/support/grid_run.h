@@ -56,8 +56,8 @@
 
 #include "core/common/host_records.h"
 #include "core/common/so_routines.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -121,20 +121,23 @@ inline std::string Token(const host::RecordedCall& c) {
   switch (c.id) {
     case kSoQueryHost:
       if (w[0] == 1)
-        return "Q" + std::to_string(c.handed_out & 0xFFFF) + "-" + std::to_string(c.handed_out >> 16);
+        return "Q" + std::to_string(c.handed_out & 0xFFFF) + "-" +
+               std::to_string(c.handed_out >> 16);
       break;
     case kSoBeginValueCell:
       if (w[0] == 3 && !StyleText(w[1], w[2]).empty()) return "V" + StyleText(w[1], w[2]);
       break;
     case kSoBeginTextCell:
       if (w[0] == 3 && !StyleText(w[1], w[2]).empty()) return "T" + StyleText(w[1], w[2]);
-      if (w[0] == 1 && w[2] == 0 && !StyleText(w[1], kFormatTag).empty()) return "t" + StyleText(w[1], kFormatTag);
+      if (w[0] == 1 && w[2] == 0 && !StyleText(w[1], kFormatTag).empty())
+        return "t" + StyleText(w[1], kFormatTag);
       break;
     case kSoBeginEmptyCell:
       if (w[0] == 1 && w[1] == 0 && w[2] == 0 && w[3] == 0) return "E-";
       if (w[0] == 1 && w[1] == 1 && w[3] == 0 && !StyleText(w[2], kFormatTag).empty())
         return "E" + StyleText(w[2], kFormatTag);
-      if (w[0] == 1 && w[1] == 3 && !StyleText(w[2], w[3]).empty()) return "B" + StyleText(w[2], w[3]);
+      if (w[0] == 1 && w[1] == 3 && !StyleText(w[2], w[3]).empty())
+        return "B" + StyleText(w[2], w[3]);
       break;
     case kSoCellValue:
       return ValueText(c);
@@ -156,8 +159,8 @@ inline std::string Token(const host::RecordedCall& c) {
       return "M" + std::to_string(w[0]);
     case kSoMergedRange:
       if (Word(c.value, 0) == 20)
-        return "m" + std::to_string(Word(c.value, 4)) + "-" + std::to_string(Word(c.value, 8)) + ":" +
-               std::to_string(Word(c.value, 12)) + "-" + std::to_string(Word(c.value, 16));
+        return "m" + std::to_string(Word(c.value, 4)) + "-" + std::to_string(Word(c.value, 8)) +
+               ":" + std::to_string(Word(c.value, 12)) + "-" + std::to_string(Word(c.value, 16));
       break;
     case kSoCloseMergedCells:
       return "/M";
@@ -271,7 +274,8 @@ inline void QueryNotAnswered(uint32_t, uint32_t*, SoUser, SoUser) {}
 inline void InstallKeepers(testing_support::FilterRun& run, bool answer_query = true) {
   VwSetSoRtn(kSoMergedRange, reinterpret_cast<SoRoutine>(&MergedRangeKept), run.proc);
   VwSetSoRtn(kSoEmitPaddingCell, reinterpret_cast<SoRoutine>(&PaddingCellKept), run.proc);
-  if (!answer_query) VwSetSoRtn(kSoQueryHost, reinterpret_cast<SoRoutine>(&QueryNotAnswered), run.proc);
+  if (!answer_query)
+    VwSetSoRtn(kSoQueryHost, reinterpret_cast<SoRoutine>(&QueryNotAnswered), run.proc);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +283,8 @@ inline void InstallKeepers(testing_support::FilterRun& run, bool answer_query = 
 
 // One of the instance's two regions as a host saves it at a stop: its size
 // asked with `size_info`, its bytes copied out with `copy_out`.
-inline std::vector<uint8_t> SavedRegion(XlProc* proc, uint16_t size_info, void* (*copy_out)(void*, XlProc*)) {
+inline std::vector<uint8_t> SavedRegion(XlProc* proc, uint16_t size_info,
+                                        void* (*copy_out)(void*, XlProc*)) {
   uint16_t size = 0;
   EXPECT_EQ(VwGetInfo(&size, size_info, proc), 1);
   std::vector<uint8_t> data(size);
@@ -287,7 +292,9 @@ inline std::vector<uint8_t> SavedRegion(XlProc* proc, uint16_t size_info, void* 
   return data;
 }
 
-inline std::vector<uint8_t> SavedData(XlProc* proc) { return SavedRegion(proc, kVwInfoDataSize, &VwGetData); }
+inline std::vector<uint8_t> SavedData(XlProc* proc) {
+  return SavedRegion(proc, kVwInfoDataSize, &VwGetData);
+}
 
 inline std::vector<uint8_t> SavedSectionData(XlProc* proc) {
   return SavedRegion(proc, kVwInfoSectionDataSize, &VwGetSectionData);
@@ -313,7 +320,8 @@ struct Drive {
 
 // The reads of the current section, up to the one that ended it or the
 // filter's abort.
-inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run, bool round_trip_at_stops = false,
+inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run,
+                                            bool round_trip_at_stops = false,
                                             bool with_chars = false) {
   std::vector<ContentRead> reads;
   for (int i = 0; i < 4000; ++i) {
@@ -335,7 +343,8 @@ inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run, boo
   return reads;
 }
 
-inline std::vector<SectionRun> RunSections(testing_support::FilterRun& run, const Drive& drive = {}) {
+inline std::vector<SectionRun> RunSections(testing_support::FilterRun& run,
+                                           const Drive& drive = {}) {
   std::vector<SectionRun> sections;
   InstallKeepers(run, drive.answer_query);
   const int32_t opened = run.Open(drive.file_id, drive.open_flags);
@@ -346,7 +355,9 @@ inline std::vector<SectionRun> RunSections(testing_support::FilterRun& run, cons
     sections.push_back(SectionRun{ReadSection(run, drive.round_trip_at_stops, drive.with_chars)});
     const std::vector<ContentRead>& reads = sections.back().reads;
     const bool ended = run.rec.aborted || (!reads.empty() && reads.back().result != 0);
-    if (!ended || run.rec.aborted || reads.back().tokens.empty() || reads.back().tokens.back() != "C3") break;
+    if (!ended || run.rec.aborted || reads.back().tokens.empty() ||
+        reads.back().tokens.back() != "C3")
+      break;
   }
   return sections;
 }
@@ -371,7 +382,8 @@ inline std::vector<std::string> RunFile(testing_support::FilterRun& run, const D
 // ---------------------------------------------------------------------------
 // The host's window and the workbooks.
 
-inline host::Script Window(uint16_t first, uint16_t last, std::vector<host::CheckpointRule> rules = {}) {
+inline host::Script Window(uint16_t first, uint16_t last,
+                           std::vector<host::CheckpointRule> rules = {}) {
   host::Script script;
   script.first_column = first;
   script.last_column = last;
@@ -380,7 +392,8 @@ inline host::Script Window(uint16_t first, uint16_t last, std::vector<host::Chec
 }
 
 // A BIFF8 workbook stream of these sheets behind these globals.
-inline fixture::Bytes Book(const std::vector<fixture::Records>& sheets, const fixture::Records& globals = {}) {
+inline fixture::Bytes Book(const std::vector<fixture::Records>& sheets,
+                           const fixture::Records& globals = {}) {
   return fixture::Stream(fixture::Workbook8(sheets, globals));
 }
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/common/so_routines.h"
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/mem_file.h"
 
 namespace fake {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "filter/frame/entry_points.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/mem_file.h"
 
 namespace testing_support {

@@ -106,7 +106,8 @@ uint32_t BufferTable(XlProc* proc) {
     uint8_t* record = w.SstBufferBlock + used;
     PutLe16(record, id);
     PutLe16(record + 2, length);
-    if (MyXRead(nullptr, std::span<uint8_t>(record + kRecordHeaderSize, length), length, proc) != 0) {
+    if (MyXRead(nullptr, std::span<uint8_t>(record + kRecordHeaderSize, length), length, proc) !=
+        0) {
       w.SstDamaged = 1;
       break;
     }
@@ -132,7 +133,8 @@ bool IndexString(SstWalk* walk, XlSstIndexEntry* entry, const XlProc* proc) {
   uint32_t at = start;
   const uint16_t count = XlSSTGetInt(&at, proc);
   const uint8_t options = XlSSTGetByte(&at, proc);
-  const uint32_t header_rest = ((options & kOptRich) != 0 ? 2 : 0) + ((options & kOptExtension) != 0 ? 4 : 0);
+  const uint32_t header_rest =
+      ((options & kOptRich) != 0 ? 2 : 0) + ((options & kOptExtension) != 0 ? 4 : 0);
   if (segment_end - at < header_rest) return false;
   const uint16_t runs = (options & kOptRich) != 0 ? XlSSTGetInt(&at, proc) : 0;
   const uint32_t extension = (options & kOptExtension) != 0 ? XlSSTGetLong(&at, proc) : 0;

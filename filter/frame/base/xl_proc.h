@@ -38,7 +38,7 @@
 namespace xl {
 struct XLLMList;
 struct CharsetPair;
-}
+}  // namespace xl
 
 namespace xl {
 

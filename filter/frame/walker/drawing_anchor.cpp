@@ -8,8 +8,8 @@
 #include "filter/frame/walker/drawing_anchor.h"
 
 #include "core/common/block_file.h"
-#include "filter/frame/walker/object_support.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/walker/object_support.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

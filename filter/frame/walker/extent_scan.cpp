@@ -19,11 +19,11 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
-#include "filter/frame/walker/drawing_anchor.h"
-#include "filter/frame/walker/object_support.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/walker/drawing_anchor.h"
+#include "filter/frame/walker/object_support.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {

@@ -13,14 +13,13 @@
 #include "core/common/block_file.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
-#include "filter/frame/walker/sheet_walker.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
-
 
 // HyperlinkList: XlHlinkRef items, 4 at first, growing by 4.
 constexpr uint32_t kHlinkListId = 0;

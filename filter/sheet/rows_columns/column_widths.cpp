@@ -51,7 +51,7 @@ namespace {
 constexpr uint32_t kLabelCharset = 0x00030100;
 constexpr uint32_t kColumnFlags = 2;
 constexpr uint16_t kColInfoHidden = 0x0001;  // COLINFO option bit 0; the other bits are not read
-constexpr double kColdxPerTwip = 2.32;  // 1/256 character units per twip
+constexpr double kColdxPerTwip = 2.32;       // 1/256 character units per twip
 constexpr uint64_t kColWidthScale = 58;
 constexpr uint64_t kColWidthDivisor = 25600;  // 256 units per character x 100
 
