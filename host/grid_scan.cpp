@@ -120,8 +120,9 @@ uint64_t GridScanStream(std::span<const uint8_t> stream) {
   std::size_t at = 0;
   while (at + 4 <= stream.size()) {
     const auto id = static_cast<uint16_t>(U16(stream, at));
-    const std::size_t length = U16(stream, at + 2);
-    if (length > stream.size() - at - 4) break;
+    // A record the stream cuts short still counts with the fields it holds:
+    // the filter's extent scan reads a cut cell's row and column too.
+    const std::size_t length = std::min<std::size_t>(U16(stream, at + 2), stream.size() - at - 4);
     const std::span<const uint8_t> body = stream.subspan(at + 4, length);
     at += 4 + length;
     if (rec::IsBof(id)) {

@@ -34,11 +34,13 @@ def main():
     status, out = run(script, {
         "filter/frame/base/bad.cpp": '#include "filter/sheet/cells.h"\n',
         "filter/format/worse.cpp": '\n  #  include "host/recording_host.h"\n',
+        "core/common/leak.h": '#include "filter/frame/base/reader.h"\n',
     })
     if status != 1:
         faults.append(f"upward includes passed (status {status})")
     for expected in ("filter/frame/base/bad.cpp:1: includes filter/sheet/cells.h, of filter/sheet/ above filter/frame/base/",
-                     "filter/format/worse.cpp:2: includes host/recording_host.h, outside the filter's layers"):
+                     "filter/format/worse.cpp:2: includes host/recording_host.h, outside the filter's layers",
+                     "core/common/leak.h:1: includes filter/frame/base/reader.h, of filter/frame/base/ above core/common/"):
         if expected not in out:
             faults.append(f"missing: {expected}\n{out}")
     for fault in faults:

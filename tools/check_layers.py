@@ -15,12 +15,15 @@ folder that holds it.
                               loop asks the walker for the next section
   filter/drawing/             drawing objects and pictures
   filter/frame/walker/        the sheet walker and its scans: section to
-                              section, extents, the embedded-chart queue
+                              section (the scan at a section's start),
+                              extents, the embedded-chart queue
   filter/sheet/rows_columns/  rows and columns of a sheet: row heights and
                               default styles, column widths; the walker fills
                               the row cache, drawing anchors read both
   filter/format/              cell formatting: character sets, fonts, colours,
                               number formats, styles
+  filter/chart/references/    cell references of link formulas, which print
+                              areas and number formats read as well as charts
   filter/frame/base/          what every layer stands on: instance block,
                               reader and record cursor, block I/O, growable
                               list, output routines, section end, release
@@ -28,7 +31,8 @@ folder that holds it.
   core/common/                the host interface
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the checkout)
-Prints every include that runs upward or leaves these folders (exit 1 when
+Reads filter/ and core/common/. Prints every include that runs upward or
+leaves these folders (exit 1 when
 there is one), then which layers each layer includes.
 """
 
@@ -45,6 +49,7 @@ LAYERS = [
     "filter/frame/walker/",
     "filter/sheet/rows_columns/",
     "filter/format/",
+    "filter/chart/references/",
     "filter/frame/base/",
     "filter/tables/",
     "core/common/",
@@ -64,7 +69,8 @@ def layer_of(path):
 
 def check(root, uses):
     problems = []
-    for source in sorted((root / "filter").rglob("*")):
+    sources = [*(root / "filter").rglob("*"), *(root / "core" / "common").rglob("*")]
+    for source in sorted(sources):
         if source.suffix not in (".h", ".cpp"):
             continue
         name = source.relative_to(root).as_posix()

@@ -69,7 +69,7 @@ uint8_t ReadU8(RecCursor* cursor, XlProc* proc) {
 }  // namespace
 
 bool HasBiff5FontLayout(uint16_t id, const XlProc* proc) {
-  return id == rec::kFont2 && IsWorkbookVersion(proc->Work.BiffVersion);
+  return id == rec::kFont && IsWorkbookVersion(proc->Work.BiffVersion);
 }
 
 int32_t ReadFontFields(RecCursor* cursor, FontReadMode mode, FontEntry* slot, XlProc* proc) {

@@ -19,7 +19,7 @@ enum class FontReadMode : uint8_t {
                // BIFF2 to BIFF4 layouts keep their values
 };
 
-inline bool IsFontRecord(uint16_t id) { return id == rec::kFont2 || id == rec::kFont3; }
+inline bool IsFontRecord(uint16_t id) { return id == rec::kFont || id == rec::kFont3; }
 
 // FontEntry attributes of a FONT record's low flags byte.
 uint32_t FontAttributesOfFlags(uint8_t flags);

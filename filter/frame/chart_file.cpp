@@ -98,7 +98,7 @@ Step Dispatch(RecCursor* cursor, XlProc* proc) {
       return Step::kGoOn;
     case rec::kFilePass:
       return Step::kFilePass;
-    case rec::kFont2:
+    case rec::kFont:
     case rec::kFont3:
       DoFont(cursor, proc);
       return Step::kGoOn;

@@ -257,7 +257,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
     case rec::kFilePass:
       d.SheetReadMode = kReadModeFilePass;
       return {Step::kFail, kVwPassword};
-    case rec::kFont2:
+    case rec::kFont:
     case rec::kFont3:
       NoteFirst(&d.FontRecordsOffset, cursor->start);
       w.FontCount += 1;

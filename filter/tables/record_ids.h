@@ -38,7 +38,7 @@ inline constexpr uint16_t kPrintGridlines = 0x002B;
 inline constexpr uint16_t kFilePass = 0x002F;
 inline constexpr uint16_t kChartLeadIn =
     0x0030;  // BIFF2 to BIFF4 charts write it ahead of their body; not read
-inline constexpr uint16_t kFont2 = 0x0031;
+inline constexpr uint16_t kFont = 0x0031;        // FONT of BIFF2 and BIFF5 to BIFF8
 inline constexpr uint16_t kFont2Extra = 0x0032;  // BIFF2 FONT2: more of the FONT before it
 inline constexpr uint16_t kContinue = 0x003C;
 inline constexpr uint16_t kWindow1 = 0x003D;

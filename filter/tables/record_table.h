@@ -76,7 +76,7 @@ inline constexpr std::array<RecordInfo, 88> kRecordTable = {{
     {kPrintHeaders, "PRINTHEADERS", kBiffAll, 0},
     {kPrintGridlines, "PRINTGRIDLINES", kBiffAll, 0},
     {kFilePass, "FILEPASS", kBiffAll, 0},
-    {kFont2, "FONT", kBiff2 | kBiff5To8, 0},
+    {kFont, "FONT", kBiff2 | kBiff5To8, 0},
     {kContinue, "CONTINUE", kBiffAll, 0},
     {kWindow1, "WINDOW1", kBiffAll, 0},
     {kCodePage, "CODEPAGE", kBiffAll, 0},

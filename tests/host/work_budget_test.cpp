@@ -77,6 +77,9 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
   std::vector<uint8_t> cut =
       Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
   cut.resize(cut.size() - 20);  // the second NUMBER's header claims more than is left
+  std::vector<uint8_t> cut_cell =
+      Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
+  cut_cell.resize(cut_cell.size() - 14);  // the second NUMBER keeps its row and column
   const Case cases[] = {
       {"DIMENSIONS of the full grid", Sheet8({fixture::Dimensions(Biff::k8, 0, 65536, 0, 256)}),
        65536ull * 256},
@@ -99,6 +102,7 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
       {"two sheets are summed", two_sheets, 10 * 4 + 3 * 2},
       {"a nested chart is kept apart", nested, 10 * 5 + 1 * 100},
       {"a cut stream counts the records before the cut", cut, 4 * 4},
+      {"a cell cut after its row and column counts them", cut_cell, 501 * 201},
       {"no records", {}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(host::GridScanStream(c.stream), c.grid) << c.what;

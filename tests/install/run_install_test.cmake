@@ -29,7 +29,11 @@ run(install ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 # One process: ctest counts this test as one.
 run(configure ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK}/build -G Ninja
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-  -DCMAKE_PREFIX_PATH=${prefix})
+  -DCMAKE_PREFIX_PATH=${prefix}
+  # Only the fresh prefix: a package installed elsewhere on the machine must
+  # not stand in for a broken install.
+  # (the host project also checks where it found the package).
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
 run(build ${CMAKE_COMMAND} --build ${WORK}/build -j 1)
 run(host ${WORK}/build/install_host ${SAMPLE})
 message(STATUS "${output}")

@@ -27,11 +27,12 @@ struct Fixture {
 };
 
 constexpr Fixture kFixtures[] = {
-    {"biff2_flip1.xls", 1405, 0, true},     // a cell record's length cut short
-    {"biff4_flip3.xls", 1419, 0, true},     // a cell record's length past the end of the file
-    {"biff5_cut768.xls", 1424, -3, false},  // a compound file cut inside its first sector
-    {"biff5_flip1.xls", 1424, -2, false},   // record headers of the workbook globals
-    {"biff8_flip1.xls", 1438, -3, false},   // record headers ahead of the sheet list
+    {"biff2_flip1.xls", 1405, 0, true},        // a cell record's length cut short
+    {"biff4_flip3.xls", 1419, 0, true},        // a cell record's length past the end of the file
+    {"biff3_cut_formula.xls", 1415, 0, true},  // a cut cell record far down the sheet
+    {"biff5_cut768.xls", 1424, -3, false},     // a compound file cut inside its first sector
+    {"biff5_flip1.xls", 1424, -2, false},      // record headers of the workbook globals
+    {"biff8_flip1.xls", 1438, -3, false},      // record headers ahead of the sheet list
 };
 
 constexpr uint16_t kFileTypes[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,

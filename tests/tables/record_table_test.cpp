@@ -20,8 +20,8 @@ TEST(RecordTable, RowByIdAndVersion) {
       {rec::kRow, rec::kBiff8, "ROW", 16},     {rec::kRow, rec::kBiff2, nullptr, 0},
       {rec::kIndex2, rec::kBiff2, "INDEX", 8}, {rec::kIndex, rec::kBiff5, "INDEX", 12},
       {rec::kIndex, rec::kBiff8, "INDEX", 16}, {rec::kHlink, rec::kBiff8, "HLINK", 8},
-      {rec::kHlink, rec::kBiff5, nullptr, 0},  {rec::kFont2, rec::kBiff5, "FONT", 0},
-      {rec::kFont2, rec::kBiff3, nullptr, 0},  {rec::kEof, rec::kBiff4, "EOF", 0},
+      {rec::kHlink, rec::kBiff5, nullptr, 0},  {rec::kFont, rec::kBiff5, "FONT", 0},
+      {rec::kFont, rec::kBiff3, nullptr, 0},   {rec::kEof, rec::kBiff4, "EOF", 0},
       {0x1234, rec::kBiffAll, nullptr, 0},
   };
   for (const Case& c : cases) {

@@ -343,7 +343,7 @@ bool IsChartStart(uint16_t id) {
     case rec::kExternCount:
     case rec::kExternSheet:
     case rec::kChartLeadIn:
-    case rec::kFont2:
+    case rec::kFont:
     case rec::kFont2Extra:
     case rec::kPalette:
     case rec::kFont3:
