@@ -1,8 +1,10 @@
 // A listing of a workbook stream's records, one line each, for looking at a
 // file the way the filter walks it:
 //
-//   offset    id    name                 length  first bytes section 00000000  0809  BOF 16  00 06
-//   05 00 ...                                  globals
+// clang-format off
+//   offset    id    name                 length  first bytes                                      section
+//   00000000  0809  BOF                      16  00 06 05 00 ...                                  globals
+// clang-format on
 //
 // offset and id in hex, the name from the filter's record table
 // (filter/tables/record_table.h) for the version the last BOF gave ("?" for

@@ -69,7 +69,13 @@ bool UseAs(BlockFile* file, uint16_t type, const StreamUser& use, std::string* h
   }
   std::span<const uint8_t> bytes = source.bytes;
   if (xl::IsHeadedFileId(type)) {
-    bytes = bytes.subspan(kHeaderSize);  // FileTypeIdentify read a BOF there
+    // A type the host names need not fit the file: one shorter than the
+    // header has no stream behind it.
+    if (bytes.size() < kHeaderSize) {
+      *how = "file shorter than the header its type names";
+      return false;
+    }
+    bytes = bytes.subspan(kHeaderSize);  // where the workbook stream begins
     *how += " (offsets count from the end of the header)";
   }
   use.use(use.context, bytes);

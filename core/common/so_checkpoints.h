@@ -4,8 +4,12 @@
 // The filter calls SoCheckpoint(code, 0) where the host may take over: at
 // the end of the file and of each section, after each position of a sheet,
 // between the steps of the header records and between the entries of long
-// tables. An answer of kCheckpointStop after a cell ends the read step
-// there; the other codes' answers end the step of the table being sent.
+// tables. What an answer does depends on the code: kCheckpointStop after a
+// position of a sheet ends the read step there; after a font or a number
+// format it ends the step of the table being sent, and at an empty position
+// of a sheet with objects it ends that position; the answers after the
+// header steps and at the end of a section or the file are not acted on by
+// the worksheet road (a chart's read returns the latter to the host).
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,6 @@ constexpr uint32_t kCyan = 0x02FFFF00;
 constexpr uint32_t kGreen = 0x0200FF00;
 constexpr uint32_t kMagenta = 0x02FF00FF;
 constexpr uint32_t kRed = 0x020000FF;
-constexpr uint32_t kWhite = 0x02FFFFFF;
 constexpr uint32_t kYellow = 0x0200FFFF;
 
 constexpr uint32_t kSaturated = 0xFFFFFFFFu;

@@ -126,6 +126,12 @@ TEST(WorkbookStream, FirstViewColumnReadsTheFileAsTheTypeGiven) {
   ASSERT_NE(found, 1438);
   EXPECT_EQ(host::WorkbookFileFirstViewColumn(&mem.file, 1438, 2), 2);
   EXPECT_EQ(host::WorkbookFileFirstViewColumn(&mem.file, host::kFileTypeUnknown, 2), 2);
+  // A headed type named for a file shorter than the header: no stream, the
+  // asked column stands.
+  const Bytes tiny = {0x09, 0x08, 0x10, 0x00};  // a BOF header and nothing more
+  host::MemFile small;
+  host::MemFileInit(&small, tiny);
+  EXPECT_EQ(host::WorkbookFileFirstViewColumn(&small.file, 1436, 2), 2);
 }
 
 host::EntryTable FilterTable() {

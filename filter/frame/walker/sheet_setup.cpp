@@ -95,14 +95,14 @@ void DoSetup(RecCursor* cursor, XlProc* proc) {
   const bool printer_data = (flags & kSetupNoPrinterData) == 0;
   if (printer_data) {
     s.FitToPages = uint32_t{fit_width} | (uint32_t{fit_height} << 16);
-    if ((s.PrintFlags & kPrintFitPages) == 0) s.PrintFlags |= kPrintScaled;
+    if ((s.PrintFlags & kPrintFlagFitPages) == 0) s.PrintFlags |= kPrintFlagScaled;
     s.PrintScale = scale;
-  } else if ((s.PrintFlags & kPrintScaled) != 0) {
+  } else if ((s.PrintFlags & kPrintFlagScaled) != 0) {
     s.PrintScale = kDefaultScale;
   } else {
     s.PrintScale = 0;
     s.FitToPages = 0;
-    s.PrintFlags &= ~(kPrintScaled | kPrintFitPages);
+    s.PrintFlags &= ~(kPrintFlagScaled | kPrintFlagFitPages);
   }
   s.PageOrder = (flags & kSetupOverThenDown) != 0 ? kPageOrderOverThenDown : kPageOrderDownThenOver;
 
@@ -127,7 +127,7 @@ void DoWsBool(RecCursor* cursor, XlProc* proc) {
   constexpr uint16_t kFitToPage = 0x0100;
   uint16_t flags = 0;
   if (GetRecU16(cursor, &flags, proc) != 0) return;
-  proc->SectionData.PrintFlags |= (flags & kFitToPage) != 0 ? kPrintFitPages : kPrintScaled;
+  proc->SectionData.PrintFlags |= (flags & kFitToPage) != 0 ? kPrintFlagFitPages : kPrintFlagScaled;
 }
 
 // LEFTMARGIN to BOTTOMMARGIN: f64 margin in inches. A record shorter than 8

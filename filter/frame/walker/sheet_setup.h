@@ -12,10 +12,10 @@ struct XlProc;
 namespace xl {
 
 // PrintFlags bits.
-inline constexpr uint32_t kPrintScaled = 0x01;    // scale to PrintScale
-inline constexpr uint32_t kPrintFitPages = 0x06;  // fit to FitToPages (both bits together)
-inline constexpr uint32_t kPrintGridlines = 0x08;
-inline constexpr uint32_t kPrintHeadings = 0x10;
+inline constexpr uint32_t kPrintFlagScaled = 0x01;    // scale to PrintScale
+inline constexpr uint32_t kPrintFlagFitPages = 0x06;  // fit to FitToPages (both bits together)
+inline constexpr uint32_t kPrintFlagGridlines = 0x08;
+inline constexpr uint32_t kPrintFlagHeadings = 0x10;
 
 // Margin slot order.
 enum MarginSlot : uint32_t {

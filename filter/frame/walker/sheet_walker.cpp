@@ -432,10 +432,10 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
       DoMargin(cursor, kMarginBottom, proc);
       return true;
     case rec::kPrintHeaders:
-      DoPrintOption(cursor, kPrintHeadings, proc);
+      DoPrintOption(cursor, kPrintFlagHeadings, proc);
       return true;
     case rec::kPrintGridlines:
-      DoPrintOption(cursor, kPrintGridlines, proc);
+      DoPrintOption(cursor, kPrintFlagGridlines, proc);
       return true;
     case rec::kDefColWidth:
       // A BIFF5/BIFF8 sheet's default width comes from STANDARDWIDTH.
