@@ -81,6 +81,10 @@ std::string CodePageToUtf8(uint32_t code_page, const std::vector<char>& bytes) {
       --in_left;
     }
   }
+  char* to = buffer;
+  std::size_t to_left = sizeof buffer;
+  iconv(cd, nullptr, nullptr, &to, &to_left);  // a letter held back for a combining mark
+  out.append(buffer, static_cast<std::size_t>(to - buffer));
   iconv_close(cd);
   return out;
 }
@@ -104,6 +108,9 @@ void AppendCharacter(iconv_t cd, uint32_t code, std::string* out) {
     out->append(kReplacement);
     return;
   }
+  // Code pages with combining marks (1255, 1258) hold a base letter back
+  // until they see what follows: the flush gives it out.
+  iconv(cd, nullptr, nullptr, &to, &to_left);
   out->append(buffer, static_cast<std::size_t>(to - buffer));
 }
 

@@ -135,6 +135,17 @@ uint32_t HostCharsetOfCodePage(uint16_t code_page) {
   return SingleByteCharset(code_page);
 }
 
+uint32_t EightBitCharsetOfCodePage(uint16_t code_page) {
+  for (const CodePageCharset& entry : kCodePageCharsets) {
+    if (entry.code_page != code_page) continue;
+    return entry.charset == kCharsetUnicode ? 0 : entry.charset;  // 8-bit text is never UTF-16
+  }
+  for (const uint16_t page : kSingleByteCodePages) {
+    if (page == code_page) return SingleByteCharset(code_page);
+  }
+  return 0;
+}
+
 uint32_t HostCharsetOfFontByte(uint8_t byte, uint32_t workbook_charset) {
   for (const FontByteCharset& entry : kFontByteCharsets) {
     if (entry.byte == byte) return entry.charset;

@@ -36,6 +36,13 @@ struct CharsetPair {
 // The word of a code page (single-byte, double-byte, UTF-16 or Mac).
 uint32_t HostCharsetOfCodePage(uint16_t code_page);
 
+// The word for the 8-bit text of a BIFF2-5 file whose CODEPAGE record names
+// `code_page`: the code page's own for every one code_pages.h lists (the
+// single-byte DOS, Windows and Mac pages and the double-byte sets), 0 for
+// the others (UTF-16 among them: 8-bit text is never in it), which keep the
+// default set.
+uint32_t EightBitCharsetOfCodePage(uint16_t code_page);
+
 // The word named by a FONT record's character-set byte; `workbook_charset`
 // for a byte the table does not list.
 uint32_t HostCharsetOfFontByte(uint8_t byte, uint32_t workbook_charset);

@@ -3,6 +3,7 @@
 #include "filter/format/charsets.h"
 #include "filter/format/fonts.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -49,6 +50,11 @@ uint32_t EscapementAttributes(uint16_t escapement) {
 uint32_t CharsetOfByte(uint8_t byte, FontReadMode mode, const XlProc* proc) {
   const uint32_t workbook = proc->Work.WorkbookCharset;
   if (mode == FontReadMode::kLookup && (byte == 134 || byte == 136)) return workbook;
+  // The ANSI byte stands for the 8-bit code page the file is written in:
+  // the workbook's single-byte CODEPAGE (a Greek workbook of code page 1253
+  // writes 0 in every font), code page 1252 without one.
+  if (byte == kFontByteAnsi && workbook != kCharsetUnknown && !IsDoubleByteCharset(workbook))
+    return workbook;
   return HostCharsetOfFontByte(byte, workbook);
 }
 

@@ -26,6 +26,7 @@
 
 #include "core/common/block_file.h"
 #include "core/common/host_types.h"
+#include "filter/format/charsets.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
@@ -273,8 +274,13 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       }
       return {};
     case rec::kCodePage:
+      // The 8-bit text of a BIFF2-5 file is in its code page; BIFF8 keeps
+      // its 8-bit text in UTF-16 low bytes, and only a double-byte code page
+      // changes how it is read.
       if (GetRecU16(cursor, &word, proc) == 0) {
-        if (const uint32_t charset = DoubleByteCharset(word, 0)) w.WorkbookCharset = charset;
+        const uint32_t charset = w.BiffVersion == kVersionBiff8 ? DoubleByteCharset(word, 0)
+                                                                : EightBitCharsetOfCodePage(word);
+        if (charset != 0) w.WorkbookCharset = charset;
       }
       return {};
     case rec::kCountry:

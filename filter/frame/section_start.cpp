@@ -155,14 +155,16 @@ XlProc* StartSupportFilter(BlockFile* file, XlProc* proc) {
 }
 
 // Registered strings are 16-bit units; an 8-bit name's units hold its bytes
-// and go with the default 8-bit character set.
+// and go with the workbook's character set (its CODEPAGE's, else the
+// default 8-bit set).
 void PutSheetName(XlProc* proc) {
   XlWorkState& w = proc->Work;
   const uint16_t length = w.SheetNameLength <= kSheetNameMax ? w.SheetNameLength : 0;
   if (length == 0) return;
   uint32_t handle = 0;
-  SoRegisterString(w.SheetName, w.BiffVersion == kVersionBiff8 ? kCharsetUnicode : kCharsetUnknown,
-                   length, &handle, proc);
+  SoRegisterString(w.SheetName,
+                   w.BiffVersion == kVersionBiff8 ? kCharsetUnicode : w.WorkbookCharset, length,
+                   &handle, proc);
   SoSectionName(handle, 1, proc);
 }
 

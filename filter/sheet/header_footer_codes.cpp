@@ -13,7 +13,8 @@
 //   &0 to &9      font size in points, at most three digits (more are
 //                 passed over): SoSetFontSize(2 x size)
 //   &"name"       font name: passed over
-//   & + other     nothing (&&, &N, &I, &G, &K, lower-case letters, ...)
+//   &&            a literal '&'
+//   & + other     nothing (&N, &I, &G, &K, lower-case letters, ...)
 //
 // Text before the first &L, &C or &R goes to a centre part. A line feed is
 // a line break, SoEmitControl(5); every other character goes out as it
@@ -218,6 +219,9 @@ void SendCode(uint16_t letter, Cursor* c, PartState* state, XlProc* proc) {
       return;
     case '"':
       SkipFontName(c);
+      return;
+    case '&':
+      SoEmitChar('&', proc);
       return;
     default:
       return;

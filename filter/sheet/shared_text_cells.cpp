@@ -71,9 +71,12 @@ uint32_t NextCharacter(CharacterWalk* chars, bool* turned_wide, const XlProc* pr
   return c;
 }
 
-// One byte of the runs, crossing a segment's end without an option byte.
+// One byte of the runs, crossing a segment's end without an option byte; an
+// empty CONTINUE is passed over, the runs go on in the record behind it.
 bool NextRunByte(SstWalk* walk, uint8_t* byte, const XlProc* proc) {
-  if (walk->cursor == walk->segment_end && !SstNextSegment(walk, proc)) return false;
+  while (walk->cursor == walk->segment_end) {
+    if (!SstNextSegment(walk, proc)) return false;
+  }
   *byte = XlSSTGetByte(&walk->cursor, proc);
   return !SstCursorSpent(walk->cursor);
 }

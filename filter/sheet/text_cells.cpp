@@ -21,8 +21,13 @@
 namespace xl {
 namespace {
 
-// A BIFF8 text's option byte: any of these bits makes its characters 16-bit.
-constexpr uint8_t kWideTextOptions = 0x01 | 0x04 | 0x08;
+// A BIFF8 text's option byte: bit 0 gives the width of the characters; bit
+// 3 (font runs) puts a run count (u16) and bit 2 (phonetic block) an
+// extension size (u32) between the option byte and the characters, the runs
+// (4 bytes each) and the extension behind them.
+constexpr uint8_t kWideCharacters = 0x01;
+constexpr uint8_t kPhoneticBlock = 0x04;
+constexpr uint8_t kRichText = 0x08;
 // Characters are read from the record in pieces of this many, so a text of
 // any length (up to 65535 characters) goes out whole without a buffer of
 // its size.
@@ -125,7 +130,15 @@ uint16_t DoXLString(XlProc* proc) {
   if (biff8) {
     uint8_t options = 0;
     if (GetCellU8(&options, proc) == kRecShort) options = 0;
-    wide = (options & kWideTextOptions) != 0;
+    wide = (options & kWideCharacters) != 0;
+    // The run count and the extension size are passed over (a record cut
+    // short there holds no characters); the runs and the extension behind
+    // the characters go with the record's rest. The text keeps the cell's
+    // font.
+    uint16_t run_count = 0;
+    uint32_t extension = 0;
+    if ((options & kRichText) != 0 && GetCellU16(&run_count, proc) == kRecShort) length = 0;
+    if ((options & kPhoneticBlock) != 0 && GetCellU32(&extension, proc) == kRecShort) length = 0;
     SoSetCharset(kCharsetUnicode, proc);
   }
   if (biff2) {

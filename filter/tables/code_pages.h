@@ -43,10 +43,22 @@ inline constexpr std::array<CodePageCharset, 17> kCodePageCharsets{{
 }};
 // clang-format on
 
+// The single-byte code pages whose word the filter gives for the 8-bit text
+// of a BIFF2-5 file (CODEPAGE): the DOS and Windows pages. Other code pages
+// keep the default set.
+// clang-format off
+inline constexpr std::array<uint16_t, 25> kSingleByteCodePages{{
+  437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863, 864, 865, 866, 869, 874,
+  1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
+}};
+// clang-format on
+
 // The single-byte form of a code page's word.
 constexpr uint32_t SingleByteCharset(uint16_t code_page) {
   return 0x10000000u | uint32_t{code_page} << 16 | 0x0100u;
 }
+
+inline constexpr uint8_t kFontByteAnsi = 0;
 
 // The character set named by a BIFF5 to BIFF8 FONT record's character-set
 // byte; a byte not listed takes the workbook's own character set.

@@ -508,6 +508,30 @@ TEST(GlobalsPassTest, DoubleByteCodePagesAndCountries) {
   }
 }
 
+// In BIFF2-5 the 8-bit text is in the code page CODEPAGE names: every one
+// code_pages.h lists sets the workbook's set, the others (UTF-16 among them)
+// leave the default. BIFF8 (above) honours only the double-byte pages.
+TEST(GlobalsPassTest, Biff5CodePagesNameTheirOwnSet) {
+  struct Case {
+    Biff version;
+    uint16_t code_page;
+    uint32_t charset;
+  };
+  const Case cases[] = {
+      {Biff::k5, 1251, 0x14E30100},  {Biff::k5, 1253, 0x14E50100},  {Biff::k5, 437, 0x11B50100},
+      {Biff::k5, 874, 0x136A0100},   {Biff::k5, 10000, 0x80000100}, {Biff::k5, 10007, 0x80070100},
+      {Biff::k5, 936, 0x13A80000},   {Biff::k5, 932, 0x13A40000},   {Biff::k5, 1200, 0x00030100},
+      {Biff::k5, 65001, 0x00030100}, {Biff::k4, 1250, 0x14E20100},  {Biff::k2, 866, 0x13620100},
+      {Biff::k8, 1251, 0x00030100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    Opened o = OpenSheetFile(c.version, {rec(0x0042, U16(c.code_page)), Cell()});
+    ASSERT_EQ(o.result, 0);
+    EXPECT_EQ(o.p().Work.WorkbookCharset, c.charset);
+  }
+}
+
 // EXTERNSHEET of count entries of three words; `held` of them present.
 fixture::Record ExternSheet(uint16_t count_word, uint16_t held) {
   Bytes data = U16(count_word);

@@ -303,7 +303,7 @@ TEST(HeaderFooterCodes, BIFF8StringsGiveTheirParts) {
       {"font name is passed over", "&\"Sans,Bold\"x&\"Mono\"y", CentreHeader(Text("xy"))},
       {"a font name without its closing quote ends the string", "a&\"Sans",
        CentreHeader(Text("a"))},
-      {"doubled ampersand sends nothing", "AT&&T", CentreHeader(Text("ATT"))},
+      {"doubled ampersand is one ampersand", "AT&&T", CentreHeader(Text("AT&T"))},
       {"codes outside the table send nothing", "&N&I&G&b&l&p&Kx", CentreHeader(Text("x"))},
       {"an ampersand that ends the string sends nothing", "end&", CentreHeader(Text("end"))},
       {"an ampersand alone sends only the frame", "&", All({Begin(14, 1), End(1)})},

@@ -267,4 +267,21 @@ TEST(SharedTextCellsTest, RunsSelectTheirFontsBeforeTheirFirstCharacter) {
                             black + " S14b00000 \"def\" X13");
 }
 
+// An empty CONTINUE inside the table, between the runs of a rich string or
+// between two strings, neither ends the table nor moves what follows: the
+// second run (font 1 from the third character) is read behind it, and so is
+// the next string.
+TEST(SharedTextCellsTest, AnEmptyContinueInsideTheTableIsPassedOver) {
+  Records globals = {fixture::Font8(u"Arial"), fixture::Font8(u"Mono", 300)};
+  const Records table = {
+      fixture::SstRaw(2, Cat({U16(4), U8(0x08), U16(2), Chars8("abcd"), U16(0), U16(0)})),
+      rec(kContinue), rec(kContinue, Cat({U16(2), U16(1)})), rec(kContinue),
+      rec(kContinue, Cat({U16(2), U8(0), Chars8("xy")}))};
+  globals.insert(globals.end(), table.begin(), table.end());
+  const std::string cells = CellsOf(globals, 2);
+  EXPECT_NE(cells.find("\"ab\" SoSetFont(1) SoSetFontSize(30)"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("\"cd\" X13 t15"), std::string::npos) << cells;
+  EXPECT_EQ(cells.substr(cells.rfind(' ', cells.size() - 5) + 1), "\"xy\" X13") << cells;
+}
+
 }  // namespace

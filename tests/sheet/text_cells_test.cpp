@@ -241,3 +241,78 @@ TEST(TextCellTest, RichTextRunsSelectTheirFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// BIFF8 RSTRING: XF, u16 count, option byte (bit 0: 16-bit characters), the
+// characters, u16 run count, 4-byte runs (first character, font).
+fixture::Record RString8(uint16_t row, uint16_t count, uint8_t options, const Bytes& characters,
+                         const Bytes& runs) {
+  return rec(0x00D6, Cat({U16(row), U16(0), U16(15), U16(count), U8(options), characters,
+                          U16(static_cast<uint16_t>(runs.size() / 4)), runs}));
+}
+
+Bytes Wide16(std::u16string_view text) {
+  Bytes out;
+  for (char16_t c : text) out = Cat({out, U16(c)});
+  return out;
+}
+
+// BIFF8 RSTRING texts, 8-bit and 16-bit, come out whole: no option byte
+// taken for a character, no character lost to the run count.
+TEST(TextCellTest, Biff8RichTextKeepsItsCharacters) {
+  // A run behind the text changes nothing either.
+  const Bytes runs = Cat({U16(0), U16(1), U16(2), U16(0), U16(9), U16(1)});
+  const std::vector<Text> texts = Texts(
+      Book8({RString8(0, 4, 0, Chars8("abcd"), runs), RString8(1, 3, 1, Wide16(u"\u03A9xy"), runs),
+             // A count beyond the record: the characters it holds.
+             rec(0x00D6, Cat({U16(2), U16(0), U16(15), U16(9), U8(0), Chars8("pq")})),
+             fixture::Label8(3, 0, 15, "after")}),
+      1438);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], Chars(u"abcd"));
+  EXPECT_EQ(texts[1], Chars(u"\u03A9xy"));
+  EXPECT_EQ(texts[2], Chars(u"pq"));
+  EXPECT_EQ(texts[3], Chars(u"after"));
+}
+
+// A BIFF8 LABEL whose option byte announces font runs (bit 3) or a phonetic
+// block (bit 2): bit 0 alone gives the width, the run count and the block's
+// size stand before the characters, the runs and the block behind them.
+struct LabelOptionsCase {
+  const char* name;
+  uint8_t options;
+  Bytes before;  // between the option byte and the characters
+  Bytes after;   // behind the characters
+};
+void PrintTo(const LabelOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelOptionsTest : public testing::TestWithParam<LabelOptionsCase> {};
+
+TEST_P(LabelOptionsTest, TheTextComesOutWhole) {
+  const LabelOptionsCase& c = GetParam();
+  const bool wide = (c.options & 0x01) != 0;
+  const Bytes characters = wide ? Wide16(u"T\u03A9xt") : Chars8("Text");
+  const std::vector<Text> texts =
+      Texts(Book8({rec(0x0204, Cat({U16(0), U16(0), U16(15), U16(4), U8(c.options), c.before,
+                                    characters, c.after})),
+                   fixture::Label8(1, 0, 15, "next")}),
+            1438);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], Chars(wide ? u"T\u03A9xt" : u"Text"));
+  EXPECT_EQ(texts[1], Chars(u"next"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LabelOptionsTest,
+    testing::Values(
+        LabelOptionsCase{"rich_8_bit", 0x08, U16(2), Cat({U16(0), U16(1), U16(2), U16(0)})},
+        LabelOptionsCase{"rich_16_bit", 0x09, U16(1), Cat({U16(1), U16(1)})},
+        LabelOptionsCase{"phonetic_8_bit", 0x04, fixture::U32(3), Bytes(3, 0xEE)},
+        LabelOptionsCase{"rich_and_phonetic_16_bit", 0x0D, Cat({U16(1), fixture::U32(2)}),
+                         Cat({U16(0), U16(1), Bytes(2, 0xEE)})}),
+    [](const testing::TestParamInfo<LabelOptionsCase>& param) {
+      return std::string(param.param.name);
+    });
+
+}  // namespace

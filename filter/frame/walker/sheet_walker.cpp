@@ -61,6 +61,7 @@
 #include <algorithm>
 
 #include "core/common/block_file.h"
+#include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/sheet_kinds.h"
@@ -165,8 +166,10 @@ bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
 
 // The BOUNDSHEET's name after its offset and type word. BIFF8: u8 count, u8
 // options (bit 0: 16-bit characters), characters; BIFF5: u8 count, 8-bit
-// characters. At most 31 characters are kept; a name that the record's
-// length cuts short keeps what it holds.
+// characters in the workbook's code page, where a lead byte of a double-byte
+// set and its trail byte are one character, kept as (lead << 8) | trail. At
+// most 31 characters are kept; a name that the record's length cuts short
+// keeps what it holds.
 void ReadSheetName(RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
   const bool biff8 = w.BiffVersion == kVersionBiff8;
@@ -174,16 +177,23 @@ void ReadSheetName(RecCursor* cursor, XlProc* proc) {
   if (GetRecU8(cursor, &count, proc) != 0) return;
   if (biff8 && GetRecU8(cursor, &options, proc) != 0) return;
   const bool wide = biff8 && (options & 0x01) != 0;
-  const uint32_t wanted = std::min<uint32_t>(count, kSheetNameMax);
   uint32_t n = 0;
-  for (; n < wanted; ++n) {
+  for (uint32_t read = 0; read < count && n < kSheetNameMax; ++n) {
     uint16_t unit = 0;
     if (wide) {
       if (GetRecU16(cursor, &unit, proc) != 0) break;
+      read += 1;
     } else {
       uint8_t byte = 0;
       if (GetRecU8(cursor, &byte, proc) != 0) break;
+      read += 1;
       unit = byte;
+      uint8_t trail = 0;
+      if (!biff8 && read < count && XLIsLeadByte(w.WorkbookCharset, byte) == 1 &&
+          GetRecU8(cursor, &trail, proc) == 0) {
+        unit = static_cast<uint16_t>(byte << 8 | trail);
+        read += 1;
+      }
     }
     w.SheetName[n] = unit;
   }
