@@ -121,6 +121,8 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
   d.HeaderRecordOffset = d.FooterRecordOffset = 0;
   d.HeaderFooterPending = 0;
   d.SheetHasObjects = 0;
+  d.CellOrder = kCellsInOrder;
+  d.CellIndexNext = d.CellIndexFrom = 0;
   ResetPageSetup(proc);
   w.SheetName[0] = 0;
   w.SheetNameLength = 0;
