@@ -69,6 +69,11 @@ std::vector<OrderCase> OrderCases() {
       {"row_record_behind_the_cells",
        {{RkAt(1, 0, 2), RkAt(0, 0, 1), fixture::Row(1, 0, 1, 400)}},
        {"Q0-255 V15 i1 R255 C4 V15 i2 R400 C4 C2"}},
+      // Hidden rows (height 0) whose ROW records stand behind later cells.
+      {"hidden_rows_behind_the_cells",
+       {{RkAt(3, 0, 4), RkAt(0, 0, 1), fixture::Row(1, 0, 1, 0), fixture::Row(2, 0, 1, 0),
+         RkAt(1, 0, 2), RkAt(2, 0, 3)}},
+       {"Q0-255 V15 i1 R255 C4 V15 i2 R0 C4 V15 i3 R0 C4 V15 i4 R255 C4 C2"}},
   };
 }
 

@@ -38,7 +38,8 @@
 // SheetReadMode, SheetHasObjects, MergedCellsOffset, ColumnRecordsOffset,
 // HeaderRecordOffset, FooterRecordOffset, HeaderFooterPending,
 // DefaultRowHeight, DimFirstRow, LastRow, DimFirstColumn, LastColumn,
-// GridRow, GridColumn, LastEmittedColumn, RowOpenedAt, RecordLength (Data);
+// GridRow, GridColumn, LastEmittedColumn, RowOpenedAt, RecordLength,
+// CellOrder, CellIndexNext, CellIndexFrom (Data);
 // the page-setup fields (SectionData); RefMode, SheetName, SheetNameLength,
 // HyperlinkList (Work). No output routine is called.
 //
