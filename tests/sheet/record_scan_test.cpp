@@ -212,6 +212,12 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
        {Join({{RkAt(0, 0, 1)}, Chart(98.0), Chart(99.0), {RkAt(0, 1, 2)}})},
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
        2},
+      // In a sheet whose cells are out of order the chart is queued all the
+      // same, and the chart's own cell is none of the sheet's.
+      {"chart_in_a_sheet_out_of_order",
+       {Join({{RkAt(0, 1, 2)}, Chart(99.0), {RkAt(0, 0, 1)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
+       1},
       // A chart in the first of two sheets comes after the second.
       {"chart_in_the_first_sheet",
        {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},
