@@ -10,12 +10,15 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/walker/chart_queue.h"
+#include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/sheet_walker.h"
+#include "filter/sheet/cell_index.h"
 #include "filter/sheet/cell_record.h"
 #include "filter/sheet/rows_columns/column_widths.h"
 #include "filter/sheet/rows_columns/row_cache.h"
@@ -139,6 +142,21 @@ void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
   (void)BypassChart(proc);
 }
 
+// The next cell of an out-of-order sheet, from its index. Blanks of rows
+// past LastRow are dropped, as in file order.
+void TakeIndexedCell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
+  XlData& d = proc->Data;
+  uint16_t entry = 0;
+  if (!OpenIndexedCell(&entry, proc)) return;  // the rest of the sheet is read in file order
+  if ((entry & kCellIndexBlank) != 0 &&
+      static_cast<int32_t>(d.RowOpenedAt) > static_cast<int32_t>(d.LastRow)) {
+    SkipCellRest(proc);
+    return;
+  }
+  Xl5GetACell(first, last, proc);
+  if (d.SheetReadMode == kReadPending) PendIndexedEntry(entry, proc);
+}
+
 }  // namespace
 
 void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
@@ -199,6 +217,7 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
                    XlProc* proc) {
   XlData& d = proc->Data;
   SkipCellRest(proc);
+  ReleaseCellIndex(proc);
   // The open row ends here and its wanted columns from the cursor on are
   // padded. A row is open when a position of it was produced, or, with a
   // window that starts right of column 0, when a cell record of the row was
@@ -241,7 +260,26 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // object that was passed over, so that its BOF is not queued.
   uint16_t skipped_chart = 0;
   while (d.SheetReadMode == kReadScan) {
+    if (d.CellOrder == kCellsOutOfOrder) {
+      const CellIndexState state = PrepareCellIndex(proc);
+      if (state == CellIndexState::kFailed) {
+        MyCloseFile(proc);
+        SoAbort(kAbortFileClosed, proc);
+        *result = kVwNoMemory;
+        return 1;
+      }
+      if (state == CellIndexState::kReady) {
+        TakeIndexedCell(first, last, proc);
+        continue;
+      }
+    }
     OpenCellRecord(proc);
+    if (d.CellOrder == kCellsIndexDone &&
+        (IsGridCellRecord(d.RecordId) || d.RecordId == rec::kRow2 || d.RecordId == rec::kRow)) {
+      // Delivered through the index, or cached when it was built.
+      SkipCellRest(proc);
+      continue;
+    }
     switch (d.RecordId) {
       case rec::kEndOfData:
         SoAbort(kAbortPastEnd, proc);

@@ -6,7 +6,10 @@
 // embedded chart's substream is queued as a later section and passed over,
 // OBJ and MSODRAWING records are passed over, and the sheet's EOF ends the
 // section. One call consumes any number of records that are not cells and
-// at most one cell record, which it leaves pending for the grid.
+// at most one cell record, which it leaves pending for the grid. The cells
+// of a sheet whose cell records are out of (row, column) order come through
+// the sheet's cell index instead (cell_index.h); after its last cell the
+// sheet's other records are read in file order.
 #pragma once
 
 #include <cstdint>

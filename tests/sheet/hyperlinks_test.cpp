@@ -416,4 +416,22 @@ TEST(HyperlinkCellTest, TopLeftCellsOfEachKindAreTaggedWithTheirLink) {
             "V15 i5 C4 V15 TAG0 i6 /TAG R255 C4 C2");
 }
 
+// A linked cell whose record comes after those of later rows still reaches
+// its position, wrapped in its link's tag.
+TEST(HyperlinkCellTest, CellWrittenOutOfOrderIsTaggedWithItsLink) {
+  const Records sheet = {
+      fixture::Number(1, 0, 15, 3.0),
+      grid_run::RkAt(2, 0, 4),
+      fixture::Number(0, 0, 15, 2.0),
+      rec(kHlink, Cat({U16(0), U16(0), U16(0), U16(0), Head(kMoniker), Url(u"http://a/")})),
+  };
+  FilterRun run(grid_run::Book({sheet}), grid_run::Window(0, 0));
+  grid_run::InstallKeepers(run);
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  EXPECT_EQ(grid_run::All(grid_run::ReadSection(run)),
+            "Q0-0 V15 TAG2 d4000000000000000 /TAG R255 C4 V15 d4008000000000000 R255 C4 "
+            "V15 i4 R255 C4 C2");
+}
+
 }  // namespace

@@ -100,10 +100,12 @@ std::vector<ScanCase> ScanCases() {
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i7 R255 C4 C2"},
        kFilterFlagSkipBlankExtents},
       // Cell records behind the cursor (out of order, or a second record for
-      // a position already delivered) are passed over: each position once.
+      // a position already delivered) are delivered at their positions, each
+      // position once, the later of two records holding
+      // (cell_order_test.cpp has the cases).
       {"cells_behind_the_cursor",
        {{RkAt(0, 1, 2), RkAt(0, 0, 1), RkAt(0, 1, 9), RkAt(1, 0, 10)}},
-       {"Q0-255 E15 C4 V15 i2 R255 C4 V15 i10 C4 R255 P C4 C2"}},
+       {"Q0-255 V15 i1 C4 V15 i9 R255 C4 V15 i10 C4 R255 P C4 C2"}},
       // A column beyond the grid's 257 columns is no part of the sheet.
       {"column_beyond_the_grid",
        {{RkAt(0, 0, 1), RkAt(0, 300, 9), RkAt(0, 1, 2)}},
@@ -210,6 +212,12 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
        {Join({{RkAt(0, 0, 1)}, Chart(98.0), Chart(99.0), {RkAt(0, 1, 2)}})},
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
        2},
+      // In a sheet whose cells are out of order the chart is queued all the
+      // same, and the chart's own cell is none of the sheet's.
+      {"chart_in_a_sheet_out_of_order",
+       {Join({{RkAt(0, 1, 2)}, Chart(99.0), {RkAt(0, 0, 1)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3"},
+       1},
       // A chart in the first of two sheets comes after the second.
       {"chart_in_the_first_sheet",
        {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},

@@ -38,6 +38,15 @@ void ReleaseCharsetPairs(XlProc* proc) {
   w.CharsetIndexSize = 0;
 }
 
+void ReleaseCellIndex(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  Release(w.CellIndexBlock);
+  w.CellIndexCount = 0;
+  w.CellIndexCapacity = 0;
+  w.CellIndexBuiltFrom = 0;
+  w.CellIndexSheet = 0;
+}
+
 bool FileIsClosed(const XlProc* proc) { return proc->Work.FileClosed != 0; }
 
 bool IsChartFile(const XlProc* proc) { return IsChartFileVersion(proc->Work.BiffVersion); }
@@ -54,6 +63,7 @@ void MyCloseFile(XlProc* proc) {
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);
   ReleaseCharsetPairs(proc);
+  ReleaseCellIndex(proc);
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;
   // The sheet's hyperlink list is normally consumed by the next section

@@ -21,4 +21,8 @@ bool IsChartFile(const XlProc* proc);
 // Frees the character-set pairs of the text styles (part of MyCloseFile).
 void ReleaseCharsetPairs(XlProc* proc);
 
+// Frees the cell index of an out-of-order sheet (part of MyCloseFile and of
+// the sheet's end).
+void ReleaseCellIndex(XlProc* proc);
+
 }  // namespace xl

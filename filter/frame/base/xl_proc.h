@@ -84,6 +84,16 @@ struct XlHlinkRef {
   uint32_t Offset;  // file offset of the HLINK record's length field
 };
 
+// One cell of a sheet whose cell records are not in (row, column) order, in
+// the index the grid then takes them through (filter/sheet/cell_index.h).
+struct CellIndexEntry {
+  uint32_t Offset;  // header offset of the cell record
+  uint16_t Row;
+  uint16_t Column;
+  uint16_t Entry;  // the entry of a MULRK or MULBLANK record, and the kCellIndex* flags
+  uint16_t Ixfe;   // the XF of the last IXFE ahead of the record (flag kCellIndexIxfe)
+};
+
 // Where one string of the shared string table lies in its buffer.
 struct XlSstIndexEntry {
   uint32_t Offset;      // buffer offset of the string's character count
@@ -233,6 +243,13 @@ struct XlData {
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
   uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
+
+  // The order of the sheet's cell records (filter/sheet/cell_index.h): a
+  // CellOrder value; the index entry the grid takes next; the offset the
+  // index is built from, 0 until it was first built for the section.
+  uint16_t CellOrder;
+  uint32_t CellIndexNext;
+  uint32_t CellIndexFrom;
 };
 
 struct XlSectionData {
@@ -356,6 +373,14 @@ struct XlWorkState {
   uint32_t RowIndexCapacity;     // RowCache.Capacity when it was built
   uint32_t RowIndexCount;        // slots in use
   uint32_t RowIndexSynced;       // RowCache entries the index covers
+
+  // The index of an out-of-order sheet's cells, sorted by (row, column),
+  // and the section it was built for (CellIndexFrom and SheetNumber).
+  CellIndexEntry* CellIndexBlock;
+  uint32_t CellIndexCount;
+  uint32_t CellIndexCapacity;
+  uint32_t CellIndexBuiltFrom;
+  uint16_t CellIndexSheet;
 
   uint8_t IoBufferData[kIoBufferSize];
 };

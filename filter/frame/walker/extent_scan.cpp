@@ -29,10 +29,34 @@
 namespace xl {
 namespace {
 
+constexpr uint16_t kMulRkEntry = 6;     // XF index and RK value
+constexpr uint16_t kMulBlankEntry = 2;  // XF index
+
+// The place the cell records have reached: the row and the last column of
+// the last one. A record that does not start right of that place in its row,
+// or in a later row, puts the sheet out of order.
+struct CellOrderCheck {
+  bool any = false;
+  bool out_of_order = false;
+  uint16_t row = 0;
+  uint16_t last_column = 0;
+};
+
+void NoteCellOrder(CellOrderCheck* order, uint16_t row, uint16_t first, uint16_t last) {
+  if (order->any && (row < order->row || (row == order->row && first <= order->last_column))) {
+    order->out_of_order = true;
+  }
+  order->any = true;
+  order->row = row;
+  order->last_column = std::max(first, last);
+}
+
 struct Extent {
   uint16_t found = 0;
   uint16_t largest_row = 0;
   uint16_t largest_column = 0;
+  bool in_sheet = true;  // the record is the sheet's own, not an embedded chart's
+  CellOrderCheck order;
 };
 
 // Raises the maxima; the column is cut to the grid. Every column that
@@ -42,22 +66,33 @@ void Raise(Extent* extent, uint16_t row, uint16_t column) {
   extent->largest_column = std::max(extent->largest_column, std::min(column, kMaxCountedColumn));
 }
 
-// A cell record, or a blank one that counts: row, column. A column beyond
-// the grid is not counted; a record too short for both is passed over.
-void CountCell(RecCursor* cursor, Extent* extent, XlProc* proc) {
+// A cell record: row, column. A value cell, or a blank one that `counts`,
+// raises the extent; a column beyond the grid is not counted; a record too
+// short for both is passed over.
+void CountCell(RecCursor* cursor, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, column = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &column, proc) != 0) return;
+  if (extent->in_sheet) NoteCellOrder(&extent->order, row, column, column);
+  if (!counts) return;
   extent->found = 1;
   if (column <= kMaxCountedColumn) Raise(extent, row, column);
 }
 
-// MULRK and MULBLANK: row, first column, then the last column in the
-// record's last word, cut to the grid. A first column beyond the grid passes
-// the record over. MULBLANK alone never makes the sheet found.
-void CountRange(RecCursor* cursor, bool counts_as_found, Extent* extent, XlProc* proc) {
+// MULRK and MULBLANK: row, first column, `entry_size` bytes per column, then
+// the last column in the record's last word, cut to the grid. A first column
+// beyond the grid passes the record over. MULBLANK alone never makes the
+// sheet found, and raises the extent only when it `counts`. The cell order
+// goes by the columns the entries cover, as the grid delivers them.
+void CountRange(RecCursor* cursor, uint16_t entry_size, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, first = 0, last = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &first, proc) != 0) return;
-  if (counts_as_found) extent->found = 1;
+  if (extent->in_sheet) {
+    const uint32_t entries = cursor->left >= 2 ? (cursor->left - 2) / entry_size : 0;
+    const uint32_t covered = entries == 0 ? first : std::min<uint32_t>(first + entries - 1, 0xFFFF);
+    NoteCellOrder(&extent->order, row, first, static_cast<uint16_t>(covered));
+  }
+  if (!counts) return;
+  if (entry_size == kMulRkEntry) extent->found = 1;
   if (first > kMaxCountedColumn) return;
   Raise(extent, row, first);
   if (cursor->left < 2) return;
@@ -109,14 +144,21 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
   *column = 0;
   *row = 0;
   uint16_t found = 0;
+  CellOrderCheck order;
   const uint32_t back = MyTell(nullptr, proc);
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
-    if (rec::IsValueCell(cursor.id)) {
+    if (cursor.id == rec::kBlank2 || cursor.id == rec::kBlank) {
       uint16_t cell_row = 0, cell_column = 0;
       if (GetRecU16(&cursor, &cell_row, proc) == 0 && GetRecU16(&cursor, &cell_column, proc) == 0) {
+        NoteCellOrder(&order, cell_row, cell_column, cell_column);
+      }
+    } else if (rec::IsValueCell(cursor.id)) {
+      uint16_t cell_row = 0, cell_column = 0;
+      if (GetRecU16(&cursor, &cell_row, proc) == 0 && GetRecU16(&cursor, &cell_column, proc) == 0) {
+        NoteCellOrder(&order, cell_row, cell_column, cell_column);
         found = 1;
         if (cell_column <= kMaxCountedColumn) {
           *column = std::max(*column, cell_column);
@@ -126,6 +168,7 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
     }
     SkipRecRest(&cursor, proc);
   }
+  if (order.out_of_order) proc->Data.CellOrder = kCellsOutOfOrder;
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   return found;
 }
@@ -145,18 +188,19 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEndOfData) break;
     if (first && !rec::IsBof(cursor.id)) break;
+    extent.in_sheet = depth == 1;
     if (rec::IsBof(cursor.id)) {
       ++depth;
     } else if (cursor.id == rec::kEof) {
       if (--depth == 0) break;
     } else if (rec::IsValueCell(cursor.id)) {
-      CountCell(&cursor, &extent, proc);
+      CountCell(&cursor, true, &extent, proc);
     } else if (cursor.id == rec::kBlank2 || cursor.id == rec::kBlank) {
-      if (count_blanks) CountCell(&cursor, &extent, proc);
+      CountCell(&cursor, count_blanks, &extent, proc);
     } else if (cursor.id == rec::kMulRk) {
-      CountRange(&cursor, true, &extent, proc);
+      CountRange(&cursor, kMulRkEntry, true, &extent, proc);
     } else if (cursor.id == rec::kMulBlank) {
-      if (count_blanks) CountRange(&cursor, false, &extent, proc);
+      CountRange(&cursor, kMulBlankEntry, count_blanks, &extent, proc);
     } else if (cursor.id == rec::kObj) {
       CountObj(&cursor, proc);
     } else if (cursor.id == rec::kMsoDrawing) {
@@ -175,6 +219,7 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
     proc->Data.LastColumn = extent.largest_column;
     proc->Data.LastRow = extent.largest_row;
   }
+  if (extent.order.out_of_order) proc->Data.CellOrder = kCellsOutOfOrder;
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   return extent.found;
 }

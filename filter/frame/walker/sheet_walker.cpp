@@ -38,7 +38,8 @@
 // SheetReadMode, SheetHasObjects, MergedCellsOffset, ColumnRecordsOffset,
 // HeaderRecordOffset, FooterRecordOffset, HeaderFooterPending,
 // DefaultRowHeight, DimFirstRow, LastRow, DimFirstColumn, LastColumn,
-// GridRow, GridColumn, LastEmittedColumn, RowOpenedAt, RecordLength (Data);
+// GridRow, GridColumn, LastEmittedColumn, RowOpenedAt, RecordLength,
+// CellOrder, CellIndexNext, CellIndexFrom (Data);
 // the page-setup fields (SectionData); RefMode, SheetName, SheetNameLength,
 // HyperlinkList (Work). No output routine is called.
 //
@@ -122,6 +123,8 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
   d.HeaderRecordOffset = d.FooterRecordOffset = 0;
   d.HeaderFooterPending = 0;
   d.SheetHasObjects = 0;
+  d.CellOrder = kCellsInOrder;
+  d.CellIndexNext = d.CellIndexFrom = 0;
   ResetPageSetup(proc);
   w.SheetName[0] = 0;
   w.SheetNameLength = 0;
