@@ -5,12 +5,14 @@
 # at N, 2N and 4N through the counting host (bench_stream) and prints the
 # open and read seconds of each and the ratio of each doubling: work that
 # grows with the file shows about 2x. Without arguments every case runs at
-# its default N. The figures are for reading; nothing is judged.
+# its default N. XL_GROWTH_LIBRARY=PATH times another build of the filter
+# (an older one, say). The figures are for reading; nothing is judged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${XL_BENCH_BUILD:-build/release}
 cmake --build "$build" -j 3 --target xlimport make_growth_file bench_stream >/dev/null
+library=${XL_GROWTH_LIBRARY:-$build/filter/libxlimport.so}
 out="$build/bench/growth"
 mkdir -p "$out"
 
@@ -25,7 +27,7 @@ while [ $# -ge 2 ]; do
   for size in "$n" $((n * 2)) $((n * 4)); do
     file="$out/$kind-$size.xls"
     "$build/bench/make_growth_file" "$kind" "$size" "$file"
-    report=$("$build/bench/bench_stream" "$build/filter/libxlimport.so" "$file")
+    report=$("$build/bench/bench_stream" "$library" "$file")
     open=$(echo "$report" | awk '/^open time/ { print $3 }')
     read=$(echo "$report" | awk '/^read time/ { print $3 }')
     total=$(echo "$open $read" | awk '{ print $1 + $2 }')
