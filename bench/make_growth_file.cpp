@@ -10,6 +10,8 @@
 //   hyperlinks  BIFF8 worksheet: a number at A1, then N HLINK records (of
 //               link data no reader knows: the list of them is what grows)
 //   charts      BIFF8 worksheet: a number at A1, then N embedded charts
+//   charts-ahead  the same with the charts ahead of the number (the sheet
+//               walker queues them, not the read loop)
 //   far-cell    BIFF8 worksheet whose only cell is at (N - 1, 255), N up to
 //               65536: the grid sends every empty position before it
 #include <cstdio>
@@ -72,13 +74,15 @@ Bytes Hyperlinks(uint32_t n) {
   return Book8(sheet);
 }
 
-Bytes Charts(uint32_t n) {
-  Records sheet = {fixture::Number(0, 0, 15, 1.0)};
+Bytes Charts(uint32_t n, bool ahead) {
+  Records sheet;
+  if (!ahead) sheet.push_back(fixture::Number(0, 0, 15, 1.0));
   for (uint32_t i = 0; i < n; ++i) {
     const Records chart = fixture::Substream(Biff::k8, BofType::kChart,
                                              {rec(0x1001, U16(0)), rec(0x1002, fixture::Fill(16))});
     sheet.insert(sheet.end(), chart.begin(), chart.end());
   }
+  if (ahead) sheet.push_back(fixture::Number(0, 0, 15, 1.0));
   return Book8(sheet);
 }
 
@@ -101,14 +105,16 @@ int main(int argc, char** argv) {
     file = Styles(static_cast<uint32_t>(n));
   } else if (kind == "hyperlinks") {
     file = Hyperlinks(static_cast<uint32_t>(n));
-  } else if (kind == "charts" && n <= 60000) {
-    file = Charts(static_cast<uint32_t>(n));
+  } else if ((kind == "charts" || kind == "charts-ahead") && n <= 60000) {
+    file = Charts(static_cast<uint32_t>(n), kind == "charts-ahead");
   } else if (kind == "far-cell" && n <= 65536) {
     file = FarCell(static_cast<uint32_t>(n));
   }
   if (file.empty()) {
-    std::fprintf(stderr,
-                 "usage: make_growth_file dimensions|styles|hyperlinks|charts|far-cell N OUTPUT\n");
+    std::fprintf(
+        stderr,
+        "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell N "
+        "OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");
