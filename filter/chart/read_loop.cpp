@@ -9,8 +9,12 @@ namespace {
 
 // Passes over the records up to and including the EOF that closes the
 // substream the reader is in, counting nested BOF/EOF pairs (embedded
-// charts), or to the end of the data.
+// charts), or to the end of the data. An embedded chart's section reads from
+// the chart's own BOF (ChartStreamOffset), which opens no nested pair: were
+// it counted, the walk would go on past the chart's EOF through every later
+// chart of the sheet to the sheet's EOF, once per chart.
 void PassOverSubstream(XlProc* proc) {
+  const uint32_t own_bof = proc->Data.ChartStreamOffset;
   uint32_t depth = 0;
   for (;;) {
     RecCursor cursor{};
@@ -18,7 +22,7 @@ void PassOverSubstream(XlProc* proc) {
     if (cursor.id == rec::kEndOfData) return;
     SkipRecRest(&cursor, proc);
     if (rec::IsBof(cursor.id)) {
-      ++depth;
+      if (cursor.start != own_bof) ++depth;
     } else if (cursor.id == rec::kEof) {
       if (depth == 0) return;
       --depth;

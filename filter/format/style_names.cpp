@@ -1,10 +1,14 @@
 // Style names from the STYLE records.
 //
 // The STYLE records stand together in the workbook globals; the globals pass
-// notes the first one (StyleRecordsOffset) and counts them (StyleCount). A
-// lookup walks at most that many records from the first and stops at the
-// first record of another kind, the end of the data included. Only the
-// first STYLE record that points at the XF counts.
+// notes the first one (StyleRecordsOffset) and counts them (StyleCount). The
+// first lookup walks at most that many records from the first, stopping at
+// the first record of another kind, the end of the data included, and notes
+// in StyleRecordIndex, by the 12-bit XF index, where the first STYLE record
+// that points at each XF begins: only that record counts. Every lookup then
+// reads one record, so the XFs cost one walk of the STYLE records however
+// many there are of both. The index (16 KiB) is the instance's and lives
+// until MyCloseFile; when it cannot be allocated no name is registered.
 //
 // Every length is checked against the record that holds it: a field the
 // record is too short for, or a name longer than what is left of the
@@ -14,6 +18,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
@@ -27,6 +32,7 @@ namespace xl {
 namespace {
 
 constexpr uint16_t kXfIndexMask = 0x0FFF;
+constexpr std::size_t kStyleIndexSize = std::size_t{kXfIndexMask} + 1;
 constexpr uint16_t kBuiltInFlag = 0x8000;
 constexpr uint8_t kWideCharacters = 0x01;
 // A user-defined name has at most 255 characters; a built-in one at most 12
@@ -111,30 +117,47 @@ bool ReadUserName(RecCursor* cursor, NameBuffer* name, std::size_t* length, XlPr
   return true;
 }
 
-// Reads the STYLE records from StyleRecordsOffset and registers the name of
-// the first one that points at `xf_index`. The reader is left wherever the
-// walk stopped.
-void FindAndRegister(uint32_t xf_index, uint32_t* name_handle, XlProc* proc) {
+// Walks the STYLE records from StyleRecordsOffset and notes the header
+// offset of the first one that points at each XF index (0: none; no STYLE
+// record starts at offset 0, where the BOF is). A record too short for its
+// XF field is passed over. Null when the index cannot be allocated. The
+// reader is left wherever the walk stopped.
+uint32_t* BuildStyleIndex(XlProc* proc) {
+  auto* index = static_cast<uint32_t*>(std::calloc(kStyleIndexSize, sizeof(uint32_t)));
+  if (index == nullptr) return nullptr;
   SeekToOffset(proc->Data.StyleRecordsOffset, proc);
   for (uint32_t i = 0; i < proc->Work.StyleCount; ++i) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id != rec::kStyle) return;
+    if (cursor.id != rec::kStyle) break;
     uint16_t xf_field = 0;
-    if (GetRecU16(&cursor, &xf_field, proc) != 0 || (xf_field & kXfIndexMask) != xf_index) {
-      SeekToOffset(cursor.start + 4 + cursor.length, proc);
-      continue;
-    }
-    NameBuffer name{};
-    std::size_t length = 0;
-    const bool named = (xf_field & kBuiltInFlag) != 0
-                           ? ReadBuiltInName(&cursor, &name, &length, proc)
-                           : ReadUserName(&cursor, &name, &length, proc);
-    if (named)
-      SoRegisterString(name.data(), kCharsetUnicode, static_cast<uint32_t>(length), name_handle,
-                       proc);
-    return;
+    if (GetRecU16(&cursor, &xf_field, proc) == 0 && index[xf_field & kXfIndexMask] == 0)
+      index[xf_field & kXfIndexMask] = cursor.start;
+    SeekToOffset(cursor.start + 4 + cursor.length, proc);
   }
+  return index;
+}
+
+// Registers the name of the STYLE record the index gives for `xf_index`.
+// The reader is left wherever the read stopped.
+void FindAndRegister(uint32_t xf_index, uint32_t* name_handle, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (w.StyleRecordIndex == nullptr) w.StyleRecordIndex = BuildStyleIndex(proc);
+  if (w.StyleRecordIndex == nullptr || xf_index >= kStyleIndexSize) return;
+  const uint32_t offset = w.StyleRecordIndex[xf_index];
+  if (offset == 0) return;
+  SeekToOffset(offset, proc);
+  RecCursor cursor{};
+  OpenRecord(&cursor, proc);
+  uint16_t xf_field = 0;
+  if (GetRecU16(&cursor, &xf_field, proc) != 0) return;
+  NameBuffer name{};
+  std::size_t length = 0;
+  const bool named = (xf_field & kBuiltInFlag) != 0 ? ReadBuiltInName(&cursor, &name, &length, proc)
+                                                    : ReadUserName(&cursor, &name, &length, proc);
+  if (named)
+    SoRegisterString(name.data(), kCharsetUnicode, static_cast<uint32_t>(length), name_handle,
+                     proc);
 }
 
 }  // namespace

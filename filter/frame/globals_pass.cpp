@@ -47,6 +47,20 @@ constexpr uint16_t kReadModeSection = 1;
 constexpr uint16_t kReadModeFilePass = 4;
 constexpr uint32_t kDefaultColumnWidthTwips = 1012;
 
+// The last extent scan of a BIFF2 to BIFF4 pass: what the cells from `from`
+// to the record at `end` (an EOF or the end of the data) gave. The pass stops
+// at the first value cell, so a DIMENSIONS record that lies between them
+// sees the same cells from where it stands and takes this result instead of
+// scanning again: the stream is scanned once however many DIMENSIONS it has.
+struct CellExtent {
+  bool scanned = false;
+  uint32_t from = 0;
+  uint32_t end = 0;
+  uint16_t found = 0;
+  uint16_t column = 0;
+  uint32_t row = 0;
+};
+
 // The outcome of one dispatched record.
 enum class Step { kGoOn, kCell, kEof, kEndOfData, kFail };
 
@@ -153,7 +167,7 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
 
 // DIMENSIONS of a single-section file: BIFF8 rows are 32-bit. For BIFF2 and
 // BIFF4 the used extent is measured from the cell records that follow.
-void DoDimensions(RecCursor* cursor, XlProc* proc) {
+void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
   XlData& d = proc->Data;
   uint32_t first_row = 0, row_limit = 0;
   if (proc->Work.BiffVersion == kVersionBiff8) {
@@ -178,11 +192,15 @@ void DoDimensions(RecCursor* cursor, XlProc* proc) {
   if (IsBiff2Version(version) || version == kVersionBiff4) {
     if (version == kVersionBiff4) SkipRecBytes(cursor, 2, proc);
     SkipRecRest(cursor, proc);
-    uint16_t column = 0;
-    uint32_t row = 0;
-    if (Xl2GetLastColumnAndRow(&column, &row, proc) != 0) {
-      d.LastColumn = column;
-      d.LastRow = row;
+    const uint32_t at = MyTell(nullptr, proc);
+    if (!extent->scanned || at < extent->from || at > extent->end) {
+      extent->scanned = true;
+      extent->from = at;
+      extent->found = Xl2GetLastColumnAndRow(&extent->column, &extent->row, &extent->end, proc);
+    }
+    if (extent->found != 0) {
+      d.LastColumn = extent->column;
+      d.LastRow = extent->row;
     }
   }
 }
@@ -213,7 +231,7 @@ void DoOleSize(RecCursor* cursor, XlProc* proc) {
   w.OleSizePresent = (first_row | last_row | first_column | last_column) != 0 ? 1 : 0;
 }
 
-Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
+Outcome Dispatch(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
   XlData& d = proc->Data;
   XlSectionData& s = proc->SectionData;
   XlWorkState& w = proc->Work;
@@ -326,7 +344,7 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
       return {};
     case rec::kDimensions2:
     case rec::kDimensions:
-      DoDimensions(cursor, proc);
+      DoDimensions(cursor, extent, proc);
       return {};
     case rec::kBlank2:
     case rec::kBlank:
@@ -376,6 +394,7 @@ int32_t OpenSheet(XlProc* proc) {
   Reset(proc);
 
   Outcome outcome;
+  CellExtent extent;
   RecCursor cursor{};
   while (d.SheetReadMode == kReadModeRunning) {
     OpenRecord(&cursor, proc);
@@ -384,7 +403,7 @@ int32_t OpenSheet(XlProc* proc) {
     // A BIFF4 record of length 0 is passed over whatever its id: BIFF4 files
     // may carry zero-length records, an EOF among them, before their cells.
     if (w.BiffVersion == kVersionBiff4 && cursor.length == 0) continue;
-    outcome = Dispatch(&cursor, proc);
+    outcome = Dispatch(&cursor, &extent, proc);
     if (outcome.step != Step::kGoOn) break;
     SkipRecRest(&cursor, proc);
   }

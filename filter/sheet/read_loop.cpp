@@ -172,11 +172,32 @@ void DropPendingBehindCursor(XlProc* proc) {
   d.SheetReadMode = kReadScan;
 }
 
+// The row-cache entry of the cursor's row, looked up once for the run of
+// empty positions that follows in the row: a sheet whose only cell lies far
+// out makes the grid send millions of empty positions, and a search per
+// position would cost more than all the rest of them. Only the scan changes
+// the row cache within a call, so it makes the entry stale.
+struct RowAtCursor {
+  bool known = false;
+  uint32_t row = 0;
+  RowCacheEntry entry{};
+};
+
+const RowCacheEntry& RowInfoAtCursor(RowAtCursor* at, XlProc* proc) {
+  const uint32_t row = proc->Data.GridRow;
+  if (!at->known || at->row != row) {
+    at->entry = GetRowInfo(proc->Work.FileHandle, row, proc);
+    at->row = row;
+    at->known = true;
+  }
+  return at->entry;
+}
+
 // An empty position: the row's style when its ROW record names an XF, else
 // the column's default style. Returns whether the position counts.
-bool SendEmptyPosition(XlProc* proc) {
+bool SendEmptyPosition(RowAtCursor* at, XlProc* proc) {
   const XlData& d = proc->Data;
-  const RowCacheEntry row = GetRowInfo(proc->Work.FileHandle, d.GridRow, proc);
+  const RowCacheEntry& row = RowInfoAtCursor(at, proc);
   if (row.RowFlags != 0) SoSetAttribute(kSoAttrRowFlags, row.RowFlags, 0, 0, proc);
   if (d.PendingCellRow <= d.LastRow) {
     if (row.Xf != kNoRowXf) {
@@ -265,6 +286,7 @@ int32_t StreamReadSheet(XlProc* proc) {
   if (w.first > w.last || w.first > last_column) return PassOverUnwantedSheet(w, &pad, proc);
   w.last = std::min(w.last, last_column);
 
+  RowAtCursor row_at_cursor;
   for (;;) {
     DropPendingBehindCursor(proc);
     bool counted = false;
@@ -275,6 +297,7 @@ int32_t StreamReadSheet(XlProc* proc) {
         // an OLESIZE sheet exhausted (mode 3): this position is still
         // produced, the loop ends at the next pass.
         int16_t result = 0;
+        row_at_cursor.known = false;
         if (Xl5GetNewData(&w.first, &w.last, &pad, &result, proc) != 0) return result;
         if (d.SheetReadMode == kReadPending && PendingBehindCursor(d)) AlignMulToCursor(proc);
         if (d.SheetReadMode == kReadScan) continue;
@@ -299,7 +322,7 @@ int32_t StreamReadSheet(XlProc* proc) {
       if (d.PendingCellRow == d.GridRow && d.PendingCellColumn == d.GridColumn) {
         counted = DeliverPending(proc);
       } else {
-        counted = SendEmptyPosition(proc);
+        counted = SendEmptyPosition(&row_at_cursor, proc);
       }
     }
     Advance(w.last, last_column, proc);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -721,3 +722,35 @@ TEST(CellStyleNameTest, NamedXfCarriesTheHandle) {
 }
 
 }  // namespace
+
+// Names across the batches of 50: 130 XFs named by STYLE records in the
+// reverse order, a second STYLE record for XF 7 that does not count, and
+// XF 129 named by a built-in style. Every XF gets its own name, in every
+// batch, as the first STYLE record that points at it says.
+TEST(CellStyleNameTest, EveryBatchFindsTheFirstStyleOfEachXf) {
+  constexpr uint16_t kXfs = 130;
+  Records globals;
+  for (uint16_t i = 0; i < kXfs; ++i) globals.push_back(Xf8(0, 0, 0x4 | 0xFFF << 4, 0, 0, 0, 0, 0));
+  const auto user = [](uint16_t xf, const std::string& name) {
+    return rec(0x0293, Cat({U16(xf), U16(static_cast<uint16_t>(name.size())), U8(0),
+                            fixture::Chars8(name)}));
+  };
+  globals.push_back(rec(0x0293, Cat({U16(0x8000 | (kXfs - 1)), U8(4), U8(0xFF)})));
+  for (uint16_t i = kXfs - 1; i-- > 0;) globals.push_back(user(i, "N" + std::to_string(i)));
+  globals.push_back(user(7, "later"));
+  FilterRun run(fixture::Stream(fixture::Workbook8({{fixture::Number(0, 0, 0, 1.0)}}, globals)));
+  const std::vector<Style> styles = RunHeader(run, 1438).All();
+  ASSERT_EQ(styles.size(), kXfs);
+  std::map<uint32_t, std::string> names;  // by handle
+  for (const host::TracePart& part : run.rec.parts) {
+    for (const host::RecordedCall& call : part.calls) {
+      if (call.id == kSoRegisterString)
+        names[call.handed_out] = std::string(call.units.begin(), call.units.end());
+    }
+  }
+  for (uint16_t i = 0; i < kXfs; ++i) {
+    const auto name = names.find(styles[i].def.name_handle);
+    ASSERT_NE(name, names.end()) << "XF " << i << " has no registered name";
+    EXPECT_EQ(name->second, i + 1 == kXfs ? "Currency" : "N" + std::to_string(i)) << i;
+  }
+}

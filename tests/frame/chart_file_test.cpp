@@ -344,14 +344,14 @@ TEST_F(ChartQueueTest, EntryHoldsTheBofHeaderOffsetAndTheSection) {
 }
 
 // Appending the 128th entry grows the queue to 256 at once, the 256th to
-// 384; the entries already there keep their values.
-TEST_F(ChartQueueTest, GrowsBy128WhenTheLastPlaceIsTaken) {
+// 512, the 512th to 1024; the entries already there keep their values.
+TEST_F(ChartQueueTest, DoublesWhenTheLastPlaceIsTaken) {
   struct Step {
     uint32_t queued;  // entries queued in total
     uint16_t capacity;
   };
-  const Step steps[] = {{1, 128},   {127, 128}, {128, 256}, {129, 256},
-                        {255, 256}, {256, 384}, {300, 384}};
+  const Step steps[] = {{1, 128},   {127, 128}, {128, 256}, {129, 256},  {255, 256},
+                        {256, 512}, {300, 512}, {511, 512}, {512, 1024}, {600, 1024}};
   uint32_t queued = 0;
   for (const Step& s : steps) {
     for (; queued < s.queued; ++queued) Queue(100 * queued + 8, static_cast<uint16_t>(queued % 5));
@@ -371,7 +371,7 @@ TEST_F(ChartQueueTest, GrowsBy128WhenTheLastPlaceIsTaken) {
 // the sanitizer build checks it), and neither count nor capacity wraps.
 TEST_F(ChartQueueTest, StopsAtTheLargestCountThatFits) {
   ReplaceQueue(65500, 65499);
-  Queue(5008, 2);  // the 65500th entry: the capacity grows by 35, not 128
+  Queue(5008, 2);  // the 65500th entry: the capacity grows by 35 only
   ASSERT_EQ(Count(), 65500);
   EXPECT_EQ(Capacity(), 65535);
   for (uint32_t i = 65500; i < 65535; ++i) Queue(8 * i, 4);

@@ -601,6 +601,38 @@ TEST(GlobalsPassTest, DimensionsLimitsOrScannedIndexes) {
   }
 }
 
+// A BIFF4 sheet's extent is measured from the cells after its DIMENSIONS
+// records, however many there are; a zero-length EOF among them (passed over
+// by the pass) ends the cells a DIMENSIONS before it can see.
+TEST(GlobalsPassTest, RepeatedDimensionsMeasureTheSameCells) {
+  struct Case {
+    const char* name;
+    Records body;
+    uint32_t last_row;
+    uint16_t last_column;
+  };
+  const auto dims = [] { return fixture::Dimensions(Biff::k4, 1, 10, 1, 6); };
+  const auto cell = [](uint16_t row, uint16_t col) { return fixture::Number(row, col, 15, 1.0); };
+  Records many(400, dims());
+  for (uint16_t r = 0; r < 300; ++r) many.push_back(cell(r, static_cast<uint16_t>(r % 7)));
+  const Case cases[] = {
+      {"one_dimensions", {dims(), cell(3, 2), cell(5, 4)}, 5, 4},
+      {"three_dimensions", {dims(), dims(), dims(), cell(3, 2), cell(5, 4)}, 5, 4},
+      {"four_hundred_dimensions", many, 299, 6},
+      {"eof_after_the_dimensions", {dims(), fixture::Eof(), cell(3, 2), cell(5, 4)}, 10, 6},
+      {"dimensions_on_both_sides_of_an_eof",
+       {dims(), fixture::Eof(), dims(), cell(3, 2), cell(5, 4)},
+       5,
+       4},
+  };
+  for (const Case& c : cases) {
+    Opened o = OpenSheetFile(Biff::k4, c.body);
+    ASSERT_EQ(o.result, 0) << c.name;
+    EXPECT_EQ(o.p().Data.LastRow, c.last_row) << c.name;
+    EXPECT_EQ(o.p().Data.LastColumn, c.last_column) << c.name;
+  }
+}
+
 TEST(GlobalsPassTest, WorkbookSettings) {
   Opened o = OpenSheetFile(Biff::k8, {rec(0x000F, U16(0)), rec(0x0022, U16(1)),
                                       rec(0x0225, Cat({U16(0), U16(0x8123)})), Cell()});

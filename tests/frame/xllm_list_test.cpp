@@ -21,7 +21,8 @@ Item ItemAt(XLLMList* list, uint32_t index) {
   return item;
 }
 
-TEST(ListTest, GrowsByItsStepAndKeepsItems) {
+// A full list doubles (the step is the least it grows by).
+TEST(ListTest, DoublesWhenFullAndKeepsItems) {
   XLLMList* list = xl::XLLMCreateList(0x12345, 100, sizeof(Item), 4, 4);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Id, 0x2345u);
@@ -30,7 +31,7 @@ TEST(ListTest, GrowsByItsStepAndKeepsItems) {
   for (uint32_t i = 0; i < 9; ++i) {
     const Item item{i, 1000 + i};
     EXPECT_EQ(xl::XLLMAddItem(list, &item, 0), 100 + i);
-    EXPECT_EQ(list->Capacity, i < 4 ? 4u : i < 8 ? 8u : 12u) << "after item " << i;
+    EXPECT_EQ(list->Capacity, i < 4 ? 4u : i < 8 ? 8u : 16u) << "after item " << i;
   }
   EXPECT_EQ(xl::XLLMItemCount(list), 9u);
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(ItemAt(list, i).offset, 1000 + i);
@@ -90,14 +91,30 @@ TEST(ListTest, ShrinkingDropsItemsBeyondTheNewCapacity) {
 }
 
 // A step of 0 would leave a full list full and write the next item past its
-// block; the list grows by one item instead.
+// block; the list still grows, by doubling.
 TEST(ListTest, ZeroStepStillGrows) {
   XLLMList* list = xl::XLLMCreateList(1, 0, sizeof(Item), 1, 0);
   ASSERT_NE(list, nullptr);
   const Item item{9, 9};
   for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(xl::XLLMAddItem(list, &item, 0), i);
-  EXPECT_EQ(list->Capacity, 5u);
+  EXPECT_EQ(list->Capacity, 8u);
   for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(ItemAt(list, i).sheet, 9u);
+  xl::XLLMFreeList(list);
+}
+
+// Many items from a small step: every item is kept, and the block never
+// holds more than twice the items.
+TEST(ListTest, ManyItemsKeepTheBlockWithinTwiceTheirCount) {
+  XLLMList* list = xl::XLLMCreateList(1, 0, sizeof(Item), 4, 4);
+  ASSERT_NE(list, nullptr);
+  constexpr uint32_t kItems = 200000;
+  for (uint32_t i = 0; i < kItems; ++i) {
+    const Item item{i, ~i};
+    ASSERT_EQ(xl::XLLMAddItem(list, &item, 0), i);
+  }
+  EXPECT_EQ(xl::XLLMItemCount(list), kItems);
+  EXPECT_LE(list->Capacity, 2 * kItems);
+  for (uint32_t i = 0; i < kItems; i += 997) EXPECT_EQ(ItemAt(list, i).offset, ~i) << i;
   xl::XLLMFreeList(list);
 }
 

@@ -96,6 +96,17 @@ std::vector<GridCase> GridCases() {
        255,
        {"Q0-255 E15 C4 E22 C4 V15 i2 R300 C4 E15 C4 E22 C4 E15 R255 C4 E20 C4 E20 C4 E20 R400 C4 "
         "V15 i30 C4 R255 P C4 P C4 C2"}},
+      // A ROW record among the cells of its own row (read by the scan, not
+      // by the section start): the empty position after it takes the row's
+      // style, the one before it the column's.
+      {"row_record_among_its_cells",
+       {{fixture::RowFormatted(1, 400, 0, 0), RkAt(0, 0, 1), RkAt(0, 2, 2),
+         fixture::RowFormatted(0, 300, 0x80, 20), RkAt(0, 4, 4), RkAt(1, 0, 10)}},
+       0,
+       255,
+       {"Q0-255 V15 i1 C4 E15 C4 V15 i2 C4 E20 C4 V15 i4 R300 C4 V15 i10 C4 R400 P C4 P C4 P C4 P "
+        "C4 "
+        "C2"}},
       // All columns of that sheet: what the windows below show in theirs.
       {"wide_all_columns",
        wide,

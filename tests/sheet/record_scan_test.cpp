@@ -236,6 +236,29 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
   }
 }
 
+// Every queued chart of a sheet is streamed in order after the sheet, each
+// ending its section (C3) and the last one the file (C2): each chart passes
+// over its own substream only, not the later charts of the sheet.
+TEST(EmbeddedChartScanTest, EachChartEndsItsSectionAndTheLastTheFile) {
+  for (const uint16_t charts : {1, 3, 300}) {
+    Records sheet = {RkAt(0, 0, 1)};
+    for (uint16_t i = 0; i < charts; ++i) sheet = Join({sheet, Chart(i)});
+    sheet.push_back(RkAt(0, 1, 2));
+    FilterRun run(Book({sheet}), Window(0, 255));
+    Drive drive;
+    drive.max_sections = 2;
+    const std::vector<std::string> sections = RunFile(run, drive);
+    ASSERT_EQ(sections.size(), 2u) << charts;
+    EXPECT_EQ(sections[0], "Q0-255 V15 i1 C4 V15 i2 R255 C4 C3") << charts;
+    std::string chart_ends;
+    for (uint16_t i = 1; i < charts; ++i) chart_ends += "C3 ";
+    chart_ends += "C2";
+    EXPECT_EQ(sections[1].substr(0, chart_ends.size()), chart_ends) << charts;
+    EXPECT_EQ(run.proc->Data.EmbeddedChartNext, charts) << charts;
+    EXPECT_FALSE(run.rec.aborted) << charts;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The end of the data inside a sheet (a single-sheet stream without its
 // EOF): the host is told with SoAbort(1), the read returns -1, and nothing

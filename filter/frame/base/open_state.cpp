@@ -66,6 +66,7 @@ void MyCloseFile(XlProc* proc) {
   ReleaseCellIndex(proc);
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;
+  Release(w.StyleRecordIndex);
   // The sheet's hyperlink list is normally consumed by the next section
   // start; a host that closes before that must not leak it.
   XLLMFreeList(w.HyperlinkList);

@@ -307,6 +307,10 @@ struct XlWorkState {
   uint16_t FormatCount;
   uint16_t XfRecordCount;
   uint16_t StyleCount;
+  // The header offset of the first STYLE record of each XF index (4096
+  // entries, 0 none), made by the first style-name lookup (style_names.cpp),
+  // freed by MyCloseFile.
+  uint32_t* StyleRecordIndex;
 
   // Double-byte character sets of the cell styles.
   // The first pair of each key, in the order recorded (charsets.cpp), and a

@@ -4,6 +4,7 @@
 // at Items + i x ItemSize; Next is Items + (Capacity - Free) x ItemSize.
 #include "filter/frame/base/xllm_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -53,10 +54,14 @@ XLLMList* XLLMCreateList(uint32_t id, uint32_t base_index, uint32_t item_size,
 int64_t XLLMAddItem(XLLMList* list, const void* item, uint32_t) {
   if (list->Free < 1) {
     list->Free = 0;
-    // A step of 0 would leave the list full and write past its block: grow
-    // by one item at least.
-    const uint32_t step = list->GrowthStep != 0 ? list->GrowthStep : 1;
-    if (list->Capacity > std::numeric_limits<uint32_t>::max() - step) return -1;
+    // The capacity doubles, so n items cost O(n) copying however many
+    // reallocations they take; by the step when that is more, and by one
+    // item at least (a step of 0 and no capacity would leave the list full
+    // and write past its block). Near the top of the count it grows by what
+    // is left.
+    const uint32_t room = std::numeric_limits<uint32_t>::max() - list->Capacity;
+    const uint32_t step = std::min(std::max({list->GrowthStep, list->Capacity, 1u}), room);
+    if (step == 0) return -1;
     if (XLLMResizeList(list, list->Capacity + step, 0) == 0) return -1;
   }
   list->Free -= 1;

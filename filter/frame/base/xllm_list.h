@@ -1,5 +1,6 @@
 // A growable list of fixed-size items, appended one by one and walked by
-// index. It grows by a fixed step, never by doubling. The functions take no
+// index. A full list doubles its capacity, or grows by its step when that is
+// more, so appending n items costs O(n) copying. The functions take no
 // instance block; a list is owned by whoever created it.
 #pragma once
 
@@ -10,7 +11,7 @@ namespace xl {
 struct XLLMList {
   uint32_t HeaderSize;  // sizeof(XLLMList)
   uint32_t Id;          // the caller's id, low 16 bits; kept, not interpreted
-  uint32_t GrowthStep;  // items added to the capacity whenever the list is full
+  uint32_t GrowthStep;  // least number of items added to the capacity when the list is full
   uint32_t ItemSize;    // bytes per item
   uint32_t Capacity;    // items the item block holds
   uint32_t Free;        // empty item places: Capacity - item count

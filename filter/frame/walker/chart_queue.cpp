@@ -15,8 +15,9 @@
 //   2. An entry is written only at an index below EmbeddedChartCapacity, so
 //      a growth that failed leaves the count at the capacity and every later
 //      chart unqueued; the old block and its entries stay.
-//   3. The capacity grows by 128 entries, and by less at the end, so neither
-//      the capacity nor the count ever passes kEmbeddedChartMax.
+//   3. The capacity doubles (from the open's 128 entries), and grows by less
+//      at the end, so neither the capacity nor the count ever passes
+//      kEmbeddedChartMax; n charts cost O(n) copying.
 #include "filter/frame/walker/chart_queue.h"
 
 #include <algorithm>
@@ -33,12 +34,14 @@ namespace {
 // header, then the version and type words.
 constexpr uint32_t kBofHeaderBack = 8;
 
-// Grows the queue by one step (less near the limit). False, with the queue
-// unchanged, when it is at its limit or the block cannot be reallocated.
+// Doubles the queue, by kEmbeddedChartStep at least (less near the limit).
+// False, with the queue unchanged, when it is at its limit or the block
+// cannot be reallocated.
 bool GrowQueue(XlProc* proc) {
   XlWorkState& w = proc->Work;
-  const uint32_t wanted =
-      std::min<uint32_t>(uint32_t{w.EmbeddedChartCapacity} + kEmbeddedChartStep, kEmbeddedChartMax);
+  const uint32_t capacity = w.EmbeddedChartCapacity;
+  const uint32_t wanted = std::min<uint32_t>(
+      capacity + std::max<uint32_t>(capacity, kEmbeddedChartStep), kEmbeddedChartMax);
   if (wanted <= w.EmbeddedChartCapacity) return false;
   void* block = std::realloc(w.EmbeddedChartQueueBlock, wanted * sizeof(EmbeddedChartEntry));
   // A failed realloc leaves the old block as it was: it stays the queue.

@@ -8,7 +8,7 @@ struct XlProc;
 
 namespace xl {
 
-// Entries the open allocates, and the step by which the queue grows.
+// Entries the open allocates, and the least the queue grows by (it doubles).
 inline constexpr uint16_t kEmbeddedChartStep = 128;
 // The most entries the queue holds: its count and capacity are u16.
 inline constexpr uint16_t kEmbeddedChartMax = 0xFFFF;

@@ -140,7 +140,7 @@ void CountDrawing(RecCursor* cursor, Extent* extent, XlProc* proc) {
 
 }  // namespace
 
-uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
+uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, XlProc* proc) {
   *column = 0;
   *row = 0;
   uint16_t found = 0;
@@ -149,7 +149,10 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc) {
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) {
+      *end = cursor.start;
+      break;
+    }
     if (cursor.id == rec::kBlank2 || cursor.id == rec::kBlank) {
       uint16_t cell_row = 0, cell_column = 0;
       if (GetRecU16(&cursor, &cell_row, proc) == 0 && GetRecU16(&cursor, &cell_column, proc) == 0) {

@@ -21,10 +21,11 @@ inline constexpr uint16_t kMaxCountedColumn = 256;
 
 // Scans the cell records of a BIFF2 to BIFF4 worksheet from the reader's
 // position to the EOF or the end of the data. Sets the largest column and row
-// of a value cell (blank cells do not count); 1 when a cell was found. Sets
-// CellOrder to kCellsOutOfOrder when a value or blank cell comes before or
-// at the place of one ahead of it. The reader is left where it was.
-uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, XlProc* proc);
+// of a value cell (blank cells do not count); 1 when a cell was found; *end
+// := the header offset of the record that ended the scan. Sets CellOrder to
+// kCellsOutOfOrder when a value or blank cell comes before or at the place
+// of one ahead of it. The reader is left where it was.
+uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, XlProc* proc);
 
 // Scans a whole BIFF5/BIFF8 worksheet substream from its BOF at `bof_offset`
 // (embedded chart substreams included) to the sheet's own EOF. Value cells,

@@ -21,7 +21,7 @@
 namespace xl {
 namespace {
 
-// HyperlinkList: XlHlinkRef items, 4 at first, growing by 4.
+// HyperlinkList: XlHlinkRef items, 4 at first, doubling when full.
 constexpr uint32_t kHlinkListId = 0;
 constexpr uint32_t kHlinkListStart = 4;
 constexpr uint32_t kHlinkListStep = 4;

@@ -1,0 +1,128 @@
+// make_growth_file CASE N OUTPUT.xls
+//
+// Writes a file whose structure repeats N times, for checking that the
+// filter's work grows with the file and no faster (tools/bench_growth.sh
+// times each case at N, 2N and 4N with bench_stream). Cases:
+//   dimensions  BIFF4 worksheet: N DIMENSIONS records, then 5N NUMBER cells
+//   styles      BIFF8 workbook: N cell XFs and N STYLE records, STYLE i
+//               naming XF i (XF indexes are 12 bits: from 4096 on, an XF
+//               has no STYLE and every STYLE is looked at for it)
+//   hyperlinks  BIFF8 worksheet: a number at A1, then N HLINK records (of
+//               link data no reader knows: the list of them is what grows)
+//   charts      BIFF8 worksheet: a number at A1, then N embedded charts
+//   charts-ahead  the same with the charts ahead of the number (the sheet
+//               walker queues them, not the read loop)
+//   far-cell    BIFF8 worksheet whose only cell is at (N - 1, 255), N up to
+//               65536: the grid sends every empty position before it
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_formats.h"
+#include "tests/support/cfb_writer.h"
+
+namespace {
+
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Bytes;
+using fixture::Cat;
+using fixture::rec;
+using fixture::Records;
+using fixture::U16;
+using fixture::U8;
+
+constexpr uint16_t kHlink = 0x01B8;
+constexpr uint16_t kStyle = 0x0293;
+
+Bytes Book8(const Records& sheet, const Records& globals = {}) {
+  Records formatting = globals.empty() ? fixture::StandardFormatting8() : globals;
+  return fixture::InCompoundFile(fixture::Stream(fixture::Workbook8({sheet}, formatting)));
+}
+
+Bytes Dimensions(uint32_t n) {
+  Records records = {fixture::Bof(Biff::k4, BofType::kWorksheet)};
+  for (uint32_t i = 0; i < n; ++i) records.push_back(fixture::Dimensions(Biff::k4, 0, 100, 0, 5));
+  for (uint32_t i = 0; i < 5 * n; ++i)
+    records.push_back(fixture::Number(static_cast<uint16_t>(i / 5 % 65536),
+                                      static_cast<uint16_t>(i % 5), 0, 1.0));
+  records.push_back(fixture::Eof());
+  return fixture::Stream(records);
+}
+
+Bytes Styles(uint32_t n) {
+  Records xfs, styles;
+  for (uint32_t i = 0; i < n; ++i) xfs.push_back(fixture::Xf8(0, 0, false));
+  Records globals = fixture::StandardFormatting8({}, xfs);
+  // The standard formatting holds 21 XFs before the workbook's own.
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto xf = static_cast<uint16_t>((21 + i) & 0x0FFF);
+    globals.push_back(rec(kStyle, Cat({U16(xf), U16(1), U8(0), U8('s')})));
+  }
+  return Book8({fixture::Number(0, 0, 15, 1.0)}, globals);
+}
+
+Bytes Hyperlinks(uint32_t n) {
+  Records sheet = {fixture::Number(0, 0, 15, 1.0)};
+  // The cell A1 and link data that is no known link: every HLINK is listed
+  // at the section start all the same, and the list is what grows.
+  const Bytes link = Cat({U16(0), U16(0), U16(0), U16(0), fixture::Fill(32)});
+  for (uint32_t i = 0; i < n; ++i) sheet.push_back(rec(kHlink, link));
+  return Book8(sheet);
+}
+
+Bytes Charts(uint32_t n, bool ahead) {
+  Records sheet;
+  if (!ahead) sheet.push_back(fixture::Number(0, 0, 15, 1.0));
+  for (uint32_t i = 0; i < n; ++i) {
+    const Records chart = fixture::Substream(Biff::k8, BofType::kChart,
+                                             {rec(0x1001, U16(0)), rec(0x1002, fixture::Fill(16))});
+    sheet.insert(sheet.end(), chart.begin(), chart.end());
+  }
+  if (ahead) sheet.push_back(fixture::Number(0, 0, 15, 1.0));
+  return Book8(sheet);
+}
+
+Bytes FarCell(uint32_t n) {
+  const auto row = static_cast<uint16_t>(n - 1);
+  return Book8(
+      {fixture::Dimensions(Biff::k8, row, n, 255, 256), fixture::Number(row, 255, 15, 1.0)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const unsigned long n = argc == 4 ? std::strtoul(argv[2], nullptr, 10) : 0;
+  const std::string kind = argc == 4 ? argv[1] : "";
+  Bytes file;
+  if (n == 0 || n > 1000000) {
+  } else if (kind == "dimensions" && n <= 60000) {
+    file = Dimensions(static_cast<uint32_t>(n));
+  } else if (kind == "styles" && n <= 100000) {
+    file = Styles(static_cast<uint32_t>(n));
+  } else if (kind == "hyperlinks") {
+    file = Hyperlinks(static_cast<uint32_t>(n));
+  } else if ((kind == "charts" || kind == "charts-ahead") && n <= 60000) {
+    file = Charts(static_cast<uint32_t>(n), kind == "charts-ahead");
+  } else if (kind == "far-cell" && n <= 65536) {
+    file = FarCell(static_cast<uint32_t>(n));
+  }
+  if (file.empty()) {
+    std::fprintf(
+        stderr,
+        "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell N "
+        "OUTPUT\n");
+    return 2;
+  }
+  std::FILE* out = std::fopen(argv[3], "wb");
+  const bool written =
+      out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  if (out == nullptr || std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "make_growth_file: writing %s failed\n", argv[3]);
+    return 1;
+  }
+  return 0;
+}
