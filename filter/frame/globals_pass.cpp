@@ -24,6 +24,8 @@
 // fields gives what it holds and never makes the pass read into the next.
 #include "filter/frame/globals_pass.h"
 
+#include <algorithm>
+
 #include "core/common/block_file.h"
 #include "core/common/host_types.h"
 #include "filter/frame/base/open_state.h"
@@ -184,6 +186,18 @@ void DoDimensions(RecCursor* cursor, XlProc* proc) {
       d.LastRow = row;
     }
   }
+}
+
+// A BIFF2 to BIFF4 sheet file, at its first cell: the extent covers every
+// value cell behind it, whatever a DIMENSIONS record declared (or when there
+// is none), so that no cell lies outside the grid.
+void WidenExtentToCells(XlProc* proc) {
+  XlData& d = proc->Data;
+  uint16_t column = 0;
+  uint32_t row = 0;
+  if (Xl2GetLastColumnAndRow(&column, &row, proc) == 0) return;
+  d.LastColumn = std::max(d.LastColumn, column);
+  d.LastRow = std::max(d.LastRow, row);
 }
 
 void DoSst(RecCursor* cursor, XlProc* proc) {
@@ -390,6 +404,7 @@ int32_t OpenSheet(XlProc* proc) {
       d.SheetReadMode = kReadModeSection;
       MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
       if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
+      if (!IsWorkbookVersion(w.BiffVersion)) WidenExtentToCells(proc);
       break;
     case Step::kEof:
       if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(kVwNothingToShow, proc);

@@ -96,4 +96,54 @@ TEST(RowsOfAnIndex, IndexStartingPastRowZeroGivesEveryRow) {
   EXPECT_EQ(RowEnds(texts[0]), expected) << texts[0];
 }
 
+// ---------------------------------------------------------------------------
+// The extent of a BIFF2 to BIFF4 sheet file covers every cell it holds
+
+// A value cell of the version at (row, column) holding `value`: BIFF2
+// INTEGER, else NUMBER of XF 15.
+Record CellOf(Biff version, uint16_t row, uint16_t col, uint16_t value) {
+  if (version == Biff::k2) return fixture::Integer2(row, col, value);
+  return fixture::Number(row, col, 15, value);
+}
+
+TEST(SheetFileExtent, CellsOutsideTheDeclaredExtentAreDelivered) {
+  // A1 = 1, C1 = 3, B3 = 7: rows 0-2 by columns 0-2, the last position padded.
+  const std::string biff2 =
+      "Q0-255 SoBeginValueCell(0,0,0) i1 C4 E- C4 SoBeginValueCell(0,0,0) i3 R255 C4 E- C4 E- C4 "
+      "E- R255 C4 E- C4 SoBeginValueCell(0,0,0) i7 C4 R255 P C4 C2";
+  const std::string biff3_4 =
+      "Q0-255 V15 d3ff0000000000000 C4 E15 C4 V15 d4008000000000000 R255 C4 E15 C4 E15 C4 E15 "
+      "R255 C4 E15 C4 V15 d401c000000000000 C4 R255 P C4 C2";
+  struct Case {
+    const char* what;
+    Biff version;
+    bool with_dimensions;  // A1 alone declared: rows 0-0, columns 0-0
+    const std::string& expected;
+  };
+  const Case cases[] = {
+      {"BIFF2 without DIMENSIONS", Biff::k2, false, biff2},
+      {"BIFF2 with a DIMENSIONS smaller than its cells", Biff::k2, true, biff2},
+      {"BIFF3 without DIMENSIONS", Biff::k3, false, biff3_4},
+      {"BIFF3 with a DIMENSIONS smaller than its cells", Biff::k3, true, biff3_4},
+      {"BIFF4 without DIMENSIONS", Biff::k4, false, biff3_4},
+      {"BIFF4 with a DIMENSIONS smaller than its cells", Biff::k4, true, biff3_4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records body;
+    if (c.with_dimensions) body.push_back(fixture::Dimensions(c.version, 0, 1, 0, 1));
+    for (const Record& r :
+         {CellOf(c.version, 0, 0, 1), CellOf(c.version, 0, 2, 3), CellOf(c.version, 2, 1, 7)}) {
+      body.push_back(r);
+    }
+    FilterRun run(
+        fixture::Stream(fixture::Substream(c.version, fixture::BofType::kWorksheet, body)),
+        Window(0, 255));
+    const std::vector<std::string> texts =
+        RunFile(run, Drive{testing_support::FileIdOf(c.version)});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], c.expected);
+  }
+}
+
 }  // namespace
