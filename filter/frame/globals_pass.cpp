@@ -18,6 +18,8 @@
 //   BOUNDSHEET 0x0085                the sheet table (see sheet_prescan.cpp)
 //   DIMENSIONS 0x0000/0x0200         the extent of a single-section file
 //   SST 0x00FC                       the shared string table
+//   BLANK 0x0001/0x0201, MULBLANK 0x00BE, IXFE 0x0044
+//                                    the first of them begins the content
 //   and the first offsets of FONT, FORMAT, XF, STYLE, NAME, COLWIDTH/COLINFO,
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
@@ -339,6 +341,10 @@ Outcome Dispatch(RecCursor* cursor, XlProc* proc) {
     case rec::kBlank2:
     case rec::kBlank:
     case rec::kMulBlank:
+    // A BIFF2 IXFE names the XF of the next cell whose attributes say 63:
+    // one in front of the first cell begins the content as a blank does, so
+    // that the read loop takes it.
+    case rec::kIxfe:
       NoteFirst(&d.SectionDataOffset, cursor->start);
       return {};
     case rec::kEndOfData:

@@ -146,4 +146,53 @@ TEST(SheetFileExtent, CellsOutsideTheDeclaredExtentAreDelivered) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// An IXFE in front of a BIFF2 sheet's first cell
+
+// INTEGER (BIFF2) whose first attribute byte names XF `xf` (63: the XF of
+// the IXFE in front of it).
+Record Integer2Xf(uint16_t row, uint16_t col, uint8_t xf, uint16_t value) {
+  return rec(0x0002, Cat({U16(row), U16(col), fixture::U8(xf), fixture::U8(0), fixture::U8(0),
+                          U16(value)}));
+}
+
+TEST(Biff2Ixfe, AnIxfeNamesTheXfOfTheNextCellWhereverItStands) {
+  // A BIFF2 sheet file, and a BIFF8 workbook whose sheet carries the same
+  // BIFF2 records; 21 XF records either way.
+  struct Case {
+    const char* what;
+    bool workbook;
+    Records cells;
+    const char* expected;
+  };
+  const Records ixfe_first = {fixture::Ixfe(20), Integer2Xf(0, 0, 63, 1), Integer2Xf(0, 1, 5, 2)};
+  const Case cases[] = {
+      {"in front of the first cell", false, ixfe_first, "Q0-255 V20 i1 C4 V5 i2 R255 C4 C2"},
+      {"between cells",
+       false,
+       {Integer2Xf(0, 0, 5, 1), fixture::Ixfe(20), Integer2Xf(0, 1, 63, 2)},
+       "Q0-255 V5 i1 C4 V20 i2 R255 C4 C2"},
+      {"in front of the first cell of a workbook's sheet", true, ixfe_first,
+       "Q0-255 V20 i1 C4 V5 i2 R255 C4 C2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records xfs;
+    for (int i = 0; i < 21; ++i)
+      xfs.push_back(rec(c.workbook ? 0x00E0 : 0x0043, fixture::Fill(c.workbook ? 20 : 4)));
+    Records body = c.workbook ? Records{} : xfs;
+    body.push_back(fixture::Dimensions(c.workbook ? Biff::k8 : Biff::k2, 0, 1, 0, 2));
+    body.insert(body.end(), c.cells.begin(), c.cells.end());
+    const Bytes file =
+        c.workbook
+            ? Book({body}, xfs)
+            : fixture::Stream(fixture::Substream(Biff::k2, fixture::BofType::kWorksheet, body));
+    FilterRun run(file, Window(0, 255));
+    const std::vector<std::string> texts =
+        RunFile(run, Drive{testing_support::FileIdOf(c.workbook ? Biff::k8 : Biff::k2)});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], c.expected);
+  }
+}
+
 }  // namespace
