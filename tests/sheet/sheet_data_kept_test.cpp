@@ -195,4 +195,31 @@ TEST(Biff2Ixfe, AnIxfeNamesTheXfOfTheNextCellWhereverItStands) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// A host window past the grid's last column (255, IV)
+
+TEST(ColumnWindow, AWindowPastColumn255EndsTheRowAtColumn255) {
+  // A1 and a cell of column 256 (IW), which no version's grid has; the
+  // extent scan counts up to 256, so only the window stops it.
+  struct Case {
+    const char* what;
+    uint16_t first, last;
+    const char* expected;
+  };
+  const std::string row = "V15 i1 C4 " + Rep("E15 C4", 254) + " E15 R255 C4 C2";
+  const Case cases[] = {
+      {"window 0-65535", 0, 65535, nullptr},
+      {"window 0-256", 0, 256, nullptr},
+      {"window 256-300: no wanted column", 256, 300, "Q256-300 C2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilterRun run(Book({{RkAt(0, 0, 1), RkAt(0, 256, 2)}}), Window(c.first, c.last));
+    const std::vector<std::string> texts = RunFile(run);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string query = "Q" + std::to_string(c.first) + "-" + std::to_string(c.last) + " ";
+    EXPECT_EQ(texts[0], c.expected != nullptr ? c.expected : query + row);
+  }
+}
+
 }  // namespace
