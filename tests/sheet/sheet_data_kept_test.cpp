@@ -55,45 +55,60 @@ Record DbCell(uint32_t back) { return rec(0x00D7, Cat({U32(back), U16(0)})); }
 TEST(RowsOfAnIndex, IndexStartingPastRowZeroGivesEveryRow) {
   constexpr uint16_t kDefault = 255;
   // Blocks of 32 rows aligned on row 0: rows 5-6, 33 and 40, 70. Each block
-  // is its ROW records, its cells, its DBCELL.
-  auto sheet = [](const std::vector<uint32_t>& dbcells, const std::vector<uint32_t>& backs) {
-    Bytes index = Cat({U32(0), U32(5), U32(71), U32(0)});
-    for (uint32_t p : dbcells) fixture::Append(index, U32(p));
+  // is its ROW records, its cells, its DBCELL. The INDEX (first row 5, row
+  // limit 71) lists per block its DBCELL in a workbook, its first ROW record
+  // in a BIFF3 sheet file; its rows are u32 in BIFF8, u16 before.
+  auto body = [](Biff version, const std::vector<uint32_t>& positions,
+                 const std::vector<uint32_t>& backs) {
+    Bytes index = version == Biff::k8 ? Cat({U32(0), U32(5), U32(71), U32(0)})
+                                      : Cat({U32(0), U16(5), U16(71), U32(0)});
+    for (uint32_t p : positions) fixture::Append(index, U32(p));
+    auto cell = [](uint16_t row) { return fixture::Number(row, 0, 15, row); };
     return Records{rec(0x020B, index),
-                   fixture::Dimensions(Biff::k8, 5, 71, 0, 1),
+                   fixture::Dimensions(version, 5, 71, 0, 1),
                    Row8(5, kDefault),
                    Row8(6, kDefault, 0x20),
-                   RkAt(5, 0, 5),
-                   RkAt(6, 0, 6),
+                   cell(5),
+                   cell(6),
                    DbCell(backs[0]),
                    Row8(33, kDefault, 0x20),
                    Row8(40, 600),
-                   RkAt(33, 0, 33),
-                   RkAt(40, 0, 40),
+                   cell(33),
+                   cell(40),
                    DbCell(backs[1]),
                    Row8(70, kDefault, 0x20),
-                   RkAt(70, 0, 70),
+                   cell(70),
                    DbCell(backs[2])};
   };
-  // Record numbers in the laid-out workbook: globals BOF, BOUNDSHEET, EOF,
-  // then the sheet's BOF and the records above.
-  constexpr std::size_t kAt = 4, kRows[] = {kAt + 2, kAt + 7, kAt + 12},
-                        kDbCells[] = {kAt + 6, kAt + 11, kAt + 14};
-  const fixture::Laid draft = fixture::Lay(fixture::Workbook8({sheet({0, 0, 0}, {0, 0, 0})}));
-  std::vector<uint32_t> dbcells, backs;
-  for (int b = 0; b < 3; ++b) {
-    dbcells.push_back(draft.offsets[kDbCells[b]]);
-    backs.push_back(draft.offsets[kDbCells[b]] - draft.offsets[kRows[b]]);
+  // Record numbers of the body's first record in the laid-out stream (behind
+  // the globals' BOF, BOUNDSHEET, EOF and the sheet's BOF, or the sheet
+  // file's BOF), and of the blocks' first ROW records and DBCELLs in the body.
+  constexpr std::size_t kRows[] = {2, 7, 12}, kDbCells[] = {6, 11, 14};
+  for (const Biff version : {Biff::k8, Biff::k5, Biff::k3}) {
+    SCOPED_TRACE(testing_support::FileIdOf(version));
+    const bool workbook = version != Biff::k3;
+    const std::size_t at = workbook ? 4 : 1;
+    auto stream = [&](const Records& sheet) {
+      return workbook ? fixture::Workbook(version, {sheet})
+                      : fixture::Substream(version, fixture::BofType::kWorksheet, sheet);
+    };
+    const fixture::Laid draft = fixture::Lay(stream(body(version, {0, 0, 0}, {0, 0, 0})));
+    std::vector<uint32_t> positions, backs;
+    for (int b = 0; b < 3; ++b) {
+      const uint32_t row = draft.offsets[at + kRows[b]], dbcell = draft.offsets[at + kDbCells[b]];
+      positions.push_back(workbook ? dbcell : row);
+      backs.push_back(dbcell - row);
+    }
+    FilterRun run(fixture::Stream(stream(body(version, positions, backs))), Window(0, 255));
+    const std::vector<std::string> texts = RunFile(run, Drive{testing_support::FileIdOf(version)});
+    ASSERT_FALSE(texts.empty());
+    std::vector<std::string> expected;
+    for (uint32_t row = 0; row <= 70; ++row) {
+      const bool hidden = row == 6 || row == 33 || row == 70;
+      expected.push_back("R" + std::to_string(hidden ? 0 : row == 40 ? 600 : kDefault));
+    }
+    EXPECT_EQ(RowEnds(texts[0]), expected) << texts[0];
   }
-  FilterRun run(fixture::Stream(fixture::Workbook8({sheet(dbcells, backs)})), Window(0, 255));
-  const std::vector<std::string> texts = RunFile(run);
-  ASSERT_FALSE(texts.empty());
-  std::vector<std::string> expected;
-  for (uint32_t row = 0; row <= 70; ++row) {
-    const bool hidden = row == 6 || row == 33 || row == 70;
-    expected.push_back("R" + std::to_string(hidden ? 0 : row == 40 ? 600 : kDefault));
-  }
-  EXPECT_EQ(RowEnds(texts[0]), expected) << texts[0];
 }
 
 // ---------------------------------------------------------------------------
