@@ -18,11 +18,15 @@
 //   BOUNDSHEET 0x0085                the sheet table (see sheet_prescan.cpp)
 //   DIMENSIONS 0x0000/0x0200         the extent of a single-section file
 //   SST 0x00FC                       the shared string table
+//   BLANK 0x0001/0x0201, MULBLANK 0x00BE, IXFE 0x0044
+//                                    the first of them begins the content
 //   and the first offsets of FONT, FORMAT, XF, STYLE, NAME, COLWIDTH/COLINFO,
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
 // fields gives what it holds and never makes the pass read into the next.
 #include "filter/frame/globals_pass.h"
+
+#include <algorithm>
 
 #include "core/common/block_file.h"
 #include "core/common/host_types.h"
@@ -205,6 +209,18 @@ void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
   }
 }
 
+// A BIFF2 to BIFF4 sheet file, at its first cell: the extent covers every
+// value cell behind it, whatever a DIMENSIONS record declared (or when there
+// is none), so that no cell lies outside the grid.
+void WidenExtentToCells(XlProc* proc) {
+  XlData& d = proc->Data;
+  uint16_t column = 0;
+  uint32_t row = 0;
+  if (Xl2GetLastColumnAndRow(&column, &row, proc) == 0) return;
+  d.LastColumn = std::max(d.LastColumn, column);
+  d.LastRow = std::max(d.LastRow, row);
+}
+
 void DoSst(RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
   uint32_t total = 0, unique = 0;
@@ -349,6 +365,10 @@ Outcome Dispatch(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
     case rec::kBlank2:
     case rec::kBlank:
     case rec::kMulBlank:
+    // A BIFF2 IXFE names the XF of the next cell whose attributes say 63:
+    // one in front of the first cell begins the content as a blank does, so
+    // that the read loop takes it.
+    case rec::kIxfe:
       NoteFirst(&d.SectionDataOffset, cursor->start);
       return {};
     case rec::kEndOfData:
@@ -415,6 +435,7 @@ int32_t OpenSheet(XlProc* proc) {
       d.SheetReadMode = kReadModeSection;
       MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
       if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
+      if (!IsWorkbookVersion(w.BiffVersion)) WidenExtentToCells(proc);
       break;
     case Step::kEof:
       if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(kVwNothingToShow, proc);

@@ -41,6 +41,10 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kAllColumns = 0xFFFF0000;  // first 0, last 0xFFFF
+// The grid's last column (IV): a window that reaches past it ends there.
+// Column 256 is counted by the extent scans and has a column-table entry,
+// but no version's grid shows it.
+constexpr uint16_t kLastGridColumn = 255;
 constexpr uint32_t kPadRecordSize = 40;
 
 struct Window {
@@ -48,12 +52,14 @@ struct Window {
   uint16_t last;
 };
 
-// The columns the host wants. A host that does not answer gets every column.
-// An OLESIZE range widens the wanted columns and its own rows to the sheet's.
+// The columns the host wants, cut to the grid's. A host that does not
+// answer gets every column. An OLESIZE range widens the wanted columns and
+// its own rows to the sheet's.
 Window WantedColumns(XlProc* proc) {
   uint32_t answer = kAllColumns;
   SoQueryHost(kQueryWantedColumns, &answer, proc);
-  Window w{static_cast<uint16_t>(answer & 0xFFFF), static_cast<uint16_t>(answer >> 16)};
+  Window w{static_cast<uint16_t>(answer & 0xFFFF),
+           std::min(static_cast<uint16_t>(answer >> 16), kLastGridColumn)};
   XlWorkState& work = proc->Work;
   if (work.OleSizeRangeMode != 0) {
     uint16_t* range = work.OleSizeRange;

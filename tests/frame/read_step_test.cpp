@@ -31,10 +31,35 @@ using Lines = std::vector<std::string>;
 const std::string kCp9 = "SoCheckpoint(9,0)";
 const std::string kCp11 = "SoCheckpoint(11,0)";
 const std::string kCp2 = "SoCheckpoint(2,0)";
-// The content step of these sheets: the host is asked for its columns; the
-// cells lie right of the sheet's only column (no DIMENSIONS), so the sheet
-// ends at once.
+// The content step of these sheets as BIFF8 streams: the host is asked for
+// its columns; the cells lie right of the sheet's only column (no
+// DIMENSIONS), so the sheet ends at once.
 const std::vector<std::string> kContent = {"SoQueryHost(1,1)", kCp2};
+// As BIFF3 sheet files: the extent covers the cells (B2, B3), so rows 0 to 2
+// of columns A and B come, each position counted, the file's end last.
+const std::string kEmptyA = "SoBeginEmptyCell(1,1,33554447,0)";
+const std::string kValueB = "SoBeginValueCell(3,33554447,16777216)";
+const std::string kRowEnd = "SoSetAttribute(145,3,255,0)";
+const std::string kCp4 = "SoCheckpoint(4,0)";
+// One row of the BIFF3 content: A empty, B empty or a value, the row's end.
+std::vector<std::string> Row3(bool value_in_b) {
+  const std::vector<std::string> b =
+      value_in_b ? std::vector<std::string>{kValueB, "SoCellValue(4,0,1)"} : std::vector{kEmptyA};
+  std::vector<std::string> row = {kEmptyA, kCp4};
+  row.insert(row.end(), b.begin(), b.end());
+  row.insert(row.end(), {kRowEnd, kCp4});
+  return row;
+}
+std::vector<std::string> Content3() {
+  std::vector<std::string> calls = {"SoQueryHost(1,1)"};
+  for (const bool value : {false, true, true}) {
+    const std::vector<std::string> row = Row3(value);
+    calls.insert(calls.end(), row.begin(), row.end());
+  }
+  calls.push_back(kCp2);
+  return calls;
+}
+const std::vector<std::string> kContent3 = Content3();
 // The font step of one BIFF3 FONT record of zeros: the table entry (number
 // 0, family 1, a name) and the style of font 0, of height 0 (no size), no
 // attribute on, colour index 0 (entry 0 of the built-in palette, black), the
@@ -160,22 +185,25 @@ TEST_P(HeaderPhaseTest, StepsAndCheckpoints) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HeaderPhaseTest,
     testing::Values(
-        HeaderCase{"biff3_no_header_records", Biff::k3, 1415, {}, {{kCp9}, kContent}},
+        HeaderCase{"biff3_no_header_records", Biff::k3, 1415, {}, {{kCp9}, kContent3}},
         HeaderCase{
-            "biff3_with_xf", Biff::k3, 1415, {rec(0x0243, Fill(12))}, {{kCp9}, {kCp9}, kContent}},
+            "biff3_with_xf", Biff::k3, 1415, {rec(0x0243, Fill(12))}, {{kCp9}, {kCp9}, kContent3}},
         HeaderCase{"biff3_fonts_formats_xf",
                    Biff::k3,
                    1415,
                    {rec(0x0231, Fill(10)), rec(0x001E, Fill(4)), rec(0x0243, Fill(12)),
                     rec(0x0243, Fill(12))},
-                   {kZeroFont, {kCp11, kCp9}, {kCp9}, kContent}},
+                   {kZeroFont, {kCp11, kCp9}, {kCp9}, kContent3}},
         HeaderCase{"biff3_font_only",
                    Biff::k3,
                    1415,
                    {rec(0x0231, Fill(10))},
-                   {kZeroFont, {kCp9}, kContent}},
-        HeaderCase{
-            "biff3_format_only", Biff::k3, 1415, {rec(0x001E, Fill(4))}, {{kCp11, kCp9}, kContent}},
+                   {kZeroFont, {kCp9}, kContent3}},
+        HeaderCase{"biff3_format_only",
+                   Biff::k3,
+                   1415,
+                   {rec(0x001E, Fill(4))},
+                   {{kCp11, kCp9}, kContent3}},
         HeaderCase{"biff8_no_header_records", Biff::k8, 1438, {}, {{kCp9}, kContent}},
         HeaderCase{
             "biff8_with_xf", Biff::k8, 1438, {rec(0x00E0, Fill(20))}, {{kCp9}, {kCp9}, kContent}}),
@@ -213,7 +241,7 @@ TEST(ReadStepTest, ARestoredPositionResumesThere) {
   ASSERT_EQ(run.Read(), 0);  // the XF batch
   Saved before_content = Save(run.proc);
   ASSERT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), kContent);
+  EXPECT_EQ(run.CallTrace(), kContent3);
 
   Restore(after_formats, run.proc);
   EXPECT_EQ(run.Read(), 0);
@@ -226,7 +254,7 @@ TEST(ReadStepTest, ARestoredPositionResumesThere) {
   const uint32_t host_reads = run.mem.calls.read;
   EXPECT_EQ(run.proc->Data.SavedPosition, laid.offsets[2]);
   EXPECT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), kContent);
+  EXPECT_EQ(run.CallTrace(), kContent3);
   EXPECT_GT(run.mem.calls.read, host_reads) << "the content is read again from the host";
   EXPECT_EQ(run.proc->Data.SavedPosition, laid.bytes.size());
 }
@@ -277,7 +305,7 @@ TEST(ReadStepTest, AFailedSeekEndsTheStepBeforeReading) {
   EXPECT_EQ(run.Read(), 0);
   EXPECT_EQ(StepTrace(run), Lines{kCp9});
   EXPECT_EQ(run.Read(), -1);
-  EXPECT_EQ(run.CallTrace(), kContent);
+  EXPECT_EQ(run.CallTrace(), kContent3);
 }
 
 fixture::Record Palette(uint16_t count) {
@@ -326,7 +354,10 @@ TEST(ReadStepTest, APaletteMarkerChangeRebuildsTheTableWithoutOutput) {
       proc->Work.PaletteCount = 3;
       const int32_t result = run.Read();
       EXPECT_EQ(result, step == 0 ? 0 : -1) << c.name;
-      EXPECT_EQ(StepTrace(run), step == 0 ? Lines{kCp9} : kContent) << c.name;
+      EXPECT_EQ(StepTrace(run), step == 0               ? Lines{kCp9}
+                                : c.version == Biff::k3 ? kContent3
+                                                        : kContent)
+          << c.name;
       EXPECT_EQ(proc->Work.PaletteTable[c.index], c.word) << c.name << " step " << step;
       EXPECT_EQ(proc->Work.PaletteCount, c.count) << c.name;
       EXPECT_EQ(proc->Data.LoadedPaletteMarker, 0u) << c.name;

@@ -136,12 +136,9 @@ std::vector<GridCase> GridCases() {
        3,
        {"Q3-3 V15 i3 R255 C4 V15 i13 R255 C4 R255 P C4 C2"}},
       // A window wider than the sheet ends at the sheet's last column.
-      // The grid's last column, 256, is a column like any other.
-      {"last_grid_column",
-       {{RkAt(0, 256, 256)}},
-       255,
-       65535,
-       {"Q255-65535 E15 C4 V15 i256 R255 C4 C2"}},
+      // The grid's last column is 255 (IV): a cell of column 256, which the
+      // extent counts, lies past it and is not delivered.
+      {"last_grid_column", {{RkAt(0, 256, 256)}}, 255, 65535, {"Q255-65535 E15 R255 C4 C2"}},
       {"window_wider_than_the_sheet",
        {{RkAt(0, 0, 1), RkAt(1, 1, 11)}},
        0,

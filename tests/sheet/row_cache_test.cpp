@@ -618,12 +618,28 @@ TEST(RowLookAhead, RowAskedBeforeItsBlockWasCachedIsFoundThroughIndexAndDbCell) 
   }
 }
 
-TEST(RowLookAhead, FirstRowOfTheIndexCountsTheBlocks) {
-  // The index starts at row 30: row 33 lies in its block 0, which is block A's
-  // DBCELL here; (row / 32) would have taken entry 1 (block B).
-  LookAheadSheet sheet(LaidWorkbook(true, 30, 2), true);
-  EXPECT_EQ(xl::GetRowHeight(33, sheet.file(), sheet.proc()), 255u);
-  EXPECT_EQ(xl::GetRowHeight(1, sheet.file(), sheet.proc()), 300u);
+TEST(RowLookAhead, BlocksAreAlignedOnRowZeroFromTheIndexsFirstBlock) {
+  // Entry 0 of the index is the 32-row block (0-31, 32-63, ...) that holds
+  // its first row; a row in front of that block takes entry 0 too. Entry 0
+  // leads to block A (rows 0-2, row 1: 300), entry 1 to block B (row 33: 500).
+  struct Case {
+    const char* what;
+    uint32_t first_row;
+    uint32_t asked;
+    uint32_t height_1, height_33;
+  };
+  const Case cases[] = {
+      {"first row 30: row 33 is in the second block", 30, 33, 255, 500},
+      {"first row 40: row 33 is in the first block", 40, 33, 300, 255},
+      {"row in front of the first block: the first block", 40, 1, 300, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookAheadSheet sheet(LaidWorkbook(true, c.first_row, 2), true);
+    (void)xl::GetRowInfo(sheet.file(), c.asked, sheet.proc());
+    EXPECT_EQ(xl::GetRowHeight(1, sheet.file(), sheet.proc()), c.height_1);
+    EXPECT_EQ(xl::GetRowHeight(33, sheet.file(), sheet.proc()), c.height_33);
+  }
 }
 
 TEST(RowLookAhead, BoundsFallBackToTheDefaultRowAndLookOnlyOnce) {
@@ -637,7 +653,6 @@ TEST(RowLookAhead, BoundsFallBackToTheDefaultRowAndLookOnlyOnce) {
   };
   const Case cases[] = {
       {"row beyond the positions the INDEX holds", 0, 1, 2, false, 33},
-      {"row before the index's first row", 10, 2, 2, false, 1},
       {"empty INDEX", 0, 0, 2, false, 1},
       {"no such BOUNDSHEET: the walk stops at EOF", 0, 2, 3, false, 33},
       {"no BOUNDSHEET offset", 0, 2, 2, true, 33},

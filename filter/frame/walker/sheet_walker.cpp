@@ -18,6 +18,7 @@
 //   EOF 0x000A, end of data   no start
 //   DIMENSIONS 0x0200         declared extent, when the extent scan found none
 //   BLANK 0x0201, MULBLANK 0x00BE   the content's first record; the scan goes on
+//   BLANK 0x0001, IXFE 0x0044 (BIFF2 records some BIFF5/BIFF8 streams carry) likewise
 //   value cells, MULRK 0x00BD       the content starts here
 //   ROW 0x0208                the run of ROW records goes to the row cache
 //   INDEX 0x020B              row count; STANDARDWIDTH after the last DBCELL
@@ -394,6 +395,10 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
     case rec::kBlank2:
     case rec::kBlank:
     case rec::kMulBlank:
+    // A BIFF2 IXFE names the XF of the next cell whose attributes say 63:
+    // one in front of the first cell begins the content as a blank does, so
+    // that the read loop takes it.
+    case rec::kIxfe:
       NoteFirst(&d.SectionDataOffset, cursor->start);
       return true;
     case rec::kRow2:

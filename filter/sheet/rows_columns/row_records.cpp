@@ -145,7 +145,9 @@ bool ReadRow2(RecCursor* cursor, RowCacheEntry* entry, XlProc* proc) {
 //   0x020B  BIFF3-4 u16               12      u32 per block: its first ROW record
 //   0x020B  BIFF5   u16               12      u32 per block: its DBCELL record
 //   0x020B  BIFF8   u32               16      u32 per block: its DBCELL record
-// Blocks hold 32 rows each, counted from the index's first row.
+// Blocks hold 32 rows each, aligned on multiples of 32 from row 0: entry 0
+// is the block that holds the index's first row, so row r is in entry
+// r / 32 - first / 32.
 struct IndexLayout {
   uint32_t header;
   bool wide_rows;
@@ -156,8 +158,9 @@ constexpr IndexLayout kIndexBiff8{rec::NeededLength(rec::kIndex, rec::kBiff8), t
 static_assert(rec::NeededLength(rec::kIndex, rec::kBiff5) == kIndexBiff3To5.header);
 
 // The block position that the INDEX record in `cursor` gives for `row`, or
-// false when it gives none: the row lies before the index's first row, or
-// beyond the positions the record holds.
+// false when it gives none: the row lies beyond the positions the record
+// holds. A row in front of the index's first block has no ROW record; it
+// gets the first block, whose rows the grid comes to next.
 bool BlockFromIndex(RecCursor* cursor, IndexLayout layout, uint32_t row, uint32_t* position,
                     XlProc* proc) {
   if (cursor->left < layout.header) return false;
@@ -171,8 +174,9 @@ bool BlockFromIndex(RecCursor* cursor, IndexLayout layout, uint32_t row, uint32_
     first_row = narrow;
   }
   SkipRecBytes(cursor, layout.header - 4 - (layout.wide_rows ? 4 : 2), proc);
-  if (row < first_row) return false;
-  const uint32_t block = (row - first_row) / kRowsPerBlock;
+  const uint32_t first_block = first_row / kRowsPerBlock;
+  const uint32_t row_block = row / kRowsPerBlock;
+  const uint32_t block = row_block > first_block ? row_block - first_block : 0;
   if (block >= cursor->left / 4) return false;
   SkipRecBytes(cursor, block * 4, proc);
   return GetRecU32(cursor, position, proc) == 0;
