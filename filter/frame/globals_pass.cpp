@@ -169,6 +169,17 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   return {};
 }
 
+// Measures the value cells from `at` to the sheet's EOF, unless the last
+// scan already covered them: the pass stops at the first value cell, so a
+// scan from any earlier point up to where the last one ended sees the same
+// cells.
+void MeasureCellsFrom(uint32_t at, CellExtent* extent, XlProc* proc) {
+  if (extent->scanned && at >= extent->from && at <= extent->end) return;
+  extent->scanned = true;
+  extent->from = at;
+  extent->found = Xl2GetLastColumnAndRow(&extent->column, &extent->row, &extent->end, proc);
+}
+
 // DIMENSIONS of a single-section file: BIFF8 rows are 32-bit. For BIFF2 and
 // BIFF4 the used extent is measured from the cell records that follow.
 void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
@@ -196,12 +207,7 @@ void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
   if (IsBiff2Version(version) || version == kVersionBiff4) {
     if (version == kVersionBiff4) SkipRecBytes(cursor, 2, proc);
     SkipRecRest(cursor, proc);
-    const uint32_t at = MyTell(nullptr, proc);
-    if (!extent->scanned || at < extent->from || at > extent->end) {
-      extent->scanned = true;
-      extent->from = at;
-      extent->found = Xl2GetLastColumnAndRow(&extent->column, &extent->row, &extent->end, proc);
-    }
+    MeasureCellsFrom(MyTell(nullptr, proc), extent, proc);
     if (extent->found != 0) {
       d.LastColumn = extent->column;
       d.LastRow = extent->row;
@@ -212,13 +218,12 @@ void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
 // A BIFF2 to BIFF4 sheet file, at its first cell: the extent covers every
 // value cell behind it, whatever a DIMENSIONS record declared (or when there
 // is none), so that no cell lies outside the grid.
-void WidenExtentToCells(XlProc* proc) {
+void WidenExtentToCells(CellExtent* extent, XlProc* proc) {
   XlData& d = proc->Data;
-  uint16_t column = 0;
-  uint32_t row = 0;
-  if (Xl2GetLastColumnAndRow(&column, &row, proc) == 0) return;
-  d.LastColumn = std::max(d.LastColumn, column);
-  d.LastRow = std::max(d.LastRow, row);
+  MeasureCellsFrom(MyTell(nullptr, proc), extent, proc);
+  if (extent->found == 0) return;
+  d.LastColumn = std::max(d.LastColumn, extent->column);
+  d.LastRow = std::max(d.LastRow, extent->row);
 }
 
 void DoSst(RecCursor* cursor, XlProc* proc) {
@@ -435,7 +440,7 @@ int32_t OpenSheet(XlProc* proc) {
       d.SheetReadMode = kReadModeSection;
       MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
       if (d.SectionDataOffset == 0) d.SectionDataOffset = cursor.start;
-      if (!IsWorkbookVersion(w.BiffVersion)) WidenExtentToCells(proc);
+      if (!IsWorkbookVersion(w.BiffVersion)) WidenExtentToCells(&extent, proc);
       break;
     case Step::kEof:
       if (!IsWorkbookVersion(w.BiffVersion)) return Refuse(kVwNothingToShow, proc);
