@@ -6,6 +6,17 @@
 // type 0x0020, which ends the scan at once). Blank cells are not content.
 // Its largest row and column are noted for the end-of-data verdict of the
 // pass.
+//
+// What the scan does with a substream that is not whole:
+//   - a BOUNDSHEET offset that does not lead to a BOF (or lies past the
+//     data): the sheet cannot be found and is not shown, as the section
+//     start passes it by; the other sheets are scanned as usual;
+//   - the end of the data before the sheet's EOF (a file cut short): the
+//     sheet is judged by the records it has, as if its EOF came there;
+//   - a record id of 0x8000 or above (no record has one): passed over as an
+//     unknown record when its length stays within the stream, which is then
+//     the stream's only trace of it; one that runs past the end of the
+//     stream is damage, and the file is refused.
 #include "filter/frame/sheet_prescan.h"
 
 #include <algorithm>
@@ -103,7 +114,12 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
   for (bool done = false; !done;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id >= kFirstInvalidId) {
+    if (!own_bof_seen && !rec::IsBof(cursor.id)) {
+      SetKind(ordinal, kSheetNotShown, proc);
+      break;
+    }
+    if (cursor.id >= kFirstInvalidId && cursor.id != rec::kEndOfData &&
+        !RecordEndsInStream(cursor, proc)) {
       result = kVwDamaged;
       break;
     }
@@ -123,7 +139,7 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
       ScanObj(&cursor, &scan, proc);
     } else if (cursor.id == rec::kMsoDrawing) {
       ScanDrawing(&cursor, &scan, proc);
-    } else if (cursor.id == rec::kEof) {
+    } else if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) {
       if (scan.content) {
         SetSectionKind(ordinal, hidden ? kSheetHidden : kSheetWorksheet, proc);
       } else {

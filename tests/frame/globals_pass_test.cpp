@@ -100,7 +100,8 @@ fixture::Record Cell() { return fixture::Number(2, 3, 15, 1.0); }
 fixture::Record Obj(uint16_t type, uint16_t flags = 0) {
   return rec(0x005D, Cat({U32(0), U16(type), U16(1), U16(flags), Fill(12)}));
 }
-// An unknown id of 0x8000 or above: a pre-scan that reads it fails the open.
+// An unknown id of 0x8000 or above, within the stream: the pre-scan passes
+// over it.
 fixture::Record Damage() { return rec(0x9123, Fill(2)); }
 
 // ---------------------------------------------------------------------------
@@ -169,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"biff5_worksheet_first", Biff::k5, {Cell()}, 0}),
     [](const testing::TestParamInfo<ResultCase>& param) { return std::string(param.param.name); });
 
-TEST(GlobalsPassTest, PrescanDamageAndEndOfDataFailTheOpen) {
-  // A record id of 0x8000 or above inside a sheet.
+TEST(GlobalsPassTest, PrescanStepsOverWhatItCan) {
+  // A record id of 0x8000 or above inside a sheet, within the stream.
   Opened damaged = OpenWorkbook(
       Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell(), Damage()}}});
-  EXPECT_EQ(damaged.result, -2);
+  EXPECT_EQ(damaged.result, 0);
 
-  // A BOUNDSHEET whose offset lies past the data: the pre-scan meets the end.
+  // A BOUNDSHEET whose offset lies past the data: the sheet is not found.
   Records records =
       WorkbookRecords(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell()}}});
   for (fixture::Record& r : records) {
@@ -185,14 +186,16 @@ TEST(GlobalsPassTest, PrescanDamageAndEndOfDataFailTheOpen) {
     std::copy(offset.begin(), offset.end(), r.data.begin());
   }
   Opened past = OpenBytes(fixture::Stream(records), 1438);
-  EXPECT_EQ(past.result, -2);
+  EXPECT_EQ(past.result, -3);
+  EXPECT_EQ(past.p().Data.SectionCount, 0);
 
-  // A sheet without its EOF at the end of the stream.
+  // A sheet without its EOF at the end of the stream: judged by its cells.
   Records cut =
       WorkbookRecords(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell()}}});
   cut.pop_back();
   Opened unterminated = OpenBytes(fixture::Stream(cut), 1438);
-  EXPECT_EQ(unterminated.result, -2);
+  EXPECT_EQ(unterminated.result, 0);
+  EXPECT_EQ(unterminated.p().Data.SheetKinds[1], 1);
 
   // The globals alone with no section: nothing to show.
   Opened empty = OpenWorkbook(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {}}});
@@ -282,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  0x5},
         KindCase{"hidden_with_cells", Biff::k8, {{kH, kWs, {Cell()}}}, {8}, 1, 0},
-        // Never scanned: the damage in it would fail the open.
+        // Never scanned: its cell would make it a section.
         KindCase{"very_hidden_not_scanned", Biff::k8, {{kVH, kWs, {Cell(), Damage()}}}, {0}, 0, 0},
         KindCase{"hidden_chart_sheet", Biff::k8, {{kH, SheetType::kChart, {}}}, {0}, 0, 0},
         KindCase{"embedded_chart", Biff::k8, {{kV, kWs, EmbeddedChart(false)}}, {7}, 1, 0},
