@@ -260,6 +260,9 @@ struct XlWorkState {
   uint16_t FileClosed;
 
   uint16_t BiffVersion;  // 0, 2 to 6 for worksheets and workbooks; 0x20, 0x30, 0x40 chart files
+  // 1: the BOF's id and version word did not give the layout, BiffVersion was
+  // judged from its length and a later record of the globals pass may mend it.
+  uint16_t BofLayoutGuessed;
   uint16_t SkipBlankExtents;
   uint16_t WorkbookStreamOpen;  // FileHandle is a stream the open opened
   BlockFile* FileHandle;  // what the readers read: the workbook stream, the view, or the host file
