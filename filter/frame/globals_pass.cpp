@@ -31,6 +31,7 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/shared_strings.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/sheet_prescan.h"
@@ -136,13 +137,15 @@ void DoExternSheet(RecCursor* cursor, XlProc* proc) {
 Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
   NoteFirst(&d.BoundSheetOffset, cursor->start);
+  // Sheets beyond what the saved positions can number are never shown.
+  if (d.BoundSheetCount == kMaxSheets) return {};
   d.BoundSheetCount += 1;
   const uint16_t ordinal = d.BoundSheetCount;
   uint32_t bof_offset = 0;
   uint16_t type = 0;
   if (GetRecU32(cursor, &bof_offset, proc) != 0 || GetRecU16(cursor, &type, proc) != 0) return {};
-  // Sheets beyond the directory's room are never shown.
-  if (ordinal > kMaxSheets) return {};
+  // A sheet the directory cannot make room for is never shown.
+  if (!ReserveSheet(ordinal, proc)) return {};
   switch (type) {
     case rec::kSheetTypeWorksheet:
     case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {
@@ -153,18 +156,18 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
     case rec::kSheetTypeChart: {
       const uint16_t section = d.SectionCount;
       if (CountSection(proc)) {
-        proc->Work.XlChartSheetBitmap[section / 32] |= 1u << (section % 32);
-        d.SheetKinds[ordinal] = kSheetChart;
+        MarkChartSection(section, proc);
+        SetSheetKind(ordinal, kSheetChart, proc);
       }
       break;
     }
     case rec::kSheetTypeMacro | rec::kVisibilityHidden:
     case rec::kSheetTypeMacro | rec::kVisibilityVeryHidden:
-      d.SheetKinds[ordinal] = kSheetHiddenMacro;
+      SetSheetKind(ordinal, kSheetHiddenMacro, proc);
       break;
     case rec::kSheetTypeModule:
     case rec::kSheetTypeModule | rec::kVisibilityHidden:
-      d.SheetKinds[ordinal] = kSheetModule;
+      SetSheetKind(ordinal, kSheetModule, proc);
       break;
     default:
       break;

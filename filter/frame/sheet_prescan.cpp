@@ -25,6 +25,7 @@
 #include "core/common/host_types.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/walker/drawing_anchor.h"
@@ -86,9 +87,7 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   if (NextObjIsSupported(proc)) scan->content = true;
 }
 
-void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) {
-  if (ordinal <= kMaxSheets) proc->Data.SheetKinds[ordinal] = kind;
-}
+void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) { SetSheetKind(ordinal, kind, proc); }
 
 // Records a sheet that becomes a section, or leaves it unshown when the
 // directory is full.

@@ -128,4 +128,21 @@ TEST(IncompleteWorkbookTest, DamageThatCannotBeSteppedOverRefusesTheFile) {
   }
 }
 
+// A workbook of more sheets than the 1024 the directory once held: every
+// sheet arrives, each with its own cell, and the file ends after the last.
+TEST(ManySheetsTest, EverySheetArrives) {
+  constexpr int kSheets = 1100;
+  std::vector<Records> sheets;
+  for (int i = 0; i < kSheets; ++i) sheets.push_back({RkAt(0, 0, i)});
+  FilterRun run(Book(sheets), Window(0, 255));
+  Drive drive;
+  drive.max_sections = kSheets + 1;
+  const std::vector<std::string> got = RunFile(run, drive);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(kSheets));
+  for (int i = 0; i < kSheets; ++i) {
+    const std::string end = i + 1 < kSheets ? "C3" : "C2";
+    EXPECT_EQ(got[i], "Q0-255 V15 i" + std::to_string(i) + " R255 C4 " + end) << "sheet " << i;
+  }
+}
+
 }  // namespace

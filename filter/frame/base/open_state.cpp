@@ -53,6 +53,9 @@ void MyCloseFile(XlProc* proc) {
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);
+  Release(w.SheetKindTable);
+  Release(w.ChartSectionBits);
+  w.SheetDirectoryCapacity = 0;
   ReleaseCharsetPairs(proc);
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;

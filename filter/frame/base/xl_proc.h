@@ -44,10 +44,11 @@ namespace xl {
 
 inline constexpr uint32_t kIoBufferSize = 16384;
 
-// Room in the sheet directory. Sheets beyond it are never shown: a workbook
-// with more BOUNDSHEET records or sections than this keeps its first ones.
-inline constexpr uint32_t kMaxSheets = 1024;
-inline constexpr uint32_t kMaxSections = 1024;
+// The most BOUNDSHEET records and sections a workbook can show: the saved
+// positions count them in 16 bits. The directory's tables grow to the
+// records the stream holds (filter/frame/base/sheet_directory.h).
+inline constexpr uint32_t kMaxSheets = 0xFFFF;
+inline constexpr uint32_t kMaxSections = 0xFFFF;
 inline constexpr uint32_t kExternSheetMapSize = 255;
 inline constexpr uint32_t kSheetNameMax = 31;
 inline constexpr uint32_t kPatternCount = 18;
@@ -232,7 +233,6 @@ struct XlData {
   uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
-  uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
 };
 
 struct XlSectionData {
@@ -321,7 +321,13 @@ struct XlWorkState {
   uint16_t ActiveSheetTab;
   uint16_t OleSizeRangeMode;
   uint16_t OleSizeRange[4];  // first row, last row, first column, last column
-  uint32_t XlChartSheetBitmap[kMaxSections / 32];
+
+  // The sheet directory (filter/frame/base/sheet_directory.h): XlSheetKind
+  // by BOUNDSHEET ordinal (entry 0 unused) and a bit per section, set for
+  // chart sheets; blocks of SheetDirectoryCapacity entries.
+  uint8_t* SheetKindTable;
+  uint32_t* ChartSectionBits;
+  uint32_t SheetDirectoryCapacity;
   uint32_t DrawingGroupOffset;
 
   // The current section's name.
