@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filter/frame/base/reader.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 
@@ -61,6 +62,16 @@ void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc) {
 void MarkChartSection(uint32_t section, XlProc* proc) {
   XlWorkState& w = proc->Work;
   if (section < w.SheetDirectoryCapacity) w.ChartSectionBits[section / 32] |= 1u << (section % 32);
+}
+
+uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.ChosenBoundSheetOffset != 0 && d.ChosenBoundSheet != 0 && d.ChosenBoundSheet <= wanted) {
+    SeekToOffset(d.ChosenBoundSheetOffset, proc);
+    return static_cast<uint16_t>(d.ChosenBoundSheet - 1);
+  }
+  SeekToOffset(d.BoundSheetOffset, proc);
+  return 0;
 }
 
 }  // namespace xl

@@ -32,4 +32,11 @@ void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc);
 // Marks section `section` (0-based) as a chart sheet, when it has an entry.
 void MarkChartSection(uint32_t section, XlProc* proc);
 
+// Brings the reader to where a walk over the BOUNDSHEET records to ordinal
+// `wanted` starts, and returns the ordinal of the record before it: the
+// BOUNDSHEET the walker chose last when `wanted` is not before it, else the
+// first (BoundSheetOffset, ordinal 0). Sheets taken in order so cost one walk
+// over the BOUNDSHEET records in all, not one from the first per sheet.
+uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc);
+
 }  // namespace xl

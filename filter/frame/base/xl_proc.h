@@ -228,6 +228,10 @@ struct XlData {
 
   // The sheet directory, headers and footers, the print area.
   uint16_t CurrentBoundSheet;
+  // The BOUNDSHEET the walker chose last: its ordinal and its header's
+  // offset (0: none yet), where the walk to a later one resumes.
+  uint16_t ChosenBoundSheet;
+  uint32_t ChosenBoundSheetOffset;
   uint16_t HeaderFooterPending;
   uint16_t RescanSheet;      // 1: the sheet walker's next call chooses CurrentBoundSheet again
   uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued

@@ -141,16 +141,18 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
 // (CurrentBoundSheet follows). True with `cursor` open on that record, its
 // header read; false at the globals' EOF, the end of the data, or past the
 // last BOUNDSHEET. A rescan chooses the same sheet without counting it again.
+// The walk resumes at the BOUNDSHEET chosen last (StartBoundSheetWalk).
 bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  SeekToOffset(d.BoundSheetOffset, proc);
-  uint16_t ordinal = 0;
+  uint16_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc);
   for (;;) {
     if (d.CurrentBoundSheet == 0 || d.CurrentBoundSheet > d.BoundSheetCount) return false;
     OpenRecord(cursor, proc);
     if (cursor->id == rec::kEof || cursor->id == rec::kEndOfData) return false;
     if (cursor->id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
       if (IsSection(SheetKindOf(ordinal, proc))) {
+        d.ChosenBoundSheet = ordinal;
+        d.ChosenBoundSheetOffset = cursor->start;
         if (!rescan) d.SheetNumber = static_cast<uint16_t>(d.SheetNumber + 1);
         return true;
       }
