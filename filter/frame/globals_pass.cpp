@@ -76,8 +76,8 @@ uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
 // A worksheet BOF of id 0x0809 whose version word names neither BIFF5 nor
 // BIFF8 (some writers leave it 0) says nothing of the layout by its id. Cut
 // to the 6 bytes of a BIFF3/BIFF4 BOF, it heads a stream of the older
-// records (Test_git_issue_368_header.xls: BIFF4 XF and FORMAT records,
-// BIFF2 and BIFF3 cells, a 10-byte DIMENSIONS): those are read in the BIFF4
+// records (a corpus file has BIFF4 XF and FORMAT records, BIFF2 and BIFF3
+// cells and a 10-byte DIMENSIONS behind one): those are read in the BIFF4
 // layout, whose cell records are BIFF3's, until a record that parses only
 // in the BIFF8 layout says otherwise (DoDimensions).
 bool IsShortUnversionedBof(const RecCursor& cursor, uint16_t version, uint16_t type) {

@@ -14,9 +14,8 @@
 //   - the end of the data before the sheet's EOF (a file cut short): the
 //     sheet is judged by the records it has, as if its EOF came there;
 //   - a record id of 0x8000 or above (no record has one): passed over as an
-//     unknown record when its length stays within the stream, which is then
-//     the stream's only trace of it; one that runs past the end of the
-//     stream is damage, and the file is refused.
+//     unknown record when its length stays within the stream; one that runs
+//     past the end of the stream is damage, and the file is refused.
 #include "filter/frame/sheet_prescan.h"
 
 #include <algorithm>

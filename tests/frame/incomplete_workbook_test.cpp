@@ -30,9 +30,8 @@ using testing_support::FilterRun;
 // An id of 0x8000 or above with a 6-byte payload.
 fixture::Record HighId() { return fixture::rec(0x9123, Fill(6, 0x5A)); }
 
-// The index of the first record of sheet `sheet`'s substream (its BOF) and of
-// each BOUNDSHEET in Workbook8's layout: BOF, globals, BOUNDSHEETs, EOF, then
-// each sheet's BOF, body, EOF.
+// The index of sheet `sheet`'s BOUNDSHEET among Workbook8's records: BOF,
+// the globals, the BOUNDSHEETs, EOF, then each sheet's BOF, body and EOF.
 std::size_t BoundSheetIndex(std::size_t sheet, std::size_t globals) { return 1 + globals + sheet; }
 
 void PutU32(Bytes* bytes, std::size_t at, uint32_t value) {
