@@ -11,7 +11,8 @@
 //
 // Records of the pass and what it takes from them:
 //   BOF 0x0009/0x0209/0x0409/0x0809  version and type; a BIFF2-4 file must be
-//                                    a worksheet
+//                                    a worksheet; an unversioned 6-byte
+//                                    0x0809 worksheet BOF is read as BIFF4
 //   FILEPASS 0x002F                  the file is refused; nothing is decrypted
 //   CODEPAGE 0x0042, COUNTRY 0x008C  double-byte character sets
 //   EXTERNSHEET 0x0017               the BIFF8 XTI map
@@ -35,6 +36,7 @@
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/shared_strings.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/sheet_prescan.h"
@@ -73,6 +75,10 @@ struct Outcome {
   int32_t result = 0;
 };
 
+// The BOF's own size in a BIFF3 or BIFF4 file; a BIFF5 BOF has 8 bytes and
+// a BIFF8 one 16.
+constexpr uint16_t kShortBofLength = 6;
+
 uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
   switch (bof_id) {
     case rec::kBof2:
@@ -84,6 +90,18 @@ uint16_t BiffVersionOf(uint16_t bof_id, uint16_t version_word) {
     default:
       return version_word == rec::kBofVersion5 ? kVersionBiff5 : kVersionBiff8;
   }
+}
+
+// A worksheet BOF of id 0x0809 whose version word names neither BIFF5 nor
+// BIFF8 (some writers leave it 0) says nothing of the layout by its id. Cut
+// to the 6 bytes of a BIFF3/BIFF4 BOF, it heads a stream of the older
+// records (a corpus file has BIFF4 XF and FORMAT records, BIFF2 and BIFF3
+// cells and a 10-byte DIMENSIONS behind one): those are read in the BIFF4
+// layout, whose cell records are BIFF3's, until a record that parses only
+// in the BIFF8 layout says otherwise (DoDimensions).
+bool IsShortUnversionedBof(const RecCursor& cursor, uint16_t version, uint16_t type) {
+  return cursor.id == rec::kBof && cursor.length <= kShortBofLength &&
+         version != rec::kBofVersion5 && version != rec::kBofVersion8 && type == rec::kBofWorksheet;
 }
 
 // Character sets of the double-byte code pages, by code page and by country.
@@ -101,6 +119,11 @@ Outcome DoBof(RecCursor* cursor, XlProc* proc) {
   if (GetRecU16(cursor, &version, proc) == kRecShort) version = 0;
   if (GetRecU16(cursor, &type, proc) == kRecShort) type = 0;
   proc->Work.BiffVersion = BiffVersionOf(cursor->id, version);
+  proc->Work.BofLayoutGuessed = 0;
+  if (IsShortUnversionedBof(*cursor, version, type)) {
+    proc->Work.BiffVersion = kVersionBiff4;
+    proc->Work.BofLayoutGuessed = 1;
+  }
   if (type != rec::kBofWorksheet && !IsWorkbookVersion(proc->Work.BiffVersion)) {
     return {Step::kFail, kVwDamaged};
   }
@@ -133,13 +156,15 @@ void DoExternSheet(RecCursor* cursor, XlProc* proc) {
 Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
   NoteFirst(&d.BoundSheetOffset, cursor->start);
+  // Sheets beyond what the saved positions can number are never shown.
+  if (d.BoundSheetCount == kMaxSheets) return {};
   d.BoundSheetCount += 1;
   const uint16_t ordinal = d.BoundSheetCount;
   uint32_t bof_offset = 0;
   uint16_t type = 0;
   if (GetRecU32(cursor, &bof_offset, proc) != 0 || GetRecU16(cursor, &type, proc) != 0) return {};
-  // Sheets beyond the directory's room are never shown.
-  if (ordinal > kMaxSheets) return {};
+  // A sheet the directory cannot make room for is never shown.
+  if (!ReserveSheet(ordinal, proc)) return {};
   switch (type) {
     case rec::kSheetTypeWorksheet:
     case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {
@@ -150,18 +175,18 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
     case rec::kSheetTypeChart: {
       const uint16_t section = d.SectionCount;
       if (CountSection(proc)) {
-        proc->Work.XlChartSheetBitmap[section / 32] |= 1u << (section % 32);
-        d.SheetKinds[ordinal] = kSheetChart;
+        MarkChartSection(section, proc);
+        SetSheetKind(ordinal, kSheetChart, proc);
       }
       break;
     }
     case rec::kSheetTypeMacro | rec::kVisibilityHidden:
     case rec::kSheetTypeMacro | rec::kVisibilityVeryHidden:
-      d.SheetKinds[ordinal] = kSheetHiddenMacro;
+      SetSheetKind(ordinal, kSheetHiddenMacro, proc);
       break;
     case rec::kSheetTypeModule:
     case rec::kSheetTypeModule | rec::kVisibilityHidden:
-      d.SheetKinds[ordinal] = kSheetModule;
+      SetSheetKind(ordinal, kSheetModule, proc);
       break;
     default:
       break;
@@ -184,6 +209,11 @@ void MeasureCellsFrom(uint32_t at, CellExtent* extent, XlProc* proc) {
 // BIFF4 the used extent is measured from the cell records that follow.
 void DoDimensions(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
   XlData& d = proc->Data;
+  // 14 bytes are BIFF8's layout (32-bit rows); BIFF2 to BIFF5 have 8 or 10.
+  constexpr uint16_t kBiff8DimensionsLength = 14;
+  if (proc->Work.BofLayoutGuessed != 0 && cursor->length >= kBiff8DimensionsLength) {
+    proc->Work.BiffVersion = kVersionBiff8;
+  }
   uint32_t first_row = 0, row_limit = 0;
   if (proc->Work.BiffVersion == kVersionBiff8) {
     if (GetRecU32(cursor, &first_row, proc) != 0 || GetRecU32(cursor, &row_limit, proc) != 0)

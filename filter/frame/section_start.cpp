@@ -27,6 +27,7 @@
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -234,7 +235,7 @@ void PutWorkbookPageSetup(XlProc* proc) {
 int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
   XlData& d = proc->Data;
   const uint16_t sheet = d.CurrentBoundSheet;
-  if (sheet <= kMaxSheets && d.SheetKinds[sheet] == kSheetHidden) {
+  if (SheetKindOf(sheet, proc) == kSheetHidden) {
     SoSetSectionAttr(kSoSectionAttrHidden, 1, 0, proc);
   }
   PutSheetName(proc);

@@ -6,6 +6,16 @@
 // type 0x0020, which ends the scan at once). Blank cells are not content.
 // Its largest row and column are noted for the end-of-data verdict of the
 // pass.
+//
+// What the scan does with a substream that is not whole:
+//   - a BOUNDSHEET offset that does not lead to a BOF (or lies past the
+//     data): the sheet cannot be found and is not shown, as the section
+//     start passes it by; the other sheets are scanned as usual;
+//   - the end of the data before the sheet's EOF (a file cut short): the
+//     sheet is judged by the records it has, as if its EOF came there;
+//   - a record id of 0x8000 or above (no record has one): passed over as an
+//     unknown record when its length stays within the stream; one that runs
+//     past the end of the stream is damage, and the file is refused.
 #include "filter/frame/sheet_prescan.h"
 
 #include <algorithm>
@@ -14,6 +24,7 @@
 #include "core/common/host_types.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/walker/drawing_anchor.h"
@@ -75,9 +86,7 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   if (NextObjIsSupported(proc)) scan->content = true;
 }
 
-void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) {
-  if (ordinal <= kMaxSheets) proc->Data.SheetKinds[ordinal] = kind;
-}
+void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) { SetSheetKind(ordinal, kind, proc); }
 
 // Records a sheet that becomes a section, or leaves it unshown when the
 // directory is full.
@@ -103,7 +112,12 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
   for (bool done = false; !done;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id >= kFirstInvalidId) {
+    if (!own_bof_seen && !rec::IsBof(cursor.id)) {
+      SetKind(ordinal, kSheetNotShown, proc);
+      break;
+    }
+    if (cursor.id >= kFirstInvalidId && cursor.id != rec::kEndOfData &&
+        !RecordEndsInStream(cursor, proc)) {
       result = kVwDamaged;
       break;
     }
@@ -123,7 +137,7 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
       ScanObj(&cursor, &scan, proc);
     } else if (cursor.id == rec::kMsoDrawing) {
       ScanDrawing(&cursor, &scan, proc);
-    } else if (cursor.id == rec::kEof) {
+    } else if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) {
       if (scan.content) {
         SetSectionKind(ordinal, hidden ? kSheetHidden : kSheetWorksheet, proc);
       } else {

@@ -1,8 +1,8 @@
 // Record ids read here besides the cells:
 //   ROW 0x0008, 0x0208; BOF 0x0009, 0x0209, 0x0409, 0x0809; EOF 0x000A;
 //   IXFE 0x0044; OBJ 0x005D; MSODRAWING 0x00EC.
-// Output routines called: SoAbort(1), SoSetAttribute(145, ...) at the EOF,
-// and the padding and checkpoints of the section's end.
+// Output routines called: SoSetAttribute(145, ...) at the EOF or the end of
+// the data, and the padding and checkpoints of the section's end.
 #include "filter/sheet/record_scan.h"
 
 #include <algorithm>
@@ -282,8 +282,10 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
     }
     switch (d.RecordId) {
       case rec::kEndOfData:
-        SoAbort(kAbortPastEnd, proc);
-        *result = kVwEnd;
+        // A file cut short inside its sheet: the cells it holds went out,
+        // and the sheet ends here as at its EOF.
+      case rec::kEof:
+        Xl5GetEOFData(first, last, pad, result, proc);
         return 1;
       case rec::kBlank2:
       case rec::kBlank:
@@ -320,9 +322,6 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       case rec::kBof:
         PassOverSubstream(&skipped_chart, proc);
         break;
-      case rec::kEof:
-        Xl5GetEOFData(first, last, pad, result, proc);
-        return 1;
       case rec::kIxfe: {
         // An IXFE cut short sets XF 0 for the cell behind it.
         uint16_t xf = 0;

@@ -1,9 +1,10 @@
 // The globals pass: results of damaged and unsupported streams, the sheet
 // kinds of the pre-scan, and the directory fields taken from global records.
 //
-// The directory (SheetKinds, SectionCount, XlChartSheetBitmap and the
-// offsets) lies in fields that MyCloseFile leaves alone, so it is read after
-// a refusal (-3 for a workbook without sections) as after an open.
+// The directory's counts and offsets lie in fields that MyCloseFile leaves
+// alone, so they are read after a refusal as after an open; its tables
+// (sheet_directory.h) are released with the open, so they are read after an
+// open that succeeded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/sheet_directory.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -100,7 +103,8 @@ fixture::Record Cell() { return fixture::Number(2, 3, 15, 1.0); }
 fixture::Record Obj(uint16_t type, uint16_t flags = 0) {
   return rec(0x005D, Cat({U32(0), U16(type), U16(1), U16(flags), Fill(12)}));
 }
-// An unknown id of 0x8000 or above: a pre-scan that reads it fails the open.
+// An unknown id of 0x8000 or above, within the stream: the pre-scan passes
+// over it.
 fixture::Record Damage() { return rec(0x9123, Fill(2)); }
 
 // ---------------------------------------------------------------------------
@@ -169,13 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"biff5_worksheet_first", Biff::k5, {Cell()}, 0}),
     [](const testing::TestParamInfo<ResultCase>& param) { return std::string(param.param.name); });
 
-TEST(GlobalsPassTest, PrescanDamageAndEndOfDataFailTheOpen) {
-  // A record id of 0x8000 or above inside a sheet.
+TEST(GlobalsPassTest, PrescanStepsOverWhatItCan) {
+  // A record id of 0x8000 or above inside a sheet, within the stream.
   Opened damaged = OpenWorkbook(
       Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell(), Damage()}}});
-  EXPECT_EQ(damaged.result, -2);
+  EXPECT_EQ(damaged.result, 0);
 
-  // A BOUNDSHEET whose offset lies past the data: the pre-scan meets the end.
+  // A BOUNDSHEET whose offset lies past the data: the sheet is not found.
   Records records =
       WorkbookRecords(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell()}}});
   for (fixture::Record& r : records) {
@@ -185,14 +189,16 @@ TEST(GlobalsPassTest, PrescanDamageAndEndOfDataFailTheOpen) {
     std::copy(offset.begin(), offset.end(), r.data.begin());
   }
   Opened past = OpenBytes(fixture::Stream(records), 1438);
-  EXPECT_EQ(past.result, -2);
+  EXPECT_EQ(past.result, -3);
+  EXPECT_EQ(past.p().Data.SectionCount, 0);
 
-  // A sheet without its EOF at the end of the stream.
+  // A sheet without its EOF at the end of the stream: judged by its cells.
   Records cut =
       WorkbookRecords(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell()}}});
   cut.pop_back();
   Opened unterminated = OpenBytes(fixture::Stream(cut), 1438);
-  EXPECT_EQ(unterminated.result, -2);
+  EXPECT_EQ(unterminated.result, 0);
+  EXPECT_EQ(xl::SheetKindOf(1, unterminated.run->proc), 1);
 
   // The globals alone with no section: nothing to show.
   Opened empty = OpenWorkbook(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {}}});
@@ -217,9 +223,9 @@ struct KindCase {
   const char* name;
   Biff version;
   std::vector<SheetPlan> sheets;
-  std::vector<uint8_t> kinds;  // SheetKinds[1..]
+  std::vector<uint8_t> kinds;  // the kinds of ordinals 1 on
   uint16_t sections;
-  uint32_t bitmap;  // XlChartSheetBitmap word 0
+  uint32_t bitmap;  // ChartSectionBits word 0
 };
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
@@ -227,16 +233,30 @@ class SheetKindTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(SheetKindTest, KindsSectionsAndChartBitmap) {
   const KindCase& c = GetParam();
-  Opened o = OpenWorkbook(c.version, {}, c.sheets);
-  // With a section the walker positions the first one; without, nothing to show.
-  EXPECT_EQ(o.result, c.sections > 0 ? 0 : -3);
-  EXPECT_EQ(o.p().Data.BoundSheetCount, c.sheets.size());
-  EXPECT_EQ(o.p().Data.SheetKinds[0], 0);
-  for (std::size_t i = 0; i < c.kinds.size(); ++i)
-    EXPECT_EQ(o.p().Data.SheetKinds[i + 1], c.kinds[i]) << "sheet " << i + 1;
-  EXPECT_EQ(o.p().Data.SheetKinds[c.kinds.size() + 1], 0);
-  EXPECT_EQ(o.p().Data.SectionCount, c.sections);
-  EXPECT_EQ(o.p().Work.XlChartSheetBitmap[0], c.bitmap);
+  // Without a section the open answers nothing to show (-3) and releases the
+  // directory; a last worksheet with a cell keeps it open to be read.
+  {
+    Opened o = OpenWorkbook(c.version, {}, c.sheets);
+    EXPECT_EQ(o.result, c.sections > 0 ? 0 : -3);
+  }
+  std::vector<SheetPlan> sheets = c.sheets;
+  std::vector<uint8_t> kinds = c.kinds;
+  uint16_t sections = c.sections;
+  if (sections == 0) {
+    sheets.push_back({Visibility::kVisible, SheetType::kWorksheet, {Cell()}});
+    kinds.push_back(xl::kSheetWorksheet);
+    sections = 1;
+  }
+  Opened o = OpenWorkbook(c.version, {}, sheets);
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(o.p().Data.BoundSheetCount, sheets.size());
+  EXPECT_EQ(xl::SheetKindOf(0, o.run->proc), 0);
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(xl::SheetKindOf(static_cast<uint32_t>(i + 1), o.run->proc), kinds[i])
+        << "sheet " << i + 1;
+  EXPECT_EQ(xl::SheetKindOf(static_cast<uint32_t>(kinds.size() + 1), o.run->proc), 0);
+  EXPECT_EQ(o.p().Data.SectionCount, sections);
+  EXPECT_EQ(o.p().Work.ChartSectionBits[0], c.bitmap);
 }
 
 constexpr Visibility kV = Visibility::kVisible;
@@ -282,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  0x5},
         KindCase{"hidden_with_cells", Biff::k8, {{kH, kWs, {Cell()}}}, {8}, 1, 0},
-        // Never scanned: the damage in it would fail the open.
+        // Never scanned: its cell would make it a section.
         KindCase{"very_hidden_not_scanned", Biff::k8, {{kVH, kWs, {Cell(), Damage()}}}, {0}, 0, 0},
         KindCase{"hidden_chart_sheet", Biff::k8, {{kH, SheetType::kChart, {}}}, {0}, 0, 0},
         KindCase{"embedded_chart", Biff::k8, {{kV, kWs, EmbeddedChart(false)}}, {7}, 1, 0},
@@ -366,17 +386,18 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
 
-// More BOUNDSHEET records than the directory has room for: the first 1024
-// sheets are classified, the rest are not shown, and nothing past the
-// directory's tables is written.
-TEST(GlobalsPassTest, SheetsBeyondTheDirectoryAreNotShown) {
+// The directory grows with the BOUNDSHEET records: past the 1024 entries it
+// once had, every sheet is classified and counted as a section, and a chart
+// sheet's bit is set for each.
+TEST(GlobalsPassTest, EveryBoundSheetHasADirectoryEntry) {
   struct Case {
     SheetType type;
     uint8_t kind;
   };
+  constexpr int kSheets = 1030;
   for (const Case c : {Case{kWs, 1}, Case{SheetType::kChart, 2}}) {
     Records records{fixture::Bof(Biff::k8, BofType::kGlobals)};
-    for (int i = 0; i < 1030; ++i) {
+    for (int i = 0; i < kSheets; ++i) {
       fixture::Record sheet = fixture::BoundSheet(Biff::k8, u"S", kV, c.type);
       sheet.sheet_bof = 0;  // every one names the same sheet
       records.push_back(sheet);
@@ -387,15 +408,16 @@ TEST(GlobalsPassTest, SheetsBeyondTheDirectoryAreNotShown) {
     Opened o = OpenBytes(fixture::Stream(records), 1438);
     EXPECT_EQ(o.result, 0);
     const XlProc& p = o.p();
-    EXPECT_EQ(p.Data.BoundSheetCount, 1030);
-    EXPECT_EQ(p.Data.SectionCount, 1024);
-    EXPECT_EQ(p.Data.SheetKinds[1], c.kind);
-    EXPECT_EQ(p.Data.SheetKinds[1024], c.kind);
-    // The fields behind the two tables are untouched.
-    EXPECT_EQ(p.SectionData.DocPropertiesDone, 0u);
-    EXPECT_EQ(p.Work.DrawingGroupOffset, 0u);
+    EXPECT_EQ(p.Data.BoundSheetCount, kSheets);
+    EXPECT_EQ(p.Data.SectionCount, kSheets);
+    for (uint32_t ordinal : {1u, 1024u, 1025u, 1030u})
+      EXPECT_EQ(xl::SheetKindOf(ordinal, o.run->proc), c.kind) << ordinal;
+    EXPECT_EQ(xl::SheetKindOf(kSheets + 1, o.run->proc), 0);
     const uint32_t full = c.type == SheetType::kChart ? 0xFFFFFFFFu : 0u;
-    for (uint32_t word : p.Work.XlChartSheetBitmap) EXPECT_EQ(word, full);
+    for (uint32_t word = 0; word < kSheets / 32; ++word)
+      EXPECT_EQ(p.Work.ChartSectionBits[word], full) << word;
+    const uint32_t last = c.type == SheetType::kChart ? (1u << (kSheets % 32)) - 1 : 0u;
+    EXPECT_EQ(p.Work.ChartSectionBits[kSheets / 32], last);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/frame/base/open_state.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/entry_points.h"
 #include "tests/support/biff_writer.h"
@@ -262,8 +263,9 @@ TEST(OpenCloseTest, ASecondOpenStartsFromNothing) {
   FilterRun run(
       fixture::BehindHeader(fixture::InCompoundFile(fixture::Stream(first_records), u"Book")));
   ASSERT_EQ(run.Open(1437), -4);
-  ASSERT_EQ(run.proc->Data.SheetKinds[1], 2) << "the directory was filled before the refusal";
-  EXPECT_EQ(run.proc->Data.SectionCount, 1);
+  ASSERT_EQ(run.proc->Data.SectionCount, 1) << "the directory was filled before the refusal";
+  EXPECT_EQ(run.proc->Work.SheetKindTable, nullptr) << "and its blocks went with the open";
+  EXPECT_EQ(run.proc->Work.ChartSectionBits, nullptr);
   EXPECT_TRUE(run.HandlesBalanced());
   EXPECT_EQ(run.counts.opened, 2u);
 
@@ -279,10 +281,10 @@ TEST(OpenCloseTest, ASecondOpenStartsFromNothing) {
   EXPECT_EQ(p.Work.FileHandle, &mem.file);
   EXPECT_EQ(p.Work.HeaderView, nullptr);
   EXPECT_EQ(p.Work.WorkbookStreamOpen, 0);
-  EXPECT_EQ(p.Data.SheetKinds[1], 0);
+  EXPECT_EQ(xl::SheetKindOf(1, run.proc), 0);
   EXPECT_EQ(p.Data.SectionCount, 0);
   EXPECT_EQ(p.Data.BoundSheetCount, 0);
-  EXPECT_EQ(p.Work.XlChartSheetBitmap[0], 0u);
+  EXPECT_EQ(p.Work.SheetDirectoryCapacity, 0u);
   EXPECT_EQ(p.Work.DrawingGroupOffset, 0u);
   EXPECT_EQ(p.Work.WorkbookCharset, kCharsetDefault);
   EXPECT_EQ(p.Work.FontCount, 0);

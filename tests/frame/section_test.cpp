@@ -10,6 +10,8 @@
 
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
+#include "filter/frame/base/sheet_directory.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SectionStartTest, HiddenSheetAndNameComeBeforeThePalette) {
   FilterRun run(SheetFile(Biff::k8));
   ASSERT_EQ(run.Open(1438), 0);
-  run.proc->Data.SheetKinds[run.proc->Data.CurrentBoundSheet] = 8;
+  ASSERT_TRUE(xl::ReserveSheet(run.proc->Data.CurrentBoundSheet, run.proc));
+  xl::SetSheetKind(run.proc->Data.CurrentBoundSheet, xl::kSheetHidden, run.proc);
   const char16_t name[] = u"Ab";
   std::memcpy(run.proc->Work.SheetName, name, 4);
   run.proc->Work.SheetNameLength = 2;

@@ -18,6 +18,7 @@
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
@@ -209,7 +210,7 @@ TEST_F(WalkerTest, EmptySheetIsSkippedAndSheetNumberCountsOnlyChosenSheets) {
                               {u"Empty", {}},
                               {u"Three", {fixture::Number(2, 1, 15, 3.0)}}});
   ASSERT_EQ(OpenLaid(book), 0);
-  EXPECT_EQ(P()->Data.SheetKinds[2], xl::kSheetEmpty);
+  EXPECT_EQ(xl::SheetKindOf(2, P()), xl::kSheetEmpty);
   EXPECT_EQ(P()->Data.CurrentBoundSheet, 1);
   EXPECT_EQ(P()->Data.SheetNumber, 1);
   EXPECT_EQ(Name(P()), u"One");
@@ -234,8 +235,8 @@ TEST_F(WalkerTest, HiddenSheetIsASectionAndVeryHiddenIsNever) {
   const Book book = MakeBook({{u"Deep", {fixture::Number(0, 0, 15, 1.0)}, Visibility::kVeryHidden},
                               {u"Hid", {fixture::Number(0, 0, 15, 2.0)}, Visibility::kHidden}});
   ASSERT_EQ(OpenLaid(book), 0);
-  EXPECT_EQ(P()->Data.SheetKinds[1], xl::kSheetNotShown);
-  EXPECT_EQ(P()->Data.SheetKinds[2], xl::kSheetHidden);
+  EXPECT_EQ(xl::SheetKindOf(1, P()), xl::kSheetNotShown);
+  EXPECT_EQ(xl::SheetKindOf(2, P()), xl::kSheetHidden);
   EXPECT_EQ(P()->Data.CurrentBoundSheet, 2);
   EXPECT_EQ(P()->Data.SheetNumber, 1);
   EXPECT_EQ(Name(P()), u"Hid");
@@ -291,7 +292,7 @@ TEST_F(WalkerTest, CommentOnlySheetIsNoSection) {
   // BIFF8 comments (OBJ type 25) are not displayable content.
   const Book book = MakeBook({{u"Notes", {Obj(25)}}, {u"Data", {fixture::Number(0, 0, 15, 1.0)}}});
   ASSERT_EQ(OpenLaid(book), 0);
-  EXPECT_EQ(P()->Data.SheetKinds[1], xl::kSheetUnsupported);
+  EXPECT_EQ(xl::SheetKindOf(1, P()), xl::kSheetUnsupported);
   EXPECT_EQ(P()->Data.CurrentBoundSheet, 2);
 }
 
@@ -370,7 +371,7 @@ TEST_F(WalkerTest, TwoChartsBeforeTheFirstCellAreQueuedAndTheSheetKeepsItsCells)
   const Book book = MakeBook({{u"Charts", body}, {u"Next", {fixture::Number(0, 0, 15, 1.0)}}});
   ASSERT_EQ(OpenLaid(book), 0);
   const size_t bof = book.bof_index[0];
-  EXPECT_EQ(P()->Data.SheetKinds[1], xl::kSheetEmbeddedChart);
+  EXPECT_EQ(xl::SheetKindOf(1, P()), xl::kSheetEmbeddedChart);
 
   // One call: both charts queued, the section starts at the first cell.
   EXPECT_EQ(P()->Data.SheetNumber, 1);

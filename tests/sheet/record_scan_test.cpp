@@ -261,47 +261,47 @@ TEST(EmbeddedChartScanTest, EachChartEndsItsSectionAndTheLastTheFile) {
 
 // ---------------------------------------------------------------------------
 // The end of the data inside a sheet (a single-sheet stream without its
-// EOF): the host is told with SoAbort(1), the read returns -1, and nothing
-// follows, also when the end is met while blank cells beyond the sheet's
-// rows are dropped or while an embedded chart substream is passed over.
+// EOF): the sheet ends there as at its EOF, with the cells it holds, also
+// when the end is met while blank cells beyond the sheet's rows are dropped
+// or while an embedded chart substream is passed over (the chart then
+// follows as a section, as it would after the EOF). Nothing is aborted.
 
-TEST(EndOfDataScanTest, AbortsOnceAndEndsTheRead) {
+TEST(EndOfDataScanTest, EndsTheSheetAsItsEofWould) {
   struct Case {
     const char* name;
     Records cells;
-    std::string expected;
   };
   const Case cases[] = {
       // DIMENSIONS of a single-sheet stream give the grid rows 0 to 1 and
       // columns 0 to 2 (limits taken as the last indexes).
       {"after_the_cells",
-       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2)},
-       "Q0-255 V15 i1 C4 V15 i2 C4 ABORT1"},
+       {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2)}},
       {"while_dropping_blank_rows",
        {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(0, 2, 3),
         RkAt(1, 0, 4), RkAt(1, 1, 5), RkAt(1, 2, 6), fixture::Blank(2, 0, 20),
-        fixture::Blank(3, 0, 20)},
-       "Q0-255 V15 i1 C4 V15 i2 C4 V15 i3 R255 C4 V15 i4 C4 V15 i5 C4 V15 i6 R255 C4 ABORT1"},
+        fixture::Blank(3, 0, 20)}},
       {"inside_an_embedded_chart",
        {fixture::Dimensions(Biff::k8, 0, 1, 0, 2), RkAt(0, 0, 1),
-        fixture::Bof(Biff::k8, BofType::kChart), rec(0x1001, U16(0))},
-       "Q0-255 V15 i1 C4 ABORT1"},
+        fixture::Bof(Biff::k8, BofType::kChart), rec(0x1001, U16(0))}},
   };
   for (const Case& c : cases) {
-    Records records{fixture::Bof(Biff::k8, BofType::kWorksheet)};
-    records.insert(records.end(), c.cells.begin(), c.cells.end());
-    FilterRun run(fixture::Stream(records), Window(0, 255));
-    InstallKeepers(run);
-    ASSERT_EQ(run.Open(1438), 0) << c.name;
-    ASSERT_EQ(run.proc->Data.LastRow, 1u) << c.name;
-    ASSERT_EQ(run.proc->Data.LastColumn, 2u) << c.name;
-    ASSERT_EQ(run.Section(), 0) << c.name;
-    const std::vector<ContentRead> reads = ReadSection(run);
-    ASSERT_EQ(reads.size(), 1u) << c.name;
-    EXPECT_EQ(reads[0].result, -1) << c.name;
-    EXPECT_EQ(Text(reads[0].tokens), c.expected) << c.name;
-    EXPECT_TRUE(run.rec.aborted) << c.name;
-    EXPECT_EQ(run.rec.abort_reason, 1u) << c.name;
+    std::string texts[2];
+    for (const bool cut : {true, false}) {
+      Records records{fixture::Bof(Biff::k8, BofType::kWorksheet)};
+      records.insert(records.end(), c.cells.begin(), c.cells.end());
+      if (!cut) records.push_back(fixture::Eof());
+      FilterRun run(fixture::Stream(records), Window(0, 255));
+      InstallKeepers(run);
+      ASSERT_EQ(run.Open(1438), 0) << c.name;
+      ASSERT_EQ(run.proc->Data.LastRow, 1u) << c.name;
+      ASSERT_EQ(run.proc->Data.LastColumn, 2u) << c.name;
+      ASSERT_EQ(run.Section(), 0) << c.name;
+      const std::vector<ContentRead> reads = ReadSection(run);
+      ASSERT_EQ(reads.size(), 1u) << c.name;
+      EXPECT_FALSE(run.rec.aborted) << c.name;
+      texts[cut ? 0 : 1] = Text(reads[0].tokens);
+    }
+    EXPECT_EQ(texts[0], texts[1]) << c.name << ": the cut sheet reads as the whole one";
   }
 }
 

@@ -62,6 +62,9 @@ void MyCloseFile(XlProc* proc) {
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);
+  Release(w.SheetKindTable);
+  Release(w.ChartSectionBits);
+  w.SheetDirectoryCapacity = 0;
   ReleaseCharsetPairs(proc);
   ReleaseCellIndex(proc);
   Release(w.XfFormatTableBlock);

@@ -32,6 +32,14 @@ inline void OpenRecord(RecCursor* cursor, XlProc* proc) {
   cursor->left = cursor->length;
 }
 
+// Whether the record `cursor` is on ends within the stream (always, when the
+// stream's size is not known). One that runs past the end was cut short, or
+// its header is damaged: what lies behind its header is no whole record.
+inline bool RecordEndsInStream(const RecCursor& cursor, const XlProc* proc) {
+  const uint32_t size = proc->Work.FileSize;
+  return size == 0 || uint64_t{cursor.start} + 4 + cursor.length <= size;
+}
+
 // The fixed-size reads are inline: the cell path takes every field through
 // them. Each reads nothing and returns kRecShort when the record has fewer
 // bytes left than the field needs; past the end of the data the reader's

@@ -44,10 +44,11 @@ namespace xl {
 
 inline constexpr uint32_t kIoBufferSize = 16384;
 
-// Room in the sheet directory. Sheets beyond it are never shown: a workbook
-// with more BOUNDSHEET records or sections than this keeps its first ones.
-inline constexpr uint32_t kMaxSheets = 1024;
-inline constexpr uint32_t kMaxSections = 1024;
+// The most BOUNDSHEET records and sections a workbook can show: the saved
+// positions count them in 16 bits. The directory's tables grow to the
+// records the stream holds (filter/frame/base/sheet_directory.h).
+inline constexpr uint32_t kMaxSheets = 0xFFFF;
+inline constexpr uint32_t kMaxSections = 0xFFFF;
 inline constexpr uint32_t kExternSheetMapSize = 255;
 inline constexpr uint32_t kSheetNameMax = 31;
 inline constexpr uint32_t kPatternCount = 18;
@@ -237,13 +238,15 @@ struct XlData {
 
   // The sheet directory, headers and footers, the print area.
   uint16_t CurrentBoundSheet;
+  // The BOUNDSHEET the walker chose last: its ordinal and its header's
+  // offset (0: none yet), where the walk to a later one resumes.
+  uint16_t ChosenBoundSheet;
+  uint32_t ChosenBoundSheetOffset;
   uint16_t HeaderFooterPending;
   uint16_t RescanSheet;      // 1: the sheet walker's next call chooses CurrentBoundSheet again
   uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
-  uint8_t SheetKinds[kMaxSheets + 1];  // XlSheetKind by BOUNDSHEET ordinal; entry 0 unused
-
   // The order of the sheet's cell records (filter/sheet/cell_index.h): a
   // CellOrder value; the index entry the grid takes next; the offset the
   // index is built from, 0 until it was first built for the section.
@@ -277,6 +280,9 @@ struct XlWorkState {
   uint16_t FileClosed;
 
   uint16_t BiffVersion;  // 0, 2 to 6 for worksheets and workbooks; 0x20, 0x30, 0x40 chart files
+  // 1: the BOF's id and version word did not give the layout, BiffVersion was
+  // judged from its length and a later record of the globals pass may mend it.
+  uint16_t BofLayoutGuessed;
   uint16_t SkipBlankExtents;
   uint16_t WorkbookStreamOpen;  // FileHandle is a stream the open opened
   BlockFile* FileHandle;  // what the readers read: the workbook stream, the view, or the host file
@@ -339,7 +345,13 @@ struct XlWorkState {
   uint16_t ActiveSheetTab;
   uint16_t OleSizeRangeMode;
   uint16_t OleSizeRange[4];  // first row, last row, first column, last column
-  uint32_t XlChartSheetBitmap[kMaxSections / 32];
+
+  // The sheet directory (filter/frame/base/sheet_directory.h): XlSheetKind
+  // by BOUNDSHEET ordinal (entry 0 unused) and a bit per section, set for
+  // chart sheets; blocks of SheetDirectoryCapacity entries.
+  uint8_t* SheetKindTable;
+  uint32_t* ChartSectionBits;
+  uint32_t SheetDirectoryCapacity;
   uint32_t DrawingGroupOffset;
 
   // The current section's name.

@@ -23,6 +23,11 @@ bool FindClientAnchor(RecCursor* cursor, DrawingAnchor* anchor, XlProc* proc) {
         GetRecU32(cursor, &length, proc) != 0) {
       return false;
     }
+    // A record cut short by the end of the data: there every header reads
+    // as type 0xFFFF (no Office Drawing record has it) and version 15, a
+    // container, and the walk would read nothing but the end for the rest
+    // of the record's length.
+    if (type == rec::kEndOfData) return false;
     if (type == rec::kDrawingClientAnchor) {
       uint16_t* words[] = {&anchor->flags,
                            &anchor->first_column,

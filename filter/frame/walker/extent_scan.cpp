@@ -191,6 +191,9 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEndOfData) break;
     if (first && !rec::IsBof(cursor.id)) break;
+    // A record that runs past the end of the stream (a file cut inside it,
+    // or a damaged length) ends the sheet: its fields are no cell's.
+    if (!RecordEndsInStream(cursor, proc)) break;
     extent.in_sheet = depth == 1;
     if (rec::IsBof(cursor.id)) {
       ++depth;

@@ -66,6 +66,7 @@
 #include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
@@ -82,10 +83,6 @@ namespace xl {
 namespace {
 
 constexpr uint32_t kNoColumn = 0xFFFFFFFF;
-
-uint8_t KindOf(uint16_t ordinal, const XlProc* proc) {
-  return ordinal <= kMaxSheets ? proc->Data.SheetKinds[ordinal] : uint8_t{kSheetNotShown};
-}
 
 // What a section takes over from the section before it when its own sheet
 // does not set it, as it stood when the call began.
@@ -149,16 +146,18 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
 // (CurrentBoundSheet follows). True with `cursor` open on that record, its
 // header read; false at the globals' EOF, the end of the data, or past the
 // last BOUNDSHEET. A rescan chooses the same sheet without counting it again.
+// The walk resumes at the BOUNDSHEET chosen last (StartBoundSheetWalk).
 bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  SeekToOffset(d.BoundSheetOffset, proc);
-  uint16_t ordinal = 0;
+  uint16_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc);
   for (;;) {
     if (d.CurrentBoundSheet == 0 || d.CurrentBoundSheet > d.BoundSheetCount) return false;
     OpenRecord(cursor, proc);
     if (cursor->id == rec::kEof || cursor->id == rec::kEndOfData) return false;
     if (cursor->id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
-      if (IsSection(KindOf(ordinal, proc))) {
+      if (IsSection(SheetKindOf(ordinal, proc))) {
+        d.ChosenBoundSheet = ordinal;
+        d.ChosenBoundSheetOffset = cursor->start;
         if (!rescan) d.SheetNumber = static_cast<uint16_t>(d.SheetNumber + 1);
         return true;
       }
@@ -513,7 +512,7 @@ void ScanSheet(uint32_t bof_offset, SheetScan* scan, XlProc* proc) {
 // A sheet of a section kind that is passed by here (a chart sheet whose
 // substream holds no chart record, a worksheet whose own BOF is of another
 // type, a BOUNDSHEET offset that misses its BOF) was counted by the pre-scan: SectionCount keeps
-// counting it and XlChartSheetBitmap keeps its numbering, so both run one section ahead of the
+// counting it and the chart-section bits keep their numbering, so both run one section ahead of the
 // sections delivered from there on, and an embedded chart that a drawing object names as section
 // SectionCount + n is delivered one section earlier per such sheet. SheetNumber is not affected (it
 // counts the sheet either way). The verdicts are known only here, after the pre-scan numbered the

@@ -27,6 +27,7 @@
 
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/biff_versions.h"
@@ -202,9 +203,8 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
 bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
   const XlData& d = proc->Data;
   if (d.BoundSheetOffset == 0 || d.CurrentBoundSheet == 0) return false;
-  MySeek(nullptr, static_cast<int32_t>(d.BoundSheetOffset), kBlockSeekSet, proc);
   RecCursor cursor{};
-  uint32_t ordinal = 0, bof = 0;
+  uint32_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc), bof = 0;
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;

@@ -1,0 +1,77 @@
+// The sheet directory's blocks (sheet_directory.h).
+//
+// Invariants:
+//   1. SheetKindTable holds at least SheetDirectoryCapacity bytes and
+//      ChartSectionBits at least (SheetDirectoryCapacity + 31) / 32 words,
+//      or the capacity is 0.
+//   2. SheetDirectoryCapacity <= kMaxSheets + 1.
+//   3. A section number is below the number of sheets counted, so every
+//      section of a sheet with an entry has a bit.
+#include "filter/frame/base/sheet_directory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "filter/frame/base/reader.h"
+#include "filter/frame/base/sheet_kinds.h"
+#include "filter/frame/base/xl_proc.h"
+
+namespace xl {
+namespace {
+
+constexpr uint32_t kInitialCapacity = 64;
+
+uint32_t WordsFor(uint32_t capacity) { return (capacity + 31) / 32; }
+
+}  // namespace
+
+bool ReserveSheet(uint32_t ordinal, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (ordinal < w.SheetDirectoryCapacity) return true;
+  if (ordinal > kMaxSheets) return false;
+  uint32_t capacity = std::max(kInitialCapacity, w.SheetDirectoryCapacity);
+  while (capacity <= ordinal) capacity *= 2;
+  capacity = std::min(capacity, kMaxSheets + 1);
+
+  auto* kinds = static_cast<uint8_t*>(std::realloc(w.SheetKindTable, capacity));
+  if (kinds == nullptr) return false;
+  w.SheetKindTable = kinds;
+  auto* bits = static_cast<uint32_t*>(
+      std::realloc(w.ChartSectionBits, std::size_t{WordsFor(capacity)} * sizeof(uint32_t)));
+  if (bits == nullptr) return false;  // the kinds block grew; the capacity stays, still whole
+  w.ChartSectionBits = bits;
+  const uint32_t old = w.SheetDirectoryCapacity;
+  std::memset(kinds + old, 0, capacity - old);
+  std::memset(bits + WordsFor(old), 0,
+              std::size_t{WordsFor(capacity) - WordsFor(old)} * sizeof(uint32_t));
+  w.SheetDirectoryCapacity = capacity;
+  return true;
+}
+
+uint8_t SheetKindOf(uint32_t ordinal, const XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  return ordinal < w.SheetDirectoryCapacity ? w.SheetKindTable[ordinal] : uint8_t{kSheetNotShown};
+}
+
+void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (ordinal < w.SheetDirectoryCapacity) w.SheetKindTable[ordinal] = kind;
+}
+
+void MarkChartSection(uint32_t section, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (section < w.SheetDirectoryCapacity) w.ChartSectionBits[section / 32] |= 1u << (section % 32);
+}
+
+uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.ChosenBoundSheetOffset != 0 && d.ChosenBoundSheet != 0 && d.ChosenBoundSheet <= wanted) {
+    SeekToOffset(d.ChosenBoundSheetOffset, proc);
+    return static_cast<uint16_t>(d.ChosenBoundSheet - 1);
+  }
+  SeekToOffset(d.BoundSheetOffset, proc);
+  return 0;
+}
+
+}  // namespace xl

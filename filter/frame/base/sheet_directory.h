@@ -1,0 +1,42 @@
+// The sheet directory of a workbook: the kind of each BOUNDSHEET ordinal
+// (XlSheetKind, sheet_kinds.h) and a bit per section, set for chart
+// sheets. The globals pass fills it, one entry per BOUNDSHEET record it
+// meets, so its size follows the records the stream holds; the walker and
+// the section start read it.
+//
+// The tables are blocks the open owns (XlWorkState: SheetKindTable,
+// ChartSectionBits, SheetDirectoryCapacity), freed by MyCloseFile; they sit
+// outside the saved region, which they need not be in: nothing writes them
+// after the open. The saved positions name sheets and sections by u16
+// ordinals, which bounds both to kMaxSheets.
+#pragma once
+
+#include <cstdint>
+
+struct XlProc;
+
+namespace xl {
+
+// Makes room for BOUNDSHEET ordinal `ordinal` (and for as many sections);
+// new entries are 0 (kSheetNotShown). False when the ordinal is beyond
+// kMaxSheets or the block cannot grow: that sheet is then never shown.
+bool ReserveSheet(uint32_t ordinal, XlProc* proc);
+
+// The kind of BOUNDSHEET ordinal `ordinal`; kSheetNotShown for one without
+// an entry.
+uint8_t SheetKindOf(uint32_t ordinal, const XlProc* proc);
+
+// Sets the kind of an ordinal that has an entry; others are left alone.
+void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc);
+
+// Marks section `section` (0-based) as a chart sheet, when it has an entry.
+void MarkChartSection(uint32_t section, XlProc* proc);
+
+// Brings the reader to where a walk over the BOUNDSHEET records to ordinal
+// `wanted` starts, and returns the ordinal of the record before it: the
+// BOUNDSHEET the walker chose last when `wanted` is not before it, else the
+// first (BoundSheetOffset, ordinal 0). Sheets taken in order so cost one walk
+// over the BOUNDSHEET records in all, not one from the first per sheet.
+uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc);
+
+}  // namespace xl
