@@ -50,11 +50,12 @@ struct RunWalk {
   uint16_t font;
 };
 
-// The next character, crossing into the next CONTINUE record (and its width)
-// at a segment's end. 0 once the characters ran out.
+// The next character, crossing into the next CONTINUE record that holds one
+// (and its width) where the segment holds no more. 0 once the characters ran
+// out.
 uint32_t NextCharacter(CharacterWalk* chars, bool* turned_wide, const XlProc* proc) {
   if (chars->spent) return 0;
-  if (chars->walk.cursor == chars->walk.segment_end) {
+  if (!SstHoldsCharacter(chars->walk, chars->options)) {
     const bool was_wide = (chars->options & kOptWide) != 0;
     if (!SstContinueCharacters(&chars->walk, &chars->options, proc)) {
       chars->spent = true;

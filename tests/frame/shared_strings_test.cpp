@@ -83,7 +83,7 @@ std::u16string ReadBack(uint32_t index, const XlProc* proc) {
   if ((options & 0x04) != 0) xl::XlSSTGetLong(&walk.cursor, proc);
   std::u16string text;
   for (uint32_t i = 0; i < count; ++i) {
-    if (walk.cursor == walk.segment_end && !xl::SstContinueCharacters(&walk, &options, proc))
+    if (!xl::SstHoldsCharacter(walk, options) && !xl::SstContinueCharacters(&walk, &options, proc))
       return u"<spent>";
     text += static_cast<char16_t>((options & 0x01) != 0 ? xl::XlSSTGetInt(&walk.cursor, proc)
                                                         : xl::XlSSTGetByte(&walk.cursor, proc));
@@ -243,6 +243,71 @@ TEST(SharedStringsTest, EmptyContinueInsideTheCharactersIsPassed) {
   EXPECT_EQ(ReadBack(1, run->proc), u"q");
 }
 
+// Segments that hold none of a string's characters: an empty CONTINUE, one
+// holding only its option byte, a stray byte too short for a 16-bit
+// character. The characters go on in the next record that holds one, and the
+// string behind them (q) is found where it lies.
+struct GapCase {
+  const char* name;
+  Records table;
+  uint32_t buffer_length;
+  std::vector<Entry> index;
+  std::u16string first;
+};
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterGapTest : public testing::TestWithParam<GapCase> {};
+
+TEST_P(CharacterGapTest, CharactersGoOnBehindTheGap) {
+  const GapCase& c = GetParam();
+  auto run = OpenWithTable(c.table);
+  EXPECT_EQ(run->proc->Work.SstDamaged, 0);
+  EXPECT_EQ(run->proc->Work.SstBufferLength, c.buffer_length);
+  EXPECT_EQ(IndexOf(*run->proc), c.index);
+  EXPECT_EQ(ReadBack(0, run->proc), c.first);
+  EXPECT_EQ(ReadBack(1, run->proc), u"q");
+}
+
+const Bytes kAbOfFour = Cat({U16(4), U8(0), Chars8("ab")});
+const Bytes kQ = Cat({U16(1), U8(0), Chars8("q")});
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CharacterGapTest,
+    testing::Values(GapCase{"option_byte_only",
+                            {fixture::SstRaw(2, kAbOfFour), rec(kContinue, U8(1)),
+                             rec(kContinue, Cat({U8(1), U16('c'), U16(0x3A9), kQ}))},
+                            23,
+                            {{0, 5, 2}, {19, 23, 0}},
+                            u"abc\u03a9"},
+                    GapCase{"empty_then_option_byte_only",
+                            {fixture::SstRaw(2, kAbOfFour), rec(kContinue), rec(kContinue, U8(0)),
+                             rec(kContinue, Cat({U8(0), Chars8("cd"), kQ}))},
+                            25,
+                            {{0, 5, 2}, {21, 25, 0}},
+                            u"abcd"},
+                    // The last byte of the middle CONTINUE is half a 16-bit character.
+                    GapCase{"stray_byte_behind_a_character",
+                            {fixture::SstRaw(2, kAbOfFour),
+                             rec(kContinue, Cat({U8(1), U16('c'), U8('x')})),
+                             rec(kContinue, Cat({U8(1), U16('d'), kQ}))},
+                            24,
+                            {{0, 5, 2}, {20, 24, 0}},
+                            u"abcd"},
+                    GapCase{"option_byte_and_a_stray_byte",
+                            {fixture::SstRaw(2, kAbOfFour), rec(kContinue, Cat({U8(1), U8('x')})),
+                             rec(kContinue, Cat({U8(0), Chars8("cd"), kQ}))},
+                            22,
+                            {{0, 5, 2}, {18, 22, 0}},
+                            u"abcd"},
+                    // The SST record ends in the first byte of a 16-bit character.
+                    GapCase{"stray_byte_in_the_sst",
+                            {fixture::SstRaw(2, Cat({U16(2), U8(1), U8('x')})),
+                             rec(kContinue, Cat({U8(0), Chars8("AB"), kQ}))},
+                            15,
+                            {{0, 4, 2}, {11, 15, 0}},
+                            u"AB"}),
+    [](const testing::TestParamInfo<GapCase>& param) { return std::string(param.param.name); });
+
 // A short, truncated or inconsistent table keeps the strings before the
 // damage; SstCount ends as their number, whatever the record declared.
 struct DamageCase {
@@ -306,12 +371,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"header_split_by_a_boundary",
                    {fixture::SstRaw(1, U16(5)), rec(kContinue, Cat({U8(0), Chars8("abcde")}))},
                    12,
-                   {}},
-        // A 16-bit character whose bytes the boundary separates.
-        DamageCase{"character_cut_in_two",
-                   {fixture::SstRaw(1, Cat({U16(2), U8(1), U8('A')})),
-                    rec(kContinue, Cat({U8(0), U16('B')}))},
-                   11,
                    {}},
         // A CONTINUE holding only the option byte is followed by no record
         // that carries the characters on.

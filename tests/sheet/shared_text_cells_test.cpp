@@ -155,6 +155,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "t15 \"ab\" X13"}),
     [](const testing::TestParamInfo<StringCase>& param) { return std::string(param.param.name); });
 
+// A string whose characters run through CONTINUE records that hold none of
+// them (one holding only its option byte, an empty one, one whose last byte
+// is half a 16-bit character) goes on in the record behind them, and the
+// string after it is read where it lies.
+struct GapCase {
+  const char* name;
+  Records gap;
+  Bytes rest;  // the last CONTINUE up to the next string: option byte, characters
+  std::string cells;
+};
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedTextGapTest : public testing::TestWithParam<GapCase> {};
+
+TEST_P(SharedTextGapTest, TheStringGoesOnBehindTheGap) {
+  const GapCase& c = GetParam();
+  Records table = {fixture::SstRaw(2, Cat({U16(6), U8(0), Chars8("ab")}))};
+  table.insert(table.end(), c.gap.begin(), c.gap.end());
+  table.push_back(rec(kContinue, Cat({c.rest, U16(2), U8(0), Chars8("xy")})));
+  EXPECT_EQ(CellsOf(table, 2), c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, SharedTextGapTest,
+    testing::Values(
+        GapCase{"option_byte_only",
+                {rec(kContinue, U8(1)), rec(kContinue, Cat({U8(1), U16('c'), U16('d')}))},
+                Cat({U8(1), U16('e'), U16(0x3A9)}),
+                "t15 \"ab\" S14b00000 \"cde<3a9>\" X13 t15 \"xy\" X13"},
+        GapCase{"empty_and_option_byte_only",
+                {rec(kContinue), rec(kContinue, U8(0))},
+                Cat({U8(0), Chars8("cdef")}),
+                "t15 \"abcdef\" X13 t15 \"xy\" X13"},
+        GapCase{"empty_and_a_stray_byte",
+                {rec(kContinue), rec(kContinue, Cat({U8(1), U16('c'), U16('d'), U8('z')}))},
+                Cat({U8(0), Chars8("ef")}),
+                "t15 \"ab\" S14b00000 \"cdef\" X13 t15 \"xy\" X13"}),
+    [](const testing::TestParamInfo<GapCase>& param) { return std::string(param.param.name); });
+
 // Long strings spread over several CONTINUE records, with width changes,
 // runs and extension blocks, among strings that follow them: every string
 // comes out whole and in order.

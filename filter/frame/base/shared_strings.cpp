@@ -201,27 +201,33 @@ bool SstNextSegment(SstWalk* walk, const XlProc* proc) {
 
 bool SstContinueCharacters(SstWalk* walk, uint8_t* options, const XlProc* proc) {
   SstWalk next = *walk;
+  uint8_t next_options = *options;
   do {
-    // An empty CONTINUE carries no option byte; the next one does.
+    // A stray byte left in the segment is no character of the string; an
+    // empty CONTINUE carries no option byte, and one holding only its option
+    // byte (or a byte of a 16-bit character) gives no character: the
+    // characters go on in the record behind it.
+    next.cursor = next.segment_end;
     if (!SstNextSegment(&next, proc)) return false;
-  } while (next.cursor == next.segment_end);
-  *options = XlSSTGetByte(&next.cursor, proc);
+    if (next.cursor == next.segment_end) continue;
+    next_options = XlSSTGetByte(&next.cursor, proc);
+  } while (!SstHoldsCharacter(next, next_options));
+  *options = next_options;
   *walk = next;
   return true;
 }
 
 bool SstSkipChars(SstWalk* walk, uint32_t count, uint8_t options, const XlProc* proc) {
   uint32_t left = count;
-  for (;;) {
+  while (left > 0) {
+    if (!SstHoldsCharacter(*walk, options) && !SstContinueCharacters(walk, &options, proc))
+      return false;
     const uint32_t width = (options & kOptWide) != 0 ? 2 : 1;
-    const uint32_t room = walk->segment_end - walk->cursor;
-    const uint32_t here = std::min(left, room / width);
+    const uint32_t here = std::min(left, (walk->segment_end - walk->cursor) / width);
     walk->cursor += here * width;
     left -= here;
-    if (left == 0) return true;
-    if (walk->cursor != walk->segment_end) return false;  // a character cut in two
-    if (!SstContinueCharacters(walk, &options, proc)) return false;
   }
+  return true;
 }
 
 bool SstSkipBytes(SstWalk* walk, uint64_t count, const XlProc* proc) {

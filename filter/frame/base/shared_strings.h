@@ -9,7 +9,10 @@
 // [u32 extension size], the characters, 4 bytes per run, the extension block.
 // Characters that go on in the next segment are preceded there by a fresh
 // option byte whose bit 0 gives their width; runs and extension bytes go on
-// without one. Any part of a string may cross any number of segments.
+// without one. Any part of a string may cross any number of segments. A
+// segment may hold no character of the string: an empty CONTINUE (no option
+// byte), one holding only the option byte, or a stray last byte too short
+// for a 16-bit character; the characters go on in the next segment.
 //
 // The index holds one XlSstIndexEntry per string, in order, up to the
 // declared count or the first string that does not lie whole in the buffer
@@ -22,7 +25,7 @@
 // Reading a string (what a text reader does with an entry):
 //   SstWalk walk{entry->Offset, entry->SegmentEnd};
 //   count, options, [runs], [extension size] through the getters;
-//   before each character: when walk.cursor == walk.segment_end,
+//   before each character: when !SstHoldsCharacter(walk, options),
 //   SstContinueCharacters(&walk, &options, proc) for the new width;
 //   before the runs and the extension block: SstSkipBytes (or, at a
 //   segment's end, SstNextSegment) to cross a boundary;
@@ -72,14 +75,21 @@ struct SstWalk {
 // whole header follows, when it is not a CONTINUE or when its data would
 // reach past the buffer.
 bool SstNextSegment(SstWalk* walk, const XlProc* proc);
-// At a segment's end inside a string's characters: enters the next
-// non-empty CONTINUE and reads its option byte into `options`. False (walk
-// unchanged) when there is none.
+// Whether a whole character of the width of `options` bit 0 lies between the
+// cursor and the segment's end.
+inline bool SstHoldsCharacter(const SstWalk& walk, uint8_t options) {
+  return walk.segment_end - walk.cursor >= ((options & 0x01) != 0 ? 2u : 1u);
+}
+// Inside a string's characters, where the segment holds no whole character at
+// the cursor: passes what is left of it, then enters the next CONTINUE that
+// holds a character behind its option byte (passing empty ones and ones
+// holding no whole character) and reads that option byte into `options`.
+// False (walk and options unchanged) when there is none.
 bool SstContinueCharacters(SstWalk* walk, uint8_t* options, const XlProc* proc);
 // Passes `count` characters that begin at the cursor with the width of
 // `options` bit 0; each segment entered on the way starts with an option byte
 // that sets the width from there on. False when the characters do not lie
-// whole in the buffer or a character is cut by a segment's end.
+// whole in the buffer.
 bool SstSkipChars(SstWalk* walk, uint32_t count, uint8_t options, const XlProc* proc);
 // Passes `count` bytes of runs or extension data across segments (no option
 // bytes). False when they do not lie whole in the buffer.
