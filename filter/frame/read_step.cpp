@@ -27,6 +27,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/entry_points.h"
 #include "filter/frame/section_start.h"
+#include "filter/sheet/cell_index.h"
 #include "filter/sheet/read_loop.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/code_pages.h"
@@ -43,6 +44,10 @@ void RebuildSpans(XlProc* proc) {
   XlData& d = proc->Data;
   RowTable& spans = proc->Work.RowSpanTable;
   if (spans.Base == nullptr || spans.Capacity == 0) return;
+  // A sheet read through its cell index took the hidden rows of all its ROW
+  // records when the index was built; the resume words follow a walk in
+  // file order, which this sheet does not make, and would lose them.
+  if (CellIndexHeld(proc)) return;
   spans.Count = 0;
   if (d.RowSpanOpen != 0 || d.RowReprocess != 0) {
     spans.Count = 1;

@@ -136,14 +136,18 @@ bool BuildCellIndex(uint32_t from, XlProc* proc) {
 
 }  // namespace
 
+bool CellIndexHeld(const XlProc* proc) {
+  const XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  return w.CellIndexBlock != nullptr && d.CellIndexFrom != 0 &&
+         w.CellIndexBuiltFrom == d.CellIndexFrom && w.CellIndexSheet == d.SheetNumber;
+}
+
 CellIndexState PrepareCellIndex(XlProc* proc) {
   XlData& d = proc->Data;
   XlWorkState& w = proc->Work;
   if (d.CellOrder != kCellsOutOfOrder) return CellIndexState::kInOrder;
-  if (w.CellIndexBlock != nullptr && d.CellIndexFrom != 0 &&
-      w.CellIndexBuiltFrom == d.CellIndexFrom && w.CellIndexSheet == d.SheetNumber) {
-    return CellIndexState::kReady;
-  }
+  if (CellIndexHeld(proc)) return CellIndexState::kReady;
   const bool first = d.CellIndexFrom == 0;
   const uint32_t back = MyTell(nullptr, proc);
   const uint32_t from = first ? back : d.CellIndexFrom;

@@ -54,6 +54,10 @@ enum class CellIndexState : uint8_t {
 // for a restored position that fails gives kFailed.
 CellIndexState PrepareCellIndex(XlProc* proc);
 
+// True while the working index is the one built for the current section
+// from CellIndexFrom: the grid goes on through it without building again.
+bool CellIndexHeld(const XlProc* proc);
+
 // Opens the record of the next entry as the pending record (RecordId,
 // RecordLength; the reader behind its header), sets CellXfIndex from the
 // entry's IXFE, and gives the entry word. False after the last entry:

@@ -122,6 +122,41 @@ TEST_P(OrderTest, StoppingAtEveryPositionLosesAndRepeatsNothing) {
   }
 }
 
+// Hidden rows whose ROW records stand behind every cell: a host that stops
+// at every position and goes on in the same instance (the position copied
+// out and back in, the index kept) sees every hidden row as one read shows
+// it. The rows' hidden state comes from the index build, not from the
+// resume words of a walk in file order.
+TEST(OrderResumeTest, HiddenRowsBehindEveryCellStayHiddenAcrossStops) {
+  Records sheet;
+  for (int r = 5; r >= 0; --r) sheet.push_back(RkAt(static_cast<uint16_t>(r), 0, r + 1));
+  for (uint16_t r = 2; r <= 4; ++r) sheet.push_back(fixture::Row(r, 0, 1, 0));
+  const std::string plain =
+      "Q0-255 V15 i1 R255 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
+      "C2";
+  FilterRun whole(Book({sheet}), Window(0, 255));
+  ASSERT_EQ(RunFile(whole), std::vector<std::string>{plain});
+
+  FilterRun run(Book({sheet}), Window(0, 255, {host::CheckpointRule{4, 1, 1}}));
+  InstallKeepers(run);
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  Tokens all;
+  int32_t result = 0;
+  for (int i = 0; i < 400 && result == 0 && !run.rec.aborted; ++i) {
+    result = run.Read();
+    if (run.proc->Data.HeaderRecordsDone == 0) {
+      result = 0;
+      continue;
+    }
+    const Tokens tokens = TokensOf(run.Calls());
+    all.insert(all.end(), tokens.begin(), tokens.end());
+    std::vector<uint8_t> data = SavedData(run.proc);
+    VwSetData(data.data(), run.proc);
+  }
+  EXPECT_EQ(WithoutQueries(Text(all)), WithoutQueries(plain));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sheets, OrderTest, testing::ValuesIn(OrderCases()),
                          [](const testing::TestParamInfo<OrderCase>& param) {
                            return std::string(param.param.name);
