@@ -549,6 +549,7 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
       GetRecU16(boundsheet, &type_word, proc) != 0) {
     return false;
   }
+  bof_offset = SheetBofOf(d.ChosenBoundSheet, bof_offset, proc);
   const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
   if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
       (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {
