@@ -497,8 +497,10 @@ void ScanSheet(uint32_t bof_offset, SheetScan* scan, XlProc* proc) {
   while (d.SheetReadMode == kSheetScanRunning) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    // A BOUNDSHEET offset that does not lead to a BOF: what follows is not
-    // this sheet's substream, so nothing of it is taken.
+    // A BOUNDSHEET offset that does not lead to a BOF, and for which the
+    // globals pass found no substream in the stream's order either
+    // (sheet_position.h): what follows is not this sheet's substream, so
+    // nothing of it is taken.
     if (!scan->own_bof_seen && !rec::IsBof(cursor.id)) {
       d.SheetReadMode = kSheetScanEnded;
       break;
