@@ -39,6 +39,7 @@
 #include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/sheet_position.h"
 #include "filter/frame/sheet_prescan.h"
 #include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/sheet_walker.h"
@@ -165,6 +166,11 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   if (GetRecU32(cursor, &bof_offset, proc) != 0 || GetRecU16(cursor, &type, proc) != 0) return {};
   // A sheet the directory cannot make room for is never shown.
   if (!ReserveSheet(ordinal, proc)) return {};
+  const uint32_t found = ResolveSheetBof(ordinal, bof_offset, cursor->start, proc);
+  if (found != bof_offset) {
+    SetSheetBof(ordinal, found, proc);
+    bof_offset = found;
+  }
   switch (type) {
     case rec::kSheetTypeWorksheet:
     case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {

@@ -179,7 +179,8 @@ TEST(GlobalsPassTest, PrescanStepsOverWhatItCan) {
       Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell(), Damage()}}});
   EXPECT_EQ(damaged.result, 0);
 
-  // A BOUNDSHEET whose offset lies past the data: the sheet is not found.
+  // A BOUNDSHEET whose offset lies past the data: the sheet is found by its
+  // place in the stream, and the pass keeps the position it found.
   Records records =
       WorkbookRecords(Biff::k8, {}, {{Visibility::kVisible, SheetType::kWorksheet, {Cell()}}});
   for (fixture::Record& r : records) {
@@ -188,9 +189,12 @@ TEST(GlobalsPassTest, PrescanStepsOverWhatItCan) {
     const Bytes offset = U32(0x00FFFF00);
     std::copy(offset.begin(), offset.end(), r.data.begin());
   }
-  Opened past = OpenBytes(fixture::Stream(records), 1438);
-  EXPECT_EQ(past.result, -3);
-  EXPECT_EQ(past.p().Data.SectionCount, 0);
+  const fixture::Laid laid = fixture::Lay(records);
+  Opened past = OpenBytes(laid.bytes, 1438);
+  EXPECT_EQ(past.result, 0);
+  EXPECT_EQ(past.p().Data.SectionCount, 1);
+  EXPECT_EQ(xl::SheetKindOf(1, past.run->proc), 1);
+  EXPECT_EQ(xl::SheetBofOf(1, 0x00FFFF00, past.run->proc), laid.sheet_bofs[0]);
 
   // A sheet without its EOF at the end of the stream: judged by its cells.
   Records cut =

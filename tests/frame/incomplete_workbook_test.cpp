@@ -1,5 +1,5 @@
 // Workbooks that are not whole: a record id no record has, a file cut short
-// inside its last sheet, a BOUNDSHEET offset that finds no sheet. The sheets
+// inside its last sheet, a BOUNDSHEET offset that misses its sheet's BOF. The sheets
 // that are there must arrive as a whole workbook of just those sheets
 // delivers them; only damage the filter cannot step over refuses the file.
 //
@@ -83,7 +83,30 @@ std::function<void(const fixture::Laid&, Bytes*)> MoveSheet(std::size_t sheet, u
   };
 }
 
+// Moves each BOUNDSHEET's position by its shift from its own BOF.
+std::function<void(const fixture::Laid&, Bytes*)> ShiftSheets(std::vector<int32_t> shifts) {
+  return [=](const fixture::Laid& laid, Bytes* bytes) {
+    for (std::size_t sheet = 0; sheet < shifts.size(); ++sheet) {
+      PutU32(bytes, laid.offsets[BoundSheetIndex(sheet, 0)] + 4,
+             static_cast<uint32_t>(static_cast<int64_t>(laid.sheet_bofs[sheet]) + shifts[sheet]));
+    }
+  };
+}
+
+// Points the two BOUNDSHEETs at each other's sheet.
+void SwapSheets(const fixture::Laid& laid, Bytes* bytes) {
+  PutU32(bytes, laid.offsets[BoundSheetIndex(0, 0)] + 4, laid.sheet_bofs[1]);
+  PutU32(bytes, laid.offsets[BoundSheetIndex(1, 0)] + 4, laid.sheet_bofs[0]);
+}
+
+// Ends the stream where the second sheet's substream should begin.
+void DropSecondSheet(const fixture::Laid& laid, Bytes* bytes) { bytes->resize(laid.sheet_bofs[1]); }
+
 void Intact(const fixture::Laid&, Bytes*) {}
+
+// A worksheet holding an embedded chart's substream: a BOF nested in it.
+const Records kAWithChart = fixture::Join(
+    {{kA[0]}, fixture::Substream(fixture::Biff::k8, fixture::BofType::kChart, {}), {kA[1]}});
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, IncompleteWorkbookTest,
@@ -98,10 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"last_eof_missing", {kA, kB}, {}, CutEnd(4), {kA, kB}},
         DamageCase{"cut_inside_the_last_cell", {kA, kB}, {}, CutEnd(4 + 8), {kA, {kB[0]}}},
         DamageCase{"cut_after_the_last_bof", {kA, kB}, {}, CutEnd(4 + 2 * 14), {kA}},
-        // A sheet that cannot be found is passed by; the others arrive.
+        // A BOUNDSHEET position that leads to no BOF gives way to the
+        // sheet's place in the stream: the n-th substream after the globals
+        // (an embedded chart's nested BOF does not count). A position that
+        // leads to a BOF is taken as given, even out of stream order.
         DamageCase{
-            "first_sheet_past_the_data", {kA, kB}, {}, MoveSheet(0, 0x00FFFF00, false), {kB}},
-        DamageCase{"first_sheet_not_at_a_bof", {kA, kB}, {}, MoveSheet(0, 20, true), {kB}}),
+            "position_past_the_data", {kA, kB}, {}, MoveSheet(0, 0x00FFFF00, false), {kA, kB}},
+        DamageCase{"position_inside_its_sheet", {kA, kB}, {}, ShiftSheets({20}), {kA, kB}},
+        DamageCase{"position_on_the_globals_eof", {kA, kB}, {}, ShiftSheets({-2}), {kA, kB}},
+        DamageCase{"both_positions_short", {kA, kB}, {}, ShiftSheets({-2, -2}), {kA, kB}},
+        DamageCase{"position_after_an_embedded_chart",
+                   {kAWithChart, kB},
+                   {},
+                   ShiftSheets({0, -2}),
+                   {kAWithChart, kB}},
+        DamageCase{"positions_swapped", {kA, kB}, {}, SwapSheets, {kB, kA}},
+        // A sheet the stream holds no substream for is passed by.
+        DamageCase{"position_and_substream_missing", {kA, kB}, {}, DropSecondSheet, {kA}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // What is refused: a record of an id no record has that runs past the end of

@@ -64,7 +64,11 @@ void MyCloseFile(XlProc* proc) {
   Release(w.PaletteTable);
   Release(w.SheetKindTable);
   Release(w.ChartSectionBits);
+  Release(w.SheetBofTable);
   w.SheetDirectoryCapacity = 0;
+  Release(w.SubstreamTable);
+  w.SubstreamCount = 0;
+  w.SubstreamsListed = 0;
   ReleaseCharsetPairs(proc);
   ReleaseCellIndex(proc);
   Release(w.XfFormatTableBlock);

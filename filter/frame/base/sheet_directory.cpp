@@ -1,9 +1,9 @@
 // The sheet directory's blocks (sheet_directory.h).
 //
 // Invariants:
-//   1. SheetKindTable holds at least SheetDirectoryCapacity bytes and
-//      ChartSectionBits at least (SheetDirectoryCapacity + 31) / 32 words,
-//      or the capacity is 0.
+//   1. SheetKindTable holds at least SheetDirectoryCapacity bytes,
+//      SheetBofTable as many words and ChartSectionBits at least
+//      (SheetDirectoryCapacity + 31) / 32 words, or the capacity is 0.
 //   2. SheetDirectoryCapacity <= kMaxSheets + 1.
 //   3. A section number is below the number of sheets counted, so every
 //      section of a sheet with an entry has a bit.
@@ -41,8 +41,13 @@ bool ReserveSheet(uint32_t ordinal, XlProc* proc) {
       std::realloc(w.ChartSectionBits, std::size_t{WordsFor(capacity)} * sizeof(uint32_t)));
   if (bits == nullptr) return false;  // the kinds block grew; the capacity stays, still whole
   w.ChartSectionBits = bits;
+  auto* bofs = static_cast<uint32_t*>(
+      std::realloc(w.SheetBofTable, std::size_t{capacity} * sizeof(uint32_t)));
+  if (bofs == nullptr) return false;  // as above
+  w.SheetBofTable = bofs;
   const uint32_t old = w.SheetDirectoryCapacity;
   std::memset(kinds + old, 0, capacity - old);
+  std::memset(bofs + old, 0, std::size_t{capacity - old} * sizeof(uint32_t));
   std::memset(bits + WordsFor(old), 0,
               std::size_t{WordsFor(capacity) - WordsFor(old)} * sizeof(uint32_t));
   w.SheetDirectoryCapacity = capacity;
@@ -62,6 +67,17 @@ void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc) {
 void MarkChartSection(uint32_t section, XlProc* proc) {
   XlWorkState& w = proc->Work;
   if (section < w.SheetDirectoryCapacity) w.ChartSectionBits[section / 32] |= 1u << (section % 32);
+}
+
+void SetSheetBof(uint32_t ordinal, uint32_t offset, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (ordinal < w.SheetDirectoryCapacity) w.SheetBofTable[ordinal] = offset;
+}
+
+uint32_t SheetBofOf(uint32_t ordinal, uint32_t position, const XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  if (ordinal >= w.SheetDirectoryCapacity || w.SheetBofTable[ordinal] == 0) return position;
+  return w.SheetBofTable[ordinal];
 }
 
 uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc) {

@@ -1,11 +1,12 @@
 // The sheet directory of a workbook: the kind of each BOUNDSHEET ordinal
-// (XlSheetKind, sheet_kinds.h) and a bit per section, set for chart
+// (XlSheetKind, sheet_kinds.h), the substream position of an ordinal whose
+// BOUNDSHEET position misses its BOF, and a bit per section, set for chart
 // sheets. The globals pass fills it, one entry per BOUNDSHEET record it
 // meets, so its size follows the records the stream holds; the walker and
 // the section start read it.
 //
 // The tables are blocks the open owns (XlWorkState: SheetKindTable,
-// ChartSectionBits, SheetDirectoryCapacity), freed by MyCloseFile; they sit
+// ChartSectionBits, SheetBofTable, SheetDirectoryCapacity), freed by MyCloseFile; they sit
 // outside the saved region, which they need not be in: nothing writes them
 // after the open. The saved positions name sheets and sections by u16
 // ordinals, which bounds both to kMaxSheets.
@@ -31,6 +32,14 @@ void SetSheetKind(uint32_t ordinal, uint8_t kind, XlProc* proc);
 
 // Marks section `section` (0-based) as a chart sheet, when it has an entry.
 void MarkChartSection(uint32_t section, XlProc* proc);
+
+// Records `offset` as the substream position of ordinal `ordinal` in place
+// of its BOUNDSHEET's, when the ordinal has an entry.
+void SetSheetBof(uint32_t ordinal, uint32_t offset, XlProc* proc);
+
+// The substream position of ordinal `ordinal`: the one SetSheetBof recorded,
+// else `position`, the BOUNDSHEET's own.
+uint32_t SheetBofOf(uint32_t ordinal, uint32_t position, const XlProc* proc);
 
 // Brings the reader to where a walk over the BOUNDSHEET records to ordinal
 // `wanted` starts, and returns the ordinal of the record before it: the

@@ -348,10 +348,19 @@ struct XlWorkState {
 
   // The sheet directory (filter/frame/base/sheet_directory.h): XlSheetKind
   // by BOUNDSHEET ordinal (entry 0 unused) and a bit per section, set for
-  // chart sheets; blocks of SheetDirectoryCapacity entries.
+  // chart sheets; blocks of SheetDirectoryCapacity entries. SheetBofTable
+  // holds, for an ordinal whose BOUNDSHEET position misses its BOF, the
+  // position the globals pass found by the stream's order (0: none).
+  // SubstreamTable lists the substreams after the globals in stream order,
+  // SubstreamCount of them; it is built (SubstreamsListed 1) only when a
+  // BOUNDSHEET position misses its BOF.
   uint8_t* SheetKindTable;
   uint32_t* ChartSectionBits;
+  uint32_t* SheetBofTable;
   uint32_t SheetDirectoryCapacity;
+  uint32_t* SubstreamTable;
+  uint32_t SubstreamCount;
+  uint16_t SubstreamsListed;
   uint32_t DrawingGroupOffset;
 
   // The current section's name.

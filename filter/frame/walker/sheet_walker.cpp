@@ -497,8 +497,10 @@ void ScanSheet(uint32_t bof_offset, SheetScan* scan, XlProc* proc) {
   while (d.SheetReadMode == kSheetScanRunning) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    // A BOUNDSHEET offset that does not lead to a BOF: what follows is not
-    // this sheet's substream, so nothing of it is taken.
+    // A BOUNDSHEET offset that does not lead to a BOF, and for which the
+    // globals pass found no substream in the stream's order either
+    // (sheet_position.h): what follows is not this sheet's substream, so
+    // nothing of it is taken.
     if (!scan->own_bof_seen && !rec::IsBof(cursor.id)) {
       d.SheetReadMode = kSheetScanEnded;
       break;
@@ -549,6 +551,7 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
       GetRecU16(boundsheet, &type_word, proc) != 0) {
     return false;
   }
+  bof_offset = SheetBofOf(d.ChosenBoundSheet, bof_offset, proc);
   const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
   if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
       (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {

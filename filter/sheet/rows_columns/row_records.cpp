@@ -210,6 +210,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
     if (cursor.id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
       if (GetRecU32(&cursor, &bof, proc) != 0) return false;
+      bof = SheetBofOf(ordinal, bof, proc);
       break;
     }
     SkipRecRest(&cursor, proc);
