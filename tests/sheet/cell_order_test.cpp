@@ -74,6 +74,14 @@ std::vector<OrderCase> OrderCases() {
        {{RkAt(3, 0, 4), RkAt(0, 0, 1), fixture::Row(1, 0, 1, 0), fixture::Row(2, 0, 1, 0),
          RkAt(1, 0, 2), RkAt(2, 0, 3)}},
        {"Q0-255 V15 i1 R255 C4 V15 i2 R0 C4 V15 i3 R0 C4 V15 i4 R255 C4 C2"}},
+      // Rows written last to first, and the ROW records of hidden rows 2 to
+      // 4 behind every cell: the rows' hidden state comes from the index
+      // build, also where the index is built again.
+      {"hidden_rows_behind_every_cell",
+       {{RkAt(5, 0, 6), RkAt(4, 0, 5), RkAt(3, 0, 4), RkAt(2, 0, 3), RkAt(1, 0, 2), RkAt(0, 0, 1),
+         fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0), fixture::Row(4, 0, 1, 0)}},
+       {"Q0-255 V15 i1 R255 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 "
+        "C4 C2"}},
   };
 }
 
