@@ -95,6 +95,28 @@ TEST_P(OrderTest, EveryCellAtItsPosition) {
   EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
 }
 
+// Reads the open section to its end, stopping at every position: after each
+// read the position is copied out and back in, and with `drop_index` the
+// working cell index is freed before every other read. The content reads'
+// calls in short form, without the window queries.
+std::string ReadStoppingEverywhere(FilterRun& run, bool drop_index) {
+  Tokens all;
+  int32_t result = 0;
+  for (int i = 0; i < 400 && result == 0 && !run.rec.aborted; ++i) {
+    result = run.Read();
+    if (run.proc->Data.HeaderRecordsDone == 0) {
+      result = 0;
+      continue;
+    }
+    const Tokens tokens = TokensOf(run.Calls());
+    all.insert(all.end(), tokens.begin(), tokens.end());
+    std::vector<uint8_t> data = SavedData(run.proc);
+    if (drop_index && i % 2 == 0) xl::ReleaseCellIndex(run.proc);
+    VwSetData(data.data(), run.proc);
+  }
+  return WithoutQueries(Text(all));
+}
+
 // Stopped at every position, the position copied out and back in, and the
 // working index dropped before every other read (as where the saved
 // position is restored after the index was freed): the same calls.
@@ -107,21 +129,7 @@ TEST_P(OrderTest, StoppingAtEveryPositionLosesAndRepeatsNothing) {
     std::vector<std::string> sections;
     for (std::size_t s = 0; s < c.expected.size(); ++s) {
       ASSERT_EQ(run.Section(), 0);
-      Tokens all;
-      int32_t result = 0;
-      for (int i = 0; i < 400 && result == 0 && !run.rec.aborted; ++i) {
-        result = run.Read();
-        if (run.proc->Data.HeaderRecordsDone == 0) {
-          result = 0;
-          continue;
-        }
-        const Tokens tokens = TokensOf(run.Calls());
-        all.insert(all.end(), tokens.begin(), tokens.end());
-        std::vector<uint8_t> data = SavedData(run.proc);
-        if (rebuild && i % 2 == 0) xl::ReleaseCellIndex(run.proc);
-        VwSetData(data.data(), run.proc);
-      }
-      sections.push_back(WithoutQueries(Text(all)));
+      sections.push_back(ReadStoppingEverywhere(run, rebuild));
     }
     std::vector<std::string> expected;
     for (const std::string& e : c.expected) expected.push_back(WithoutQueries(e));
@@ -149,20 +157,7 @@ TEST(OrderResumeTest, HiddenRowsBehindEveryCellStayHiddenAcrossStops) {
   InstallKeepers(run);
   ASSERT_EQ(run.Open(1438), 0);
   ASSERT_EQ(run.Section(), 0);
-  Tokens all;
-  int32_t result = 0;
-  for (int i = 0; i < 400 && result == 0 && !run.rec.aborted; ++i) {
-    result = run.Read();
-    if (run.proc->Data.HeaderRecordsDone == 0) {
-      result = 0;
-      continue;
-    }
-    const Tokens tokens = TokensOf(run.Calls());
-    all.insert(all.end(), tokens.begin(), tokens.end());
-    std::vector<uint8_t> data = SavedData(run.proc);
-    VwSetData(data.data(), run.proc);
-  }
-  EXPECT_EQ(WithoutQueries(Text(all)), WithoutQueries(plain));
+  EXPECT_EQ(ReadStoppingEverywhere(run, false), WithoutQueries(plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, OrderTest, testing::ValuesIn(OrderCases()),
