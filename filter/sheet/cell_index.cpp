@@ -105,7 +105,12 @@ void SortAndKeepOnePerCell(XlWorkState* w) {
 bool BuildCellIndex(uint32_t from, XlProc* proc) {
   XlWorkState& w = proc->Work;
   w.CellIndexCount = 0;
-  SeekToOffset(from, proc);
+  // The ROW records ahead of the first cell were read by the section
+  // start, but the hidden rows it found are not in the resume words the
+  // first read step rebuilds its spans from, and the index build marks the
+  // rows as cached, so the look-ahead that finds them again for a sheet in
+  // order never runs: the build reads them itself.
+  SeekToOffset(CacheSheetRowsAhead(w.FileHandle, from, proc), proc);
   uint32_t depth = 0;  // inside an embedded chart's substream when above 0
   uint16_t flags = 0;
   uint16_t ixfe = 0;

@@ -10,7 +10,8 @@
 // then come through this index: one entry per cell (a MULRK or MULBLANK
 // record gives one per column it covers), sorted by (row, column), built
 // once per section from the section's first record to the sheet's EOF, the
-// sheet's ROW records going into the row cache on the way. Where two
+// sheet's ROW records (those ahead of that record too) going into the row
+// cache on the way. Where two
 // records give the same cell the later one holds, but a blank never
 // replaces a value. After the last entry the rest of the sheet is read in
 // file order with its cell records passed over: embedded charts are queued

@@ -82,6 +82,23 @@ std::vector<OrderCase> OrderCases() {
          fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0), fixture::Row(4, 0, 1, 0)}},
        {"Q0-255 V15 i1 R255 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 "
         "C4 C2"}},
+      // A hidden row's ROW record ahead of cells written last to first, and
+      // the ROW records of hidden rows 2 to 4 behind them: the row ahead
+      // stays hidden when the rows behind join it.
+      {"hidden_row_ahead_and_hidden_rows_behind",
+       {{fixture::Row(1, 0, 1, 0), RkAt(5, 0, 6), RkAt(4, 0, 5), RkAt(3, 0, 4), RkAt(2, 0, 3),
+         RkAt(1, 0, 2), RkAt(0, 0, 1), fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0),
+         fixture::Row(4, 0, 1, 0)}},
+       {"Q0-255 V15 i1 R255 C4 V15 i2 R0 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
+        "C2"}},
+      // The same with row 0 hidden ahead of the cells, rows 2 to 4 behind:
+      // row 1 between them stays visible.
+      {"hidden_row_0_ahead_and_hidden_rows_behind",
+       {{fixture::Row(0, 0, 1, 0), RkAt(5, 0, 6), RkAt(4, 0, 5), RkAt(3, 0, 4), RkAt(2, 0, 3),
+         RkAt(1, 0, 2), RkAt(0, 0, 1), fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0),
+         fixture::Row(4, 0, 1, 0)}},
+       {"Q0-255 V15 i1 R0 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
+        "C2"}},
   };
 }
 
