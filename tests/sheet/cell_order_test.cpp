@@ -37,7 +37,11 @@ struct OrderCase {
   const char* name;
   std::vector<Records> sheets;
   std::vector<std::string> expected;  // per section
+  Records globals = {};
 };
+
+// The XF records of a workbook whose sheets use XF 0 to 20.
+Records TwentyOneXfs() { return Records(21, fixture::rec(0x00E0, fixture::Fill(20))); }
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -99,6 +103,15 @@ std::vector<OrderCase> OrderCases() {
          fixture::Row(4, 0, 1, 0)}},
        {"Q0-255 V15 i1 R0 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
         "C2"}},
+      // BIFF2 cells written last to first, an IXFE only ahead of the last
+      // one: a cell whose attributes name XF 63 takes the IXFE ahead of it
+      // in the file, and where none stands ahead, the XF in effect when the
+      // sheet's cells begin (0), whatever a cell delivered before it took.
+      {"biff2_cells_without_an_ixfe_ahead",
+       {{fixture::Integer2(2, 0, 3, 63), fixture::Integer2(1, 0, 2, 5), fixture::Ixfe(20),
+         fixture::Integer2(0, 0, 1, 63)}},
+       {"Q0-255 V20 i1 R255 C4 V5 i2 R255 C4 V0 i3 R255 C4 C2"},
+       TwentyOneXfs()},
   };
 }
 
@@ -106,7 +119,7 @@ class OrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(OrderTest, EveryCellAtItsPosition) {
   const OrderCase& c = GetParam();
-  FilterRun run(Book(c.sheets), Window(0, 255));
+  FilterRun run(Book(c.sheets, c.globals), Window(0, 255));
   EXPECT_EQ(RunFile(run), c.expected);
   EXPECT_FALSE(run.rec.aborted);
   EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
@@ -140,7 +153,7 @@ std::string ReadStoppingEverywhere(FilterRun& run, bool drop_index) {
 TEST_P(OrderTest, StoppingAtEveryPositionLosesAndRepeatsNothing) {
   const OrderCase& c = GetParam();
   for (bool rebuild : {false, true}) {
-    FilterRun run(Book(c.sheets), Window(0, 255, {host::CheckpointRule{4, 1, 1}}));
+    FilterRun run(Book(c.sheets, c.globals), Window(0, 255, {host::CheckpointRule{4, 1, 1}}));
     InstallKeepers(run);
     ASSERT_EQ(run.Open(1438), 0);
     std::vector<std::string> sections;
