@@ -38,21 +38,22 @@ bool Append(const CellIndexEntry& entry, XlWorkState* w) {
   return true;
 }
 
-// One cell record, its header read: an entry per cell it gives. Columns
-// past the column tables are never delivered and get none. A record too
-// short for its row and column gives none.
-bool IndexRecord(RecCursor* cursor, uint16_t flags, uint16_t ixfe, XlProc* proc) {
+// One cell record, its header read: an entry per cell it gives, with the
+// cell XF `xf` in effect at it. Columns past the column tables are never
+// delivered and get none. A record too short for its row and column gives
+// none.
+bool IndexRecord(RecCursor* cursor, uint16_t xf, XlProc* proc) {
   uint16_t row = 0, column = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &column, proc) != 0) return true;
-  if (rec::IsBlankCell(cursor->id)) flags |= kCellIndexBlank;
+  const uint16_t flags = rec::IsBlankCell(cursor->id) ? kCellIndexBlank : 0;
   const uint16_t size = MulEntrySize(cursor->id);
-  if (size == 0) return Append({cursor->start, row, column, flags, ixfe}, &proc->Work);
+  if (size == 0) return Append({cursor->start, row, column, flags, xf}, &proc->Work);
   // As the grid counts them: the entries the record holds whole ahead of
   // its last-column field.
   const uint32_t entries = cursor->left >= 2 ? (cursor->left - 2) / size : 0;
   for (uint32_t k = 0; k < entries && column + k <= kLastTableColumn; ++k) {
     const CellIndexEntry entry{cursor->start, row, static_cast<uint16_t>(column + k),
-                               static_cast<uint16_t>(k | flags), ixfe};
+                               static_cast<uint16_t>(k | flags), xf};
     if (!Append(entry, &proc->Work)) return false;
   }
   return true;
@@ -101,14 +102,25 @@ void SortAndKeepOnePerCell(XlWorkState* w) {
 }
 
 // Reads the sheet's records from `from` to its own EOF or the end of the
-// data into the index. False when it could not hold them all.
-bool BuildCellIndex(uint32_t from, XlProc* proc) {
+// data into the index; `start_xf` is the cell XF in effect at `from`. False
+// when it could not hold them all.
+//
+// A BIFF2 cell whose attributes name XF 63 takes CellXfIndex, which an
+// IXFE sets for the cells behind it in the file. Each entry keeps the value
+// a read in file order holds at its record: the last IXFE's ahead of it, or
+// `start_xf` where none is, so that a cell delivered after one behind an
+// IXFE does not take that IXFE's XF.
+bool BuildCellIndex(uint32_t from, uint16_t start_xf, XlProc* proc) {
   XlWorkState& w = proc->Work;
   w.CellIndexCount = 0;
-  SeekToOffset(from, proc);
+  // The ROW records ahead of the first cell were read by the section
+  // start, but the hidden rows it found are not in the resume words the
+  // first read step rebuilds its spans from, and the index build marks the
+  // rows as cached, so the look-ahead that finds them again for a sheet in
+  // order never runs: the build reads them itself.
+  SeekToOffset(CacheSheetRowsAhead(w.FileHandle, from, proc), proc);
   uint32_t depth = 0;  // inside an embedded chart's substream when above 0
-  uint16_t flags = 0;
-  uint16_t ixfe = 0;
+  uint16_t xf = start_xf;
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
@@ -123,10 +135,9 @@ bool BuildCellIndex(uint32_t from, XlProc* proc) {
       continue;
     } else if (depth == 0 && cursor.id == rec::kIxfe) {
       // As the record scan takes it: one cut short gives XF 0.
-      if (GetRecU16(&cursor, &ixfe, proc) != 0) ixfe = 0;
-      flags = kCellIndexIxfe;
+      if (GetRecU16(&cursor, &xf, proc) != 0) xf = 0;
     } else if (depth == 0 && IsGridCellRecord(cursor.id)) {
-      if (!IndexRecord(&cursor, flags, ixfe, proc)) return false;
+      if (!IndexRecord(&cursor, xf, proc)) return false;
     }
     SkipRecRest(&cursor, proc);
   }
@@ -151,7 +162,8 @@ CellIndexState PrepareCellIndex(XlProc* proc) {
   const bool first = d.CellIndexFrom == 0;
   const uint32_t back = MyTell(nullptr, proc);
   const uint32_t from = first ? back : d.CellIndexFrom;
-  const bool built = BuildCellIndex(from, proc);
+  if (first) d.CellIndexStartXf = d.CellXfIndex;
+  const bool built = BuildCellIndex(from, static_cast<uint16_t>(d.CellIndexStartXf), proc);
   SeekToOffset(back, proc);
   if (built && w.CellIndexBlock != nullptr) {
     d.CellIndexFrom = w.CellIndexBuiltFrom = from;
@@ -177,7 +189,7 @@ bool OpenIndexedCell(uint16_t* entry, XlProc* proc) {
   const CellIndexEntry& next = w.CellIndexBlock[d.CellIndexNext++];
   SeekToOffset(next.Offset, proc);
   OpenCellRecord(proc);
-  if ((next.Entry & kCellIndexIxfe) != 0) d.CellXfIndex = next.Ixfe;
+  d.CellXfIndex = next.Xf;
   *entry = next.Entry;
   return true;
 }

@@ -10,7 +10,8 @@
 // then come through this index: one entry per cell (a MULRK or MULBLANK
 // record gives one per column it covers), sorted by (row, column), built
 // once per section from the section's first record to the sheet's EOF, the
-// sheet's ROW records going into the row cache on the way. Where two
+// sheet's ROW records (those ahead of that record too) going into the row
+// cache on the way. Where two
 // records give the same cell the later one holds, but a blank never
 // replaces a value. After the last entry the rest of the sheet is read in
 // file order with its cell records passed over: embedded charts are queued
@@ -32,7 +33,6 @@ struct XlProc;
 namespace xl {
 
 // Bits of CellIndexEntry::Entry besides the entry number.
-inline constexpr uint16_t kCellIndexIxfe = 0x8000;   // Ixfe holds the last IXFE's XF
 inline constexpr uint16_t kCellIndexBlank = 0x4000;  // a BLANK or MULBLANK cell
 inline constexpr uint16_t kCellIndexEntryMask = 0x3FFF;
 
@@ -59,8 +59,8 @@ CellIndexState PrepareCellIndex(XlProc* proc);
 bool CellIndexHeld(const XlProc* proc);
 
 // Opens the record of the next entry as the pending record (RecordId,
-// RecordLength; the reader behind its header), sets CellXfIndex from the
-// entry's IXFE, and gives the entry word. False after the last entry:
+// RecordLength; the reader behind its header), sets CellXfIndex to what a
+// read in file order holds there, and gives the entry word. False after the last entry:
 // CellOrder becomes kCellsIndexDone and the reader goes back to
 // CellIndexFrom.
 bool OpenIndexedCell(uint16_t* entry, XlProc* proc);

@@ -37,7 +37,11 @@ struct OrderCase {
   const char* name;
   std::vector<Records> sheets;
   std::vector<std::string> expected;  // per section
+  Records globals = {};
 };
+
+// The XF records of a workbook whose sheets use XF 0 to 20.
+Records TwentyOneXfs() { return Records(21, fixture::rec(0x00E0, fixture::Fill(20))); }
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -82,6 +86,32 @@ std::vector<OrderCase> OrderCases() {
          fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0), fixture::Row(4, 0, 1, 0)}},
        {"Q0-255 V15 i1 R255 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 "
         "C4 C2"}},
+      // A hidden row's ROW record ahead of cells written last to first, and
+      // the ROW records of hidden rows 2 to 4 behind them: the row ahead
+      // stays hidden when the rows behind join it.
+      {"hidden_row_ahead_and_hidden_rows_behind",
+       {{fixture::Row(1, 0, 1, 0), RkAt(5, 0, 6), RkAt(4, 0, 5), RkAt(3, 0, 4), RkAt(2, 0, 3),
+         RkAt(1, 0, 2), RkAt(0, 0, 1), fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0),
+         fixture::Row(4, 0, 1, 0)}},
+       {"Q0-255 V15 i1 R255 C4 V15 i2 R0 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
+        "C2"}},
+      // The same with row 0 hidden ahead of the cells, rows 2 to 4 behind:
+      // row 1 between them stays visible.
+      {"hidden_row_0_ahead_and_hidden_rows_behind",
+       {{fixture::Row(0, 0, 1, 0), RkAt(5, 0, 6), RkAt(4, 0, 5), RkAt(3, 0, 4), RkAt(2, 0, 3),
+         RkAt(1, 0, 2), RkAt(0, 0, 1), fixture::Row(2, 0, 1, 0), fixture::Row(3, 0, 1, 0),
+         fixture::Row(4, 0, 1, 0)}},
+       {"Q0-255 V15 i1 R0 C4 V15 i2 R255 C4 V15 i3 R0 C4 V15 i4 R0 C4 V15 i5 R0 C4 V15 i6 R255 C4 "
+        "C2"}},
+      // BIFF2 cells written last to first, an IXFE only ahead of the last
+      // one: a cell whose attributes name XF 63 takes the IXFE ahead of it
+      // in the file, and where none stands ahead, the XF in effect when the
+      // sheet's cells begin (0), whatever a cell delivered before it took.
+      {"biff2_cells_without_an_ixfe_ahead",
+       {{fixture::Integer2(2, 0, 3, 63), fixture::Integer2(1, 0, 2, 5), fixture::Ixfe(20),
+         fixture::Integer2(0, 0, 1, 63)}},
+       {"Q0-255 V20 i1 R255 C4 V5 i2 R255 C4 V0 i3 R255 C4 C2"},
+       TwentyOneXfs()},
   };
 }
 
@@ -89,7 +119,7 @@ class OrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(OrderTest, EveryCellAtItsPosition) {
   const OrderCase& c = GetParam();
-  FilterRun run(Book(c.sheets), Window(0, 255));
+  FilterRun run(Book(c.sheets, c.globals), Window(0, 255));
   EXPECT_EQ(RunFile(run), c.expected);
   EXPECT_FALSE(run.rec.aborted);
   EXPECT_TRUE(run.rec.errors.empty()) << run.rec.errors[0];
@@ -123,7 +153,7 @@ std::string ReadStoppingEverywhere(FilterRun& run, bool drop_index) {
 TEST_P(OrderTest, StoppingAtEveryPositionLosesAndRepeatsNothing) {
   const OrderCase& c = GetParam();
   for (bool rebuild : {false, true}) {
-    FilterRun run(Book(c.sheets), Window(0, 255, {host::CheckpointRule{4, 1, 1}}));
+    FilterRun run(Book(c.sheets, c.globals), Window(0, 255, {host::CheckpointRule{4, 1, 1}}));
     InstallKeepers(run);
     ASSERT_EQ(run.Open(1438), 0);
     std::vector<std::string> sections;

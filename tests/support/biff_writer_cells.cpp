@@ -182,8 +182,8 @@ Record MsoDrawingEmpty() {
              Cat({U16(0x000F), U16(0xF004), U32(static_cast<uint32_t>(atom.size())), atom}));
 }
 
-Record Integer2(uint16_t row, uint16_t col, uint16_t value) {
-  return rec(0x0002, Cat({U16(row), U16(col), Fill(3), U16(value)}));
+Record Integer2(uint16_t row, uint16_t col, uint16_t value, uint8_t xf) {
+  return rec(0x0002, Cat({U16(row), U16(col), U8(xf), Fill(2), U16(value)}));
 }
 
 Record Number2(uint16_t row, uint16_t col, double value) {

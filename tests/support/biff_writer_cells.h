@@ -107,7 +107,9 @@ Record ColInfo(uint16_t first_col, uint16_t last_col, uint16_t width, uint16_t x
 Record RowFormatted(uint16_t row, uint16_t height, uint16_t options, uint16_t xf);
 Record Obj8(uint16_t type, uint16_t options = 0x6011);
 Record MsoDrawingEmpty();
-Record Integer2(uint16_t row, uint16_t col, uint16_t value);
+// INTEGER (BIFF2) whose first attribute byte names XF `xf` (63: the XF of
+// the IXFE ahead of it), the other attribute bytes zero.
+Record Integer2(uint16_t row, uint16_t col, uint16_t value, uint8_t xf = 0);
 Record Number2(uint16_t row, uint16_t col, double value);
 Record BoolErr2(uint16_t row, uint16_t col, uint8_t value, bool is_error = false);
 Record Formula2Number(uint16_t row, uint16_t col, double result, const Bytes& tokens);

@@ -92,7 +92,7 @@ struct CellIndexEntry {
   uint16_t Row;
   uint16_t Column;
   uint16_t Entry;  // the entry of a MULRK or MULBLANK record, and the kCellIndex* flags
-  uint16_t Ixfe;   // the XF of the last IXFE ahead of the record (flag kCellIndexIxfe)
+  uint16_t Xf;     // the cell XF in effect at the record in file order (CellXfIndex)
 };
 
 // Where one string of the shared string table lies in its buffer.
@@ -249,10 +249,12 @@ struct XlData {
   uint32_t PrintAreaLastRow;
   // The order of the sheet's cell records (filter/sheet/cell_index.h): a
   // CellOrder value; the index entry the grid takes next; the offset the
-  // index is built from, 0 until it was first built for the section.
+  // index is built from, 0 until it was first built for the section; the
+  // CellXfIndex in effect at that offset.
   uint16_t CellOrder;
   uint32_t CellIndexNext;
   uint32_t CellIndexFrom;
+  uint32_t CellIndexStartXf;
 };
 
 struct XlSectionData {

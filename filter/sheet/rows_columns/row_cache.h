@@ -32,6 +32,13 @@ inline constexpr uint16_t kNoRowXf = 0xFFFF;
 // the default height and XF 0xFFFF.
 void CacheBlockOfRows(BlockFile* file, uint16_t id, uint16_t length, const RowCacheEntry* templ,
                       XlProc* proc);
+// For a sheet whose ROW records are all read in one pass (one read through
+// its cell index): drops the spans of hidden rows held so far, marks the
+// sheet's rows as cached and reads the sheet's ROW records that stand
+// between its BOF and `until` into the cache. Gives the offset from which
+// the pass goes on: `until`, or the header behind a run of ROW records that
+// reaches past it. The reader position is not kept.
+uint32_t CacheSheetRowsAhead(BlockFile* file, uint32_t until, XlProc* proc);
 // Adds a copy of `entry`: a row (link 0) or a hyperlink range (link 1).
 void AddToRowCache(const RowCacheEntry* entry, uint16_t link, XlProc* proc);
 // Re-reads the ROW records from FirstSpanOffset up to SavedPosition; the

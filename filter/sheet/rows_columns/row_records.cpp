@@ -1,19 +1,21 @@
 // Reading ROW records into the row cache: CacheBlockOfRows,
-// ReprocessROWRecords, and GetRowInfo with its look-ahead through INDEX and
-// DBCELL records. The tables themselves are in row_cache.cpp.
+// CacheSheetRowsAhead, ReprocessROWRecords, and GetRowInfo with its
+// look-ahead through INDEX and DBCELL records. The tables themselves are in row_cache.cpp.
 //
 // Records read:
 //   ROW         0x0008 (BIFF2), 0x0208 (BIFF3 to BIFF8)
 //   INDEX       0x000B (BIFF2), 0x020B (BIFF3 to BIFF8), for the look-ahead
 //   DBCELL      0x00D7 (BIFF5, BIFF8), for the look-ahead
-//   BOUNDSHEET  0x0085 (BIFF5, BIFF8), for the look-ahead
+//   BOUNDSHEET  0x0085 (BIFF5, BIFF8), for the look-ahead and the sheet's BOF
+//   BOF, EOF    the sheet's own and embedded substreams, walking ahead of
+//               the cells
 // Output routines called: none.
 //
 // XlProc fields read: SheetNumber, DefaultRowHeight, LastRow, BiffVersion,
 // BoundSheetOffset, CurrentBoundSheet, FirstSpanOffset, FirstSpanRow,
 // SavedPosition. Written: RowCacheSheet, RowReprocess, RowSpanOpen,
-// SpanLastHiddenRow, span 0 of RowSpanTable; through AddToRowCache the
-// tables and the other span words.
+// SpanLastHiddenRow, span 0 of RowSpanTable (CacheSheetRowsAhead empties
+// the table); through AddToRowCache the tables and the other span words.
 //
 // Invariants:
 //   1. Every read is bounded by its record's length (RecCursor); a record
@@ -197,24 +199,36 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
   return true;
 }
 
-// BIFF5 and BIFF8: finds the sheet's BOF through its BOUNDSHEET record, then
-// walks the sheet to INDEX or to the first ROW record. Leaves the reader at
-// the header of a ROW block's first record; false when there is none.
-bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
+// The header offset of the current sheet's BOF: in a workbook through the
+// sheet's BOUNDSHEET record, in a sheet file the start of the data. False
+// when the workbook names none.
+bool FindSheetBof(uint32_t* bof, XlProc* proc) {
+  *bof = 0;
+  if (!IsWorkbook(proc)) return true;
   const XlData& d = proc->Data;
   if (d.BoundSheetOffset == 0 || d.CurrentBoundSheet == 0) return false;
   RecCursor cursor{};
-  uint32_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc), bof = 0;
+  uint32_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc);
   for (;;) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
     if (cursor.id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
-      if (GetRecU32(&cursor, &bof, proc) != 0) return false;
-      bof = SheetBofOf(ordinal, bof, proc);
-      break;
+      uint32_t position = 0;
+      if (GetRecU32(&cursor, &position, proc) != 0) return false;
+      *bof = SheetBofOf(ordinal, position, proc);
+      return true;
     }
     SkipRecRest(&cursor, proc);
   }
+}
+
+// BIFF5 and BIFF8: finds the sheet's BOF through its BOUNDSHEET record, then
+// walks the sheet to INDEX or to the first ROW record. Leaves the reader at
+// the header of a ROW block's first record; false when there is none.
+bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
+  RecCursor cursor{};
+  uint32_t bof = 0;
+  if (!FindSheetBof(&bof, proc)) return false;
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
@@ -285,6 +299,38 @@ void CacheBlockOfRows(BlockFile*, uint16_t id, uint16_t length, const RowCacheEn
   }
   // Back to the header just read; at the end of the data this is the end.
   MySeek(nullptr, static_cast<int32_t>(cursor.start), kBlockSeekSet, proc);
+}
+
+uint32_t CacheSheetRowsAhead(BlockFile* file, uint32_t until, XlProc* proc) {
+  XlData& d = proc->Data;
+  proc->Work.RowSpanTable.Count = 0;
+  d.RowSpanOpen = 0;
+  d.RowCacheSheet = d.SheetNumber;
+  uint32_t bof = 0;
+  if (!FindSheetBof(&bof, proc) || bof >= until) return until;
+  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  const RowCacheEntry templ = RowTemplate(proc);
+  uint32_t depth = 0;  // 1 in the sheet's own substream, above 1 in an embedded one
+  bool after_run = false;
+  for (;;) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEndOfData) return until;
+    if (cursor.start >= until) return after_run ? cursor.start : until;
+    after_run = false;
+    if (rec::IsBof(cursor.id)) {
+      ++depth;
+    } else if (depth == 0 || (cursor.id == rec::kEof && depth == 1)) {
+      return until;  // not a substream, or the sheet ended ahead of `until`
+    } else if (cursor.id == rec::kEof) {
+      --depth;
+    } else if (depth == 1 && IsRowRecord(cursor.id)) {
+      CacheBlockOfRows(file, cursor.id, cursor.length, &templ, proc);
+      after_run = true;
+      continue;  // the reader is at the header behind the run
+    }
+    SkipRecRest(&cursor, proc);
+  }
 }
 
 void ReprocessROWRecords(BlockFile* file, XlProc* proc) {
