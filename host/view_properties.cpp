@@ -22,11 +22,10 @@ struct MappedTag {
 };
 
 constexpr MappedTag kMappedTags[] = {
-    {1, "summary", "comments"},        {2, "summary", "keywords"},
-    {3, "summary", "last_author"},     {4, "summary", "author"},
-    {5, "summary", "subject"},         {6, "summary", "title"},
-    {48, "summary", "revision_number"}, {16, "document", "category"},
-    {60, "document", "manager"},       {61, "document", "company"},
+    {1, "summary", "comments"},         {2, "summary", "keywords"},   {3, "summary", "last_author"},
+    {4, "summary", "author"},           {5, "summary", "subject"},    {6, "summary", "title"},
+    {48, "summary", "revision_number"}, {16, "document", "category"}, {60, "document", "manager"},
+    {61, "document", "company"},
 };
 
 const MappedTag* Mapped(uint32_t tag) {
@@ -155,8 +154,8 @@ bool StepProperty(const RecordedCall& call, uint32_t charset, ViewPropertyWalk* 
 }
 
 std::string ViewPropertyJson(const ViewProperty& p) {
-  std::string out = "{\"stream\":\"" + std::string(PropertyStream(p.tag)) +
-                    "\",\"tag\":" + std::to_string(p.tag);
+  std::string out =
+      "{\"stream\":\"" + std::string(PropertyStream(p.tag)) + "\",\"tag\":" + std::to_string(p.tag);
   if (const char* name = PropertyName(p.tag)) {
     out += ",\"property\":\"" + std::string(name) + "\"";
   } else if (p.tag >= kFirstUserTag) {

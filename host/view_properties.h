@@ -30,7 +30,7 @@ struct ViewProperty {
   uint32_t type = 0;  // the tag word's high 16 bits: 0 a string, 3, 5, 11, 64, or another
   std::string name;   // a user-defined property's, UTF-8
   bool has_value = false;
-  std::string text;  // a string's characters, UTF-8
+  std::string text;   // a string's characters, UTF-8
   uint32_t word = 0;  // a VT_I4
   double number = 0;  // a VT_R8 or a FILETIME's days
   bool flag = false;  // a VT_BOOL

@@ -74,7 +74,7 @@ int32_t SUMHandleDocumentSummaryInformation(PropWalk* walk, XlProc* proc);
 // One section of mapped properties at `start`; ids at or above the map's
 // size and ids mapped to 0 are not sent. False when the property list
 // cannot be had: the stream's walk ends.
-[[nodiscard]] bool SUMHandleNormalPropertySet(PropWalk* walk, uint32_t start, std::span<const uint32_t> map,
-                                XlProc* proc);
+[[nodiscard]] bool SUMHandleNormalPropertySet(PropWalk* walk, uint32_t start,
+                                              std::span<const uint32_t> map, XlProc* proc);
 
 }  // namespace xl

@@ -112,9 +112,9 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // wherever it stands; a 4-byte sequence goes out as its surrogate pair.
 struct Utf8Reader {
   PropStream* stream;
-  int64_t count;    // bytes of the string not yet read; may end below 0
-  int pending;      // a byte read but not yet decoded, or -1
-  bool ended;       // a 0 byte was met
+  int64_t count;  // bytes of the string not yet read; may end below 0
+  int pending;    // a byte read but not yet decoded, or -1
+  bool ended;     // a 0 byte was met
 };
 
 uint8_t NextByte(Utf8Reader* r, XlProc* proc) {

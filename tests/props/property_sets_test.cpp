@@ -58,13 +58,23 @@ PropSection UserSection() {
 }
 
 // What UserSection sends: tags 62 + index, 64 and 65.
-const Lines kUserSectionCalls{
-  "SoOpenTag(A0010004,40,&40)", "SoSetCharset(14E40100)", "SoOpenTag(201C0000,40,&40)",
-  "chars(61)", "SoCloseTag(201C0000,FFFFFFFF)", "SoSetCharset(14E40100)", "chars(78)",
-  "SoCloseTag(A0010004,40)",
-  "SoOpenTag(A0010004,30041,&41)", "SoSetCharset(14E40100)", "SoOpenTag(201C0000,30041,&41)",
-  "chars(62)", "SoCloseTag(201C0000,FFFFFFFF)", "format(-15)",
-  "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,5)", "SoCloseTag(A0010004,30041)"};
+const Lines kUserSectionCalls{"SoOpenTag(A0010004,40,&40)",
+                              "SoSetCharset(14E40100)",
+                              "SoOpenTag(201C0000,40,&40)",
+                              "chars(61)",
+                              "SoCloseTag(201C0000,FFFFFFFF)",
+                              "SoSetCharset(14E40100)",
+                              "chars(78)",
+                              "SoCloseTag(A0010004,40)",
+                              "SoOpenTag(A0010004,30041,&41)",
+                              "SoSetCharset(14E40100)",
+                              "SoOpenTag(201C0000,30041,&41)",
+                              "chars(62)",
+                              "SoCloseTag(201C0000,FFFFFFFF)",
+                              "format(-15)",
+                              "SoBeginValueCell(2,0,FFFFFFF1)",
+                              "SoCellValue(E,0,5)",
+                              "SoCloseTag(A0010004,30041)"};
 
 PropSection DocSection() {
   return {kDocSummaryFmtid, {{2, VtLpstr(Text("x"))}, {15, VtLpstr(Text("x"))}}};
@@ -113,18 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EveryMappedSummaryIdAndNoOther",
                    kSi,
                    {{{kSummaryFmtid,
-                      {{2, VtLpstr(Text("x"))}, {3, VtLpstr(Text("x"))}, {4, VtLpstr(Text("x"))},
-                       {5, VtLpstr(Text("x"))}, {6, VtLpstr(Text("x"))}, {7, VtLpstr(Text("x"))},
-                       {8, VtLpstr(Text("x"))}, {9, VtLpstr(Text("x"))}, {10, VtI4(1)},
-                       {11, VtI4(1)}, {14, VtI4(1)}, {18, VtLpstr(Text("x"))}, {19, VtI4(1)},
-                       {0x40, VtLpstr(Text("x"))}, {0, VtLpstr(Text("x"))}}}}},
+                      {{2, VtLpstr(Text("x"))},
+                       {3, VtLpstr(Text("x"))},
+                       {4, VtLpstr(Text("x"))},
+                       {5, VtLpstr(Text("x"))},
+                       {6, VtLpstr(Text("x"))},
+                       {7, VtLpstr(Text("x"))},
+                       {8, VtLpstr(Text("x"))},
+                       {9, VtLpstr(Text("x"))},
+                       {10, VtI4(1)},
+                       {11, VtI4(1)},
+                       {14, VtI4(1)},
+                       {18, VtLpstr(Text("x"))},
+                       {19, VtI4(1)},
+                       {0x40, VtLpstr(Text("x"))},
+                       {0, VtLpstr(Text("x"))}}}}},
                    Join({MappedX("6"), MappedX("5"), MappedX("4"), MappedX("2"), MappedX("1"),
                          MappedX("3"), MappedX("30")})},
         StreamCase{"EveryMappedDocumentSummaryIdAndNoOther",
                    kDsi,
                    {{{kDocSummaryFmtid,
-                      {{2, VtLpstr(Text("x"))}, {3, VtLpstr(Text("x"))}, {13, VtLpstr(Text("x"))},
-                       {14, VtLpstr(Text("x"))}, {15, VtLpstr(Text("x"))},
+                      {{2, VtLpstr(Text("x"))},
+                       {3, VtLpstr(Text("x"))},
+                       {13, VtLpstr(Text("x"))},
+                       {14, VtLpstr(Text("x"))},
+                       {15, VtLpstr(Text("x"))},
                        {16, VtLpstr(Text("x"))}}}}},
                    Join({MappedX("10"), MappedX("3C"), MappedX("3D")})},
         StreamCase{"SectionsOfTheOtherStreamArePassedOver",
@@ -209,8 +232,8 @@ TEST(PropertyStreamTest, TruncatedHeaderSendsNothing) {
 // set; the set of the section before (932) comes back after it, with no
 // SoSetDocCharset for the user section.
 TEST(PropertyStreamTest, UserSectionDecodesItsOwnCodePage) {
-  const Bytes wide_value = fixture::Cat({fixture::U32(30), fixture::U32(6), fixture::Chars16(u"hi"),
-                                         fixture::U16(0)});
+  const Bytes wide_value =
+      fixture::Cat({fixture::U32(30), fixture::U32(6), fixture::Chars16(u"hi"), fixture::U16(0)});
   const PropStreamSpec spec{{{kDocSummaryFmtid, {{1, VtCodePage(932)}}},
                              {kUserFmtid,
                               {{0, Dictionary({{2, u"ab"}, {3, u"xyz"}}, true)},
@@ -237,8 +260,9 @@ TEST(PropertyStreamTest, MappedSectionOfCodePage1200) {
                                {2, fixture::Cat({fixture::U32(30), fixture::U32(4),
                                                  fixture::Chars16(u"T"), fixture::U16(0)})}}}}};
   PropRun run(fixture::WritePropertyStream(spec));
-  EXPECT_EQ(run.Walk(kSi), (Lines{"SoSetDocCharset(14B00000,0,0)", "SoOpenTag(A0010004,6,&6)",
-                                  "SoSetCharset(14B00000)", "chars(54)", "SoCloseTag(A0010004,6)"}));
+  EXPECT_EQ(run.Walk(kSi),
+            (Lines{"SoSetDocCharset(14B00000,0,0)", "SoOpenTag(A0010004,6,&6)",
+                   "SoSetCharset(14B00000)", "chars(54)", "SoCloseTag(A0010004,6)"}));
   EXPECT_EQ(run.charset, 0x14B00000u);
 }
 
@@ -247,8 +271,8 @@ TEST(PropertyStreamTest, MappedSectionOfCodePage1200) {
 TEST(PropertyStreamTest, HostileCountsCostNoMoreThanTheStream) {
   PropSection user = UserSection();
   user.count = 0xFFFFFFFF;
-  user.properties[0].value = fixture::Cat({fixture::U32(0xFFFFFFFF), fixture::U32(2),
-                                           fixture::U32(0xFFFFFFFF), fixture::U32(3)});
+  user.properties[0].value = fixture::Cat(
+      {fixture::U32(0xFFFFFFFF), fixture::U32(2), fixture::U32(0xFFFFFFFF), fixture::U32(3)});
   user.properties[2].value = fixture::Cat({fixture::U32(30), fixture::U32(0x7FFFFFFF)});
   PropSection doc = DocSection();
   doc.count = 0xFFFFFFFF;

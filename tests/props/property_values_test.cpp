@@ -1,5 +1,7 @@
 // Property values by type and code page, and the number formats they name.
 // Expected calls are written from the value layouts by hand.
+#include "filter/props/property_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,9 +10,7 @@
 #include <vector>
 
 #include "core/common/so_codes.h"
-
 #include "filter/props/property_list.h"
-#include "filter/props/property_values.h"
 #include "tests/format/format_tokens.h"
 #include "tests/props/property_run.h"
 
@@ -59,52 +59,101 @@ const Lines kNothing{};
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
     testing::Values(
-        ValueCase{"LpstrInCodePage1252", 30, 1252, Cat({U32(4), Bytes{0x61, 0x62, 0x63, 0}}),
+        ValueCase{"LpstrInCodePage1252",
+                  30,
+                  1252,
+                  Cat({U32(4), Bytes{0x61, 0x62, 0x63, 0}}),
                   {"SoSetCharset(14E40100)", "chars(61 62 63)"}},
-        ValueCase{"LpstrDoubleBytePairIn932", 30, 932, Cat({U32(3), Bytes{0x82, 0xA0, 0}}),
+        ValueCase{"LpstrDoubleBytePairIn932",
+                  30,
+                  932,
+                  Cat({U32(3), Bytes{0x82, 0xA0, 0}}),
                   {"SoSetCharset(13A40000)", "chars(82A0)"}},
-        ValueCase{"LpstrLeadByteWithoutTrailEndsIt", 30, 932, Cat({U32(3), Bytes{0x41, 0x82, 0}}),
+        ValueCase{"LpstrLeadByteWithoutTrailEndsIt",
+                  30,
+                  932,
+                  Cat({U32(3), Bytes{0x41, 0x82, 0}}),
                   {"SoSetCharset(13A40000)", "chars(41)"}},
-        ValueCase{"LpstrUtf8ThreeBytes", 30, 65001, Cat({U32(4), Bytes{0xE2, 0x82, 0xAC, 0}}),
+        ValueCase{"LpstrUtf8ThreeBytes",
+                  30,
+                  65001,
+                  Cat({U32(4), Bytes{0xE2, 0x82, 0xAC, 0}}),
                   {"SoSetCharset(14B00000)", "chars(20AC)"}},
-        ValueCase{"LpstrUtf8TwoBytes", 30, 65001, Cat({U32(3), Bytes{0xC3, 0xA9, 0}}),
+        ValueCase{"LpstrUtf8TwoBytes",
+                  30,
+                  65001,
+                  Cat({U32(3), Bytes{0xC3, 0xA9, 0}}),
                   {"SoSetCharset(14B00000)", "chars(E9)"}},
         // A broken sequence: U+FFFD, and the byte that broke it starts the next character.
-        ValueCase{"LpstrUtf8BrokenSequenceKeepsTheNextByte", 30, 65001,
+        ValueCase{"LpstrUtf8BrokenSequenceKeepsTheNextByte",
+                  30,
+                  65001,
                   Cat({U32(3), Bytes{0xC3, 0x41, 0}}),
                   {"SoSetCharset(14B00000)", "chars(FFFD 41)"}},
-        ValueCase{"LpstrUtf8FourBytesAsASurrogatePair", 30, 65001,
+        ValueCase{"LpstrUtf8FourBytesAsASurrogatePair",
+                  30,
+                  65001,
                   Cat({U32(5), Bytes{0xF0, 0x9F, 0x98, 0x80, 0}}),
                   {"SoSetCharset(14B00000)", "chars(D83D DE00)"}},
-        ValueCase{"LpstrUtf8ZeroInsideASequenceEndsIt", 30, 65001,
+        ValueCase{"LpstrUtf8ZeroInsideASequenceEndsIt",
+                  30,
+                  65001,
                   Cat({U32(4), Bytes{0xE2, 0x00, 0x41, 0}}),
                   {"SoSetCharset(14B00000)", "chars(FFFD)"}},
-        ValueCase{"LpstrUtf8StrayContinuationByte", 30, 65001, Cat({U32(3), Bytes{0x80, 0x41, 0}}),
+        ValueCase{"LpstrUtf8StrayContinuationByte",
+                  30,
+                  65001,
+                  Cat({U32(3), Bytes{0x80, 0x41, 0}}),
                   {"SoSetCharset(14B00000)", "chars(FFFD 41)"}},
-        ValueCase{"LpstrOfCodePage1200IsUnitsCountedInBytes", 30, 1200,
+        ValueCase{"LpstrOfCodePage1200IsUnitsCountedInBytes",
+                  30,
+                  1200,
                   Cat({U32(6), U16(0x68), U16(0x3B1), U16(0)}),
                   {"SoSetCharset(14B00000)", "chars(68 3B1)"}},
         ValueCase{"LpstrCountZeroSendsNothing", 30, 1252, U32(0), kNothing},
-        ValueCase{"LpstrCountAllOnesSendsOnlyTheSet", 30, 1252, Cat({U32(0xFFFFFFFF), Bytes{0x61}}),
+        ValueCase{"LpstrCountAllOnesSendsOnlyTheSet",
+                  30,
+                  1252,
+                  Cat({U32(0xFFFFFFFF), Bytes{0x61}}),
                   {"SoSetCharset(14E40100)"}},
-        ValueCase{"LpstrCountOnePastTheStream", 30, 1252, Cat({U32(3), Bytes{0x61, 0x62}}),
+        ValueCase{"LpstrCountOnePastTheStream",
+                  30,
+                  1252,
+                  Cat({U32(3), Bytes{0x61, 0x62}}),
                   {"SoSetCharset(14E40100)", "chars(61 62)"}},
-        ValueCase{"LpstrWithoutCodePageInTheHostSet", 30, 0, Cat({U32(2), Bytes{0x7A, 0}}),
+        ValueCase{"LpstrWithoutCodePageInTheHostSet",
+                  30,
+                  0,
+                  Cat({U32(2), Bytes{0x7A, 0}}),
                   {"SoSetCharset(30100)", "chars(7A)"}},
-        ValueCase{"LpwstrEndsAtAZeroUnit", 31, 1252, Cat({U32(3), U16(0x48), U16(0x69), U16(0)}),
+        ValueCase{"LpwstrEndsAtAZeroUnit",
+                  31,
+                  1252,
+                  Cat({U32(3), U16(0x48), U16(0x69), U16(0)}),
                   {"SoSetCharset(14B00000)", "chars(48 69)", "SoSetCharset(14E40100)"}},
         ValueCase{"LpwstrCountZeroSendsNothing", 31, 1252, U32(0), kNothing},
-        ValueCase{"LpwstrHugeCountStopsAtTheStreamsEnd", 31, 1252,
+        ValueCase{"LpwstrHugeCountStopsAtTheStreamsEnd",
+                  31,
+                  1252,
                   Cat({U32(0x80000022), U16(0x41), U16(0x42)}),
                   {"SoSetCharset(14B00000)", "chars(41 42)", "SoSetCharset(14E40100)"}},
         ValueCase{"BoolNonZeroIsTrue", 11, 1252, U32(0xFFFF), {"SoValueCode(1012D)"}},
         ValueCase{"BoolZeroIsFalse", 11, 1252, U32(0), {"SoValueCode(1012E)"}},
-        ValueCase{"I4MinusOneAsAnUnsignedWord", 3, 1252, U32(0xFFFFFFFF),
+        ValueCase{"I4MinusOneAsAnUnsignedWord",
+                  3,
+                  1252,
+                  U32(0xFFFFFFFF),
                   {"format(-15)", "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,FFFFFFFF)"}},
-        ValueCase{"R8InHostOrder", 5, 1252, fixture::F64(1.5),
+        ValueCase{"R8InHostOrder",
+                  5,
+                  1252,
+                  fixture::F64(1.5),
                   {"format(-14)", "format(-13)", "format(-12)", "SoBeginValueCell(2,0,FFFFFFF2)",
                    "SoCellValue(5,0,1.5)"}},
-        ValueCase{"FiletimeOf2000AsDaysSince1601", 64, 1252, Cat({U32(0x256D4000), U32(0x01BF53EB)}),
+        ValueCase{"FiletimeOf2000AsDaysSince1601",
+                  64,
+                  1252,
+                  Cat({U32(0x256D4000), U32(0x01BF53EB)}),
                   {"SoSetAttribute(54,232F16,0,0)", "format(-16)", "SoBeginValueCell(2,0,FFFFFFF0)",
                    "SoCellValue(5,0,145731)"}},
         ValueCase{"I2SendsNothing", 2, 1252, U32(7), kNothing},
@@ -156,8 +205,11 @@ TEST(PropertyFormatTest, DefinitionsOfTheNumberAndDateFormats) {
   EXPECT_EQ(FormatTokens(3, U32(1)), "{-15 " + digits13 + " }-15");
   EXPECT_EQ(FormatTokens(5, fixture::F64(2.0)),
             "{-14 op2@-13 =99999999999999 op4@-12 =99999999999999 }-14 "
-            "{-13 # . " + digits13 + " E # # }-13 "
-            "{-12 " + digits13 + " . " + digits13 + " }-12");
+            "{-13 # . " +
+                digits13 +
+                " E # # }-13 "
+                "{-12 " +
+                digits13 + " . " + digits13 + " }-12");
   EXPECT_EQ(FormatTokens(64, Cat({U32(0), U32(0)})), "{-16 m datesep d datesep yyyy 24h }-16");
 }
 

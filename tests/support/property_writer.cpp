@@ -84,11 +84,11 @@ Bytes WritePropertyStream(const PropStreamSpec& spec) {
     }
     const uint32_t size = list_size + static_cast<uint32_t>(values.size());
     const uint32_t count = static_cast<uint32_t>(section.properties.size());
-    sections.push_back(Cat({U32(section.size.value_or(size)), U32(section.count.value_or(count)),
-                            list, values}));
+    sections.push_back(
+        Cat({U32(section.size.value_or(size)), U32(section.count.value_or(count)), list, values}));
   }
-  Bytes out = Cat({U32(spec.first_word), Fill(20), U32(spec.section_count.value_or(
-                                                       static_cast<uint32_t>(sections.size())))});
+  Bytes out = Cat({U32(spec.first_word), Fill(20),
+                   U32(spec.section_count.value_or(static_cast<uint32_t>(sections.size())))});
   uint32_t offset = kHeaderSize + kSectionEntrySize * static_cast<uint32_t>(sections.size());
   for (std::size_t i = 0; i < sections.size(); ++i) {
     Append(out, spec.sections[i].fmtid);
