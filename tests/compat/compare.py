@@ -17,7 +17,10 @@ then the file's fonts and number formats, then its cell styles, then per
 pair its hyperlinks, page header and footer, then per pair its merged
 ranges and row heights (below); nothing else is compared yet. A verdict
 that differs is the file's one difference (nothing else is comparable);
-otherwise every difference of every field is reported.
+otherwise every difference of every field is reported. Besides, for every
+file the filter opens, its document properties against Apache POI's
+(compare_props.py has the rules), whichever reader judged the rest; the
+summary line counts the properties compared and agreeing.
 
 Sections: the two lists are paired first by name (a name that each side
 gives to exactly one section), then what is left in order, each of our

@@ -4,6 +4,7 @@
 // the stream layout by hand.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct StreamCase {
   Lines expected;
   int32_t result = 0;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamTest : public testing::TestWithParam<StreamCase> {};
 

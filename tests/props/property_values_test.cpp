@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ Lines SendValue(uint32_t type, uint16_t code_page, const Bytes& bytes) {
   host::RecorderFlush(&run.run.rec);
   return fixture::PropertyTrace(run.run.Calls());
 }
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class ValueTest : public testing::TestWithParam<ValueCase> {};
 
