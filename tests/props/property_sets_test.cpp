@@ -203,6 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
                    kSi,
                    {{kTitleSection, {kSummaryFmtid, {{2, VtLpstr(Text("y"))}}, 28 + 5}}},
                    MappedX("6")},
+        StreamCase{"MappedSectionOfTheLargestSizeSendsNothing",
+                   kSi,
+                   {{kTitleSection, {kSummaryFmtid, {{2, VtLpstr(Text("y"))}}, 0xFFFFFFFF}}},
+                   MappedX("6")},
+        StreamCase{"UserSectionOfTheLargestSizeEndsTheStream",
+                   kDsi,
+                   {{[] {
+                       PropSection user = UserSection();
+                       user.size = 0xFFFFFFFF;
+                       return user;
+                     }(),
+                     DocSection()}},
+                   {}},
         StreamCase{"UserSectionPastTheEndEndsTheStream",
                    kDsi,
                    {{[] {
