@@ -83,21 +83,35 @@ def charset_of(code_page):
     return (0x10000100 | code_page << 16) & 0xFFFFFFFF
 
 
-def load(args, paths):
-    """({corpus-relative path: POI's record}, None), or (None, why not)."""
-    javac, java = shutil.which("javac"), shutil.which("java")
+def missing_tools():
+    """Why POI's side cannot run here, or None."""
+    if shutil.which("javac") is None or shutil.which("java") is None:
+        return "no javac or java"
     missing = [jar for jar in JARS if not os.path.isfile(os.path.join(JAVA_DIR, jar))]
-    if javac is None or java is None:
-        return None, "no javac or java"
-    if missing:
-        return None, "no %s in %s" % (", ".join(missing), JAVA_DIR)
-    out_dir = os.path.join(args.report_dir, "poi_props") if args.report_dir else \
-        tempfile.mkdtemp(prefix="poi_props")
+    return "no %s in %s" % (", ".join(missing), JAVA_DIR) if missing else None
+
+
+def build(out_dir):
+    """Compiles PropsDump.java into out_dir: None, or why it failed."""
     os.makedirs(out_dir, exist_ok=True)
-    built = subprocess.run([javac, "-d", out_dir, "-cp", CLASSPATH,
+    built = subprocess.run([shutil.which("javac"), "-d", out_dir, "-cp", CLASSPATH,
                             os.path.join(HERE, "PropsDump.java")], capture_output=True)
     if built.returncode != 0:
-        return None, "PropsDump.java did not compile: %s" % built.stderr.decode()[:200]
+        return "PropsDump.java did not compile: %s" % built.stderr.decode()[:200]
+    return None
+
+
+def load(args, paths):
+    """({corpus-relative path: POI's record}, None), or (None, why not)."""
+    missing = missing_tools()
+    if missing:
+        return None, missing
+    out_dir = os.path.join(args.report_dir, "poi_props") if args.report_dir else \
+        tempfile.mkdtemp(prefix="poi_props")
+    failed = build(out_dir)
+    if failed:
+        return None, failed
+    java = shutil.which("java")
     rels = [os.path.relpath(p, args.corpus) for p in paths]
     ran = subprocess.run([java, "-Xmx1g", "-cp", CLASSPATH + ":" + out_dir, "PropsDump"],
                          input="\n".join(rels).encode(), capture_output=True, cwd=args.corpus,
@@ -314,3 +328,23 @@ def python_codec(code_page):
         return "cp%d" % code_page if "".encode("cp%d" % code_page) == b"" else None
     except LookupError:
         return None
+
+
+def main():
+    """compare_props.py OUT_DIR: compiles POI's side into OUT_DIR (exit 0),
+    or says why it cannot run here (exit 77, a skip) or failed (exit 1)."""
+    import sys
+    if len(sys.argv) != 2:
+        print("usage: compare_props.py OUT_DIR")
+        return 2
+    missing = missing_tools()
+    if missing:
+        print("properties oracle: SKIPPED: %s (tools/setup.sh installs it)" % missing)
+        return 77
+    failed = build(sys.argv[1])
+    print("properties oracle: %s" % (failed or "PropsDump compiled against " + CLASSPATH))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
