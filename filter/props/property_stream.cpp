@@ -19,6 +19,7 @@ bool PropStreamOpen(BlockFile* file, const char* name, PropStream* out) {
   }
   out->size = size;
   if (VwBlockSeek(stream, 0, kBlockSeekSet) != 0) out->size = 0;
+  out->budget = PropReadBudget(out->size);
   return true;
 }
 
@@ -40,7 +41,8 @@ uint32_t PropBytesLeft(const PropStream* stream) {
 }
 
 uint8_t mypropgetc(PropStream* stream, XlProc*) {
-  if (stream->position >= stream->size) return 0;
+  if (stream->position >= stream->size || stream->budget == 0) return 0;
+  --stream->budget;
   uint8_t byte = 0;
   uint16_t got = 0;
   if (VwBlockRead(stream->file, &byte, 1, &got) != 0 || got != 1) {

@@ -8,7 +8,12 @@
 // host, so a damaged offset or count costs nothing beyond the stream's bytes.
 //
 // Every count a caller takes from the stream is bounded with
-// `PropBytesLeft` before it drives a loop.
+// `PropBytesLeft` before it drives a loop. Property values may share their
+// bytes (a damaged list can point thousands of properties at one long
+// string), so the reader also holds a budget of bytes per stream, many times
+// what a sound stream needs (its property list, values and names, each read
+// once or twice): once spent, every byte reads as 0 and the walk winds down
+// without asking the host, so the work stays proportional to the stream.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +28,15 @@ struct PropStream {
   BlockFile* file;
   uint32_t size;      // the stream's size in bytes
   uint32_t position;  // where the next byte is read from; may lie past the end
+  uint64_t budget;    // bytes that may still be read from the host
 };
+
+// The budget of a stream of `size` bytes.
+inline constexpr uint64_t kPropReadsPerByte = 16;
+inline constexpr uint64_t kPropReadSlack = 65536;
+constexpr uint64_t PropReadBudget(uint32_t size) {
+  return kPropReadsPerByte * size + kPropReadSlack;
+}
 
 // Opens the stream `name` of the compound file `file` (open kind 11) and
 // notes its size; false when the host has no such stream (or `file` is not

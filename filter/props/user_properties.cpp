@@ -77,8 +77,8 @@ bool ReadDictionary(PropStream* stream, uint32_t offset, PropText form, PropList
   const uint32_t room = PropBytesLeft(stream) / kDictionaryEntryMin;
   const uint32_t count = declared < room ? declared : room;
   for (uint32_t i = 0; i < count && PropBytesLeft(stream) > 0; ++i) {
-    const uint32_t name_offset = stream->position;
     const uint32_t id = sumgetdword(stream, proc);
+    const uint32_t name_offset = stream->position;
     const uint32_t length = sumgetdword(stream, proc);
     PropSeek(stream, stream->position + NameBytes(length, form));
     const uint32_t index = FindFirst(sorted, list->count, id);
@@ -90,7 +90,7 @@ bool ReadDictionary(PropStream* stream, uint32_t offset, PropText form, PropList
 
 void SendName(PropStream* stream, uint32_t name_offset, uint32_t charset, PropText form,
               XlProc* proc) {
-  PropSeek(stream, uint64_t{name_offset} + 4);  // past the id
+  PropSeek(stream, name_offset);
   const uint32_t length = sumgetdword(stream, proc);
   if (length == 0) return;
   if (form != PropText::kUtf16) {

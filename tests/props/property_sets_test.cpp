@@ -13,6 +13,7 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::Cat;
 using fixture::Dictionary;
 using fixture::kDocSummaryFmtid;
 using fixture::kSummaryFmtid;
@@ -298,6 +299,28 @@ TEST(PropertyStreamTest, HostileCountsCostNoMoreThanTheStream) {
   // Each byte of the stream may be read by more than one walk (the list,
   // then each value), but never a number of times that grows with a count.
   EXPECT_LE(run.run.mem.calls.read, 8 * stream.size());
+}
+
+// A damaged list that points two thousand titles at one long string
+// without a terminating 0: the reads stay within the stream's budget, and
+// the first title still goes out whole.
+TEST(PropertyStreamTest, PropertiesSharingOneLongValueCostNoMoreThanTheBudget) {
+  constexpr uint32_t kCount = 2000;
+  constexpr uint32_t kLength = 20000;
+  const uint32_t list_size = 8 + 8 * kCount;
+  Bytes section = Cat({fixture::U32(list_size + 8 + kLength), fixture::U32(kCount)});
+  for (uint32_t i = 0; i < kCount; ++i) {
+    fixture::Append(section, Cat({fixture::U32(2), fixture::U32(list_size)}));
+  }
+  fixture::Append(section, Cat({fixture::U32(30), fixture::U32(kLength), Bytes(kLength, 'a')}));
+  const Bytes stream =
+      Cat({fixture::U32(0xFFFE), fixture::Fill(20), fixture::U32(1),
+           Bytes(kSummaryFmtid.begin(), kSummaryFmtid.end()), fixture::U32(48), section});
+  PropRun run(stream);
+  const Lines trace = run.Walk(kSi);
+  EXPECT_LE(run.run.mem.calls.read, xl::PropReadBudget(static_cast<uint32_t>(stream.size())));
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[2].size(), std::string("chars()").size() + 3 * kLength - 1);
 }
 
 }  // namespace

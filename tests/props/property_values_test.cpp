@@ -35,7 +35,8 @@ struct ValueCase {
 // Runs SUMHandlePropertyValue over `bytes` as a stream of their own.
 Lines SendValue(uint32_t type, uint16_t code_page, const Bytes& bytes) {
   PropRun run(bytes);
-  xl::PropStream stream{&run.run.mem.file, static_cast<uint32_t>(bytes.size()), 0};
+  xl::PropStream stream{&run.run.mem.file, static_cast<uint32_t>(bytes.size()), 0,
+                        xl::PropReadBudget(static_cast<uint32_t>(bytes.size()))};
   uint32_t charset = testing_support::kHostDefaultCharset;
   xl::PropText form = xl::PropText::kBytes;
   if (code_page != 0) {
@@ -168,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 // condition and "=1e+14" its limit; the value that follows is left out.
 std::string FormatTokens(uint32_t type, const Bytes& bytes) {
   PropRun run(bytes);
-  xl::PropStream stream{&run.run.mem.file, static_cast<uint32_t>(bytes.size()), 0};
+  xl::PropStream stream{&run.run.mem.file, static_cast<uint32_t>(bytes.size()), 0,
+                        xl::PropReadBudget(static_cast<uint32_t>(bytes.size()))};
   uint32_t charset = 0x14E40100;
   xl::SUMHandlePropertyValue(&stream, type, &charset, xl::PropText::kBytes, run.run.proc);
   host::RecorderFlush(&run.run.rec);
