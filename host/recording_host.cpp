@@ -262,6 +262,12 @@ void On(IdTag<kSoOpenTag>, SoUser user1, SoUser user2, uint32_t tag_class, uint3
     const auto* bytes = static_cast<const uint8_t*>(descriptor);
     b.call.value.assign(bytes, bytes + sizeof(HyperlinkInfo));
   }
+  // A document property's tags point at the u32 holding the property's tag.
+  if ((tag_class == kPropertyTagClass || tag_class == kPropertyNameTagClass) &&
+      descriptor != nullptr) {
+    const auto* bytes = static_cast<const uint8_t*>(descriptor);
+    b.call.value.assign(bytes, bytes + sizeof(uint32_t));
+  }
   Finish(&b);
 }
 

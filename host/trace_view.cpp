@@ -378,6 +378,9 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
 
 void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
           ViewWalk* walk, ViewSection* section) {
+  if (StepProperty(call, walk->charset, &walk->property, &section->properties,
+                   &section->doc_charsets))
+    return;
   StepFont(call, walk, section);
   StepCellStyle(call, walk, section);
   StepHyperlink(call, strings, walk, section);
@@ -664,6 +667,7 @@ void ResetForSection(ViewWalk* walk) {
   walk->link_block = 0;
   walk->header_footer = nullptr;
   walk->in_part = false;
+  walk->property = ViewPropertyWalk{};
 }
 
 // The part's section is complete: its cell and number-format lists settled,
@@ -771,6 +775,12 @@ std::string ViewTextHead(const ViewSection& section) {
            ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
   if (!section.cell_styles.empty())
     out += "  cell styles: " + std::to_string(section.cell_styles.size()) + "\n";
+  for (const uint32_t charset : section.doc_charsets) {
+    char line[48];
+    std::snprintf(line, sizeof line, "  document charset 0x%08X\n", charset);
+    out += line;
+  }
+  for (const ViewProperty& property : section.properties) out += ViewPropertyText(property);
   return out;
 }
 
@@ -840,6 +850,16 @@ std::string ViewJsonTail(const ViewSection& section) {
     out += "{\"width\":" + std::to_string(column.width) +
            ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
   }
+  out += "],\"properties\":[";
+  for (std::size_t n = 0; n < section.properties.size(); ++n) {
+    if (n > 0) out += ",";
+    out += ViewPropertyJson(section.properties[n]);
+  }
+  out += "],\"doc_charsets\":[";
+  for (std::size_t n = 0; n < section.doc_charsets.size(); ++n) {
+    if (n > 0) out += ",";
+    out += std::to_string(section.doc_charsets[n]);
+  }
   out += "],\"hyperlinks\":[";
   for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {
     if (n > 0) out += ",";
@@ -878,6 +898,11 @@ std::string ViewJson(const std::vector<ViewSection>& sections) {
     out += ViewJsonTail(section);
   }
   return out + "]";
+}
+
+std::string ViewJsonNumber(double number) {
+  if (!std::isfinite(number)) return ViewJsonQuote(NumberText(number));
+  return NumberText(number);
 }
 
 std::string ViewJsonQuote(const std::string& text) {

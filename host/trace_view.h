@@ -81,6 +81,7 @@
 #include <vector>
 
 #include "host/recording_host.h"
+#include "host/view_properties.h"
 
 namespace host {
 
@@ -207,6 +208,10 @@ struct ViewSection {
   ViewHeaderFooter footer;
   std::vector<ViewMergedRange> merged;  // in the order sent
   std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
+  // The document properties and document character sets, in the order sent
+  // (view_properties.h); the first section's start sends them.
+  std::vector<ViewProperty> properties;
+  std::vector<uint32_t> doc_charsets;
 };
 
 // The incremental view: calls go in one by one, as a recorder's sink hands
@@ -265,6 +270,7 @@ struct ViewWalk {
   ViewHeaderFooter* header_footer = nullptr;      // the definition whose parts come
   bool in_part = false;                           // between a part's tags
   std::vector<uint32_t> part_units;               // the part's characters and field codes
+  ViewPropertyWalk property;                      // the property whose tag is open
 };
 
 // Holds the address of its own members: set up in place, never copied or moved.
@@ -311,12 +317,14 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // A machine-readable view: a JSON array of sections
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
 // "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
-// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
+// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"properties":[property
+// (view_properties.h)],"doc_charsets":[charset],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// the properties and document character sets in the order sent;
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
 // none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no
@@ -337,5 +345,8 @@ std::string ViewJsonTail(const ViewSection& section);
 
 // `text` as a JSON string, quotes included.
 std::string ViewJsonQuote(const std::string& text);
+// `number` as JSON: the shortest text that reads back as the same double,
+// always as a floating-point one; "inf" and "nan" as strings.
+std::string ViewJsonNumber(double number);
 
 }  // namespace host

@@ -37,6 +37,15 @@ inline constexpr uint32_t kLinkTagClass = 0x8003000C;  // a hyperlinked cell
 inline constexpr uint32_t kHeaderFooterTag = 0xA0250000;
 inline constexpr uint32_t kHeaderFooterPartTag = 0xA0260000;
 
+// Document properties: each property's value goes out inside a property tag
+// (descriptor: the address of a u32 holding the property's tag), a
+// user-defined property's name inside a name tag (closed with id -1).
+inline constexpr uint32_t kPropertyTagClass = 0xA0010004;
+inline constexpr uint32_t kPropertyNameTagClass = 0x201C0000;
+// SoValueCode(code) of a property's boolean value.
+inline constexpr uint32_t kValueCodePropertyTrue = 0x1012D;
+inline constexpr uint32_t kValueCodePropertyFalse = 0x1012E;
+
 // Tag ids, and the style and format words of the cell routines, carry their
 // kind in the high byte and the number (XF, font, format) below it.
 inline constexpr uint32_t kTagKindMask = 0xFF000000;

@@ -60,6 +60,7 @@ enum FormatElementCode : uint16_t {
   kFmtSecond2 = 0x12D,         // ss
   kFmtSecond = 0x12E,          // s
   kFmtAmPm = 0x12F,            // AM/PM, A/P
+  kFmtDateSeparator = 0x130,   // the separator placed between the parts of a date
   kFmt24Hour = 0x132,          // end of a section of a text without AM/PM
   kFmtDayName = 0x133,         // dddd
   kFmtShortDate = 0x135,       // built-in format 14

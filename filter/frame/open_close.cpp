@@ -68,25 +68,15 @@ bool NewRowTable(RowTable* table) {
   return table->Owner != nullptr;
 }
 
-// Opens a named stream of the compound file `file`; null when it has none.
-BlockFile* OpenStream(BlockFile* file, const char* name) {
-  BlockNamedOpen request{};
-  request.parent = file;
-  std::strncpy(request.name, name, sizeof request.name - 1);
-  BlockFile* stream = nullptr;
-  if (file->open(&stream, kBlockOpenStream, &request, 1) != 0) return nullptr;
-  return stream;
-}
-
 // Finds the workbook stream of a compound file and adjusts the identifier:
 // a "Workbook" stream is read as BIFF8, a "Book" stream named 1438 as BIFF5.
 BlockFile* OpenWorkbookStream(BlockFile* file, uint16_t* id) {
-  if (BlockFile* stream = OpenStream(file, "Workbook")) {
+  if (BlockFile* stream = VwBlockOpenStream(file, "Workbook")) {
     *id = kFileIdBiff8;
     return stream;
   }
   for (const char* name : {"Book", "BOOK"}) {
-    if (BlockFile* stream = OpenStream(file, name)) {
+    if (BlockFile* stream = VwBlockOpenStream(file, name)) {
       if (*id == kFileIdBiff8) *id = kFileIdBiff5;
       return stream;
     }
@@ -117,7 +107,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   w.WorkbookCharset = kCharsetUnknown;
   d.DefaultRowHeight = kDefaultRowHeightTwips;
   w.SkipBlankExtents = (info->flags & kFilterFlagSkipBlankExtents) != 0 ? 1 : 0;
-  w.PropertyCharset = info->charset;
+  proc->SectionData.PropertyCharset = info->charset;
 
   w.XfFormatTableBlock = static_cast<uint16_t*>(std::calloc(kXfFormatInitial, sizeof(uint16_t)));
   if (w.XfFormatTableBlock == nullptr) return Fail(kVwNoMemory, proc);

@@ -1,7 +1,7 @@
-// The document properties of an OLE compound file: its summary and
-// document-summary property sets.
-//
-// Not read yet: nothing is sent.
+// The document properties of an OLE compound file: the streams
+// "\x05SummaryInformation" and "\x05DocumentSummaryInformation", walked once
+// per open at the first section's start (property_sets.h has the format and
+// what is sent).
 #pragma once
 
 #include "core/common/block_file.h"
@@ -11,7 +11,8 @@ struct XlProc;
 namespace xl {
 
 // Sends the properties of the compound file `file`, the host's handle of the
-// whole file. A file without property sets sends nothing.
+// whole file. A stream that does not open (a plain file has neither) sends
+// nothing; nothing here fails the open.
 void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc);
 
 }  // namespace xl

@@ -17,7 +17,10 @@ then the file's fonts and number formats, then its cell styles, then per
 pair its hyperlinks, page header and footer, then per pair its merged
 ranges and row heights (below); nothing else is compared yet. A verdict
 that differs is the file's one difference (nothing else is comparable);
-otherwise every difference of every field is reported.
+otherwise every difference of every field is reported. Besides, for every
+file the filter opens, its document properties against Apache POI's
+(compare_props.py has the rules), whichever reader judged the rest; the
+summary line counts the properties compared and agreeing.
 
 Sections: the two lists are paired first by name (a name that each side
 gives to exactly one section), then what is left in order, each of our
@@ -356,6 +359,8 @@ import struct
 import subprocess
 import sys
 
+import compare_props
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
 COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
@@ -514,7 +519,9 @@ def ours_view(args, path):
                  "merged": s["merged"], "row_heights": s["row_heights"]}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
-            "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles}
+            "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles,
+            "properties": [p for s in raw.get("sections", []) for p in s.get("properties", [])],
+            "doc_charsets": [c for s in raw.get("sections", []) for c in s.get("doc_charsets", [])]}
     if raw["open"] != 0:
         view.update(status="refused", reason=OPEN_REASONS.get(raw["open"], "open %d" % raw["open"]),
                     detail="open %d" % raw["open"])
@@ -1251,10 +1258,18 @@ def compare_file(args, path):
         return result
     result["form"] = form_of(theirs)
     result["verdicts"] = [verdict(ours), verdict(theirs)]
+    if getattr(args, "poi", None) is not None and ours["status"] != "ok":
+        # Properties go out at a section's start: a file the filter does not open has none.
+        result["props_unsent"] = compare_props.expected_count(args.poi.get(rel))
     if ours["status"] == "refused" and theirs["status"] == "refused":
         result["class"] = "refused"
         return result
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric")
+    if getattr(args, "poi", None) is not None and ours["status"] == "ok":
+        counts = compare_props.differences(ours, args.poi.get(rel), path)
+        result.update({"props_compared": counts[0], "props_agree": counts[1],
+                       "charsets_compared": counts[2]})
+        differences += counts[3]
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
                    "differences": differences})
     return result
@@ -1541,6 +1556,8 @@ def main():
         print("compat: xlrd %s found, the known list was written against %s" % (xlrd_version, declared))
         return 1
     paths = list(corpus_files(args.corpus))
+    # The document properties against Apache POI (compare_props.py).
+    args.poi, poi_missing = compare_props.load(args, paths)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_file(args, p), paths))
     results = [r for r in results if r["class"] != "skipped"]
@@ -1570,6 +1587,16 @@ def main():
                 count("agree"), count("differ"), count("refused"), len(failures), total("cells_compared"),
                 total("cells_equal"), total("cells_known"), total("cells_unexplained"),
                 total("other_known"), total("other_unexplained"), len(problems)))
+    if args.poi is None:
+        summary += "; properties: not compared (%s)" % poi_missing
+    else:
+        summary += ("; properties: %d compared, %d agree, %d in files the filter does not open; "
+                    "document charsets: %d compared" % (
+                        total("props_compared"), total("props_agree"), total("props_unsent"),
+                        total("charsets_compared")))
+        cross = compare_props.olefile_cross_check(args.corpus, args.poi)
+        if cross is not None:
+            summary += "; POI and olefile agree on %d of %d mapped strings" % (cross[1], cross[0])
     lines = [summary]
     differ = [r for r in results if r["class"] == "differ"]
     if differ:

@@ -10,7 +10,8 @@
 //   d dd ddd dddd          days; m mm mmm mmmm mmmmm months; min min2
 //                          minutes; h hh hours; [h] elapsed hours; s ss
 //                          seconds; yy yyyy years; AM/PM; 24h the 24-hour
-//                          code; shortdate the element of built-in format 14
+//                          code; shortdate the element of built-in format 14;
+//                          datesep the separator between the parts of a date
 //   'x' U+5E74             a literal character (printable ASCII, or by its
 //                          code point)
 //   color:020000FF         SoSetTextColor
@@ -134,6 +135,8 @@ inline std::string ElementName(uint32_t code) {
       return "s";
     case 0x12F:
       return "AM/PM";
+    case 0x130:
+      return "datesep";
     case 0x132:
       return "24h";
     case 0x133:

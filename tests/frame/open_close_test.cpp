@@ -101,7 +101,7 @@ TEST_P(OpenTableTest, ResultInfoAndHandles) {
   EXPECT_EQ(run.info.flags, 1u);
   EXPECT_EQ(run.info.charset, c.charset);
   EXPECT_STREQ(run.info.type_name, c.name);
-  EXPECT_EQ(run.proc->Work.PropertyCharset, kHostCharset);
+  EXPECT_EQ(run.proc->SectionData.PropertyCharset, kHostCharset);
   EXPECT_TRUE(run.rec.parts[0].calls.empty()) << "the open sends nothing";
   const bool chart_name = std::string(c.name).find("Chart") != std::string::npos;
   if (chart_name) {

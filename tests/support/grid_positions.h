@@ -28,7 +28,9 @@
 // belong to no position, nor does SoQueryHost, which the filter asks at
 // every read call. Calls before a section's first position and between a row
 // end and the next position (the section start, merged ranges) belong to no
-// position either. An empty run places at most kGridMaxRun positions: a
+// position either, nor do the document properties: a property tag
+// (SoOpenTag 0xA0010004) and everything up to its close, whose values are
+// value cells of their own. An empty run places at most kGridMaxRun positions: a
 // count beyond any row is a fault the comparison then shows, not a reason to
 // loop for ever.
 //
@@ -45,6 +47,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/common/so_codes.h"
 #include "core/common/so_routines.h"
 #include "host/recording_host.h"
 #include "host/trace.h"
@@ -140,7 +143,18 @@ inline SectionGrid GridBuild(const std::vector<host::RecordedCall>& calls, uint1
       grid.positions[i].text = id;
     open = true;
   };
+  bool in_property = false;  // inside a document property's tag
   for (const host::RecordedCall& call : calls) {
+    if (call.id == kSoOpenTag && call.words[0] == kPropertyTagClass) {
+      close();
+      announced.clear();
+      in_property = true;
+      continue;
+    }
+    if (in_property) {
+      if (call.id == kSoCloseTag && call.words[0] == kPropertyTagClass) in_property = false;
+      continue;
+    }
     switch (call.id) {
       case kSoQueryHost:
         break;

@@ -50,4 +50,13 @@ BlockFile* VwBlockOpen(BlockFile* file, const char* path, uint32_t) {
   return nullptr;
 }
 
+BlockFile* VwBlockOpenStream(BlockFile* file, const char* name) {
+  BlockNamedOpen request{};
+  request.parent = file;
+  std::strncpy(request.name, name, sizeof request.name - 1);
+  BlockFile* stream = nullptr;
+  if (file->open(&stream, kBlockOpenStream, &request, 1) != 0) return nullptr;
+  return stream;
+}
+
 }  // namespace xl

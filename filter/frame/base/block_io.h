@@ -22,5 +22,8 @@ int32_t VwBlockClose(BlockFile* file);
 // Opens `path` as a path, else its last component beside `file`; null when
 // neither opens.
 BlockFile* VwBlockOpen(BlockFile* file, const char* path, uint32_t unused);
+// Opens the named stream of the compound file `file` (open kind 11); null
+// when it has none or `file` is not a compound file.
+BlockFile* VwBlockOpenStream(BlockFile* file, const char* name);
 
 }  // namespace xl

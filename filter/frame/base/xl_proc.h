@@ -258,7 +258,12 @@ struct XlData {
 };
 
 struct XlSectionData {
-  uint32_t DocPropertiesDone;          // the document properties went out for this file
+  uint32_t DocPropertiesDone;  // the document properties went out for this file
+  // The character set of the document properties' 8-bit strings: the
+  // host's at the open, then the last code page of a property section. Set
+  // during the first section's start and read by the chart texts of later
+  // sections, so it travels with the saved section data.
+  uint32_t PropertyCharset;
   uint32_t PatternIds[kPatternCount];  // host handles of the built-in fill patterns
   // Page setup.
   NumberValue MarginSlots[kMarginCount];  // left, right, top, bottom, header, footer
@@ -302,7 +307,6 @@ struct XlWorkState {
   // OpenChart from a chart file's first FONT; the font code takes it over.
   uint16_t ChartFontHeight;
   uint32_t WorkbookCharset;
-  uint32_t PropertyCharset;
   uint16_t FontCount;
   FontEntry FontTable[kFontSlots];
   // Where the last font lookup left off: the FONT record of number
