@@ -382,6 +382,7 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
   StepCellStyle(call, walk, section);
   StepHyperlink(call, strings, walk, section);
   StepHeaderFooter(call, walk, section);
+  ViewObjectsStep(call, &walk->open_object, &section->objects);
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
@@ -664,6 +665,7 @@ void ResetForSection(ViewWalk* walk) {
   walk->link_block = 0;
   walk->header_footer = nullptr;
   walk->in_part = false;
+  walk->open_object = -1;
 }
 
 // The part's section is complete: its cell and number-format lists settled,
@@ -771,6 +773,7 @@ std::string ViewTextHead(const ViewSection& section) {
            ", number formats: " + std::to_string(section.number_formats.size()) + "\n";
   if (!section.cell_styles.empty())
     out += "  cell styles: " + std::to_string(section.cell_styles.size()) + "\n";
+  out += ViewObjectsText(section.objects);
   return out;
 }
 
@@ -862,7 +865,7 @@ std::string ViewJsonTail(const ViewSection& section) {
     if (n > 0) out += ",";
     out += std::to_string(section.number_formats[n]);
   }
-  return out + "]}";
+  return out + "],\"objects\":" + ViewObjectsJson(section.objects) + "}";
 }
 
 std::string ViewJson(const std::vector<ViewSection>& sections) {

@@ -60,6 +60,9 @@
 //                                     call it follows: info (HyperlinkInfo)
 //                                     names the block and the description's
 //                                     registered string
+//   SoOpenTag(0xA0090000, ...), SoEmbeddedGraphic, SoPlaceObject
+//                                     the section's drawing objects
+//                                     (trace_view_objects.h)
 //   SoDefineHeaderFooter(14 | 22, ...) a page header (14) or footer (22); each
 //     SoOpenTag(0xA0260000, ...) ...  of its parts: SoSetAttribute(12, a, 0, 0)
 //     SoCloseTag(0xA0260000, ...)     aligns it (1 left, 3 centre, 2 right),
@@ -81,6 +84,7 @@
 #include <vector>
 
 #include "host/recording_host.h"
+#include "host/trace_view_objects.h"
 
 namespace host {
 
@@ -207,6 +211,7 @@ struct ViewSection {
   ViewHeaderFooter footer;
   std::vector<ViewMergedRange> merged;  // in the order sent
   std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
+  std::vector<ViewObject> objects;      // drawing objects, in the order their tags came
 };
 
 // The incremental view: calls go in one by one, as a recorder's sink hands
@@ -265,6 +270,7 @@ struct ViewWalk {
   ViewHeaderFooter* header_footer = nullptr;      // the definition whose parts come
   bool in_part = false;                           // between a part's tags
   std::vector<uint32_t> part_units;               // the part's characters and field codes
+  int64_t open_object = -1;                       // the object whose tag is open
 };
 
 // Holds the address of its own members: set up in place, never copied or moved.
@@ -299,7 +305,8 @@ std::string ViewColumnName(uint32_t column);
 
 // A readable view: each section's name and kind, the count of fonts and
 // number formats it received (when it received any), the count of cell
-// styles (when it received any), then its cells row by row. ViewTextHead
+// styles (when it received any), its drawing objects (when it received
+// any), then its cells row by row. ViewTextHead
 // writes the section's lines before its cells, ViewTextCell one cell's line,
 // behind a "row N" line when `row` (kViewNoRow at a section's start) says
 // the row changed.
@@ -316,7 +323,8 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
-// "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// "superscript","outline","shadow","colour","charset"}],"number_formats":[index],
+// "objects":[ViewObjectsJson's objects]}];
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
 // none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no

@@ -61,9 +61,9 @@
 namespace xl {
 namespace {
 
-constexpr uint32_t kObjFixedPart = 41;     // bytes up to the line weight
-constexpr uint32_t kObjPictureTail = 4;    // a picture's last 4 bytes, read and not used
-constexpr uint32_t kObjMacroPart = 8;      // macro size and reserved
+constexpr uint32_t kObjFixedPart = 41;   // bytes up to the line weight
+constexpr uint32_t kObjPictureTail = 4;  // a picture's last 4 bytes, read and not used
+constexpr uint32_t kObjMacroPart = 8;    // macro size and reserved
 constexpr uint32_t kFrameKind = 257;
 constexpr uint32_t kChartFillColour = 0x00FFFFFF;
 constexpr uint32_t kGreyColourFlag = 0x02000000;
@@ -77,7 +77,16 @@ struct ChartFill {
   uint32_t variant;
 };
 constexpr std::array<ChartFill, 10> kChartFills = {{
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2, 0}, {2, 1}, {1, 0}, {1, 0}, {0, 0}, {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {2, 0},
+    {2, 1},
+    {1, 0},
+    {1, 0},
+    {0, 0},
+    {0, 0},
 }};
 constexpr ChartFill kChartFillPastTable = {1, 0};
 
@@ -176,7 +185,8 @@ void ReportChart(const ObjFields& f, XlProc* proc) {
   GraphicObject object{};
   SetUpObject(f, &frame, &object, proc);
   frame.filled = 1;
-  const ChartFill fill = f.pattern < kChartFills.size() ? kChartFills[f.pattern] : kChartFillPastTable;
+  const ChartFill fill =
+      f.pattern < kChartFills.size() ? kChartFills[f.pattern] : kChartFillPastTable;
   frame.fill_kind = fill.kind;
   frame.fill_variant = fill.variant;
   frame.fill_colour = kChartFillColour;

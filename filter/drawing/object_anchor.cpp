@@ -121,8 +121,8 @@ void AdjustPos(ObjPos* pos, BlockFile* file, XlProc* proc) {
   pos->dy = HoldExtent(static_cast<int64_t>((pos->dy * height) >> 8));
 }
 
-void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* height,
-                         BlockFile* file, XlProc* proc) {
+void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* height, BlockFile* file,
+                         XlProc* proc) {
   const ObjPos& a = frame.top_left;
   const ObjPos& b = frame.bottom_right;
   // Within one column or row the size is the distance of the two offsets;

@@ -30,7 +30,7 @@ void AdjustPos(ObjPos* pos, BlockFile* file, XlProc* proc);
 // points of `frame` (after AdjustPos), from the column widths the sheet's
 // section start recorded and the row heights. The reader position is the
 // same on return.
-void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* height,
-                         BlockFile* file, XlProc* proc);
+void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* height, BlockFile* file,
+                         XlProc* proc);
 
 }  // namespace xl
