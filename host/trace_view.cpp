@@ -843,7 +843,8 @@ std::string ViewJsonTail(const ViewSection& section) {
     out += "{\"width\":" + std::to_string(column.width) +
            ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
   }
-  out += "],\"hyperlinks\":[";
+  out += "],\"objects\":" + ViewObjectsJson(section.objects);
+  out += ",\"hyperlinks\":[";
   for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {
     if (n > 0) out += ",";
     out += HyperlinkJson(section.hyperlinks[n]);
@@ -865,7 +866,7 @@ std::string ViewJsonTail(const ViewSection& section) {
     if (n > 0) out += ",";
     out += std::to_string(section.number_formats[n]);
   }
-  return out + "],\"objects\":" + ViewObjectsJson(section.objects) + "}";
+  return out + "]}";
 }
 
 std::string ViewJson(const std::vector<ViewSection>& sections) {

@@ -318,13 +318,13 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // A machine-readable view: a JSON array of sections
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
 // "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
-// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
+// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"objects":[ViewObjectsJson's
+// objects],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
-// "superscript","outline","shadow","colour","charset"}],"number_formats":[index],
-// "objects":[ViewObjectsJson's objects]}];
+// "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
 // none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no

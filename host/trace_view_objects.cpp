@@ -68,8 +68,8 @@ std::string ObjectJson(const ViewObject& o) {
   if (o.graphic && (o.kind == kGraphicKindChart || o.kind == kGraphicKindPicture))
     kind = "\"" + kind + "\"";
   auto graphic = [&](uint32_t value) { return o.graphic ? Num(value) : std::string("null"); };
-  std::string out = "{\"id\":" + Num(o.id) + ",\"paired\":" + (paired ? "true" : "false") +
-                    ",\"kind\":" + kind;
+  std::string out =
+      "{\"id\":" + Num(o.id) + ",\"paired\":" + (paired ? "true" : "false") + ",\"kind\":" + kind;
   if (o.placed) {
     out += ",\"from\":" + AnchorJson(o.from) + ",\"to\":" + AnchorJson(o.to);
   } else {
@@ -93,8 +93,8 @@ std::string ObjectText(const ViewObject& o) {
            ", data format " + Num(o.data_format);
   if (o.placed) {
     out += ", " + CellName(o.from.column, o.from.row) + " +" + Num(o.from.dx) + "+" +
-           Num(o.from.dy) + " to " + CellName(o.to.column, o.to.row) + " +" + Num(o.to.dx) +
-           "+" + Num(o.to.dy) + ", pen " + Num(o.pen_width) + " " + Hex(o.pen_colour) + " " +
+           Num(o.from.dy) + " to " + CellName(o.to.column, o.to.row) + " +" + Num(o.to.dx) + "+" +
+           Num(o.to.dy) + ", pen " + Num(o.pen_width) + " " + Hex(o.pen_colour) + " " +
            Num(o.pen_kind) + ", fill " + Num(o.fill_kind) + " " + Hex(o.fill_colour) + " " +
            Num(o.fill_variant) + ", filled " + Num(o.filled);
   }

@@ -60,8 +60,8 @@ struct Point {
 struct AnchorCase {
   const char* name;
   Sheet sheet;
-  Point from, to;                // as read from the file
-  uint32_t from_dx, from_dy;     // after AdjustPos
+  Point from, to;             // as read from the file
+  uint32_t from_dx, from_dy;  // after AdjustPos
   uint32_t to_dx, to_dy;
   uint32_t width, height;
 };
@@ -98,6 +98,7 @@ std::vector<AnchorCase> AnchorCases() {
   for (uint16_t c = 0; c <= 4; ++c) narrow.entries.push_back({c, kKnown | 500});
   Sheet stale = narrow;  // the same, with another section's widths left in the table
   for (uint16_t c = 5; c <= 12; ++c) stale.entries.push_back({c, kKnown | 3000});
+  // clang-format off
   return {
       // 512/1024 of a 1000-twip column, 128/256 of a 255-twip row.
       {"fractions_of_the_cell", plain, {0, 0, 512, 128}, {0, 0, 1024, 255},
@@ -126,9 +127,9 @@ std::vector<AnchorCase> AnchorCases() {
       // A record whose last column exceeds LastColumn, and does not cover
       // the anchor, is passed over; the next one covers it, whatever its
       // last column.
-      {"records_beyond_last_column", WithColumns({ColInfo(5, 5, 100), ColInfo(7, 256, 2207)}, 200, 600, 4),
-       {8, 6, 512, 0}, {14, 20, 256, 0}, 500, 0, 250, 0, 1000 - 500 + 5 * 1000 + 250,
-       14 * 255},
+      {"records_beyond_last_column",
+       WithColumns({ColInfo(5, 5, 100), ColInfo(7, 256, 2207)}, 200, 600, 4),
+       {8, 6, 512, 0}, {14, 20, 256, 0}, 500, 0, 250, 0, 1000 - 500 + 5 * 1000 + 250, 14 * 255},
       // 8000 x 65280 x 58 / 25600 = 1183200, past 32 bits on the way.
       {"wide_first_font", WithColumns({ColInfo(0, 0, 65280)}, 8000),
        {0, 0, 1023, 0}, {0, 0, 1024, 0}, 1182044, 0, 1183200, 0, 1156, 0},
@@ -152,6 +153,7 @@ std::vector<AnchorCase> AnchorCases() {
       {"left_column_300", plain, {300, 0, 512, 0}, {302, 0, 512, 0},
        500, 0, 500, 0, 1000 - 500 + 500, 0},
   };
+  // clang-format on
 }
 
 struct Rig {
