@@ -17,6 +17,8 @@ command -v clang-format >/dev/null || need+=(clang-format)
 /usr/bin/python3 -c "import xlrd" >/dev/null 2>&1 || need+=(python3 python3-xlrd)
 # A second reader (ssconvert) for the corpus files xlrd refuses.
 command -v ssconvert >/dev/null || need+=(gnumeric)
+# The compound-file reader of the drawing-object comparison's record walk.
+/usr/bin/python3 -c "import olefile" >/dev/null 2>&1 || need+=(python3-olefile)
 # The fuzz target needs clang with its sanitizer and fuzzer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

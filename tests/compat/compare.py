@@ -15,7 +15,9 @@ The compared subset is, after the verdict, the sections (below) and
 COMPARED_SECTION_FIELDS of each pair of them, then the cells of every pair,
 then the file's fonts and number formats, then its cell styles, then per
 pair its hyperlinks, page header and footer, then per pair its merged
-ranges and row heights (below); nothing else is compared yet. A verdict
+ranges and row heights (below), then the drawing objects of BIFF2 to BIFF5
+sheets with Gnumeric's (compare_objects.py, its own header; counted in the
+summary as objects compared and agreeing); nothing else is compared yet. A verdict
 that differs is the file's one difference (nothing else is comparable);
 otherwise every difference of every field is reported.
 
@@ -357,6 +359,8 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import compare_objects  # noqa: E402  (the drawing objects, a module of its own)
 EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
 COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
 # What the filter leaves out of a text or puts in its place (see
@@ -511,7 +515,8 @@ def ours_view(args, path):
                  "cell_xfs": [[c["row"], c["column"], c["xf"], c.get("format")]
                               for c in s["cells"] if c["xf"] is not None],
                  "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"],
-                 "merged": s["merged"], "row_heights": s["row_heights"]}
+                 "merged": s["merged"], "row_heights": s["row_heights"],
+                 "objects": s.get("objects", [])}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles}
@@ -1255,6 +1260,13 @@ def compare_file(args, path):
         result["class"] = "refused"
         return result
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric")
+    # Drawing objects (compare_objects.py).
+    if same_verdict(ours, theirs):
+        pairs = pair_sections(ours["sections"], theirs["sections"])
+        result["objects_compared"], result["objects_agree"], found = \
+            compare_objects.object_differences(path, ours, theirs, pairs, expected_width,
+                                               expected_row_height)
+        differences = differences + found
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
                    "differences": differences})
     return result
@@ -1570,6 +1582,8 @@ def main():
                 count("agree"), count("differ"), count("refused"), len(failures), total("cells_compared"),
                 total("cells_equal"), total("cells_known"), total("cells_unexplained"),
                 total("other_known"), total("other_unexplained"), len(problems)))
+    summary += "; objects: %d compared, %d agree" % (total("objects_compared"),
+                                                     total("objects_agree"))
     lines = [summary]
     differ = [r for r in results if r["class"] == "differ"]
     if differ:
