@@ -1,8 +1,10 @@
 // Record ids read here besides the cells:
 //   ROW 0x0008, 0x0208; BOF 0x0009, 0x0209, 0x0409, 0x0809; EOF 0x000A;
 //   IXFE 0x0044; OBJ 0x005D; MSODRAWING 0x00EC.
-// Output routines called: the drawing objects' (filter/drawing/), SoSetAttribute(145, ...) at the
-// EOF or the end of the data, and the padding and checkpoints of the section's end.
+// Output routines called: SoSetAttribute(145, ...) at the EOF or the end of
+// the data, and the padding and checkpoints of the section's end; OBJ and
+// MSODRAWING records go to the drawing readers (filter/drawing/), which
+// send the objects.
 #include "filter/sheet/record_scan.h"
 
 #include <algorithm>

@@ -242,9 +242,22 @@ ObjectCase EarlySheet(Biff version, const char* name) {
            {}}};
 }
 
+// An IMDATA too short for its format word holds no picture: the tag goes
+// out without a graphic.
+ObjectCase ShortImData() {
+  const Records sheet = {fixture::Dimensions(Biff::k5, 0, 1, 0, 1), Cell(0, 0),
+                         fixture::Obj5(kPicture, 0, {0, 0, 0, 0, 0, 0, 0, 0}, {}, 30),
+                         rec(fixture::kIdImData, {9}), Cell(0, 1)};
+  return {"imdata_too_short",
+          Workbook5({sheet}),
+          1424,
+          {"worksheet"},
+          {{"0 none 0,0+0+0 0,0+0+0 pen 10 02000000 0 fill 0 02000000 0 filled 0"}}};
+}
+
 std::vector<ObjectCase> ObjectCases() {
-  return {Biff5Workbook(), EarlySheet(Biff::k4, "biff4_sheet"),
-          EarlySheet(Biff::k3, "biff3_sheet")};
+  return {Biff5Workbook(), EarlySheet(Biff::k4, "biff4_sheet"), EarlySheet(Biff::k3, "biff3_sheet"),
+          ShortImData()};
 }
 
 class ObjectTest : public testing::TestWithParam<ObjectCase> {};

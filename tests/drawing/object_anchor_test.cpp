@@ -83,6 +83,14 @@ Sheet AtZero(Sheet s) {
   return s;
 }
 
+// 257 records for column 0, then one for column 5: past the most records
+// a walk reads.
+Records ManyColumnRecords(std::size_t before = 257) {
+  Records records(before, ColInfo(0, 0, 4414));
+  records.push_back(ColInfo(5, 5, 4414));
+  return records;
+}
+
 std::vector<AnchorCase> AnchorCases() {
   const Sheet plain{};
   // Rows 300 (500 twips), 301 to 309 (400 each) and 310 (256).
@@ -150,6 +158,11 @@ std::vector<AnchorCase> AnchorCases() {
       // from 257 have none and are not counted between.
       {"left_column_256", WithColumns({ColInfo(256, 256, 4414)}, 200, 1000, 255),
        {256, 0, 512, 0}, {258, 0, 0, 0}, 1000, 0, 0, 0, 2000 - 1000, 0},
+      // A walk reads at most 257 column records.
+      {"walk_ends_after_257_records", WithColumns(ManyColumnRecords(), 200),
+       {5, 0, 512, 0}, {7, 0, 0, 0}, 500, 0, 0, 0, 1000 - 500 + 1000, 0},
+      {"walk_reads_the_257th_record", WithColumns(ManyColumnRecords(256), 200),
+       {5, 0, 512, 0}, {7, 0, 0, 0}, 1000, 0, 0, 0, 2000 - 1000 + 1000, 0},
       {"left_column_300", plain, {300, 0, 512, 0}, {302, 0, 512, 0},
        500, 0, 500, 0, 1000 - 500 + 500, 0},
   };
