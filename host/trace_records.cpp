@@ -40,14 +40,81 @@ void DecodeCellBorders(const void* record, std::string* line) {
   line->append("}");
 }
 
+void AppendField(const char* name, uint32_t value, std::string* line) {
+  line->append(name);
+  line->append("=");
+  TraceAppendWord(line, value);
+}
+
+// `name=(column=C row=R dx=X dy=Y sheet=S)`.
+void AppendObjPos(const char* name, const ObjPos& pos, std::string* line) {
+  line->append(name);
+  AppendField("=(column", pos.column, line);
+  AppendField(" row", pos.row, line);
+  AppendField(" dx", pos.dx, line);
+  AppendField(" dy", pos.dy, line);
+  AppendField(" sheet", pos.sheet, line);
+  line->append(")");
+}
+
+// The anchors, the pen and the fill; the copies of the pen only when they
+// differ from it (penN: N its byte offset).
+void DecodeObjFrame(const void* record, std::string* line) {
+  ObjFrame frame;
+  std::memcpy(&frame, record, sizeof frame);
+  line->append("{");
+  AppendField("one", frame.one, line);
+  AppendField(" kind", frame.kind, line);
+  AppendObjPos(" from", frame.top_left, line);
+  AppendObjPos(" to", frame.bottom_right, line);
+  AppendField(" filled", frame.filled, line);
+  AppendPen(" pen", frame.pen, line);
+  AppendField(" fill_kind", frame.fill_kind, line);
+  AppendField(" fill_colour", frame.fill_colour, line);
+  AppendField(" fill_variant", frame.fill_variant, line);
+  const bool copies = std::memcmp(&frame.pen_copy1, &frame.pen, sizeof frame.pen) == 0 &&
+                      std::memcmp(&frame.pen_copy2, &frame.pen, sizeof frame.pen) == 0 &&
+                      std::memcmp(&frame.pen_copy3, &frame.pen, sizeof frame.pen) == 0;
+  if (!copies) {
+    AppendPen(" pen92", frame.pen_copy1, line);
+    AppendPen(" pen132", frame.pen_copy2, line);
+    AppendPen(" pen152", frame.pen_copy3, line);
+  }
+  line->append("}");
+}
+
+void AppendObjectPart(const char* name, const GraphicObjectPart& part, std::string* line) {
+  line->append(name);
+  AppendField("=(kind", part.kind, line);
+  AppendField(" reference", part.reference, line);
+  if (part.text1[0] != 0 || part.text2[0] != 0) line->append(" texts");
+  line->append(")");
+}
+
+void DecodeGraphicObject(const void* record, std::string* line) {
+  GraphicObject object;
+  std::memcpy(&object, record, sizeof object);
+  line->append("{");
+  AppendField("size", object.size, line);
+  AppendField(" data_format", object.data_format, line);
+  AppendField(" width", object.width, line);
+  AppendField(" height", object.height, line);
+  AppendPen(" pen", object.pens[0], line);
+  AppendObjectPart(" part", object.part, line);
+  AppendObjectPart(" copy", object.part_copy, line);
+  line->append("}");
+}
+
 constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   std::array<TraceRecordDecoder, kSoRoutineCount + 1> table{};
   table[kSoSetCellBorders] = &DecodeCellBorders;
+  table[kSoPlaceObject] = &DecodeObjFrame;
+  table[kSoEmbeddedGraphic] = &DecodeGraphicObject;
   // Records still only declared:
   //   kSoEmitPaddingCell PadCellRecord, kSoChartHeader ChartSectionHeader,
-  //   kSoEmbeddedGraphic GraphicObject, kSoEmbeddedPicture PictureObject,
+  //   kSoEmbeddedPicture PictureObject,
   //   kSoCellReference ChartCellRef,
-  //   kSoPlaceObject ObjFrame, kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
+  //   kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
   //   kSoSetMargin NumberValue, kSoMergedRange MergedRange; and the untyped
   //   records of kSoChartObject, kSoChartAttribute, kSoOpenTag,
   //   kSoDefineHeaderFooter, kSoPrintRange, kSoDefineHeaderFooterPart.

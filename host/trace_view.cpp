@@ -385,6 +385,7 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
   StepCellStyle(call, walk, section);
   StepHyperlink(call, strings, walk, section);
   StepHeaderFooter(call, walk, section);
+  ViewObjectsStep(call, &walk->open_object, &section->objects);
   const auto& w = call.words;
   switch (call.id) {
     case kSoSetSectionAttr:
@@ -668,6 +669,7 @@ void ResetForSection(ViewWalk* walk) {
   walk->header_footer = nullptr;
   walk->in_part = false;
   walk->property = ViewPropertyWalk{};
+  walk->open_object = -1;
 }
 
 // The part's section is complete: its cell and number-format lists settled,
@@ -781,6 +783,7 @@ std::string ViewTextHead(const ViewSection& section) {
     out += line;
   }
   for (const ViewProperty& property : section.properties) out += ViewPropertyText(property);
+  out += ViewObjectsText(section.objects);
   return out;
 }
 
@@ -850,7 +853,8 @@ std::string ViewJsonTail(const ViewSection& section) {
     out += "{\"width\":" + std::to_string(column.width) +
            ",\"hidden\":" + (column.hidden ? "true" : "false") + "}";
   }
-  out += "],\"properties\":[";
+  out += "],\"objects\":" + ViewObjectsJson(section.objects);
+  out += ",\"properties\":[";
   for (std::size_t n = 0; n < section.properties.size(); ++n) {
     if (n > 0) out += ",";
     out += ViewPropertyJson(section.properties[n]);

@@ -60,6 +60,9 @@
 //                                     call it follows: info (HyperlinkInfo)
 //                                     names the block and the description's
 //                                     registered string
+//   SoOpenTag(0xA0090000, ...), SoEmbeddedGraphic, SoPlaceObject
+//                                     the section's drawing objects
+//                                     (trace_view_objects.h)
 //   SoDefineHeaderFooter(14 | 22, ...) a page header (14) or footer (22); each
 //     SoOpenTag(0xA0260000, ...) ...  of its parts: SoSetAttribute(12, a, 0, 0)
 //     SoCloseTag(0xA0260000, ...)     aligns it (1 left, 3 centre, 2 right),
@@ -81,6 +84,7 @@
 #include <vector>
 
 #include "host/recording_host.h"
+#include "host/trace_view_objects.h"
 #include "host/view_properties.h"
 
 namespace host {
@@ -212,6 +216,7 @@ struct ViewSection {
   // (view_properties.h); the first section's start sends them.
   std::vector<ViewProperty> properties;
   std::vector<uint32_t> doc_charsets;
+  std::vector<ViewObject> objects;  // drawing objects, in the order their tags came
 };
 
 // The incremental view: calls go in one by one, as a recorder's sink hands
@@ -271,6 +276,7 @@ struct ViewWalk {
   bool in_part = false;                           // between a part's tags
   std::vector<uint32_t> part_units;               // the part's characters and field codes
   ViewPropertyWalk property;                      // the property whose tag is open
+  int64_t open_object = -1;                       // the object whose tag is open
 };
 
 // Holds the address of its own members: set up in place, never copied or moved.
@@ -305,7 +311,8 @@ std::string ViewColumnName(uint32_t column);
 
 // A readable view: each section's name and kind, the count of fonts and
 // number formats it received (when it received any), the count of cell
-// styles (when it received any), then its cells row by row. ViewTextHead
+// styles (when it received any), its drawing objects (when it received
+// any), then its cells row by row. ViewTextHead
 // writes the section's lines before its cells, ViewTextCell one cell's line,
 // behind a "row N" line when `row` (kViewNoRow at a section's start) says
 // the row changed.
@@ -317,7 +324,8 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // A machine-readable view: a JSON array of sections
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
 // "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
-// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"properties":[property
+// last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"objects":[ViewObjectsJson's
+// objects],"properties":[property
 // (view_properties.h)],"doc_charsets":[charset],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",

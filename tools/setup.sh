@@ -18,7 +18,9 @@ command -v clang-format >/dev/null || need+=(clang-format)
 # A second reader (ssconvert) for the corpus files xlrd refuses.
 command -v ssconvert >/dev/null || need+=(gnumeric)
 # The document properties are compared with Apache POI's property-set
-# reader (a Java program the tests compile) and cross-checked with olefile.
+# reader (a Java program the tests compile) and cross-checked with olefile,
+# which is also the compound-file reader of the drawing-object comparison's
+# record walk.
 [ -f /usr/share/java/poi.jar ] || need+=(libapache-poi-java)
 command -v javac >/dev/null || need+=(default-jdk-headless)
 /usr/bin/python3 -c "import olefile" >/dev/null 2>&1 || need+=(python3-olefile)

@@ -2,6 +2,7 @@
 // order. Each is valid only for the duration of the call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // SoEmitPaddingCell: one empty cell that pads the rest of a row at the end
@@ -88,3 +89,86 @@ struct CellBorders {
 static_assert(sizeof(CellStyleDef) == 28);
 static_assert(sizeof(FramePen) == 20);
 static_assert(sizeof(CellBorders) == 80);
+
+// Drawing objects of a worksheet: an embedded chart or a picture, anchored
+// to two cells.
+//
+// ObjPos: one anchor point. dx and dy are the offset inside the anchor
+// cell, in twips once the filter converted them from the file's fractions
+// (1/1024 of the column's width, 1/256 of the row's height).
+struct ObjPos {
+  uint32_t sheet;   // SheetNumber of the sheet that holds the object
+  uint32_t column;  // zero-based column of the anchor cell
+  uint32_t row;     // zero-based row of the anchor cell
+  uint32_t dx;
+  uint32_t dy;
+};
+static_assert(sizeof(ObjPos) == 20);
+
+// SoPlaceObject: where an object lies and how its frame is drawn. Every
+// word not named below is 0.
+struct ObjFrame {
+  uint32_t one;     // 1
+  uint32_t kind;    // 257
+  ObjPos top_left;  // the cell under the top-left corner
+  uint32_t zero1[3];
+  ObjPos bottom_right;  // the cell under the bottom-right corner
+  uint32_t zero2[3];
+  uint32_t filled;  // 1: the object's area is filled
+  uint32_t zero3[4];
+  FramePen pen_copy1;  // copies of `pen`
+  FramePen pen;        // the object's border pen
+  FramePen pen_copy2;
+  FramePen pen_copy3;
+  uint32_t zero4;
+  uint32_t fill_kind;    // 0 none, 1 solid, 2 hatched
+  uint32_t fill_colour;  // colour word
+  uint32_t fill_variant;
+};
+static_assert(sizeof(ObjFrame) == 188);
+static_assert(offsetof(ObjFrame, top_left) == 8 && offsetof(ObjFrame, bottom_right) == 40);
+static_assert(offsetof(ObjFrame, filled) == 72 && offsetof(ObjFrame, pen_copy1) == 92);
+static_assert(offsetof(ObjFrame, pen) == 112 && offsetof(ObjFrame, pen_copy2) == 132);
+static_assert(offsetof(ObjFrame, pen_copy3) == 152 && offsetof(ObjFrame, fill_kind) == 176);
+static_assert(offsetof(ObjFrame, fill_colour) == 180 && offsetof(ObjFrame, fill_variant) == 184);
+
+// The object part of a GraphicObject: what the object is and where its
+// content lies.
+struct GraphicObjectPart {
+  uint32_t kind;       // 32 embedded chart, 16 picture
+  char text1[256];     // zero-terminated; empty
+  char text2[256];     // zero-terminated; empty
+  uint32_t reference;  // a chart's section number; a picture's IMDATA header offset
+  uint32_t zero;
+};
+static_assert(sizeof(GraphicObjectPart) == 524);
+static_assert(offsetof(GraphicObjectPart, reference) == 516);
+
+inline constexpr uint32_t kGraphicObjectSize = 1184;
+inline constexpr uint32_t kGraphicKindChart = 32;
+inline constexpr uint32_t kGraphicKindPicture = 16;
+// Data formats: a chart or a metafile picture 0, a bitmap picture 5012.
+inline constexpr uint32_t kGraphicFormatPlain = 0;
+inline constexpr uint32_t kGraphicFormatBitmap = 5012;
+
+// SoEmbeddedGraphic: the description of an embedded chart or a picture,
+// inside the object's drawing-object tag. Every word not named is 0.
+struct GraphicObject {
+  uint32_t size;  // kGraphicObjectSize
+  uint32_t zero0;
+  uint32_t one;          // 1
+  uint32_t data_format;  // kGraphicFormat...
+  uint32_t zero1[6];
+  uint32_t height;   // twips
+  uint32_t width;    // twips
+  FramePen pens[4];  // copies of the object's border pen
+  uint32_t zero2;
+  GraphicObjectPart part;
+  GraphicObjectPart part_copy;  // the part as it stood when its kind was set
+  uint32_t zero3;
+};
+static_assert(sizeof(GraphicObject) == kGraphicObjectSize);
+static_assert(offsetof(GraphicObject, data_format) == 12 && offsetof(GraphicObject, height) == 40);
+static_assert(offsetof(GraphicObject, width) == 44 && offsetof(GraphicObject, pens) == 48);
+static_assert(offsetof(GraphicObject, part) == 132 && offsetof(GraphicObject, part_copy) == 656);
+static_assert(offsetof(GraphicObject, zero3) == 1180);

@@ -144,17 +144,37 @@ void RebuildPaletteTable(XlProc* proc) {
   }
 }
 
+namespace {
+
+// The section's table when it has one, else the built-in palette of the
+// file's kind: its entry count and the colour word of entry `i` (below it).
+bool HasPaletteTable(const XlProc* proc) {
+  return proc->Work.PaletteTable != nullptr && proc->Work.PaletteCount != 0;
+}
+
+uint32_t PaletteEntries(const XlProc* proc) {
+  return HasPaletteTable(proc) ? proc->Work.PaletteCount : kBuiltInPaletteSize;
+}
+
+uint32_t PaletteEntryWord(uint32_t i, const XlProc* proc) {
+  if (HasPaletteTable(proc)) return proc->Work.PaletteTable[i];
+  return ColorWord(BuiltInFor(proc->Data.PaletteMarker)[i]);
+}
+
+}  // namespace
+
 uint32_t PaletteColorWord(uint32_t index, const XlProc* proc) {
-  const XlWorkState& w = proc->Work;
-  const uint32_t count =
-      w.PaletteTable != nullptr && w.PaletteCount != 0 ? w.PaletteCount : kBuiltInPaletteSize;
+  const uint32_t count = PaletteEntries(proc);
   uint32_t i = index;
   if (i >= count) {
     i %= count;
     if (i == 1) i = 0;
   }
-  if (w.PaletteTable != nullptr && w.PaletteCount != 0) return w.PaletteTable[i];
-  return ColorWord(BuiltInFor(proc->Data.PaletteMarker)[i]);
+  return PaletteEntryWord(i, proc);
+}
+
+uint32_t PaletteColorWordWrapped(uint32_t index, const XlProc* proc) {
+  return PaletteEntryWord(index % PaletteEntries(proc), proc);
 }
 
 void PutTColorFromPal(uint32_t font, XlProc* proc) {

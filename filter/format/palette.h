@@ -33,6 +33,11 @@ void RebuildPaletteTable(XlProc* proc);
 // entry 0. Never called with an empty table (the count is at least 8).
 uint32_t PaletteColorWord(uint32_t index, const XlProc* proc);
 
+// The colour word of palette index `index` reduced modulo the table's count,
+// without the text colours' rule for entry 1: what drawing objects use for
+// their pens and fills.
+uint32_t PaletteColorWordWrapped(uint32_t index, const XlProc* proc);
+
 // Sends the text colour of the font in slot (font AND 255) of the font
 // table: the automatic colour as SoSetTextColor(1, entry 0), any other index
 // as SoSetTextColor(0, its colour word).

@@ -2,14 +2,19 @@
 //   ROW 0x0008, 0x0208; BOF 0x0009, 0x0209, 0x0409, 0x0809; EOF 0x000A;
 //   IXFE 0x0044; OBJ 0x005D; MSODRAWING 0x00EC.
 // Output routines called: SoSetAttribute(145, ...) at the EOF or the end of
-// the data, and the padding and checkpoints of the section's end.
+// the data, and the padding and checkpoints of the section's end; OBJ and
+// MSODRAWING records go to the drawing readers (filter/drawing/), which
+// send the objects.
 #include "filter/sheet/record_scan.h"
 
 #include <algorithm>
 
+#include "core/common/host_records.h"
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "filter/drawing/obj_records.h"
+#include "filter/drawing/office_drawing_objects.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -27,6 +32,8 @@
 
 namespace xl {
 namespace {
+
+constexpr uint16_t kObjTypeComment = 0x19;
 
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
@@ -140,6 +147,33 @@ void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
   }
   SkipCellRest(proc);
   (void)BypassChart(proc);
+}
+
+// OBJ: the object type is the third u16. A comment (type 0x19) is passed
+// over here; any other object goes, from the start of the record's data,
+// to the drawing reader of the file's version, which consumes the record.
+// A record too short for the three words is passed over whole.
+void ReadObjRecord(ObjFrame* frame, uint16_t* skipped_chart, uint32_t drawing_word, XlProc* proc) {
+  XlData& d = proc->Data;
+  const uint16_t length = d.RecordLength;
+  uint16_t words[3] = {};
+  for (uint16_t& word : words) {
+    if (GetCellU16(&word, proc) == kRecShort) {
+      SkipCellRest(proc);
+      return;
+    }
+  }
+  if (words[2] == kObjTypeComment) {
+    SkipCellRest(proc);
+    return;
+  }
+  MySeek(nullptr, -static_cast<int32_t>(sizeof words), kBlockSeekCur, proc);
+  d.RecordLength = length;
+  if (proc->Work.BiffVersion == kVersionBiff8) {
+    XlGetDataForExcel8Graphic(frame, skipped_chart, drawing_word, proc);
+  } else {
+    XlGetDataForPreExcel8Graphic(skipped_chart, proc);
+  }
 }
 
 // The next cell of an out-of-order sheet, from its index. Blanks of rows
@@ -257,8 +291,11 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
                        int16_t* result, XlProc* proc) {
   XlData& d = proc->Data;
   // Shared with the drawing-object readers of this call: set by a chart
-  // object that was passed over, so that its BOF is not queued.
+  // object that was passed over, so that its BOF is not queued; and the
+  // frame and drawing word an MSODRAWING record fills for the OBJ behind it.
   uint16_t skipped_chart = 0;
+  ObjFrame frame{};
+  uint32_t drawing_word = 0;
   while (d.SheetReadMode == kReadScan) {
     if (d.CellOrder == kCellsOutOfOrder) {
       const CellIndexState state = PrepareCellIndex(proc);
@@ -330,9 +367,16 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         SkipCellRest(proc);
         break;
       }
+      case rec::kObj:
+        ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        break;
+      case rec::kMsoDrawing:
+        if (Xl5GetMSDrawingObject(&frame, &drawing_word, proc) != 0) {
+          *result = 0;
+          return 1;
+        }
+        break;
       default:
-        // Drawing objects (OBJ, MSODRAWING) are not read yet: they are
-        // passed over like every record the grid has no use for.
         SkipCellRest(proc);
         break;
     }

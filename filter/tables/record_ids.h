@@ -49,6 +49,7 @@ inline constexpr uint16_t kFontColor = 0x0045;
 inline constexpr uint16_t kDefColWidth = 0x0055;
 inline constexpr uint16_t kObj = 0x005D;
 inline constexpr uint16_t kColInfo = 0x007D;
+inline constexpr uint16_t kImData = 0x007F;
 inline constexpr uint16_t kWsBool = 0x0081;
 inline constexpr uint16_t kBoundSheet = 0x0085;
 inline constexpr uint16_t kCountry = 0x008C;

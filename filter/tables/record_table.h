@@ -44,7 +44,7 @@ struct RecordInfo {
 //   ROW 16: row, first and last column, height, reserved, flags, XF
 //   INDEX 8 (BIFF2), 12 (BIFF3-5), 16 (BIFF8): the header before the block positions
 //   HLINK 8: the cell range ahead of the link data
-inline constexpr std::array<RecordInfo, 88> kRecordTable = {{
+inline constexpr std::array<RecordInfo, 89> kRecordTable = {{
     {kDimensions2, "DIMENSIONS", kBiff2, 0},
     {kBlank2, "BLANK", kBiff2, 0},
     {kInteger2, "INTEGER", kBiff2, 0},
@@ -85,6 +85,7 @@ inline constexpr std::array<RecordInfo, 88> kRecordTable = {{
     {kDefColWidth, "DEFCOLWIDTH", kBiffAll, 0},
     {kObj, "OBJ", kBiff3To8, 0},
     {kColInfo, "COLINFO", kBiff3To8, 0},
+    {kImData, "IMDATA", kBiffAll, 0},
     {kWsBool, "WSBOOL", kBiff3To8, 0},
     {kBoundSheet, "BOUNDSHEET", kBiff5To8, 0},
     {kCountry, "COUNTRY", kBiff3To8, 0},

@@ -15,7 +15,9 @@ The compared subset is, after the verdict, the sections (below) and
 COMPARED_SECTION_FIELDS of each pair of them, then the cells of every pair,
 then the file's fonts and number formats, then its cell styles, then per
 pair its hyperlinks, page header and footer, then per pair its merged
-ranges and row heights (below); nothing else is compared yet. A verdict
+ranges and row heights (below), then the drawing objects of BIFF2 to BIFF5
+sheets with Gnumeric's (compare_objects.py, its own header; counted in the
+summary as objects compared and agreeing); nothing else is compared yet. A verdict
 that differs is the file's one difference (nothing else is comparable);
 otherwise every difference of every field is reported. Besides, for every
 file the filter opens, its document properties against Apache POI's
@@ -362,6 +364,8 @@ import sys
 import compare_props
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import compare_objects  # noqa: E402  (the drawing objects, a module of its own)
 EXTENSIONS = (".xls", ".xlw", ".xlc", ".xlt")
 COMPARED_SECTION_FIELDS = ("name", "kind", "hidden", "columns")
 # What the filter leaves out of a text or puts in its place (see
@@ -516,7 +520,8 @@ def ours_view(args, path):
                  "cell_xfs": [[c["row"], c["column"], c["xf"], c.get("format")]
                               for c in s["cells"] if c["xf"] is not None],
                  "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"],
-                 "merged": s["merged"], "row_heights": s["row_heights"]}
+                 "merged": s["merged"], "row_heights": s["row_heights"],
+                 "objects": s.get("objects", [])}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles,
@@ -1270,6 +1275,13 @@ def compare_file(args, path):
         result.update({"props_compared": counts[0], "props_agree": counts[1],
                        "charsets_compared": counts[2]})
         differences += counts[3]
+    # Drawing objects (compare_objects.py).
+    if same_verdict(ours, theirs):
+        pairs = pair_sections(ours["sections"], theirs["sections"])
+        result["objects_compared"], result["objects_agree"], found = \
+            compare_objects.object_differences(path, ours, theirs, pairs, expected_width,
+                                               expected_row_height)
+        differences = differences + found
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
                    "differences": differences})
     return result
@@ -1597,6 +1609,8 @@ def main():
         cross = compare_props.olefile_cross_check(args.corpus, args.poi)
         if cross is not None:
             summary += "; POI and olefile agree on %d of %d mapped strings" % (cross[1], cross[0])
+    summary += "; objects: %d compared, %d agree" % (total("objects_compared"),
+                                                     total("objects_agree"))
     lines = [summary]
     differ = [r for r in results if r["class"] == "differ"]
     if differ:

@@ -239,6 +239,36 @@ def failure_message(stderr):
     return (errors or lines or ["no message"])[-1]
 
 
+def convert(path, home):
+    """Exports path with ssconvert into home: (the export's path, None), or
+    (None, ssconvert's message) when it refused the file. Raises
+    RuntimeError when it succeeded without writing the export."""
+    path = os.path.abspath(path)  # never taken for an option or a URI
+    export = os.path.join(home, "export.gnumeric")
+    run = run_ssconvert([SSCONVERT, "-T", EXPORTER, path, export], home)
+    if run.returncode != 0:
+        message = failure_message(run.stderr)
+        if run.returncode < 0:
+            message = "ssconvert died of signal %d: %s" % (-run.returncode, message)
+        return None, message
+    if not os.path.exists(export):
+        raise RuntimeError("ssconvert succeeded but wrote no export: " + failure_message(run.stderr))
+    return export, None
+
+
+def export_document(path):
+    """The XML document Gnumeric writes for path (bytes, decompressed), or
+    None with ssconvert's message when it refuses the file: for the other
+    comparisons that read more of Gnumeric's export than the cells."""
+    with tempfile.TemporaryDirectory(prefix="gnumeric_dump.") as home:
+        export, message = convert(path, home)
+        if export is None:
+            return None, message
+        with open(export, "rb") as f:
+            data = f.read()
+    return (gzip.decompress(data) if data.startswith(b"\x1f\x8b") else data), None
+
+
 def dump(path):
     path = os.path.abspath(path)  # never taken for an option or a URI
     with open(path, "rb") as f:
@@ -246,17 +276,10 @@ def dump(path):
     with tempfile.TemporaryDirectory(prefix="gnumeric_dump.") as home:
         result = {"reader": "gnumeric " + version_of(home), "status": "ok", "reason": None,
                   "detail": None, "compared_fields": COMPARED_FIELDS, "sections": []}
-        export = os.path.join(home, "export.gnumeric")
-        run = run_ssconvert([SSCONVERT, "-T", EXPORTER, path, export], home)
-        if run.returncode != 0:
-            message = failure_message(run.stderr)
-            if run.returncode < 0:
-                message = "ssconvert died of signal %d: %s" % (-run.returncode, message)
+        export, message = convert(path, home)
+        if export is None:
             result.update(status="refused", reason=refusal(message), detail=message)
             return result
-        if not os.path.exists(export):
-            raise RuntimeError("ssconvert succeeded but wrote no export: "
-                               + failure_message(run.stderr))
         result["sections"] = read_export(export, bare_worksheet)
     return result
 

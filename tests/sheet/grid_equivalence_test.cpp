@@ -14,8 +14,10 @@
 // Windows. A host asking for columns 0-0, 3-7 or 200-255 must see at every
 // position inside its window what a host asking for 0-255 sees there, and no
 // position outside its window; rows that both runs ended carry the same
-// height. The 0-255 window is run twice, which shows a run that does not
-// repeat itself. (Sanitized builds bound their share, see kManyPositions.)
+// height, and the drawing objects (their tags, descriptions and placements,
+// record bytes included) are the same. The 0-255 window is run twice, which
+// shows a run that does not repeat itself. (Sanitized builds bound their share, see
+// kManyPositions.)
 //
 // Every file is run whatever happened to the ones before; the failures are
 // collected and reported together, each with its first difference.
@@ -32,6 +34,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/common/so_codes.h"
 #include "core/common/so_routines.h"
 #include "core/common/vw_entry.h"
 #include "filter/frame/base/xl_proc.h"
@@ -43,6 +46,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
+#include "tests/support/biff_writer_objects.h"
 #include "tests/support/biff_writer_sample.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/grid_positions.h"
@@ -328,6 +332,49 @@ Input EarlySheet(Biff version) {
   return Input{name, testing_support::FileIdOf(version), IndexedSheetFile(version, body, 3), {}};
 }
 
+// Drawing objects between the cells: charts with their substreams (one
+// hidden, its substream not queued), pictures with and without IMDATA,
+// other object types. The objects and the chart queue must survive every
+// stop, and every window must send the same objects.
+Input DrawingWorkbook5() {
+  const fixture::ObjLook look{0, 10, 4, 0, 8, 7, 2};
+  const Records first =
+      fixture::Join({{fixture::ColInfo(2, 3, 3000, kXf), fixture::Dimensions(Biff::k5, 0, 3, 0, 3),
+                      fixture::Number(0, 0, kXf, 1.5), fixture::Rk(0, 2, kXf, fixture::RkInt(4)),
+                      fixture::Obj5(5, 0x0100, {1, 0, 1, 0, 3, 0, 4, 0}, look, 20)},
+                     fixture::EmbeddedChart(Biff::k5),
+                     {fixture::Obj5(5, 0, {1, 100, 1, 20, 6, 900, 9, 200}, look, 20)},
+                     fixture::EmbeddedChart(Biff::k5),
+                     {fixture::Rk(1, 1, kXf, fixture::RkInt(5)),
+                      fixture::Obj5(8, 0, {2, 512, 2, 128, 4, 0, 2, 250}, look, 30)},
+                     fixture::ImData(9, 2500),
+                     {fixture::Obj5(1, 0, {0, 0, 0, 0, 1, 0, 1, 0}, {}, 10),
+                      fixture::Obj5(8, 0, {0, 0, 3, 0, 1, 0, 3, 0}, look, 30),
+                      fixture::Rk(2, 0, kXf, fixture::RkInt(6))}});
+  const Records second = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 2, 0, 2), fixture::Rk(0, 0, kXf, fixture::RkInt(7)),
+        fixture::Obj5(5, 0, {3, 0, 0, 0, 5, 0, 0, 100}, look, 20)},
+       fixture::EmbeddedChart(Biff::k5),
+       {fixture::Rk(1, 1, kXf, fixture::RkInt(8))}});
+  const Records records = fixture::Workbook(Biff::k5, {first, second});
+  return Input{
+      "hand-built BIFF5 workbook with drawing objects", 1424, fixture::Stream(records), {}};
+}
+
+Input DrawingSheet4() {
+  const Records body = fixture::Join(
+      {{fixture::Dimensions(Biff::k4, 0, 3, 0, 3), fixture::Rk(0, 0, kXf, fixture::RkInt(1)),
+        fixture::Obj5(5, 0, {4, 0, 2, 64, 6, 512, 2, 128}, {}, 10)},
+       fixture::EmbeddedChart(Biff::k4),
+       {fixture::Rk(1, 2, kXf, fixture::RkInt(2)),
+        fixture::Obj5(8, 0, {0, 0, 4, 0, 2, 512, 6, 0}, {}, 20), fixture::ImData(2, 40)[0],
+        fixture::Rk(2, 1, kXf, fixture::RkInt(3))}});
+  return Input{"hand-built BIFF4 sheet with drawing objects",
+               1419,
+               fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, body)),
+               {}};
+}
+
 std::vector<Input> HandBuiltInputs() {
   std::vector<Input> inputs;
   inputs.push_back(Biff8Workbook());
@@ -336,6 +383,8 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(EarlySheet(Biff::k3));
   inputs.push_back(EarlySheet(Biff::k4));
   inputs.push_back(Input{"bundled sample workbook", 1438, fixture::SampleWorkbookFile(), {}});
+  inputs.push_back(DrawingWorkbook5());
+  inputs.push_back(DrawingSheet4());
   return inputs;
 }
 
@@ -756,8 +805,31 @@ bool ShowsTheOleSizeRange(const Input& input) {
   return run.Open(input.file_id) == 0 && run.proc->Work.OleSizeRangeMode != 0;
 }
 
+// The drawing-object calls of each section: routine, words and the bytes
+// of the records they carry.
+std::vector<std::vector<std::string>> ObjectCalls(const host::ProtocolResult& result) {
+  std::vector<std::vector<std::string>> sections;
+  const auto& parts = result.recorder.parts;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::vector<std::string> calls;
+    for (const host::RecordedCall& call : parts[i].calls) {
+      const bool tag =
+          (call.id == kSoOpenTag || call.id == kSoCloseTag) && call.words[0] == kDrawingObjectTag;
+      if (!tag && call.id != kSoEmbeddedGraphic && call.id != kSoPlaceObject) continue;
+      std::string text = std::to_string(call.id);
+      for (uint8_t w = 0; w < call.word_count; ++w) text += " " + std::to_string(call.words[w]);
+      text += " |";
+      for (uint8_t byte : call.value) text += " " + std::to_string(byte);
+      calls.push_back(text);
+    }
+    sections.push_back(calls);
+  }
+  return sections;
+}
+
 void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) {
   std::vector<SectionGrid> full;
+  std::vector<std::vector<std::string>> full_objects;
   {
     std::unique_ptr<host::ProtocolResult> run =
         RunInput(input, FirstRunScript(), host::ProtocolOptions{});
@@ -767,6 +839,7 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
     }
     if (std::string e = FirstError("columns 0-255", *run); !e.empty()) Fail(failures, input, e);
     full = Grids(*run, 0);
+    full_objects = ObjectCalls(*run);
   }
   if (ShowsTheOleSizeRange(input)) {
     ++counts->ole_size;
@@ -783,6 +856,8 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
       continue;
     }
     const std::vector<SectionGrid> narrow = Grids(*run, window.first);
+    if (ObjectCalls(*run) != full_objects)
+      Fail(failures, input, "columns " + name + ": the drawing objects differ");
     run.reset();
     if (std::string d = WindowDifference(full, narrow, window); !d.empty())
       Fail(failures, input, "columns " + name + ": " + d);

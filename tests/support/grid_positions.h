@@ -26,13 +26,12 @@
 //
 // Checkpoints 4 and 11 (after and within a position) and their answers
 // belong to no position, nor does SoQueryHost, which the filter asks at
-// every read call. Calls before a section's first position and between a row
-// end and the next position (the section start, merged ranges) belong to no
-// position either, nor do the document properties: a property tag
-// (SoOpenTag 0xA0010004) and everything up to its close, whose values are
-// value cells of their own. An empty run places at most kGridMaxRun positions: a
-// count beyond any row is a fault the comparison then shows, not a reason to
-// loop for ever.
+// every read call, nor do the calls of drawing objects (IsDrawingObjectCall). Calls before a
+// section's first position and between a row end and the next position (the section start, merged
+// ranges) belong to no position either, nor do the document properties: a property tag
+// (SoOpenTag 0xA0010004) and everything up to its close, whose values are value cells of their
+// own. An empty run places at most kGridMaxRun positions: a count beyond any row is a fault the
+// comparison then shows, not a reason to loop for ever.
 //
 // Large sheets have millions of positions, most of them alike, so each
 // distinct text is kept once and a position names it by its index.
@@ -105,6 +104,15 @@ inline std::string GridCallText(const host::RecordedCall& call, bool skip_first_
   return text;
 }
 
+// The calls of a drawing object (its tag, description and placement): sent
+// as the read passes its record, which is not tied to a position (a window
+// may end a row before the read gets there), so they are no position's and
+// are compared on their own.
+inline bool IsDrawingObjectCall(const host::RecordedCall& call) {
+  if (call.id == kSoOpenTag || call.id == kSoCloseTag) return call.words[0] == kDrawingObjectTag;
+  return call.id == kSoEmbeddedGraphic || call.id == kSoPlaceObject;
+}
+
 // The grid of one section's calls; rows start at `first_column`.
 inline SectionGrid GridBuild(const std::vector<host::RecordedCall>& calls, uint16_t first_column) {
   SectionGrid grid;
@@ -145,6 +153,7 @@ inline SectionGrid GridBuild(const std::vector<host::RecordedCall>& calls, uint1
   };
   bool in_property = false;  // inside a document property's tag
   for (const host::RecordedCall& call : calls) {
+    if (IsDrawingObjectCall(call)) continue;
     if (call.id == kSoOpenTag && call.words[0] == kPropertyTagClass) {
       close();
       announced.clear();

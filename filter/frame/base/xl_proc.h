@@ -134,6 +134,10 @@ struct XlData {
   // Drawing state.
   uint16_t SupportFilterState;
   uint16_t SheetHasObjects;
+  // The identifier of the next drawing object the host is sent (an
+  // embedded chart or a picture): it names the object's tag and its
+  // placement; 0 at each open.
+  uint32_t DrawingObjectId;
 
   // First-record offsets of the globals pass (0 = none).
   uint32_t FontRecordsOffset;

@@ -157,9 +157,7 @@ bool ReadColInfo(RecCursor* cursor, ColumnRun* run, XlProc* proc) {
 //   0       1     first column
 //   1       1     last column
 //   2       2     width, 1/256 of a character
-// The width in twips is width x first font height x 58 / 25600, in 64 bits
-// (a 32-bit product wraps for widths and heights a file may hold); without
-// a first font the sheet's default width. A record too short for its
+// The width in twips is FontColumnWidth's. A record too short for its
 // columns, or for its width when a font is known, covers no column.
 bool ReadColWidth(RecCursor* cursor, ColumnRun* run, XlProc* proc) {
   const XlWorkState& w = proc->Work;
@@ -168,8 +166,7 @@ bool ReadColWidth(RecCursor* cursor, ColumnRun* run, XlProc* proc) {
   if (w.FirstFontSeen != 0) {
     uint16_t width = 0;
     if (GetRecU16(cursor, &width, proc) != 0) return false;
-    run->width =
-        ClampWidth(uint64_t{width} * w.FirstFontHeight * kColWidthScale / kColWidthDivisor);
+    run->width = FontColumnWidth(width, proc);
   } else {
     run->width = ClampWidth(proc->SectionData.DefaultColumnWidth);
   }
@@ -214,6 +211,12 @@ void GetColumnInfo(XlProc* proc) {
   SendDefaults(&walk, walk.last_column + 1, proc);
   SoCloseColumns(proc);
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
+}
+
+uint32_t FontColumnWidth(uint16_t width, const XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  if (w.FirstFontSeen == 0) return ClampWidth(proc->SectionData.DefaultColumnWidth);
+  return ClampWidth(uint64_t{width} * w.FirstFontHeight * kColWidthScale / kColWidthDivisor);
 }
 
 uint32_t ColumnDefaultStyle(uint32_t column, const XlProc* proc) {

@@ -29,6 +29,12 @@ inline constexpr uint16_t kLastTableColumn = 256;
 // DefaultColumnWidth. The reader position is the same on return.
 void GetColumnInfo(XlProc* proc);
 
+// A column width of the file (1/256 of a character) in twips: the first
+// font's height x width x 58 / 25600, in 64 bits (a 32-bit product wraps for
+// widths and heights a file may hold) and held to kMaxColumnWidth; without a
+// first font the sheet's DefaultColumnWidth.
+uint32_t FontColumnWidth(uint16_t width, const XlProc* proc);
+
 // The default style of `column` for an empty cell: its ColumnDefaultXf
 // entry, or for a column beyond the table the style of a column without
 // COLINFO.

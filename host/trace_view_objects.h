@@ -1,0 +1,67 @@
+// The drawing objects of the view: embedded charts and pictures as their
+// tags and placements gave them.
+//
+//   SoOpenTag(0xA0090000, id, ...)    an object's tag opens; between it and
+//   SoEmbeddedGraphic(&object)        SoCloseTag(0xA0090000, id) the object's
+//   SoCloseTag(0xA0090000, id)        description: kind (32 chart, 16
+//                                     picture), width, height, reference,
+//                                     data format
+//   SoPlaceObject(0, id, &frame)      the object's anchors, pen and fill,
+//                                     paired with the last tag of the same id
+//                                     that closed before it and is not placed
+//                                     yet; one without such a tag is listed
+//                                     unpaired, as is a tag never placed
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/recording_host.h"
+
+namespace host {
+
+struct ViewAnchor {
+  uint32_t column = 0;
+  uint32_t row = 0;
+  uint32_t dx = 0;  // twips
+  uint32_t dy = 0;
+};
+
+struct ViewObject {
+  uint32_t id = 0;
+  bool tagged = false;   // its tag opened
+  bool closed = false;   // its tag closed
+  bool graphic = false;  // a SoEmbeddedGraphic came inside the tag
+  bool placed = false;   // a SoPlaceObject came for it
+  uint32_t kind = 0;     // the graphic's kind word
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t reference = 0;
+  uint32_t data_format = 0;
+  ViewAnchor from;
+  ViewAnchor to;
+  uint32_t pen_width = 0;
+  uint32_t pen_colour = 0;
+  uint32_t pen_kind = 0;
+  uint32_t fill_kind = 0;
+  uint32_t fill_colour = 0;
+  uint32_t fill_variant = 0;
+  uint32_t filled = 0;
+};
+
+// Takes one call into `objects`; `open` is the index of the object whose
+// tag is open, -1 when none (the caller starts each section with -1).
+void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewObject>* objects);
+
+// "  objects: N\n" and a line per object; nothing when there is none.
+std::string ViewObjectsText(const std::vector<ViewObject>& objects);
+
+// The JSON array of the objects: [{"id","paired","kind","from":{"column","row","dx","dy"},
+// "to","width","height","reference","data_format","pen":{"width","colour","kind"},
+// "fill":{"kind","colour","variant"},"filled"}]; kind is "chart", "picture", the kind
+// word as a number for another, null without a graphic; the graphic's members are null
+// without one, the placement's (from, to, pen, fill, filled) without a placement.
+std::string ViewObjectsJson(const std::vector<ViewObject>& objects);
+
+}  // namespace host

@@ -1,0 +1,93 @@
+// The view's drawing objects: pairing each placement with the tag of the
+// same id that closed before it, and the JSON form.
+#include "host/trace_view_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/common/host_records.h"
+#include "core/common/so_codes.h"
+#include "core/common/so_routines.h"
+
+namespace {
+
+host::RecordedCall Call(uint16_t id, std::vector<uint32_t> words) {
+  host::RecordedCall call;
+  call.id = id;
+  for (uint32_t w : words) call.words[call.word_count++] = w;
+  return call;
+}
+
+template <class T>
+host::RecordedCall WithRecord(host::RecordedCall call, const T& record) {
+  call.value.resize(sizeof record);
+  std::memcpy(call.value.data(), &record, sizeof record);
+  return call;
+}
+
+host::RecordedCall Open(uint32_t id) { return Call(kSoOpenTag, {kDrawingObjectTag, id, 0}); }
+host::RecordedCall Close(uint32_t id) { return Call(kSoCloseTag, {kDrawingObjectTag, id}); }
+host::RecordedCall Graphic(uint32_t kind, uint32_t reference) {
+  GraphicObject object{};
+  object.part.kind = kind;
+  object.part.reference = reference;
+  object.width = 100;
+  object.height = 50;
+  return WithRecord(Call(kSoEmbeddedGraphic, {1}), object);
+}
+host::RecordedCall Place(uint32_t id, uint32_t column) {
+  ObjFrame frame{};
+  frame.top_left.column = column;
+  frame.bottom_right.column = column + 1;
+  frame.pen = FramePen{30, 7, 8, 0, 0};
+  frame.fill_kind = 2;
+  frame.filled = 1;
+  return WithRecord(Call(kSoPlaceObject, {0, id, 1}), frame);
+}
+
+std::vector<host::ViewObject> Walk(const std::vector<host::RecordedCall>& calls) {
+  std::vector<host::ViewObject> objects;
+  int64_t open = -1;
+  for (const host::RecordedCall& call : calls) host::ViewObjectsStep(call, &open, &objects);
+  return objects;
+}
+
+TEST(ViewObjects, PlacementsPairWithTheLastClosedTagOfTheirId) {
+  const std::vector<host::ViewObject> objects =
+      Walk({Open(4), Graphic(kGraphicKindChart, 3), Close(4), Open(4), Close(4),
+            // Another tag class is no object; a placement before any tag of
+            // its id, and one whose tag is already placed, stand unpaired.
+            Call(kSoOpenTag, {kCellStyleTagClass, 4, 0}), Place(9, 1), Place(4, 2), Place(4, 3),
+            Place(4, 5), Open(6)});
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_TRUE(objects[0].graphic && objects[0].placed);
+  EXPECT_EQ(objects[0].from.column, 3u) << "the first tag takes the second placement";
+  EXPECT_FALSE(objects[1].graphic);
+  EXPECT_EQ(objects[1].from.column, 2u) << "the later tag of the id takes the first placement";
+  EXPECT_FALSE(objects[2].tagged);
+  EXPECT_EQ(objects[2].id, 9u);
+  EXPECT_FALSE(objects[3].tagged) << "no tag of id 4 is left to place";
+  EXPECT_EQ(objects[3].from.column, 5u);
+  EXPECT_TRUE(objects[4].tagged && !objects[4].placed) << "a tag still open is not placed";
+}
+
+TEST(ViewObjects, JsonHasEveryMemberAndNullsWhatWasNotSent) {
+  const std::string json = host::ViewObjectsJson(
+      Walk({Open(0), Graphic(kGraphicKindPicture, 77), Close(0), Place(0, 1), Place(5, 2)}));
+  EXPECT_EQ(json,
+            "[{\"id\":0,\"paired\":true,\"kind\":\"picture\",\"from\":{\"column\":1,\"row\":0,"
+            "\"dx\":0,\"dy\":0},\"to\":{\"column\":2,\"row\":0,\"dx\":0,\"dy\":0},\"width\":100,"
+            "\"height\":50,\"reference\":77,\"data_format\":0,\"pen\":{\"width\":30,\"colour\":7,"
+            "\"kind\":8},\"fill\":{\"kind\":2,\"colour\":0,\"variant\":0},\"filled\":1},"
+            "{\"id\":5,\"paired\":false,\"kind\":null,\"from\":{\"column\":2,\"row\":0,\"dx\":0,"
+            "\"dy\":0},\"to\":{\"column\":3,\"row\":0,\"dx\":0,\"dy\":0},\"width\":null,"
+            "\"height\":null,\"reference\":null,\"data_format\":null,\"pen\":{\"width\":30,"
+            "\"colour\":7,\"kind\":8},\"fill\":{\"kind\":2,\"colour\":0,\"variant\":0},"
+            "\"filled\":1}]");
+}
+
+}  // namespace
