@@ -18,7 +18,7 @@
 # filter and the two benchmark programs are built.
 # XL_BENCH_BUILD=DIR uses another build directory, configured as
 # XL_BENCH_BUILD_TYPE (default RelWithDebInfo) with the release preset's
-# -O3 and link-time optimisation.
+# link-time optimisation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +37,7 @@ if [ -z "${XL_BENCH_BUILD:-}" ]; then
 else
   cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -g -DNDEBUG" -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target xlimport make_bench_workbook bench_stream
 

@@ -64,7 +64,7 @@
 #
 # XL_BENCH_BUILD=DIR uses another build directory, configured as
 # XL_BENCH_BUILD_TYPE (default RelWithDebInfo) with the release preset's
-# -O3 and link-time optimisation;
+# link-time optimisation;
 # XL_BENCH_JOBS=N limits the build's parallel jobs (default: every core);
 # XL_BENCH_NODE_HEAP_MB sets SheetJS's heap limit (default 16384: the 10N
 # sheets hold ten million cell objects).
@@ -96,7 +96,7 @@ if [ -z "${XL_BENCH_BUILD:-}" ]; then
 else
   cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -g -DNDEBUG" -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
 fi
 cmake --build "$build" -j "${XL_BENCH_JOBS:-$(nproc)}" \
   --target xlimport make_bench_workbook bench_stream record_walk
