@@ -74,7 +74,7 @@ struct TempDir {
   std::string Write(const std::string& leaf, const std::vector<uint8_t>& bytes) const {
     const std::string file = path + "/" + leaf;
     std::FILE* out = std::fopen(file.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     return file;
   }
