@@ -17,7 +17,8 @@
 # 3); beyond that nothing is judged: the figures are for reading. Only the
 # filter and the two benchmark programs are built.
 # XL_BENCH_BUILD=DIR uses another build directory, configured as
-# XL_BENCH_BUILD_TYPE (default RelWithDebInfo, as the release preset).
+# XL_BENCH_BUILD_TYPE (default RelWithDebInfo) with the release preset's
+# link-time optimisation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,8 @@ if [ -z "${XL_BENCH_BUILD:-}" ]; then
   cmake --preset release >/dev/null
 else
   cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target xlimport make_bench_workbook bench_stream
 

@@ -4,7 +4,12 @@
 # The benchmark of tools/bench.sh set beside other readers of the same
 # workbooks. Builds the optimised configuration, writes (or reuses) the same
 # two benchmark workbooks in build/release/bench/ (ROWS and 10 x ROWS rows of
-# COLUMNS columns; default 100000 x 10) and reads each with four readers:
+# COLUMNS columns; default 100000 x 10), then a third workbook written by
+# another program (bench/writeexcel_workbook.pl: Perl's
+# Spreadsheet::WriteExcel, 4 sheets x 65536 rows x 8 columns of numbers,
+# dates and 312144 shared strings, 262144 of them unique; run "other"; the
+# Debian package libspreadsheet-writeexcel-perl is installed when missing)
+# and reads each with four readers:
 #   filter   the filter through bench_stream with the counting host, as
 #            tools/bench.sh runs it
 #   xlrd     bench/xlrd_read.py: the Python reader (Debian python3-xlrd,
@@ -19,7 +24,7 @@
 #            decoded: the least any reader does
 # and prints a table: reader, rows, cells, seconds, cells per second, peak
 # memory, then the filter's cells per second and peak memory as ratios to
-# each of the others, for N and for 10N.
+# each of the others, for N, 10N and other.
 #
 # Seconds: each reader's whole work on the file. filter: the open and the
 # reads (bench_stream's "open time" and "read time"; the file is already in
@@ -36,9 +41,11 @@
 # (numbers, dates, formulas with their cached result, each cell of a MULRK,
 # booleans, errors, shared and inline strings); blank cells and the empty
 # padding the script readers put into short rows are not counted. The counts
-# of the readers that ran must agree and equal ROWS x COLUMNS. The filter,
+# of the readers that ran must agree and equal ROWS x COLUMNS (for the other
+# program's workbook: the count its writer printed). The filter,
 # xlrd and SheetJS also total the characters of the text cells; those totals
-# are compared with what the workbook holds (bench/row_cells.h) and a
+# are compared with what the workbook holds (bench/row_cells.h, or the
+# writer's count) and a
 # difference is reported (bench_stream itself then exits 3: its row still
 # shows the figures, with the message in its note). The ways of counting
 # could part only over empty cells, and the workbooks hold none: BLANK and
@@ -48,13 +55,16 @@
 # (its STRING record is no cell of its own).
 #
 # A reader that cannot run (no node or npm, no network for the package, no
-# xlrd) is shown as "unavailable" in its row. XL_BENCH_SKIP_10N_SLOW=1 skips
+# xlrd) is shown as "unavailable" in its row, and the other program's
+# workbook as "unavailable" when its writer cannot be installed.
+# XL_BENCH_SKIP_10N_SLOW=1 skips
 # xlrd and SheetJS at 10N (minutes and some GB): their rows say "skipped".
 # Each reader's output is kept in BUILD/bench/compare/. Exit status 0 when
 # every reader that ran read its file and the checks held; 1 otherwise.
 #
 # XL_BENCH_BUILD=DIR uses another build directory, configured as
-# XL_BENCH_BUILD_TYPE (default RelWithDebInfo, as the release preset);
+# XL_BENCH_BUILD_TYPE (default RelWithDebInfo) with the release preset's
+# link-time optimisation;
 # XL_BENCH_JOBS=N limits the build's parallel jobs (default: every core);
 # XL_BENCH_NODE_HEAP_MB sets SheetJS's heap limit (default 16384: the 10N
 # sheets hold ten million cell objects).
@@ -85,7 +95,8 @@ if [ -z "${XL_BENCH_BUILD:-}" ]; then
   cmake --preset release >/dev/null
 else
   cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    -DCMAKE_BUILD_TYPE="${XL_BENCH_BUILD_TYPE:-RelWithDebInfo}" \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
 fi
 cmake --build "$build" -j "${XL_BENCH_JOBS:-$(nproc)}" \
   --target xlimport make_bench_workbook bench_stream record_walk
@@ -115,6 +126,18 @@ elif [ "$(installed_version)" != "$sheetjs_version" ]; then
   fi
 fi
 
+# The other program's workbook: its writer, installed when missing.
+other_state=ok
+if ! perl -MSpreadsheet::WriteExcel -e 1 >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  { $SUDO apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq libspreadsheet-writeexcel-perl; } \
+    >"$logs/perl_install.log" 2>&1 || true
+  perl -MSpreadsheet::WriteExcel -e 1 >/dev/null 2>&1 ||
+    other_state="unavailable (no Spreadsheet::WriteExcel, see $logs/perl_install.log)"
+fi
+
 # The value of key `key` in the "result " line of file $2.
 result_value() {
   { grep '^result ' "$2" || true; } | tr ' ' '\n' | sed -n "s/^$1=//p" | head -n 1
@@ -139,21 +162,42 @@ add_row() { rows_table+=("$(printf '%s\t' "$@")"); }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 failed=0
-for n in "$rows" $((rows * 10)); do
-  run=N
-  [ "$n" -eq "$rows" ] || run=10N
-  file="$out/rows${n}x${columns}.xls"
-  # Written again whenever the generator is newer than the workbook, as tools/bench.sh does.
-  if [ ! -f "$file" ] || [ "$build/bench/make_bench_workbook" -nt "$file" ]; then
-    "$build/bench/make_bench_workbook" --rows "$n" --columns "$columns" "$file"
+for run in N 10N other; do
+  if [ "$run" = other ]; then
+    n=262144
+    file="$out/writeexcel_4x65536x8.xls"
+    expected="$file.expected"
+    if [ "$other_state" != ok ]; then
+      for reader in filter xlrd SheetJS floor; do
+        add_row "$run" "$reader" "$n" - - - - "$other_state" ""
+      done
+      continue
+    fi
+    # Written again whenever the script is newer than the workbook.
+    if [ ! -f "$file" ] || [ ! -f "$expected" ] || [ bench/writeexcel_workbook.pl -nt "$file" ]; then
+      echo "   writing $file with Spreadsheet::WriteExcel ..."
+      perl bench/writeexcel_workbook.pl "$file" >"$expected"
+    fi
+    expected_cells=$(result_value cells "$expected")
+    expected_chars=$(result_value characters "$expected")
+    echo "== $file"
+    measure filter "$run" "$build/bench/bench_stream" "$build/filter/libxlimport.so" "$file"
+  else
+    n=$rows
+    [ "$run" = N ] || n=$((rows * 10))
+    file="$out/rows${n}x${columns}.xls"
+    # Written again whenever the generator is newer than the workbook, as tools/bench.sh does.
+    if [ ! -f "$file" ] || [ "$build/bench/make_bench_workbook" -nt "$file" ]; then
+      "$build/bench/make_bench_workbook" --rows "$n" --columns "$columns" "$file"
+    fi
+    echo "== $file"
+    measure filter "$run" "$build/bench/bench_stream" --rows "$n" --columns "$columns" \
+      "$build/filter/libxlimport.so" "$file"
+    expected_cells=$((n * columns))
+    expected_chars=$(sed -n 's/.*, \([0-9]*\) expected)$/\1/p' "$log_out")
   fi
-  echo "== $file"
-
-  measure filter "$run" "$build/bench/bench_stream" --rows "$n" --columns "$columns" \
-    "$build/filter/libxlimport.so" "$file"
   open_s=$(sed -n 's/^open time *\([0-9.]*\) s$/\1/p' "$log_out")
   read_s=$(result_value read_seconds "$log_out")
-  expected_chars=$(sed -n 's/.*, \([0-9]*\) expected)$/\1/p' "$log_out")
   if [ "$status" -eq 0 ] || [ "$status" -eq 3 ]; then
     note=$(awk -v o="$open_s" -v r="$read_s" 'BEGIN { printf "open %.3fs + reads %.3fs", o, r }')
     if [ "$status" -eq 3 ]; then
@@ -210,7 +254,7 @@ for n in "$rows" $((rows * 10)); do
     add_row "$run" floor "$n" - - - - "failed (status $status, see $logs/${run}_floor.err)" ""
     failed=1
   fi
-  rows_table+=("$(printf '%s\texpected\t%s\t%s\t%s\t\t\t\t' "$run" "$n" $((n * columns)) \
+  rows_table+=("$(printf '%s\texpected\t%s\t%s\t%s\t\t\t\t' "$run" "$n" "$expected_cells" \
     "${expected_chars:--}")")
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -241,8 +285,8 @@ printf '%s\n' "${rows_table[@]}" | awk -F'\t' -v load_before="$load_before" \
                "-", "-", state[k]
     }
     print ""
-    split("N 10N", names, " ")
-    for (r = 1; r <= 2; ++r) {
+    split("N 10N other", names, " ")
+    for (r = 1; r <= 3; ++r) {
       name = names[r]
       if (!(name in runs)) continue
       f = name SUBSEP "filter"
@@ -258,9 +302,9 @@ printf '%s\n' "${rows_table[@]}" | awk -F'\t' -v load_before="$load_before" \
     }
     print ""
     bad = 0
-    for (r = 1; r <= 2; ++r) {
+    for (r = 1; r <= 3; ++r) {
       name = names[r]
-      if (!(name in runs)) continue
+      if (!(name in runs) || !(name in want_cells)) continue
       cell_line = ""; char_line = ""; cells_differ = 0; chars_differ = 0
       split("filter xlrd SheetJS floor", all, " ")
       for (o = 1; o <= 4; ++o) {

@@ -6,9 +6,11 @@
 // the character walk crosses a boundary by reading the new segment's option
 // byte (which may switch the width), the run walk crosses it without one.
 #include <cstdint>
+#include <cstring>
 
 #include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/shared_strings.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -112,6 +114,31 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
   }
 }
 
+// A plain string (no runs, no extension block) whose characters all lie in
+// the segment its header is in is sent straight from the buffer, without the
+// walk's checks per character. An 8-bit string holding a '<' is left to the
+// walk: the escape that '<' may start can reach past the string's
+// characters. False, nothing sent, when the string is not such a one.
+bool SendPlainSharedString(const SstWalk& walk, uint32_t count, uint8_t options,
+                           bool yen_for_backslash, XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  const uint64_t bytes = uint64_t{count} * ((options & kOptWide) != 0 ? 2 : 1);
+  if ((options & (kOptRich | kOptExtension)) != 0 || w.SstBufferBase == nullptr ||
+      walk.cursor > walk.segment_end || bytes > walk.segment_end - walk.cursor ||
+      walk.segment_end > w.SstBufferLength) {
+    return false;
+  }
+  const uint8_t* at = w.SstBufferBase + walk.cursor;
+  if ((options & kOptWide) != 0) {
+    for (uint32_t i = 0; i < count; ++i)
+      SendSharedCharacter(LoadLe16(at + 2 * i), yen_for_backslash, proc);
+    return true;
+  }
+  if (std::memchr(at, static_cast<int>(kLessThan), count) != nullptr) return false;
+  for (uint32_t i = 0; i < count; ++i) SendSharedCharacter(at[i], yen_for_backslash, proc);
+  return true;
+}
+
 void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
   CharacterWalk chars{{entry.Offset, entry.SegmentEnd}, 0, false};
   const uint32_t count = XlSSTGetInt(&chars.walk.cursor, proc);
@@ -136,6 +163,7 @@ void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
   const bool yen_for_backslash =
       proc->Work.BiffVersion == kVersionBiff8 && proc->Work.WorkbookCharset == kCharsetShiftJis;
   if (count == kNoCharacters) return;
+  if (SendPlainSharedString(chars.walk, count, chars.options, yen_for_backslash, proc)) return;
 
   for (uint32_t i = 0; i < count && !chars.spent;) {
     // Every run whose first character has been reached is selected before the

@@ -172,6 +172,46 @@ TEST_F(ReaderTest, IntegersAcrossTheBufferEndJoinBothFills) {
   EXPECT_EQ(GetLong(), b0 | b1 << 8 | b2 << 16 | b3 << 24);
 }
 
+// A field read with one load inside the buffer, or across its end through
+// the byte path: each start from eight bytes before the end to just behind
+// it gives the field's bytes, and the reader stands right behind them.
+TEST_F(ReaderTest, FieldsAtEveryPlaceAroundTheBufferEndReadTheSame) {
+  OpenPattern(kBuf + 100);
+  const auto le = [&](uint32_t at, uint32_t n) {
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(rig_.bytes[at + i]) << (8 * i);
+    return v;
+  };
+  for (uint32_t at = kBuf - 8; at <= kBuf + 1; ++at) {
+    SCOPED_TRACE(testing::Message() << "at " << at);
+    for (const uint32_t width : {1u, 2u, 4u, 8u}) {
+      PlaceAt(0, 0);  // the buffer holds the file's first kBuf bytes
+      ASSERT_EQ(Seek(static_cast<int32_t>(at), kBlockSeekCur), 0);
+      switch (width) {
+        case 1:
+          EXPECT_EQ(Getc(), static_cast<int32_t>(le(at, 1)));
+          break;
+        case 2:
+          EXPECT_EQ(GetInt(), le(at, 2));
+          break;
+        case 4:
+          EXPECT_EQ(GetLong(), le(at, 4));
+          break;
+        default: {
+          const std::array<uint8_t, 8> got = GetDouble();
+          EXPECT_TRUE(std::equal(got.begin(), got.end(), rig_.bytes.begin() + at));
+        }
+      }
+      EXPECT_EQ(Tell(), at + width) << "width " << width;
+    }
+    // A forward skip from the buffer's start to `at`, then one byte.
+    PlaceAt(0, 0);
+    ASSERT_EQ(xl::SkipForward(at, rig_.proc), 0);
+    EXPECT_EQ(Tell(), at);
+    EXPECT_EQ(Getc(), rig_.bytes[at]);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Seeks and tells
 

@@ -2,6 +2,7 @@
 // 9 and 11, info codes 3, 4 and 6, reads and seeks at the edges, positions
 // kept per handle, and every opened handle closed exactly once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/disk_file.h"
@@ -72,7 +74,7 @@ struct TempDir {
   std::string Write(const std::string& leaf, const std::vector<uint8_t>& bytes) const {
     const std::string file = path + "/" + leaf;
     std::FILE* out = std::fopen(file.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     return file;
   }
@@ -321,6 +323,39 @@ TEST(FileHandles, DiskFilesOpenByPathAndBesideEachOther) {
   EXPECT_EQ(counts.opened, 4u);  // the disk file, linked, the stream, again
   EXPECT_EQ(counts.closed, counts.opened);
   EXPECT_EQ(host::DiskFileOpen((dir.path + "/nothing").c_str()), nullptr);
+}
+
+// The whole-file read takes a regular file's size once and reads it in one
+// call; what fstat cannot size (a pipe) is read in chunks. Sizes around the
+// chunk length catch a short or a doubled last read.
+TEST(FileHandles, WholeFileReadsGiveEveryByteOnce) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200003u}) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> bytes = Pattern(size, 3);
+    const std::string file = dir.Write("whole.bin", bytes);
+    std::vector<uint8_t> got = {1, 2, 3};  // replaced, not appended to
+    ASSERT_TRUE(host::ReadWholeFile(file.c_str(), &got));
+    EXPECT_EQ(got, bytes);
+  }
+
+  const std::string fifo = dir.path + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<uint8_t> piped = Pattern(150001, 4);
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (out == nullptr) return;
+    std::fwrite(piped.data(), 1, piped.size(), out);
+    std::fclose(out);
+  });
+  std::vector<uint8_t> got;
+  EXPECT_TRUE(host::ReadWholeFile(fifo.c_str(), &got));
+  writer.join();
+  EXPECT_EQ(got, piped);
+
+  EXPECT_FALSE(host::ReadWholeFile((dir.path + "/nothing").c_str(), &got));
+  EXPECT_TRUE(got.empty());
 }
 
 TEST(FileHandles, InMemoryFilesHaveNoFolderToOpenBeside) {

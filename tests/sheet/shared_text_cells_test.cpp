@@ -194,6 +194,51 @@ INSTANTIATE_TEST_SUITE_P(
                 "t15 \"ab\" S14b00000 \"cdef\" X13 t15 \"xy\" X13"}),
     [](const testing::TestParamInfo<GapCase>& param) { return std::string(param.param.name); });
 
+// Two strings on either side of a record boundary, or in one record: a
+// plain string that lies whole in its record is sent straight from the
+// table, and the strings around it come out as they do when walked.
+TEST(SharedTextCellsTest, StringsAroundARecordBoundaryComeOutTheSame) {
+  struct Case {
+    const char* name;
+    Records table;
+    std::string cells;
+  };
+  const Case cases[] = {
+      {"plain_ending_at_the_boundary",
+       {fixture::SstRaw(2, Cat({U16(3), U8(0), Chars8("abc")})),
+        rec(kContinue, Cat({U16(2), U8(0), Chars8("de")}))},
+       "t15 \"abc\" X13 t15 \"de\" X13"},
+      {"wide_on_both_sides",
+       {fixture::SstRaw(2, Cat({U16(2), U8(1), U16(0x3A9), U16('b')})),
+        rec(kContinue, Cat({U16(1), U8(1), U16(0x3B1)}))},
+       "t15 S14b00000 \"<3a9>b\" X13 t15 S14b00000 \"<3b1>\" X13"},
+      {"rich_then_plain",
+       {fixture::SstRaw(2, Cat({U16(2), U8(0x08), U16(1), Chars8("ab"), U16(0), U16(5)})),
+        rec(kContinue, Cat({U16(2), U8(0), Chars8("cd")}))},
+       "t15 \"ab\" X13 t15 \"cd\" X13"},
+      {"plain_then_rich_across",
+       {fixture::SstRaw(2,
+                        Cat({U16(2), U8(0), Chars8("ab"), U16(3), U8(0x08), U16(1), Chars8("c")})),
+        rec(kContinue, Cat({U8(0), Chars8("de"), U16(0), U16(5)}))},
+       "t15 \"ab\" X13 t15 \"cde\" X13"},
+      // The characters of a plain string go on in the CONTINUE: walked.
+      {"plain_across_the_boundary",
+       {fixture::SstRaw(2, Cat({U16(4), U8(0), Chars8("ab")})),
+        rec(kContinue, Cat({U8(0), Chars8("cd"), U16(1), U8(0), Chars8("e")}))},
+       "t15 \"abcd\" X13 t15 \"e\" X13"},
+      // An escape near a string's end takes the byte behind its characters
+      // (here the next string's count, 1: a control, dropped).
+      {"escape_reaching_past_the_characters",
+       {fixture::SstRaw(2, Cat({U16(5), U8(0), U8(0x3C), U8(0), Chars8("AB"), Chars8("C"), U16(1),
+                                U8(0), Chars8("x")}))},
+       "t15 X13 t15 \"x\" X13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CellsOf(c.table, 2), c.cells);
+  }
+}
+
 // Long strings spread over several CONTINUE records, with width changes,
 // runs and extension blocks, among strings that follow them: every string
 // comes out whole and in order.

@@ -95,7 +95,7 @@ void myioinit(XlProc* proc) {
   proc->Data.IoBufferFileOffset = VwBlockTell(proc->Work.FileHandle);
 }
 
-int32_t xlgetc(BlockFile*, XlProc* proc) {
+int32_t GetByteAcross(XlProc* proc) {
   XlData& d = proc->Data;
   if (d.IoBufferPosition < d.IoBufferCount) return proc->Work.IoBufferData[d.IoBufferPosition++];
   d.IoBufferFileOffset += d.IoBufferCount;
@@ -104,23 +104,17 @@ int32_t xlgetc(BlockFile*, XlProc* proc) {
   return proc->Work.IoBufferData[0];
 }
 
-uint16_t GetInt(BlockFile* file, XlProc* proc) {
-  XlData& d = proc->Data;
-  if (d.IoBufferPosition + 2 < d.IoBufferCount) {
-    const uint8_t* at = proc->Work.IoBufferData + d.IoBufferPosition;
-    d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + 2);
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-  }
-  const int32_t low = xlgetc(file, proc);
+uint16_t GetIntAcross(XlProc* proc) {
+  const int32_t low = xlgetc(nullptr, proc);
   if (low == kEndOfData) return 0xFFFF;
-  const int32_t high = xlgetc(file, proc);
+  const int32_t high = xlgetc(nullptr, proc);
   if (high == kEndOfData) return 0xFFFF;
   return static_cast<uint16_t>(low | high << 8);
 }
 
-uint32_t GetLong(BlockFile* file, XlProc* proc) {
-  const uint32_t low = GetInt(file, proc);
-  const uint32_t high = GetInt(file, proc);
+uint32_t GetLongAcross(XlProc* proc) {
+  const uint32_t low = GetInt(nullptr, proc);
+  const uint32_t high = GetInt(nullptr, proc);
   return low + (high << 16);
 }
 
@@ -140,6 +134,12 @@ void GetBytes(std::span<uint8_t> destination, XlProc* proc) {
 }
 
 void GetDouble(std::span<uint8_t, 8> destination, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.IoBufferPosition + 8 <= d.IoBufferCount) {
+    std::memcpy(destination.data(), proc->Work.IoBufferData + d.IoBufferPosition, 8);
+    d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + 8);
+    return;
+  }
   for (uint8_t& byte : destination) byte = static_cast<uint8_t>(xlgetc(nullptr, proc));
 }
 

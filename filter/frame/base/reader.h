@@ -16,6 +16,7 @@
 #include <span>
 
 #include "core/common/block_file.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/xl_proc.h"
 
 namespace xl {
@@ -24,12 +25,41 @@ inline constexpr int32_t kEndOfData = -1;
 
 // Empties the buffer at the host file's current position.
 void myioinit(XlProc* proc);
+// The slow paths of the inline reads below, for bytes that are not all in
+// the buffer: a refill, or the end of the data.
+int32_t GetByteAcross(XlProc* proc);
+uint16_t GetIntAcross(XlProc* proc);
+uint32_t GetLongAcross(XlProc* proc);
+
+// The reads of a byte, a u16 and a u32 are inline: every record header and
+// nearly every field goes through them, and a field inside the buffer is one
+// bounded load.
+
 // The next byte, 0 to 255, or kEndOfData.
-int32_t xlgetc(BlockFile* file, XlProc* proc);
+inline int32_t xlgetc(BlockFile*, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.IoBufferPosition < d.IoBufferCount) return proc->Work.IoBufferData[d.IoBufferPosition++];
+  return GetByteAcross(proc);
+}
+// One field of `width` bytes: `load` when they all lie in the buffer, else `across`.
+template <uint16_t width, typename Load, typename Across>
+inline auto ReadField(Load load, Across across, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.IoBufferPosition + width <= d.IoBufferCount) {
+    const auto value = load(proc->Work.IoBufferData + d.IoBufferPosition);
+    d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + width);
+    return value;
+  }
+  return across(proc);
+}
 // The next two bytes as a little-endian u16, or 0xFFFF at the end.
-uint16_t GetInt(BlockFile* file, XlProc* proc);
+inline uint16_t GetInt(BlockFile*, XlProc* proc) {
+  return ReadField<2>(LoadLe16, GetIntAcross, proc);
+}
 // The next four bytes as a little-endian u32 (low GetInt + high GetInt << 16).
-uint32_t GetLong(BlockFile* file, XlProc* proc);
+inline uint32_t GetLong(BlockFile*, XlProc* proc) {
+  return ReadField<4>(LoadLe32, GetLongAcross, proc);
+}
 // The next destination.size() bytes; 0 for each byte past the end (nothing
 // is reported: the next record header shows the end).
 void GetBytes(std::span<uint8_t> destination, XlProc* proc);
@@ -43,6 +73,16 @@ int32_t MyXRead(BlockFile* file, std::span<uint8_t> destination, uint32_t count,
 // host file could not be positioned there (the buffer is then empty and reads
 // find the end of the data). Other whence values do nothing.
 int32_t MySeek(BlockFile* file, int32_t offset, uint16_t whence, XlProc* proc);
+// MySeek by `count` bytes forward (whence 1); inline for the common case of
+// a record's rest that lies in the buffer.
+inline int32_t SkipForward(uint32_t count, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (count <= static_cast<uint32_t>(d.IoBufferCount - d.IoBufferPosition)) {
+    d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + count);
+    return 0;
+  }
+  return MySeek(nullptr, static_cast<int32_t>(count), kBlockSeekCur, proc);
+}
 // The logical offset. Inline: every record header notes it.
 inline uint32_t MyTell(BlockFile*, XlProc* proc) {
   return proc->Data.IoBufferFileOffset + proc->Data.IoBufferPosition;

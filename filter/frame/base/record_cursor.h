@@ -80,7 +80,7 @@ inline bool RecordEndsInStream(const RecCursor& cursor, const XlProc* proc) {
 inline void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc) {
   const uint32_t n = count < cursor->left ? count : cursor->left;
   cursor->left -= n;
-  if (n > 0) MySeek(nullptr, static_cast<int32_t>(n), kBlockSeekCur, proc);
+  if (n > 0) SkipForward(n, proc);
 }
 
 // Passes over the rest of the record.
