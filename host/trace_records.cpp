@@ -40,16 +40,46 @@ void DecodeCellBorders(const void* record, std::string* line) {
   line->append("}");
 }
 
+void DecodeChartHeader(const void* record, std::string* line) {
+  ChartSectionHeader header;
+  std::memcpy(&header, record, sizeof header);
+  const uint32_t words[] = {header.size,
+                            static_cast<uint32_t>(header.left),
+                            static_cast<uint32_t>(header.top),
+                            static_cast<uint32_t>(header.right),
+                            static_cast<uint32_t>(header.bottom),
+                            header.units_across,
+                            header.units_down,
+                            header.flags,
+                            header.background,
+                            header.brush_style,
+                            header.brush_color,
+                            header.brush_pattern};
+  const char* names[] = {"size", "left",  "top",        "right",       "bottom",      "across",
+                         "down", "flags", "background", "brush_style", "brush_color", "pattern"};
+  line->append("{");
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    if (i != 0) line->push_back(' ');
+    line->append(names[i]);
+    line->push_back('=');
+    TraceAppendWord(line, words[i]);
+  }
+  line->append("}");
+}
+
 constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   std::array<TraceRecordDecoder, kSoRoutineCount + 1> table{};
   table[kSoSetCellBorders] = &DecodeCellBorders;
-  // Records still only declared:
-  //   kSoEmitPaddingCell PadCellRecord, kSoChartHeader ChartSectionHeader,
+  table[kSoChartHeader] = &DecodeChartHeader;
+  // The payloads of kSoChartObject and kSoChartAttribute are traced by the
+  // recording host itself, by their catalogue codes. Records still only
+  // declared:
+  //   kSoEmitPaddingCell PadCellRecord,
   //   kSoEmbeddedGraphic GraphicObject, kSoEmbeddedPicture PictureObject,
   //   kSoCellReference ChartCellRef,
   //   kSoPlaceObject ObjFrame, kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
   //   kSoSetMargin NumberValue, kSoMergedRange MergedRange; and the untyped
-  //   records of kSoChartObject, kSoChartAttribute, kSoOpenTag,
+  //   records of kSoOpenTag,
   //   kSoDefineHeaderFooter, kSoPrintRange, kSoDefineHeaderFooterPart.
   return table;
 }();
