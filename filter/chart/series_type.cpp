@@ -64,11 +64,20 @@ void ReadFlagsAt(RecCursor* cursor, uint32_t skip, uint16_t* flags, XlProc* proc
 void SetPenWidth(uint16_t weight, ChartPen* pen) {
   uint32_t width = 0;
   switch (weight) {
-    case 0xFFFF: width = 1; break;
-    case 0: width = 5; break;
-    case 1: width = 10; break;
-    case 2: width = 15; break;
-    default: return;
+    case 0xFFFF:
+      width = 1;
+      break;
+    case 0:
+      width = 5;
+      break;
+    case 1:
+      width = 10;
+      break;
+    case 2:
+      width = 15;
+      break;
+    default:
+      return;
   }
   pen->width = pen->width_again = width;
 }
