@@ -359,6 +359,8 @@ int32_t On(IdTag<kSoCheckpoint>, SoUser user1, SoUser user2, uint32_t code, uint
   if (code == kCheckpointEndOfFile) rec->end_of_file = true;
   if (code == kCheckpointEndOfSection) rec->end_of_section = true;
   if (code == kCheckpointAfterCell && answer == kCheckpointStop) rec->stopped = true;
+  // A chart read stops at a checkpoint 10 whose answer is not 0 in 16 bits.
+  if (code == kCheckpointChartRecord && static_cast<int16_t>(answer) != 0) rec->stopped = true;
   b.call.answer = answer;
   if (b.lines) b.line.append(" -> " + std::to_string(answer));
   Finish(&b);

@@ -59,7 +59,8 @@ inline std::vector<std::string> ChartTokens(const std::vector<host::RecordedCall
         if (call.words[1] == 4) {
           std::snprintf(text, sizeof text, "%c%X=%u", kind, call.words[0], PayloadWord(call));
         } else if (call.words[0] == 0x493) {
-          std::snprintf(text, sizeof text, "O493[%u,%u]", PayloadWord(call, 0), PayloadWord(call, 7));
+          std::snprintf(text, sizeof text, "O493[%u,%u]", PayloadWord(call, 0),
+                        PayloadWord(call, 7));
         } else {
           std::snprintf(text, sizeof text, "%c%X", kind, call.words[0]);
         }

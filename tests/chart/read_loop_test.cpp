@@ -112,8 +112,7 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
       // DEFAULTTEXT then a record that is no TEXT: that record is read by
       // the loop (the series goes out); no checkpoint for the default text.
       {"default_text_then_series", OneChart(fixture::Join({{DefaultText(0)}, SeriesBlock(0)})),
-       "O410 C10 O470=0 O471 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") +
-           " C2"},
+       "O410 C10 O470=0 O471 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
       // DEFAULTTEXT 2 with its TEXT block: passed whole, no checkpoint; the
       // style's reader is not there yet, so the empty tags all go out.
       {"default_text_with_text",
@@ -129,8 +128,8 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
        "O410 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
       // LEGEND, AXIS and TEXT count as output, their blocks passed whole.
       {"legend_axis_text",
-       OneChart({Legend(), Begin(), Pos(0, 0, 0, 0), Text(), Begin(), End(), End(), Axis(),
-                 Begin(), Text(), Begin(), End(), End(), Text(), Begin(), ObjectLink(1), End()}),
+       OneChart({Legend(), Begin(), Pos(0, 0, 0, 0), Text(), Begin(), End(), End(), Axis(), Begin(),
+                 Text(), Begin(), End(), End(), Text(), Begin(), ObjectLink(1), End()}),
        "O410 C10 C10 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };
   for (const Case& c : cases) {
@@ -153,21 +152,31 @@ TEST(ChartReadLoopTest, PlotAreaFromAxisParentAndPos) {
     std::vector<int32_t> rect;
   };
   const Case cases[] = {
-      {"shtprops_then_pos", OneChart({ShtProps(0x0008), Pos(100, 200, 2000, 1000)}), 1438,
+      {"shtprops_then_pos",
+       OneChart({ShtProps(0x0008), Pos(100, 200, 2000, 1000)}),
+       1438,
        {200, 200, 4200, 1200}},
-      {"shtprops_without_bit_3", OneChart({ShtProps(0x0000), Pos(100, 200, 2000, 1000)}), 1438,
+      {"shtprops_without_bit_3",
+       OneChart({ShtProps(0x0000), Pos(100, 200, 2000, 1000)}),
+       1438,
        {0, 0, 0, 0}},
-      {"axis_parent", OneChart({AxisParent(0, 400, 400, 3200, 3200)}), 1438,
+      {"axis_parent",
+       OneChart({AxisParent(0, 400, 400, 3200, 3200)}),
+       1438,
        {800, 400, 7200, 3600}},
       {"pos_after_axis_parent",
-       OneChart({AxisParent(0, 400, 400, 3200, 3200), Pos(100, 200, 2000, 1000)}), 1438,
+       OneChart({AxisParent(0, 400, 400, 3200, 3200), Pos(100, 200, 2000, 1000)}),
+       1438,
        {800, 400, 7200, 3600}},
       {"older_chart",
        ChartFile(Biff::k4, {}, BodyOld({AxisParent(0, 400, 400, 3200, 3200)})),
-       chart::ChartFileId(Biff::k4), {400, 400, 3600, 3600}},
+       chart::ChartFileId(Biff::k4),
+       {400, 400, 3600, 3600}},
       // F10: products and sums beyond 32 bits are cut to the signed range.
-      {"out_of_range", OneChart({AxisParent(0, 0x60000000, 0x90000000, 0x60000000, 0x90000000)}),
-       1438, {INT32_MAX, -1879048192, INT32_MAX, INT32_MIN}},
+      {"out_of_range",
+       OneChart({AxisParent(0, 0x60000000, 0x90000000, 0x60000000, 0x90000000)}),
+       1438,
+       {INT32_MAX, -1879048192, INT32_MAX, INT32_MIN}},
   };
   for (const Case& c : cases) {
     testing_support::FilterRun run(fixture::Stream(c.records));
@@ -259,8 +268,7 @@ TEST(ChartReadLoopTest, ChartSheetThenQueuedEmbeddedCharts) {
   const Records embedded = chart::Substream(Biff::k8, Body({Line()}));
   const Records sheet =
       fixture::Join({{grid_run::RkAt(0, 0, 1)}, embedded, embedded, {grid_run::RkAt(0, 1, 2)}});
-  const Records records =
-      chart::Workbook(Biff::k8, {{false, sheet}, {true, Body({AreaGroup()})}});
+  const Records records = chart::Workbook(Biff::k8, {{false, sheet}, {true, Body({AreaGroup()})}});
   const std::vector<std::string> sections = ChartSections(records);
   ASSERT_EQ(sections.size(), 4u);
   EXPECT_EQ(sections[0], "V C4 V C4 C3");
@@ -276,9 +284,8 @@ TEST(ChartReadLoopTest, ChartSheetThenQueuedEmbeddedCharts) {
 TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
   using namespace chart;
   for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
-    const Records records =
-        ChartFile(biff, DataSheet(biff, {1, 2}), BodyOld(fixture::Join({SeriesBlock(0),
-                                                                        Group(Line())})));
+    const Records records = ChartFile(biff, DataSheet(biff, {1, 2}),
+                                      BodyOld(fixture::Join({SeriesBlock(0), Group(Line())})));
     testing_support::FilterRun run(fixture::Stream(records));
     const Reads reads = ReadAll(run, chart::ChartFileId(biff));
     ASSERT_EQ(reads.sections.size(), 1u) << static_cast<int>(biff);

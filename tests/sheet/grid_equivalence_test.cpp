@@ -2,9 +2,10 @@
 // driver with the recording host), over hand-built workbooks and over every
 // file of the corpus beside the checkout.
 //
-// Resuming. A host may stop a read at any checkpoint 4, keep the instance's
-// two regions (VwGetData, VwGetSectionData) and copy them back before the
-// next read. A run stopped at every checkpoint 4, whose regions are
+// Resuming. A host may stop a read at any checkpoint 4 (after a position of
+// a sheet) or 10 (after a chart record), keep the instance's two regions
+// (VwGetData, VwGetSectionData) and copy them back before the next read. A
+// run stopped at every checkpoint 4 and 10, whose regions are
 // overwritten with a pattern before each copy back, must send the same calls
 // as an uninterrupted run: the same routines with the same words, copied
 // units and value bytes, in the same order. Only the checkpoint answers
@@ -42,6 +43,7 @@
 #include "host/recording_host.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_charts.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_sample.h"
 #include "tests/support/filter_run.h"
@@ -106,6 +108,7 @@ constexpr std::size_t kMaxFailure = 1200;  // bytes of one failure in the report
 constexpr std::size_t kMaxCallText = 240;  // bytes of one call or position in the report
 
 constexpr uint32_t kCheckpointCounted = 4;
+constexpr uint32_t kCheckpointChart = 10;
 
 // ---------------------------------------------------------------------------
 // Inputs
@@ -328,8 +331,52 @@ Input EarlySheet(Biff version) {
   return Input{name, testing_support::FileIdOf(version), IndexedSheetFile(version, body, 3), {}};
 }
 
+// Charts: a BIFF8 workbook with a chart sheet and two embedded charts (one
+// ahead of the sheet's first cell, one behind it), a BIFF5 workbook with an
+// embedded chart, and a chart file of each of Excel 2.x, 3.0 and 4.0.
+Records ChartInside() {
+  using namespace fixture::chart;
+  return fixture::Join({{DefaultText(0), Text(), Begin(), FontX(5), End(), ShtProps(0x0008),
+                         Pos(100, 200, 2000, 1000)},
+                        SeriesBlock(0),
+                        SeriesBlock(1),
+                        {AxisParent(0, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(),
+                         PlotArea(), Frame(), Begin(), AreaFormat(0, 0, 1), End()},
+                        Group(Bar(0x0001), {Legend(), Begin(), End()}),
+                        Group(Line()),
+                        {End(), Text(), Begin(), ObjectLink(4), End()}});
+}
+
+std::vector<Input> ChartInputs() {
+  namespace chart = fixture::chart;
+  const Records embedded = chart::Substream(Biff::k8, chart::Body(ChartInside()));
+  const Records sheet = fixture::Join({{Blank(0, 0)},
+                                       embedded,
+                                       {fixture::Number(0, 1, kXf, 2)},
+                                       embedded,
+                                       {fixture::Number(1, 1, kXf, 3)}});
+  // The first chart stands ahead of the sheet's first value cell.
+  const Records book8 = chart::Workbook(
+      Biff::k8, {{true, chart::Body(ChartInside())}, {false, sheet}, {false, {Blank(0, 0)}}});
+  const Records embedded5 = chart::Substream(Biff::k5, chart::Body(ChartInside()));
+  const Records book5 = chart::Workbook(
+      Biff::k5, {{false, fixture::Join({{fixture::Number(0, 0, kXf, 1)}, embedded5})}});
+  std::vector<Input> inputs{
+      Input{"hand-built BIFF8 charts", 1438, fixture::Stream(book8), {}},
+      Input{"hand-built BIFF5 embedded chart", 1424, fixture::Stream(book5), {}}};
+  for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
+    const Records file =
+        chart::ChartFile(biff, chart::DataSheet(biff, {1, 2, 3}), chart::BodyOld(ChartInside()));
+    inputs.push_back(Input{"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
+                           chart::ChartFileId(biff),
+                           fixture::Stream(file),
+                           {}});
+  }
+  return inputs;
+}
+
 std::vector<Input> HandBuiltInputs() {
-  std::vector<Input> inputs;
+  std::vector<Input> inputs = ChartInputs();
   inputs.push_back(Biff8Workbook());
   inputs.push_back(Biff5Workbook());
   inputs.push_back(Biff2Sheet());
@@ -642,6 +689,7 @@ void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   host::Script script = PlainScript();
   script.checkpoints.push_back(
       host::CheckpointRule{kCheckpointCounted, sparse ? kSparseStopEvery : 1, 1});
+  script.checkpoints.push_back(host::CheckpointRule{kCheckpointChart, 1, 1});
   host::ProtocolOptions options;
   options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
   const std::unique_ptr<host::ProtocolResult> stopped = RunInput(input, script, options);
@@ -831,7 +879,8 @@ TEST(ResumeEquivalence, HandBuiltWorkbooksStoppedEverywhereSendTheSameCalls) {
   for (const Input& input : HandBuiltInputs()) {
     ResumeCounts counts;
     CheckResume(input, &failures, &counts);
-    // Every hand-built workbook has cells, so its stopped run really stopped.
+    // Every hand-built input has cells or chart records, so its stopped run
+    // really stopped.
     EXPECT_GT(counts.stops, 0u) << input.name;
   }
   EXPECT_EQ(failures.count, 0u) << Summary(failures);

@@ -13,12 +13,8 @@ Record AreaOld(int32_t x, int32_t y, int32_t dx, int32_t dy) {
   return rec(0x1002, Cat({U32(static_cast<uint32_t>(x)), U32(static_cast<uint32_t>(y)),
                           U32(static_cast<uint32_t>(dx)), U32(static_cast<uint32_t>(dy))}));
 }
-Record Series() {
-  return rec(0x1003, Cat({U16(1), U16(1), U16(4), U16(4), U16(1), U16(0)}));
-}
-Record DataFormat(uint16_t point) {
-  return rec(0x1006, Cat({U16(point), U16(0), U16(0), U16(0)}));
-}
+Record Series() { return rec(0x1003, Cat({U16(1), U16(1), U16(4), U16(4), U16(1), U16(0)})); }
+Record DataFormat(uint16_t point) { return rec(0x1006, Cat({U16(point), U16(0), U16(0), U16(0)})); }
 Record LineFormat(uint32_t colour, uint16_t pattern, uint16_t weight) {
   return rec(0x1007, Cat({U32(colour), U16(pattern), U16(weight), U16(0), U16(0)}));
 }
@@ -29,7 +25,9 @@ Record ChartFormat(uint16_t flags) { return rec(0x1014, Cat({Fill(16), U16(flags
 Record Legend() { return rec(0x1015, Cat({Fill(16), U8(3), U8(1), U16(0x1F)})); }
 Record Bar(uint16_t flags) { return rec(0x1017, Cat({U16(0), U16(150), U16(flags)})); }
 Record Line(uint16_t flags) { return rec(0x1018, U16(flags)); }
-Record Pie(uint16_t angle, uint16_t hole) { return rec(0x1019, Cat({U16(angle), U16(hole), U16(0)})); }
+Record Pie(uint16_t angle, uint16_t hole) {
+  return rec(0x1019, Cat({U16(angle), U16(hole), U16(0)}));
+}
 Record Pie2() { return rec(0x1019, U16(0)); }
 Record AreaGroup(uint16_t flags) { return rec(0x101A, U16(flags)); }
 Record Scatter(uint16_t flags) { return rec(0x101B, Cat({U16(100), U16(1), U16(flags)})); }
@@ -57,8 +55,8 @@ Record Pos(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy) {
 Record SiIndex(uint16_t cache) { return rec(0x1065, U16(cache)); }
 
 Records SeriesBlock(uint16_t group) {
-  return {Series(),      Begin(),  DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0),
-          End(),         SerToCrt(group), End()};
+  return {Series(),        Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(),
+          SerToCrt(group), End()};
 }
 
 Records Group(const Record& type, const Records& inner, uint16_t flags) {
@@ -130,8 +128,12 @@ Record OldXf(Biff version) {
 }  // namespace
 
 Records ChartFile(Biff version, const Records& data, const Records& body) {
-  Records out{Bof(version, BofType::kChart), OldFont(version), OldFormat(version),
-              OldXf(version), rec(0x0016, U16(1)), rec(0x0017, Cat({U8(4), Chars8("Data")}))};
+  Records out{Bof(version, BofType::kChart),
+              OldFont(version),
+              OldFormat(version),
+              OldXf(version),
+              rec(0x0016, U16(1)),
+              rec(0x0017, Cat({U8(4), Chars8("Data")}))};
   out.insert(out.end(), data.begin(), data.end());
   out.insert(out.end(), body.begin(), body.end());
   out.push_back(Eof());
@@ -142,21 +144,24 @@ Records DataSheet(Biff version, const std::vector<double>& values) {
   const auto n = static_cast<uint16_t>(values.size());
   Records out{Dimensions(version, 0, 2u * n, 0, 1)};
   for (uint16_t i = 0; i < n; ++i)
-    out.push_back(version == Biff::k2 ? rec(0x0004, Cat({U16(i), U16(0), Fill(3), U8(1), Chars8("c")}))
-                                      : Label5(i, 0, 15, "c"));
+    out.push_back(version == Biff::k2
+                      ? rec(0x0004, Cat({U16(i), U16(0), Fill(3), U8(1), Chars8("c")}))
+                      : Label5(i, 0, 15, "c"));
   for (uint16_t i = 0; i < n; ++i) {
     const auto row = static_cast<uint16_t>(n + i);
-    out.push_back(version == Biff::k2 ? Number2(row, 0, values[i])
-                                      : Number(row, 0, 15, values[i]));
+    out.push_back(version == Biff::k2 ? Number2(row, 0, values[i]) : Number(row, 0, 15, values[i]));
   }
   return out;
 }
 
 uint16_t ChartFileId(Biff version) {
   switch (version) {
-    case Biff::k2: return 1529;
-    case Biff::k3: return 1530;
-    default: return 1531;
+    case Biff::k2:
+      return 1529;
+    case Biff::k3:
+      return 1530;
+    default:
+      return 1531;
   }
 }
 
