@@ -81,6 +81,7 @@
 #include <vector>
 
 #include "host/recording_host.h"
+#include "host/trace_view_chart.h"
 
 namespace host {
 
@@ -207,6 +208,7 @@ struct ViewSection {
   ViewHeaderFooter footer;
   std::vector<ViewMergedRange> merged;  // in the order sent
   std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
+  ViewChart chart_tree;                 // a chart section's chart (trace_view_chart.h)
 };
 
 // The incremental view: calls go in one by one, as a recorder's sink hands
@@ -310,13 +312,14 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
-// "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
+// "name","chart","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
 // last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// "chart" is null for a worksheet, for a chart the object ViewChartJson writes;
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
 // none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no

@@ -41,6 +41,7 @@
 #include "host/mem_file.h"
 #include "host/protocol.h"
 #include "host/recording_host.h"
+#include "host/trace_view_chart.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_charts.h"
@@ -679,6 +680,15 @@ struct ResumeCounts {
 void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   std::unique_ptr<host::ProtocolResult> first =
       RunInput(input, FirstRunScript(), host::ProtocolOptions{});
+  // Every chart section of the run is one whole chart (host/trace_view_chart.h).
+  const auto& parts = first->recorder.parts;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    host::ViewChart chart;
+    for (const host::RecordedCall& call : parts[i].calls) host::ViewChartStep(call, &chart);
+    host::ViewChartFinish(&chart);
+    if (chart.present && !chart.problem.empty())
+      Fail(failures, input, parts[i].label + ": the chart is not whole: " + chart.problem);
+  }
   if (LeftToRelease(*first)) {
     ++counts->left;
     return;
