@@ -15,10 +15,10 @@ constexpr uint32_t Code(ChartCode code) { return static_cast<uint32_t>(code); }
 
 // The object codes that open a branch; code + 1 closes it.
 constexpr uint32_t kOpeners[] = {
-    Code(ChartCode::kItemBegin),         Code(ChartCode::kChartBegin),
-    Code(ChartCode::kLegendBegin),       Code(ChartCode::kAxisBegin),
-    Code(ChartCode::kTextBegin),         Code(ChartCode::kSeriesBegin),
-    Code(ChartCode::kValuesBegin),       Code(ChartCode::kCategoriesBegin),
+    Code(ChartCode::kItemBegin),           Code(ChartCode::kChartBegin),
+    Code(ChartCode::kLegendBegin),         Code(ChartCode::kAxisBegin),
+    Code(ChartCode::kTextBegin),           Code(ChartCode::kSeriesBegin),
+    Code(ChartCode::kValuesBegin),         Code(ChartCode::kCategoriesBegin),
     Code(ChartCode::kCategoryValuesBegin), Code(ChartCode::kCategoryLabelsBegin)};
 
 bool Opens(uint32_t code) { return ViewChartOpens(code); }
@@ -61,7 +61,9 @@ void StepObject(uint32_t code, const RecordedCall& call, ViewChart* chart) {
 void StepAttribute(uint32_t code, const RecordedCall& call, ViewChart* chart) {
   if (!chart->chart_calls) Problem(chart, "the first chart call is " + Hex(code) + ", not 0x410");
   switch (code) {
-    case Code(ChartCode::kPlotFrame): chart->plot_frame_sent = true; break;
+    case Code(ChartCode::kPlotFrame):
+      chart->plot_frame_sent = true;
+      break;
     case Code(ChartCode::kChartVersion):
       chart->version_sent = true;
       chart->version = Word(call);
@@ -80,7 +82,8 @@ void StepAttribute(uint32_t code, const RecordedCall& call, ViewChart* chart) {
         chart->series.back().type = Word(call);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -122,7 +125,8 @@ void ViewChartStep(const RecordedCall& call, ViewChart* chart) {
       if (call.words[0] == kCheckpointEndOfSection || call.words[0] == kCheckpointEndOfFile)
         chart->end_checkpoint = call.words[0];
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

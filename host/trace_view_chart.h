@@ -38,14 +38,14 @@ struct ViewChartSeries {
 };
 
 struct ViewChart {
-  bool present = false;     // SoSetSectionAttr(8, ...) came
-  uint32_t attribute = 0;   // its value
+  bool present = false;    // SoSetSectionAttr(8, ...) came
+  uint32_t attribute = 0;  // its value
   bool header_sent = false;
   std::array<uint32_t, 12> header{};
   bool version_sent = false, type_sent = false, flags_sent = false, plot_frame_sent = false;
-  uint32_t version = 0;  // 0x413
-  uint32_t type = 0;     // 0x414
-  uint32_t flags = 0;    // 0x415
+  uint32_t version = 0;                 // 0x413
+  uint32_t type = 0;                    // 0x414
+  uint32_t flags = 0;                   // 0x415
   std::vector<ViewChartSeries> series;  // in the order their objects opened
   std::vector<uint32_t> open;           // codes of the objects open, innermost last
   bool chart_calls = false;             // a chart object or attribute came

@@ -332,47 +332,10 @@ Input EarlySheet(Biff version) {
   return Input{name, testing_support::FileIdOf(version), IndexedSheetFile(version, body, 3), {}};
 }
 
-// Charts: a BIFF8 workbook with a chart sheet and two embedded charts (one
-// ahead of the sheet's first cell, one behind it), a BIFF5 workbook with an
-// embedded chart, and a chart file of each of Excel 2.x, 3.0 and 4.0.
-Records ChartInside() {
-  using namespace fixture::chart;
-  return fixture::Join({{DefaultText(0), Text(), Begin(), FontX(5), End(), ShtProps(0x0008),
-                         Pos(100, 200, 2000, 1000)},
-                        SeriesBlock(0),
-                        SeriesBlock(1),
-                        {AxisParent(0, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(),
-                         PlotArea(), Frame(), Begin(), AreaFormat(0, 0, 1), End()},
-                        Group(Bar(0x0001), {Legend(), Begin(), End()}),
-                        Group(Line()),
-                        {End(), Text(), Begin(), ObjectLink(4), End()}});
-}
-
 std::vector<Input> ChartInputs() {
-  namespace chart = fixture::chart;
-  const Records embedded = chart::Substream(Biff::k8, chart::Body(ChartInside()));
-  const Records sheet = fixture::Join({{Blank(0, 0)},
-                                       embedded,
-                                       {fixture::Number(0, 1, kXf, 2)},
-                                       embedded,
-                                       {fixture::Number(1, 1, kXf, 3)}});
-  // The first chart stands ahead of the sheet's first value cell.
-  const Records book8 = chart::Workbook(
-      Biff::k8, {{true, chart::Body(ChartInside())}, {false, sheet}, {false, {Blank(0, 0)}}});
-  const Records embedded5 = chart::Substream(Biff::k5, chart::Body(ChartInside()));
-  const Records book5 = chart::Workbook(
-      Biff::k5, {{false, fixture::Join({{fixture::Number(0, 0, kXf, 1)}, embedded5})}});
-  std::vector<Input> inputs{
-      Input{"hand-built BIFF8 charts", 1438, fixture::Stream(book8), {}},
-      Input{"hand-built BIFF5 embedded chart", 1424, fixture::Stream(book5), {}}};
-  for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
-    const Records file =
-        chart::ChartFile(biff, chart::DataSheet(biff, {1, 2, 3}), chart::BodyOld(ChartInside()));
-    inputs.push_back(Input{"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
-                           chart::ChartFileId(biff),
-                           fixture::Stream(file),
-                           {}});
-  }
+  std::vector<Input> inputs;
+  for (const fixture::chart::SampleChart& sample : fixture::chart::SampleCharts())
+    inputs.push_back(Input{sample.name, sample.file_id, sample.bytes, {}});
   return inputs;
 }
 

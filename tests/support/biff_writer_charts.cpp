@@ -165,4 +165,40 @@ uint16_t ChartFileId(Biff version) {
   }
 }
 
+namespace {
+
+Records SampleInside() {
+  return Join({{DefaultText(0), Text(), Begin(), FontX(5), End(), ShtProps(0x0008),
+                Pos(100, 200, 2000, 1000)},
+               SeriesBlock(0),
+               SeriesBlock(1),
+               {AxisParent(0, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(), PlotArea(),
+                Frame(), Begin(), AreaFormat(0, 0, 1), End()},
+               Group(Bar(0x0001), {Legend(), Begin(), End()}),
+               Group(Line()),
+               {End(), Text(), Begin(), ObjectLink(4), End()}});
+}
+
+}  // namespace
+
+std::vector<SampleChart> SampleCharts() {
+  constexpr uint16_t kXf = 15;
+  const Record blank = rec(0x0201, Cat({U16(0), U16(0), U16(kXf)}));
+  const Records embedded = Substream(Biff::k8, Body(SampleInside()));
+  const Records sheet =
+      Join({{blank}, embedded, {Number(0, 1, kXf, 2)}, embedded, {Number(1, 1, kXf, 3)}});
+  const Records book8 =
+      Workbook(Biff::k8, {{true, Body(SampleInside())}, {false, sheet}, {false, {blank}}});
+  const Records embedded5 = Substream(Biff::k5, Body(SampleInside()));
+  const Records book5 = Workbook(Biff::k5, {{false, Join({{Number(0, 0, kXf, 1)}, embedded5})}});
+  std::vector<SampleChart> out{{"hand-built BIFF8 charts", 1438, Stream(book8)},
+                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)}};
+  for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
+    const Records file = ChartFile(biff, DataSheet(biff, {1, 2, 3}), BodyOld(SampleInside()));
+    out.push_back({"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
+                   ChartFileId(biff), Stream(file)});
+  }
+  return out;
+}
+
 }  // namespace fixture::chart

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/biff_writer.h"
@@ -109,5 +110,18 @@ Records BodyOld(const Records& inside, int32_t x = 100, int32_t y = 200, int32_t
 
 // The host's file-type identifiers of the three chart-file versions.
 uint16_t ChartFileId(Biff version);
+
+// Whole files holding charts, for the resume runs and the fuzz seeds: a
+// BIFF8 workbook with a chart sheet and two embedded charts (one ahead of
+// its sheet's first value cell, one behind it), a BIFF5 workbook with an
+// embedded chart, and a chart file of each of Excel 2.x, 3.0 and 4.0. Each
+// chart has default texts, series, an axis group with its plot area, a bar
+// group with a legend, a line group and a data-label text.
+struct SampleChart {
+  std::string name;
+  uint16_t file_id;  // the host's identifier of the file's type
+  Bytes bytes;
+};
+std::vector<SampleChart> SampleCharts();
 
 }  // namespace fixture::chart
