@@ -108,32 +108,32 @@ Records ValueCache8(uint32_t row_limit, const std::vector<double>& values, uint1
   return out;
 }
 
-namespace {
-
-Record OldFont(Biff version) {
-  if (version == Biff::k2) return rec(0x0031, Cat({U16(200), U16(0), U8(5), Chars8("Arial")}));
-  return rec(0x0231, Cat({U16(200), U16(0), U16(0x7FFF), U8(5), Chars8("Arial")}));
+Record FileFont(Biff version, uint16_t height) {
+  if (version == Biff::k2) return rec(0x0031, Cat({U16(height), U16(0), U8(5), Chars8("Arial")}));
+  return rec(0x0231, Cat({U16(height), U16(0), U16(0x7FFF), U8(5), Chars8("Arial")}));
 }
 
-Record OldFormat(Biff version) {
+Record FileFormat(Biff version) {
   if (version == Biff::k4) return rec(0x041E, Cat({U16(164), U8(4), Chars8("0.00")}));
   return rec(0x001E, Cat({U8(4), Chars8("0.00")}));
 }
 
-Record OldXf(Biff version) {
+Record FileXf(Biff version) {
   if (version == Biff::k2) return rec(0x0043, Fill(4));
   return rec(version == Biff::k3 ? 0x0243 : 0x0443, Fill(12));
 }
 
-}  // namespace
+Record ExternCount() { return rec(0x0016, U16(1)); }
+Record ExternSheet() { return rec(0x0017, Cat({U8(4), Chars8("Data")})); }
+Record SeriesList() { return rec(0x1016, Cat({U16(1), U16(0)})); }
 
 Records ChartFile(Biff version, const Records& data, const Records& body) {
   Records out{Bof(version, BofType::kChart),
-              OldFont(version),
-              OldFormat(version),
-              OldXf(version),
-              rec(0x0016, U16(1)),
-              rec(0x0017, Cat({U8(4), Chars8("Data")}))};
+              FileFont(version, 200),
+              FileFormat(version),
+              FileXf(version),
+              ExternCount(),
+              ExternSheet()};
   out.insert(out.end(), data.begin(), data.end());
   out.insert(out.end(), body.begin(), body.end());
   out.push_back(Eof());

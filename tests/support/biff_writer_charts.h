@@ -95,6 +95,21 @@ Records Workbook(Biff version, const std::vector<Sheet>& sheets, const Records& 
 // with NUMBER cells (column `column`, rows from 0).
 Records ValueCache8(uint32_t row_limit, const std::vector<double>& values, uint16_t column = 0);
 
+// The global records of a chart file, in the version's layout:
+//   FONT    0x0031 height, flags, name (BIFF2); 0x0231 height, flags, colour,
+//           name (BIFF3, BIFF4)
+//   FORMAT  0x001E (BIFF2, BIFF3) length-prefixed code; 0x041E (BIFF4) index first
+//   XF      0x0043 (4 bytes, BIFF2), 0x0243 (12 bytes, BIFF3), 0x0443 (12 bytes, BIFF4)
+//   EXTERNCOUNT 0x0016 u16 count; EXTERNSHEET 0x0017 u8 length, name: the
+//           link records, where a chart file's chart records begin
+//   SERIESLIST 0x1016 u16 count, u16 series
+Record FileFont(Biff version, uint16_t height);
+Record FileFormat(Biff version);
+Record FileXf(Biff version);
+Record ExternCount();
+Record ExternSheet();
+Record SeriesList();
+
 // A chart file of Excel 2.x (Biff::k2), 3.0 (k3) or 4.0 (k4): BOF 0x0009,
 // 0x0209 or 0x0409 of type 0x0020, FONT, FORMAT, XF, EXTERNCOUNT and
 // EXTERNSHEET (where the chart's records begin), `data` (the data sheet:

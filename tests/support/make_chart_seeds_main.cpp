@@ -18,14 +18,15 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder, error);
   int n = 0;
   for (const fixture::chart::SampleChart& sample : fixture::chart::SampleCharts()) {
-    const std::string path = (folder / ("hand-built-chart-" + std::to_string(n++) + ".xls")).string();
+    const std::string path =
+        (folder / ("hand-built-chart-" + std::to_string(n++) + ".xls")).string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
       std::fprintf(stderr, "make_chart_seeds: cannot write %s\n", path.c_str());
       return 1;
     }
-    const bool written = std::fwrite(sample.bytes.data(), 1, sample.bytes.size(), out) ==
-                         sample.bytes.size();
+    const bool written =
+        std::fwrite(sample.bytes.data(), 1, sample.bytes.size(), out) == sample.bytes.size();
     if (std::fclose(out) != 0 || !written) {
       std::fprintf(stderr, "make_chart_seeds: writing %s failed\n", path.c_str());
       return 1;
