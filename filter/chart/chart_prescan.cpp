@@ -59,6 +59,7 @@ struct ScanState {
   int32_t depth = 0;
   bool type_seen = false;
   bool font_seen = false;
+  uint32_t group_lookups = 0;  // SERTOCRT records looked up
 };
 
 void ResetHeader(XlProc* proc) {
@@ -234,9 +235,14 @@ void ReadScatter(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   NoteChartType((flags & 0x1) ? kGroupLine : kGroupScatter, scan, proc);
 }
 
-void ReadSerToCrt(RecCursor* cursor, XlProc* proc) {
+// Each group lookup walks the chart from its start: the lookups stop with
+// the series the offset table keeps (kSeriesOffsetSlots), so the pass stays
+// linear in the chart's size however many SERTOCRT records it holds. The
+// series beyond the table are never read, and neither are their groups.
+void ReadSerToCrt(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   uint16_t group = 0;
-  if (GetRecU16(cursor, &group, proc) != 0) return;
+  if (scan->group_lookups >= kSeriesOffsetSlots || GetRecU16(cursor, &group, proc) != 0) return;
+  ++scan->group_lookups;
   FindSeriesType(group, proc);
   XlData& d = proc->Data;
   if (d.SeriesGroupType == kGroupBar) ++d.BarSeriesCount;
@@ -301,7 +307,7 @@ void ScanRecord(RecCursor* cursor, ScanState* scan, XlProc* proc) {
       NoteChartType(kGroupSurface, scan, proc);
       break;
     case rec::kSerToCrt:
-      ReadSerToCrt(cursor, proc);
+      ReadSerToCrt(cursor, scan, proc);
       break;
     case rec::kBopPop:
       NoteChartType(kTypePie, scan, proc);

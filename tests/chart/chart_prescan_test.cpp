@@ -75,6 +75,10 @@ std::vector<Case> Cases() {
   for (int i = 0; i < 300; ++i) (i < 255 ? series255 : series300).push_back(Series());
   series300.insert(series300.begin(), series255.begin(), series255.end());
   const Records bar_series = fixture::Join({SeriesBlock(0), Group(Bar(0x0004))});
+  // The group lookups stop with the series the offset table keeps.
+  Records bar_series_300;
+  for (int i = 0; i < 300; ++i) bar_series_300 = fixture::Join({bar_series_300, SeriesBlock(0)});
+  bar_series_300 = fixture::Join({bar_series_300, Group(Bar())});
   const Records bar_then_pie =
       fixture::Join({SeriesBlock(0), SeriesBlock(1), Group(Bar()), Group(Pie(0, 0))});
   return {
