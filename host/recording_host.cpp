@@ -275,11 +275,12 @@ void RecordChartCall(uint16_t id, SoUser user1, SoUser user2, uint32_t code, uin
   Recorder* rec = Enter(id, user1, user2);
   if (rec == nullptr) return;
   Builder b = Start(rec, id);
+  const xl::ChartCodeInfo* info = xl::ChartCodeInfoOf(code);
   AddArg(&b, 0, code);
+  if (b.lines && info != nullptr) b.line.append(" (").append(info->name).append(")");
   AddArg(&b, 1, size);
   Label(&b, 2);
   PushWord(&b, record != nullptr ? 1 : 0);
-  const xl::ChartCodeInfo* info = xl::ChartCodeInfoOf(code);
   const xl::ChartRoutine routine =
       id == kSoChartObject ? xl::ChartRoutine::kObject : xl::ChartRoutine::kAttribute;
   bool readable = false;
