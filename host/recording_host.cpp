@@ -11,6 +11,7 @@
 #include "core/common/host_records.h"
 #include "core/common/so_checkpoints.h"
 #include "core/common/so_codes.h"
+#include "filter/chart/chart_codes.h"
 #include "host/trace.h"
 #include "host/trace_records.h"
 
@@ -122,7 +123,7 @@ void AddArg(Builder* b, std::size_t index, const T* record) {
   // Records whose content tests look at are kept in the call's value bytes.
   if constexpr (std::is_same_v<T, MergedRange> || std::is_same_v<T, PadCellRecord> ||
                 std::is_same_v<T, CellBorders> || std::is_same_v<T, ObjFrame> ||
-                std::is_same_v<T, GraphicObject>) {
+                std::is_same_v<T, GraphicObject> || std::is_same_v<T, ChartSectionHeader>) {
     if (record != nullptr) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(record);
       b->call.value.assign(bytes, bytes + sizeof(T));
@@ -272,6 +273,67 @@ void On(IdTag<kSoOpenTag>, SoUser user1, SoUser user2, uint32_t tag_class, uint3
   Finish(&b);
 }
 
+// A chart object or attribute keeps its payload in the call's value bytes
+// and traces it as words. The catalogue gives each code its routine and
+// payload size: an unknown code, the other routine or another size is a
+// protocol error (and the payload is then not read).
+void RecordChartCall(uint16_t id, SoUser user1, SoUser user2, uint32_t code, uint32_t size,
+                     const void* record) {
+  Recorder* rec = Enter(id, user1, user2);
+  if (rec == nullptr) return;
+  Builder b = Start(rec, id);
+  const xl::ChartCodeInfo* info = xl::ChartCodeInfoOf(code);
+  AddArg(&b, 0, code);
+  if (b.lines && info != nullptr) b.line.append(" (").append(info->name).append(")");
+  AddArg(&b, 1, size);
+  Label(&b, 2);
+  PushWord(&b, record != nullptr ? 1 : 0);
+  const xl::ChartRoutine routine =
+      id == kSoChartObject ? xl::ChartRoutine::kObject : xl::ChartRoutine::kAttribute;
+  bool readable = false;
+  if (info == nullptr) {
+    Error(&b, "chart code " + std::to_string(code) + " is not in the catalogue");
+  } else if (info->routine != routine) {
+    Error(&b, "chart code " + std::to_string(code) + " belongs to the other routine");
+  } else if (info->size != size) {
+    Error(&b, "chart code " + std::to_string(code) + " has size " + std::to_string(size) +
+                  ", not " + std::to_string(info->size));
+  } else if (size != 0 && record == nullptr) {
+    Error(&b, "null chart record");
+  } else {
+    readable = size != 0;
+  }
+  if (readable) {
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    b.call.value.assign(bytes, bytes + size);
+  }
+  if (b.lines) {
+    if (!readable) {
+      b.line.append(record == nullptr ? "null" : "record");
+    } else {
+      b.line.append("{");
+      for (uint32_t i = 0; i + 4 <= size; i += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, b.call.value.data() + i, sizeof word);
+        if (i != 0) b.line.push_back(' ');
+        TraceAppendWord(&b.line, word);
+      }
+      b.line.append("}");
+    }
+  }
+  Finish(&b);
+}
+
+void On(IdTag<kSoChartObject>, SoUser user1, SoUser user2, uint32_t code, uint32_t size,
+        const void* record) {
+  RecordChartCall(kSoChartObject, user1, user2, code, size, record);
+}
+
+void On(IdTag<kSoChartAttribute>, SoUser user1, SoUser user2, uint32_t code, uint32_t size,
+        const void* record) {
+  RecordChartCall(kSoChartAttribute, user1, user2, code, size, record);
+}
+
 void On(IdTag<kSoEmitChar>, SoUser user1, SoUser user2, uint32_t character) {
   Recorder* rec = Enter(kSoEmitChar, user1, user2);
   if (rec == nullptr) return;
@@ -305,6 +367,8 @@ int32_t On(IdTag<kSoCheckpoint>, SoUser user1, SoUser user2, uint32_t code, uint
   if (code == kCheckpointEndOfFile) rec->end_of_file = true;
   if (code == kCheckpointEndOfSection) rec->end_of_section = true;
   if (code == kCheckpointAfterCell && answer == kCheckpointStop) rec->stopped = true;
+  // A chart read stops at a checkpoint 10 whose answer is not 0 in 16 bits.
+  if (code == kCheckpointChartRecord && static_cast<int16_t>(answer) != 0) rec->stopped = true;
   b.call.answer = answer;
   if (b.lines) b.line.append(" -> " + std::to_string(answer));
   Finish(&b);

@@ -124,7 +124,8 @@ struct Recorder {
   uint32_t abort_reason = 0;
   bool end_of_section = false;  // checkpoint 3 seen since the driver last cleared it
   bool end_of_file = false;     // checkpoint 2 seen since the driver last cleared it
-  bool stopped = false;         // a checkpoint 4 was answered 1 since last cleared
+  bool stopped = false;  // a checkpoint 4 answered 1, or a checkpoint 10 answered non-zero in
+                         // 16 bits, since last cleared
   // The run's work budget (set by the driver, may be null): every
   // attributed call is charged to it, and once it is over every checkpoint
   // is answered 1, a stop.

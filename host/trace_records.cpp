@@ -83,6 +83,33 @@ void DecodeObjFrame(const void* record, std::string* line) {
   line->append("}");
 }
 
+void DecodeChartHeader(const void* record, std::string* line) {
+  ChartSectionHeader header;
+  std::memcpy(&header, record, sizeof header);
+  const uint32_t words[] = {header.size,
+                            static_cast<uint32_t>(header.left),
+                            static_cast<uint32_t>(header.top),
+                            static_cast<uint32_t>(header.right),
+                            static_cast<uint32_t>(header.bottom),
+                            header.units_across,
+                            header.units_down,
+                            header.flags,
+                            header.background,
+                            header.brush_style,
+                            header.brush_color,
+                            header.brush_pattern};
+  const char* names[] = {"size", "left",  "top",        "right",       "bottom",      "across",
+                         "down", "flags", "background", "brush_style", "brush_color", "pattern"};
+  line->append("{");
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    if (i != 0) line->push_back(' ');
+    line->append(names[i]);
+    line->push_back('=');
+    TraceAppendWord(line, words[i]);
+  }
+  line->append("}");
+}
+
 void AppendObjectPart(const char* name, const GraphicObjectPart& part, std::string* line) {
   line->append(name);
   AppendField("=(kind", part.kind, line);
@@ -110,13 +137,15 @@ constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   table[kSoSetCellBorders] = &DecodeCellBorders;
   table[kSoPlaceObject] = &DecodeObjFrame;
   table[kSoEmbeddedGraphic] = &DecodeGraphicObject;
-  // Records still only declared:
-  //   kSoEmitPaddingCell PadCellRecord, kSoChartHeader ChartSectionHeader,
-  //   kSoEmbeddedPicture PictureObject,
+  table[kSoChartHeader] = &DecodeChartHeader;
+  // The payloads of kSoChartObject and kSoChartAttribute are traced by the
+  // recording host itself, by their catalogue codes. Records still only
+  // declared:
+  //   kSoEmitPaddingCell PadCellRecord, kSoEmbeddedPicture PictureObject,
   //   kSoCellReference ChartCellRef,
   //   kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
   //   kSoSetMargin NumberValue, kSoMergedRange MergedRange; and the untyped
-  //   records of kSoChartObject, kSoChartAttribute, kSoOpenTag,
+  //   records of kSoOpenTag,
   //   kSoDefineHeaderFooter, kSoPrintRange, kSoDefineHeaderFooterPart.
   return table;
 }();

@@ -378,6 +378,7 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
 
 void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
           ViewWalk* walk, ViewSection* section) {
+  ViewChartStep(call, &section->chart_tree);
   if (StepProperty(call, walk->charset, &walk->property, &section->properties,
                    &section->doc_charsets))
     return;
@@ -679,6 +680,7 @@ void EndSection(ViewBuilder* builder) {
   std::vector<uint32_t>& formats = builder->section.number_formats;
   std::sort(formats.begin(), formats.end());
   formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
+  ViewChartFinish(&builder->section.chart_tree);
   if (builder->in_section && builder->sink.end != nullptr)
     builder->sink.end(builder->sink.context, builder->section);
 }
@@ -784,6 +786,7 @@ std::string ViewTextHead(const ViewSection& section) {
   }
   for (const ViewProperty& property : section.properties) out += ViewPropertyText(property);
   out += ViewObjectsText(section.objects);
+  if (section.chart_tree.present) out += ViewChartText(section.chart_tree);
   return out;
 }
 
@@ -823,7 +826,8 @@ std::string ViewJsonCell(const ViewCell& cell) {
 
 std::string ViewJsonTail(const ViewSection& section) {
   std::string out = "],\"kind\":" + std::string(section.chart ? "\"chart\"" : "\"worksheet\"") +
-                    ",\"name\":" + ViewJsonQuote(section.name) +
+                    ",\"name\":" + ViewJsonQuote(section.name) + ",\"chart\":" +
+                    (section.chart_tree.present ? ViewChartJson(section.chart_tree) : "null") +
                     ",\"hidden\":" + (section.hidden ? "true" : "false") +
                     ",\"rows\":" + std::to_string(section.rows) +
                     ",\"empty_cells\":" + std::to_string(section.empty_cells) + ",";

@@ -84,6 +84,7 @@
 #include <vector>
 
 #include "host/recording_host.h"
+#include "host/trace_view_chart.h"
 #include "host/trace_view_objects.h"
 #include "host/view_properties.h"
 
@@ -217,6 +218,7 @@ struct ViewSection {
   std::vector<ViewProperty> properties;
   std::vector<uint32_t> doc_charsets;
   std::vector<ViewObject> objects;  // drawing objects, in the order their tags came
+  ViewChart chart_tree;             // a chart section's chart (trace_view_chart.h)
 };
 
 // The incremental view: calls go in one by one, as a recorder's sink hands
@@ -323,7 +325,7 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 
 // A machine-readable view: a JSON array of sections
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
-// "name","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
+// "name","chart","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
 // last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"objects":[ViewObjectsJson's
 // objects],"properties":[property
 // (view_properties.h)],"doc_charsets":[charset],"hyperlinks":[{"row",
@@ -332,6 +334,7 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
 // "styled","size","bold","italic","underline","double_underline","strikeout","subscript",
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
+// "chart" is null for a worksheet, for a chart the object ViewChartJson writes;
 // the properties and document character sets in the order sent;
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when

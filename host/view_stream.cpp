@@ -90,14 +90,21 @@ void CallComplete(void* context, const RecordedCall& call, const std::string* li
   if (stream->kind != ViewStreamKind::kTrace) {
     ViewBuilderCall(&stream->builder, call);
   } else if (line != nullptr) {
+    // The chart tree shows as indentation: the lines inside an object are
+    // indented by two spaces more than its open and close.
+    const bool object = call.id == kSoChartObject;
+    if (object && ViewChartCloses(call.words[0]) && stream->chart_depth > 0) --stream->chart_depth;
+    Put(std::string(2 * std::min<uint32_t>(stream->chart_depth, 64), ' '));
     Put(*line);
     Put("\n");
+    if (object && ViewChartOpens(call.words[0])) ++stream->chart_depth;
   }
 }
 
 void PartBegins(void* context, const std::string& label) {
   auto* stream = static_cast<ViewStream*>(context);
   if (stream->kind == ViewStreamKind::kTrace) {
+    stream->chart_depth = 0;
     Put("== " + label + "\n");
     return;
   }

@@ -38,7 +38,8 @@ struct ViewStream {
   bool text_head_written = false;          // text: the file's line
   bool first_section = true;               // JSON: no comma before it
   bool first_cell = true;
-  int write_error = 0;  // the errno of the first write (spool or output) that failed
+  uint32_t chart_depth = 0;  // trace: chart objects open, each indenting the lines inside it
+  int write_error = 0;       // the errno of the first write (spool or output) that failed
   ViewBuilder builder;
 };
 

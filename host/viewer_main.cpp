@@ -10,7 +10,8 @@
 //   --trace         the raw call trace, one line per output-routine call
 //   --json          a machine-readable view
 //   --columns A-B   the wanted column range (0-based, default 0-255)
-//   --stop-every N  stop at every N-th checkpoint 4, save the position and
+//   --stop-every N  stop at every N-th checkpoint 4 and every N-th checkpoint
+//                   10 (after a chart record), save the position and
 //                   resume from the saved copy
 //   --type ID       the file-type identifier, instead of finding it
 //   --records       no filter run: the workbook stream's records, one line
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
   if (options.stop_every > 0) {
     script.checkpoints.push_back(
         host::CheckpointRule{kCheckpointAfterCell, options.stop_every, kCheckpointStop});
+    script.checkpoints.push_back(
+        host::CheckpointRule{kCheckpointChartRecord, options.stop_every, kCheckpointStop});
     protocol.save_at_stops = protocol.restore_at_stops = protocol.scramble_before_restore = true;
   }
   const uint16_t first_column =

@@ -3,14 +3,16 @@
 # target fuzz_open with clang in $build (the filter's code instrumented for
 # coverage, AddressSanitizer and UBSan) and fills $build/corpus with seeds,
 # the files of ../shared/corpus/ when present, flattened by content hash (the
-# shared directory is never written). Sets build, corpus and crashes.
+# shared directory is never written), and the hand-built chart files
+# (make_chart_seeds: no corpus file is a chart file of Excel 2.x to 4.0).
+# Sets build, corpus and crashes.
 # XL_FUZZ_BUILD=DIR uses another build directory.
 build=${XL_FUZZ_BUILD:-build/fuzz}
 # -Wno-unknown-warning-option: the sources silence gcc-only warnings by name.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-unknown-warning-option"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DXL_FUZZ=ON "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
-cmake --build "$build" --target fuzz_open -j "$(nproc)"
+cmake --build "$build" --target fuzz_open make_chart_seeds -j "$(nproc)"
 
 corpus="$build/corpus"
 crashes="$build/crashes"
@@ -23,3 +25,4 @@ if [ -d ../shared/corpus ]; then
       [ -e "$corpus/$name" ] || cp "$seed" "$corpus/$name"
     done
 fi
+"$build/tests/make_chart_seeds" "$corpus"

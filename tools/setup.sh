@@ -15,8 +15,10 @@ command -v gsf >/dev/null || need+=(libgsf-bin)
 command -v clang-format >/dev/null || need+=(clang-format)
 # The independent reader the corpus comparison and the sample check use.
 /usr/bin/python3 -c "import xlrd" >/dev/null 2>&1 || need+=(python3 python3-xlrd)
-# A second reader (ssconvert) for the corpus files xlrd refuses.
-command -v ssconvert >/dev/null || need+=(gnumeric)
+# A second reader (ssconvert) for the corpus files xlrd refuses and for the
+# charts; it runs headless, so without the packages it only recommends.
+lean=()
+command -v ssconvert >/dev/null || lean+=(gnumeric)
 # The document properties are compared with Apache POI's property-set
 # reader (a Java program the tests compile) and cross-checked with olefile,
 # which is also the compound-file reader of the drawing-object comparison's
@@ -29,9 +31,11 @@ command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   need+=(libclang-rt-dev)
 
-if [ ${#need[@]} -gt 0 ]; then
+if [ ${#need[@]} -gt 0 ] || [ ${#lean[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+  [ ${#need[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+  [ ${#lean[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${lean[@]}"
 fi

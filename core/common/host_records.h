@@ -172,3 +172,91 @@ static_assert(offsetof(GraphicObject, data_format) == 12 && offsetof(GraphicObje
 static_assert(offsetof(GraphicObject, width) == 44 && offsetof(GraphicObject, pens) == 48);
 static_assert(offsetof(GraphicObject, part) == 132 && offsetof(GraphicObject, part_copy) == 656);
 static_assert(offsetof(GraphicObject, zero3) == 1180);
+
+// Chart records. Every word is 32-bit, host byte order; colours are host
+// colour words (0x02000000 | 0xBBGGRR).
+
+// SoChartHeader: the chart section's area, units, flags and background.
+struct ChartSectionHeader {
+  uint32_t size;  // 48
+  int32_t left;   // the chart area; twips for a BIFF5/BIFF8 chart, file units for an older one
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  uint32_t units_across;  // 1440 per inch
+  uint32_t units_down;    // 1440 per inch
+  uint32_t flags;         // kChartHeaderFlags, | kChartHeaderYUp for an older chart
+  uint32_t background;    // colour word
+  uint32_t brush_style;   // the chart area's brush, as a ChartBrush
+  uint32_t brush_color;
+  uint32_t brush_pattern;
+};
+inline constexpr uint32_t kChartHeaderFlags = 0x10000002;
+inline constexpr uint32_t kChartHeaderYUp = 0x4;  // the vertical axis points up: top > bottom
+
+// A chart line: style 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none.
+struct ChartPen {
+  uint32_t style;
+  uint32_t width;
+  uint32_t width_again;  // the same width
+  uint32_t color;
+};
+
+// A chart fill: style 0 none or solid, 3 patterned with a host pattern id.
+struct ChartBrush {
+  uint32_t style;
+  uint32_t color;
+  uint32_t pattern;  // a handle of SoAddPattern, 0 for none
+};
+
+// The frame of the plot area, the legend, a data label or a text item.
+struct ChartFrameInfo {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  FramePen pens[4];
+  ChartBrush brush;
+  uint32_t background;  // colour word
+  uint32_t brush_kind;  // 1 or 2
+};
+
+// SoOpenTag of a chart text style (class 0xA008001C).
+struct TagInfo {
+  uint32_t size;  // 28
+  uint32_t tag;
+  uint32_t one;  // 1
+  uint32_t zero1;
+  uint32_t zero2;
+  uint32_t parent;  // parent tag, 0xFFFFFFFF for none
+  uint32_t zero3;
+};
+
+// Chart object 0x493: the bar spacing of a chart group.
+struct BarInfo {
+  int32_t gap_ratio;
+  int32_t overlap;  // the BAR record's overlap, negated
+  uint32_t zero[5];
+  uint32_t bar_series;  // number of bar series
+};
+
+// Chart object 0x492: the 3-D view with its walls and floor.
+struct View3DInfo {
+  uint32_t zero1;
+  int32_t distance;
+  int32_t elevation;  // degrees
+  int32_t rotation;   // degrees
+  uint32_t zero2;
+  int32_t gap_depth;
+  uint32_t zero3;
+  ChartPen wall_pens[3];
+  ChartBrush wall_areas[3];
+};
+
+static_assert(sizeof(ChartSectionHeader) == 48);
+static_assert(sizeof(ChartPen) == 16);
+static_assert(sizeof(ChartBrush) == 12);
+static_assert(sizeof(ChartFrameInfo) == 116);
+static_assert(sizeof(TagInfo) == 28);
+static_assert(sizeof(BarInfo) == 32);
+static_assert(sizeof(View3DInfo) == 112);

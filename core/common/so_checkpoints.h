@@ -16,8 +16,10 @@
 
 inline constexpr uint32_t kCheckpointEndOfFile = 2;
 inline constexpr uint32_t kCheckpointEndOfSection = 3;
-inline constexpr uint32_t kCheckpointAfterCell = 4;    // after each position of a sheet
-inline constexpr uint32_t kCheckpointHeaderStep = 9;   // after the default formats, after the XFs
+inline constexpr uint32_t kCheckpointAfterCell = 4;   // after each position of a sheet
+inline constexpr uint32_t kCheckpointHeaderStep = 9;  // after the default formats, after the XFs
+inline constexpr uint32_t kCheckpointChartRecord =
+    10;  // after each chart record that sent something
 inline constexpr uint32_t kCheckpointTableEntry = 11;  // after each font, number format, and
                                                        // empty position of a sheet with objects
 
@@ -27,3 +29,4 @@ inline constexpr int32_t kCheckpointStop = 1;
 // SoAbort(reason): why the filter gives up on the file.
 inline constexpr uint32_t kAbortFileClosed = 0;  // the open is released: damaged, or out of memory
 inline constexpr uint32_t kAbortPastEnd = 1;  // the end of the data came inside a record or sheet
+inline constexpr uint32_t kAbortPictureFill = 2;  // a chart picture fill without its picture data

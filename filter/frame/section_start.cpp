@@ -6,8 +6,9 @@
 // per file), then the announcement of a chart or of a worksheet:
 //   chart      fill patterns (once), SoSetSectionAttr(8, 1 for a chart file
 //              or an embedded chart, 0 for a chart sheet), the name (none for
-//              an embedded chart), the chart pre-scan, the palette, the
-//              chart header, the date base;
+//              an embedded chart), the chart pre-scan (its chart area kept
+//              in SavedChartAreaRect), the palette, SoChartHeader, the date
+//              base;
 //   worksheet  SoSetSectionAttr(1, 1, 0) for a hidden sheet, the name, the
 //              palette, page size, scaling and print options, then for
 //              BIFF5 and BIFF8 page order, margins, page breaks and the
@@ -174,9 +175,17 @@ void PutDateBase(XlProc* proc) {
                  proc);
 }
 
-// The chart header of the announcement: not sent yet, the chart's area and
-// brush are not read.
-void PutChartHeader(XlProc*) {}
+// The chart area outlives the announcement in SavedChartAreaRect: the
+// header is not saved with a position, and every read call of the chart
+// scales positions against it.
+void SaveChartArea(XlProc* proc) {
+  const ChartSectionHeader& h = proc->Work.ChartHeader;
+  int32_t* saved = proc->Data.SavedChartAreaRect;
+  saved[0] = h.left;
+  saved[1] = h.top;
+  saved[2] = h.right;
+  saved[3] = h.bottom;
+}
 
 int32_t AnnounceChart(XlProc* proc) {
   XlData& d = proc->Data;
@@ -187,8 +196,9 @@ int32_t AnnounceChart(XlProc* proc) {
   if (d.EmbeddedChartActive != 0) proc->Work.SheetNameLength = 0;
   PutSheetName(proc);
   DoVectorSection(proc);
+  SaveChartArea(proc);
   PutSectionPalette(proc);
-  PutChartHeader(proc);
+  SoChartHeader(&proc->Work.ChartHeader, proc);
   PutDateBase(proc);
   return 0;
 }

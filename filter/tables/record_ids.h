@@ -97,6 +97,35 @@ inline constexpr uint16_t kUnits = 0x1001;
 inline constexpr uint16_t kChart = 0x1002;
 inline constexpr uint16_t kSeriesList = 0x1016;
 inline constexpr uint16_t kBegin = 0x1033;
+// Chart records.
+inline constexpr uint16_t kSeries = 0x1003;
+inline constexpr uint16_t kDataFormat = 0x1006;
+inline constexpr uint16_t kLineFormat = 0x1007;
+inline constexpr uint16_t kAreaFormat = 0x100A;
+inline constexpr uint16_t kChartFormat = 0x1014;
+inline constexpr uint16_t kLegend = 0x1015;
+inline constexpr uint16_t kBarGroup = 0x1017;
+inline constexpr uint16_t kLineGroup = 0x1018;
+inline constexpr uint16_t kPieGroup = 0x1019;
+inline constexpr uint16_t kAreaGroup = 0x101A;
+inline constexpr uint16_t kScatterGroup = 0x101B;
+inline constexpr uint16_t kAxis = 0x101D;
+inline constexpr uint16_t kDefaultText = 0x1024;
+inline constexpr uint16_t kChartText = 0x1025;
+inline constexpr uint16_t kObjectLink = 0x1027;
+inline constexpr uint16_t kFrame = 0x1032;
+inline constexpr uint16_t kEnd = 0x1034;
+inline constexpr uint16_t kPlotArea = 0x1035;
+inline constexpr uint16_t kChart3d = 0x103A;
+inline constexpr uint16_t kRadarGroup = 0x103E;
+inline constexpr uint16_t kSurfaceGroup = 0x103F;
+inline constexpr uint16_t kRadarAreaGroup = 0x1040;
+inline constexpr uint16_t kAxisParent = 0x1041;
+inline constexpr uint16_t kShtProps = 0x1044;
+inline constexpr uint16_t kSerToCrt = 0x1045;
+inline constexpr uint16_t kPos = 0x104F;
+inline constexpr uint16_t kBopPop = 0x1061;
+inline constexpr uint16_t kSiIndex = 0x1065;
 
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;

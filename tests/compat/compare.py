@@ -467,9 +467,9 @@ def first_line(data, limit=200):
     return (text.splitlines() or [""])[0][:limit]
 
 
-def ours_view(args, path):
-    """Our side, normalized: (view, failure text or None). view is None when
-    the viewer did not recognise the file type."""
+def ours_raw(args, path):
+    """The viewer's --json of path, parsed: (raw, code, stderr, failure text
+    or None); raw is None when the viewer did not recognise the file type."""
     argv = [args.xlview, "--json", args.library, path]
     # The viewer judges its own hangs by counted work and its watchdog
     # (host/work_budget.h, host/watchdog.h); the time-out is only a far
@@ -477,24 +477,35 @@ def ours_view(args, path):
     code, out, err = run(argv, VIEWER_BACKSTOP_SECONDS, sanitizer_env())
     errtext = err.decode("utf-8", "replace")
     if code is None:
-        return None, "backstop: the viewer still ran after %ss (%s)" % (
+        return None, code, err, "backstop: the viewer still ran after %ss (%s)" % (
             VIEWER_BACKSTOP_SECONDS, load_average())
     if SANITIZER_REPORT.search(errtext) or code == SANITIZER_EXIT:
         report = [l for l in errtext.splitlines() if SANITIZER_REPORT.search(l)]
-        return None, "sanitizer report: " + (report[0] if report else first_line(err))[:200]
+        return None, code, err, "sanitizer report: " + (report[0] if report else first_line(err))[:200]
     if code < 0:
-        return None, "killed by signal %d" % -code
+        return None, code, err, "killed by signal %d" % -code
     if code == 1 and not out.strip() and NOT_RECOGNISED in errtext:
-        return {"status": "refused", "reason": "unrecognised", "sections": [],
-                "detail": first_line(err)}, None
+        return None, code, err, None
     if code not in (0, 1):
-        return None, "exit status %d: %s" % (code, first_line(err))
+        return None, code, err, "exit status %d: %s" % (code, first_line(err))
     try:
         raw = json.loads(out.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
-        return None, "unreadable --json output (%s)" % error
+        return None, code, err, "unreadable --json output (%s)" % error
     if raw.get("errors"):
-        return None, "protocol errors: %s" % raw["errors"][0]
+        return None, code, err, "protocol errors: %s" % raw["errors"][0]
+    return raw, code, err, None
+
+
+def ours_view(args, path):
+    """Our side, normalized: (view, failure text or None). view is None when
+    the viewer did not recognise the file type."""
+    raw, code, err, failure = ours_raw(args, path)
+    if failure:
+        return None, failure
+    if raw is None:
+        return {"status": "refused", "reason": "unrecognised", "sections": [],
+                "detail": first_line(err)}, None
     if any("columns" not in s for s in raw.get("sections", [])):
         return None, "the viewer's --json has no \"columns\" (an older viewer?)"
     if any("fonts" not in s or "number_formats" not in s for s in raw.get("sections", [])):
@@ -1543,7 +1554,12 @@ def main():
     parser.add_argument("--jobs", type=int,
                         default=int(os.environ.get("XL_TEST_JOBS") or len(os.sched_getaffinity(0))))
     parser.add_argument("--report-dir", help="where report.txt and results.json go")
+    parser.add_argument("--charts", action="store_true",
+                        help="compare the corpus's charts with Gnumeric instead (compare_charts.py)")
     args = parser.parse_args()
+    if args.charts:
+        import compare_charts
+        return compare_charts.main(args, sys.modules[__name__])
 
     failed = self_test()
     if failed:
@@ -1561,6 +1577,8 @@ def main():
     args.second_reader = second_reader(args)
 
     entries, problems, declared = read_known(args.known)
+    # The chart entries belong to the charts run (compare_charts.py).
+    entries = [e for e in entries if not e["field"].startswith(("charts[", "reader_charts["))]
     if declared is None:
         print("compat: the known list %s declares no xlrd version ('# xlrd: X.Y.Z')" % args.known)
         return 1

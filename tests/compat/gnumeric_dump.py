@@ -75,6 +75,25 @@ xlrd's merged_cells, in Gnumeric's order (not the file's record order).
 Gnumeric drops ranges it cannot keep (overlapping ones), so a missing
 range may be Gnumeric's.
 
+Charts (gnumeric_dump.py --charts FILE [--export PATH]): instead of the
+sections, what Gnumeric makes of the file's charts, for compare_charts.py:
+
+    {"reader", "status", "reason", "detail",
+     "charts": [{"sheet": the sheet's name,
+                 "placement": "chart sheet" | "embedded chart",
+                 "plots": [{"type": the plot's class (GogBarColPlot, ...),
+                            "stacking": its "type" property (stacked,
+                                        as_percentage, ...) or null,
+                            "horizontal": its "horizontal" property is TRUE}],
+                 "series": the Series objects of all its plots}]}
+
+Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
+"object" sheets) are its chart, those of a worksheet its embedded charts,
+sheet by sheet in sheet order and within a sheet in Gnumeric's object order
+(the file's order). A trend line hangs under its series and is no series.
+--export keeps the converted file at PATH (in the build tree) instead of a
+temporary directory.
+
 Exit status 0 whenever the JSON was written (refusals included); 1 when
 ssconvert is missing, times out, or leaves no export behind after
 succeeding; 2 for usage.
@@ -203,13 +222,43 @@ def sections_of(document, bare_worksheet):
     return sections
 
 
-def read_export(path, bare_worksheet):
-    """The sections of the export at path, gzip-compressed or not."""
+PLOT_ROLE, SERIES_ROLE = "Plot", "Series"
+
+
+def chart_of(graph, sheet_name, placement):
+    """One SheetObjectGraph as a chart of the --charts shape."""
+    plots, series = [], 0
+    for plot in graph.iter("GogObject"):
+        if plot.get("role") != PLOT_ROLE:
+            continue
+        properties = {p.get("name"): (p.text or "").strip() for p in plot.findall("property")}
+        plots.append({"type": plot.get("type"), "stacking": properties.get("type"),
+                      "horizontal": properties.get("horizontal", "").upper() == "TRUE"})
+        series += sum(1 for child in plot.findall("GogObject") if child.get("role") == SERIES_ROLE)
+    return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series}
+
+
+def charts_of(document):
+    """The charts of an exported workbook (the XML document's bytes)."""
+    root = ElementTree.fromstring(document)
+    kinds = [SHEET_KINDS.get(entry.get(GNM + "SheetType"), "other")
+             for entry in root.iter(GNM + "SheetName")]
+    charts = []
+    for index, sheet in enumerate(root.iter(GNM + "Sheet")):
+        kind = kinds[index] if index < len(kinds) else "worksheet"
+        placement = "chart sheet" if kind == "chart" else "embedded chart"
+        name = sheet.findtext(GNM + "Name", "")
+        charts += [chart_of(graph, name, placement) for graph in sheet.iter(GNM + "SheetObjectGraph")]
+    return charts
+
+
+def read_export(path, bare_worksheet, charts=False):
+    """The sections (or the charts) of the export at path, gzip-compressed or not."""
     with open(path, "rb") as f:
         data = f.read()
     if data.startswith(b"\x1f\x8b"):
         data = gzip.decompress(data)
-    return sections_of(data, bare_worksheet)
+    return charts_of(data) if charts else sections_of(data, bare_worksheet)
 
 
 def ssconvert_environment(home):
@@ -239,12 +288,15 @@ def failure_message(stderr):
     return (errors or lines or ["no message"])[-1]
 
 
-def convert(path, home):
-    """Exports path with ssconvert into home: (the export's path, None), or
-    (None, ssconvert's message) when it refused the file. Raises
-    RuntimeError when it succeeded without writing the export."""
+def convert(path, home, export=None):
+    """Exports path with ssconvert to export (default: export.gnumeric in
+    home): (the export's path, None), or (None, ssconvert's message) when it
+    refused the file. Raises RuntimeError when it succeeded without writing
+    the export."""
     path = os.path.abspath(path)  # never taken for an option or a URI
-    export = os.path.join(home, "export.gnumeric")
+    export = os.path.abspath(export) if export else os.path.join(home, "export.gnumeric")
+    if os.path.exists(export):
+        os.unlink(export)
     run = run_ssconvert([SSCONVERT, "-T", EXPORTER, path, export], home)
     if run.returncode != 0:
         message = failure_message(run.stderr)
@@ -269,27 +321,37 @@ def export_document(path):
     return (gzip.decompress(data) if data.startswith(b"\x1f\x8b") else data), None
 
 
-def dump(path):
+def dump(path, charts=False, export=None):
     path = os.path.abspath(path)  # never taken for an option or a URI
     with open(path, "rb") as f:
         bare_worksheet = is_bare_worksheet(f.read(8))
     with tempfile.TemporaryDirectory(prefix="gnumeric_dump.") as home:
         result = {"reader": "gnumeric " + version_of(home), "status": "ok", "reason": None,
-                  "detail": None, "compared_fields": COMPARED_FIELDS, "sections": []}
-        export, message = convert(path, home)
+                  "detail": None}
+        result.update({"charts": []} if charts else
+                      {"compared_fields": COMPARED_FIELDS, "sections": []})
+        export, message = convert(path, home, export)
         if export is None:
             result.update(status="refused", reason=refusal(message), detail=message)
             return result
-        result["sections"] = read_export(export, bare_worksheet)
+        result["charts" if charts else "sections"] = read_export(export, bare_worksheet, charts)
     return result
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write("usage: gnumeric_dump.py FILE\n")
+    args = argv[1:]
+    charts = args[:1] == ["--charts"]
+    args = args[1:] if charts else args
+    export = None
+    if charts and len(args) == 3 and args[1] == "--export":
+        export = args[2]
+        args = args[:1]
+    if len(args) != 1:
+        sys.stderr.write("usage: gnumeric_dump.py [--charts] FILE [--export PATH]\n")
         return 2
+    argv = [argv[0]] + args
     try:
-        result = dump(argv[1])
+        result = dump(argv[1], charts, export)
     except (OSError, RuntimeError, ElementTree.ParseError, subprocess.TimeoutExpired) as error:
         sys.stderr.write("gnumeric_dump.py: %s: %s\n" % (argv[1], error))
         return 1

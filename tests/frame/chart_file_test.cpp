@@ -24,6 +24,7 @@
 #include "filter/frame/walker/chart_queue.h"
 #include "host/mem_file.h"
 #include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_charts.h"
 
 namespace {
 
@@ -57,41 +58,22 @@ const Version kVersions[] = {
     {"Biff4", 1531, Biff::k4, 0x40, "Excel 4.0 Chart"},
 };
 
-// FONT in the version's layout: 0x0031 height, flags, name (BIFF2);
-// 0x0231 height, flags, colour, name (BIFF3, BIFF4).
-Record Font(Biff biff, uint16_t height) {
-  if (biff == Biff::k2)
-    return rec(0x0031, Cat({U16(height), U16(0), U8(5), fixture::Chars8("Arial")}));
-  return rec(0x0231, Cat({U16(height), U16(0), U16(0x7FFF), U8(5), fixture::Chars8("Arial")}));
-}
-// FORMAT: 0x001E (BIFF2, BIFF3) length-prefixed code; 0x041E (BIFF4) index first.
-Record Format(Biff biff) {
-  if (biff == Biff::k4) return rec(0x041E, Cat({U16(164), U8(4), fixture::Chars8("0.00")}));
-  return rec(0x001E, Cat({U8(4), fixture::Chars8("0.00")}));
-}
-// XF: 0x0043 (4 bytes, BIFF2), 0x0243 (12 bytes, BIFF3), 0x0443 (12 bytes, BIFF4).
-Record Xf(Biff biff) {
-  switch (biff) {
-    case Biff::k2:
-      return rec(0x0043, fixture::Fill(4));
-    case Biff::k3:
-      return rec(0x0243, fixture::Fill(12));
-    default:
-      return rec(0x0443, fixture::Fill(12));
-  }
-}
+// The chart-file records come from the fixture writer.
+using fixture::chart::ExternCount;
+using fixture::chart::ExternSheet;
+using fixture::chart::FileFont;
+using fixture::chart::FileFormat;
+using fixture::chart::FileXf;
+using fixture::chart::SeriesList;
+using fixture::chart::Units;
 Record Palette(uint16_t count) {
   Bytes data = U16(count);
   for (uint16_t i = 0; i < count; ++i) fixture::Append(data, U32(0x00102030u + i));
   return rec(0x0092, data);
 }
 Record DateMode(uint16_t word) { return rec(0x0022, U16(word)); }
-Record Units() { return rec(0x1001, U16(0)); }
-Record Chart() { return rec(0x1002, Cat({U32(100), U32(200), U32(1000), U32(500)})); }
-Record SeriesList() { return rec(0x1016, Cat({U16(1), U16(0)})); }
-Record Begin() { return rec(0x1033); }
-Record ExternCount() { return rec(0x0016, U16(1)); }
-Record ExternSheet() { return rec(0x0017, Cat({U8(4), fixture::Chars8("Data")})); }
+Record Chart() { return fixture::chart::AreaOld(100, 200, 1000, 500); }
+using fixture::chart::Begin;
 Record FilePass() { return rec(0x002F, U32(0x12345678)); }
 
 // ---------------------------------------------------------------------------
@@ -142,33 +124,33 @@ struct ChartCase {
 };
 
 // The plainest chart file: FONT, FONT, XF, UNITS.
-Records FontsThenUnits(Biff b) { return {Font(b, 200), Font(b, 240), Xf(b), Units()}; }
+Records FontsThenUnits(Biff b) { return {FileFont(b, 200), FileFont(b, 240), FileXf(b), Units()}; }
 // A link record ahead of the body moves ChartStreamOffset to itself.
-Records ExternSheetThenUnits(Biff b) { return {Font(b, 160), ExternSheet(), Units(), Chart()}; }
+Records ExternSheetThenUnits(Biff b) { return {FileFont(b, 160), ExternSheet(), Units(), Chart()}; }
 // Of several link records the first counts; CHART ends the walk too.
 Records LinkRecordsThenChart(Biff) {
   return {ExternCount(), ExternSheet(), rec(0x0032), rec(0x0030, U16(0)), Chart()};
 }
 Records Record0030ThenBegin(Biff) { return {rec(0x0030, U16(0)), Begin()}; }
-Records SeriesListFirst(Biff b) { return {SeriesList(), Font(b, 200)}; }
+Records SeriesListFirst(Biff b) { return {SeriesList(), FileFont(b, 200)}; }
 // Everything the pass takes: date system, counts, the last palette.
 Records FullGlobals(Biff b) {
-  return {DateMode(1), Font(b, 180), Format(b),  Format(b),   Xf(b),   Xf(b),
-          Xf(b),       Font(b, 400), Palette(8), Palette(16), Chart(), Units()};
+  return {DateMode(1), FileFont(b, 180), FileFormat(b), FileFormat(b), FileXf(b), FileXf(b),
+          FileXf(b),   FileFont(b, 400), Palette(8),    Palette(16),   Chart(),   Units()};
 }
 Records DateModeZero(Biff) { return {DateMode(0), Units()}; }
 // A FONT record too short for its height counts as a font but gives no
 // height; the first height comes from the next FONT, as in the globals pass.
 Records ShortFirstFont(Biff b) {
-  return {rec(b == Biff::k2 ? 0x0031 : 0x0231, U8(7)), Font(b, 300), Units()};
+  return {rec(b == Biff::k2 ? 0x0031 : 0x0231, U8(7)), FileFont(b, 300), Units()};
 }
 // A body record's id inside another record's data is no record: the record
 // is passed over by its length.
 Records BodyInsideLongRecord(Biff b) {
-  return {rec(0x0085, Cat({U16(0x1001), U16(2), U16(0)})), Font(b, 200), Units()};
+  return {rec(0x0085, Cat({U16(0x1001), U16(2), U16(0)})), FileFont(b, 200), Units()};
 }
-Records FilePassAfterFont(Biff b) { return {Font(b, 200), FilePass(), Units()}; }
-Records EndsBeforeBody(Biff b) { return {Font(b, 200), Xf(b), Palette(8)}; }
+Records FilePassAfterFont(Biff b) { return {FileFont(b, 200), FilePass(), Units()}; }
+Records EndsBeforeBody(Biff b) { return {FileFont(b, 200), FileXf(b), Palette(8)}; }
 Records NothingAfterBof(Biff) { return {}; }
 
 // clang-format off
@@ -281,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, OpenChartTest, testing::ValuesIn(AllChartPara
 // The chart file is one section: after the open, the section start and the
 // read steps run to the end of the file without touching released blocks.
 TEST(OpenChartLifeTest, ChartFileStreamsToItsEnd) {
-  Records records = {fixture::Bof(Biff::k3, BofType::kChart), Font(Biff::k3, 200), Units(), Chart(),
-                     fixture::Eof()};
+  Records records = {fixture::Bof(Biff::k3, BofType::kChart), FileFont(Biff::k3, 200), Units(),
+                     Chart(), fixture::Eof()};
   ChartOpen run(fixture::Stream(records));
   ASSERT_EQ(run.Open(1530), 0);
   EXPECT_EQ(VwStreamSection(&run.mem.file, run.proc), 0);

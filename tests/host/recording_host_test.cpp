@@ -713,3 +713,112 @@ TEST(ProtocolRun, AfterAnAbortNothingIsReadAndTheCloseFollowsUnlessTurnedOff) {
 }
 
 }  // namespace
+
+// ---- chart calls ----
+
+// A chart payload is checked against its code's catalogue entry: the
+// routine and the size. A call that fits keeps its payload; one that does
+// not is a protocol error and its payload is not read.
+TEST(RecorderChart, PayloadsAreCheckedAgainstTheCatalogue) {
+  struct Case {
+    const char* name;
+    bool object;  // SoChartObject, else SoChartAttribute
+    uint32_t code, size;
+    bool with_record;
+    const char* error;  // null: no error
+  };
+  const Case cases[] = {
+      {"series_begin", true, 0x470, 4, true, nullptr},
+      {"chart_type", false, 0x414, 4, true, nullptr},
+      {"chart_begin", true, 0x410, 0, false, nullptr},
+      {"wrong_size", false, 0x414, 8, true, "SoChartAttribute: chart code 1044 has size 8, not 4"},
+      {"other_routine", true, 0x414, 4, true,
+       "SoChartObject: chart code 1044 belongs to the other routine"},
+      {"unknown_code", true, 0x499, 0, false,
+       "SoChartObject: chart code 1177 is not in the catalogue"},
+      {"null_record", true, 0x470, 4, false, "SoChartObject: null chart record"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    Init(&f);
+    const uint32_t words[2] = {0x01020304, 0x05060708};
+    const void* record = c.with_record ? words : nullptr;
+    if (c.object) {
+      host::RecordSoChartObject(c.code, c.size, record, f.u1, f.u2);
+    } else {
+      host::RecordSoChartAttribute(c.code, c.size, record, f.u1, f.u2);
+    }
+    const host::RecordedCall& call = f.rec.parts[0].calls.back();
+    if (c.error == nullptr) {
+      EXPECT_TRUE(f.rec.errors.empty()) << c.name << ": " << f.rec.errors.front();
+      EXPECT_EQ(call.value.size(), c.size) << c.name;
+    } else {
+      ASSERT_EQ(f.rec.errors.size(), 1u) << c.name;
+      EXPECT_EQ(f.rec.errors[0], c.error) << c.name;
+      EXPECT_TRUE(call.value.empty()) << c.name;
+    }
+  }
+}
+
+// The chart tree of a section: whole, or the first thing that breaks it.
+TEST(ViewChart, TellsAWholeChartFromABrokenOne) {
+  struct Step {
+    bool object;
+    uint32_t code;
+    uint32_t word;  // the payload of a 4-byte code
+  };
+  const std::vector<Step> whole = {{true, 0x410, 0},  {true, 0x470, 7},  {false, 0x472, 1},
+                                   {true, 0x471, 0},  {false, 0x412, 0}, {false, 0x413, 3},
+                                   {false, 0x414, 1}, {false, 0x415, 8}, {true, 0x411, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool end_checkpoint;
+    std::string problem;
+  };
+  std::vector<Step> unclosed = whole;
+  unclosed.erase(unclosed.begin() + 3);
+  std::vector<Step> late_open = whole;
+  late_open.erase(late_open.begin());
+  std::vector<Step> no_flags = whole;
+  no_flags.erase(no_flags.begin() + 7);
+  const Case cases[] = {
+      {"whole", whole, true, ""},
+      {"no_end_checkpoint", whole, false, "the section does not end with checkpoint 3 or 2"},
+      {"series_not_closed", unclosed, true, "0x411 closes 0x470"},
+      {"no_chart_open", late_open, true, "the first chart call is 0x470, not 0x410"},
+      {"no_flags", no_flags, true, "no chart flags (0x415)"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    Init(&f);
+    host::RecordSoSetSectionAttr(8, 1, 0, f.u1, f.u2);
+    for (const Step& step : c.steps) {
+      const bool sized =
+          step.code == 0x470 || (step.code >= 0x413 && step.code <= 0x415) || step.code == 0x472;
+      const std::vector<uint8_t> frame(116, 0);
+      const void* record = sized                ? static_cast<const void*>(&step.word)
+                           : step.code == 0x412 ? frame.data()
+                                                : nullptr;
+      const uint32_t size = sized ? 4 : step.code == 0x412 ? 116 : 0;
+      if (step.object) {
+        host::RecordSoChartObject(step.code, size, record, f.u1, f.u2);
+      } else {
+        host::RecordSoChartAttribute(step.code, size, record, f.u1, f.u2);
+      }
+    }
+    if (c.end_checkpoint) host::RecordSoCheckpoint(3, 0, f.u1, f.u2);
+    ASSERT_TRUE(f.rec.errors.empty()) << c.name << ": " << f.rec.errors.front();
+    host::ViewChart chart;
+    for (const host::RecordedCall& call : f.rec.parts[0].calls) host::ViewChartStep(call, &chart);
+    host::ViewChartFinish(&chart);
+    EXPECT_EQ(chart.problem, c.problem) << c.name;
+    EXPECT_EQ(host::ViewChartKind(chart), "embedded chart") << c.name;
+    if (c.problem.empty()) {
+      ASSERT_EQ(chart.series.size(), 1u);
+      EXPECT_EQ(chart.series[0].id, 7u);
+      EXPECT_EQ(chart.series[0].type, 1u);
+      EXPECT_EQ(chart.flags, 8u);
+    }
+  }
+}

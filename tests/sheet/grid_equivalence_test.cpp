@@ -2,9 +2,10 @@
 // driver with the recording host), over hand-built workbooks and over every
 // file of the corpus beside the checkout.
 //
-// Resuming. A host may stop a read at any checkpoint 4, keep the instance's
-// two regions (VwGetData, VwGetSectionData) and copy them back before the
-// next read. A run stopped at every checkpoint 4, whose regions are
+// Resuming. A host may stop a read at any checkpoint 4 (after a position of
+// a sheet) or 10 (after a chart record), keep the instance's two regions
+// (VwGetData, VwGetSectionData) and copy them back before the next read. A
+// run stopped at every checkpoint 4 and 10, whose regions are
 // overwritten with a pattern before each copy back, must send the same calls
 // as an uninterrupted run: the same routines with the same words, copied
 // units and value bytes, in the same order. Only the checkpoint answers
@@ -43,8 +44,10 @@
 #include "host/mem_file.h"
 #include "host/protocol.h"
 #include "host/recording_host.h"
+#include "host/trace_view_chart.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_charts.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/biff_writer_sample.h"
@@ -110,6 +113,7 @@ constexpr std::size_t kMaxFailure = 1200;  // bytes of one failure in the report
 constexpr std::size_t kMaxCallText = 240;  // bytes of one call or position in the report
 
 constexpr uint32_t kCheckpointCounted = 4;
+constexpr uint32_t kCheckpointChart = 10;
 
 // ---------------------------------------------------------------------------
 // Inputs
@@ -375,8 +379,15 @@ Input DrawingSheet4() {
                {}};
 }
 
-std::vector<Input> HandBuiltInputs() {
+std::vector<Input> ChartInputs() {
   std::vector<Input> inputs;
+  for (const fixture::chart::SampleChart& sample : fixture::chart::SampleCharts())
+    inputs.push_back(Input{sample.name, sample.file_id, sample.bytes, {}});
+  return inputs;
+}
+
+std::vector<Input> HandBuiltInputs() {
+  std::vector<Input> inputs = ChartInputs();
   inputs.push_back(Biff8Workbook());
   inputs.push_back(Biff5Workbook());
   inputs.push_back(Biff2Sheet());
@@ -681,6 +692,15 @@ struct ResumeCounts {
 void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   std::unique_ptr<host::ProtocolResult> first =
       RunInput(input, FirstRunScript(), host::ProtocolOptions{});
+  // Every chart section of the run is one whole chart (host/trace_view_chart.h).
+  const auto& parts = first->recorder.parts;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    host::ViewChart chart;
+    for (const host::RecordedCall& call : parts[i].calls) host::ViewChartStep(call, &chart);
+    host::ViewChartFinish(&chart);
+    if (chart.present && !chart.problem.empty())
+      Fail(failures, input, parts[i].label + ": the chart is not whole: " + chart.problem);
+  }
   if (LeftToRelease(*first)) {
     ++counts->left;
     return;
@@ -691,6 +711,7 @@ void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   host::Script script = PlainScript();
   script.checkpoints.push_back(
       host::CheckpointRule{kCheckpointCounted, sparse ? kSparseStopEvery : 1, 1});
+  script.checkpoints.push_back(host::CheckpointRule{kCheckpointChart, 1, 1});
   host::ProtocolOptions options;
   options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
   const std::unique_ptr<host::ProtocolResult> stopped = RunInput(input, script, options);
@@ -906,7 +927,8 @@ TEST(ResumeEquivalence, HandBuiltWorkbooksStoppedEverywhereSendTheSameCalls) {
   for (const Input& input : HandBuiltInputs()) {
     ResumeCounts counts;
     CheckResume(input, &failures, &counts);
-    // Every hand-built workbook has cells, so its stopped run really stopped.
+    // Every hand-built input has cells or chart records, so its stopped run
+    // really stopped.
     EXPECT_GT(counts.stops, 0u) << input.name;
   }
   EXPECT_EQ(failures.count, 0u) << Summary(failures);

@@ -246,14 +246,20 @@ TEST(EmbeddedChartScanTest, EachChartEndsItsSectionAndTheLastTheFile) {
     sheet.push_back(RkAt(0, 1, 2));
     FilterRun run(Book({sheet}), Window(0, 255));
     Drive drive;
-    drive.max_sections = 2;
+    drive.max_sections = 1u + charts + 1u;
     const std::vector<std::string> sections = RunFile(run, drive);
-    ASSERT_EQ(sections.size(), 2u) << charts;
+    ASSERT_EQ(sections.size(), 1u + charts) << charts;
     EXPECT_EQ(sections[0], "Q0-255 V15 i1 C4 V15 i2 R255 C4 C3") << charts;
-    std::string chart_ends;
-    for (uint16_t i = 1; i < charts; ++i) chart_ends += "C3 ";
-    chart_ends += "C2";
-    EXPECT_EQ(sections[1].substr(0, chart_ends.size()), chart_ends) << charts;
+    // Each chart section is one whole chart object and ends with its own
+    // checkpoint: 3 while a chart follows, 2 after the last.
+    for (uint16_t i = 1; i <= charts; ++i) {
+      const std::string& chart = sections[i];
+      const std::string end = i < charts ? " C3" : " C2";
+      EXPECT_TRUE(chart.starts_with("SoChartObject(1040,0,0) ")) << charts << " " << i;
+      EXPECT_TRUE(chart.ends_with("SoChartObject(1041,0,0)" + end)) << charts << " " << i;
+      EXPECT_EQ(chart.find(" C3"), i < charts ? chart.size() - 3 : std::string::npos)
+          << charts << " " << i;
+    }
     EXPECT_EQ(run.proc->Data.EmbeddedChartNext, charts) << charts;
     EXPECT_FALSE(run.rec.aborted) << charts;
   }

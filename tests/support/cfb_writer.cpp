@@ -46,7 +46,7 @@ constexpr uint32_t kFreeSect = 0xFFFFFFFF;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFatSect = 0xFFFFFFFD;
 constexpr uint32_t kDifSect = 0xFFFFFFFC;
-constexpr uint32_t kMaxRegSect = 0xFFFFFFFA;
+[[maybe_unused]] constexpr uint32_t kMaxRegSect = 0xFFFFFFFA;  // read by an assert only
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 
 constexpr uint8_t kTypeStream = 2;

@@ -318,6 +318,13 @@ struct Drive {
   bool with_chars = false;           // text characters as tokens (CharsToken)
 };
 
+// A chart's read returns the host's answer to its last checkpoint, 0 at
+// the end of its section as well: the section ended when the read's last
+// call is checkpoint 3 or 2.
+inline bool EndsSection(const ContentRead& read) {
+  return !read.tokens.empty() && (read.tokens.back() == "C3" || read.tokens.back() == "C2");
+}
+
 // The reads of the current section, up to the one that ended it or the
 // filter's abort.
 inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run,
@@ -331,7 +338,7 @@ inline std::vector<ContentRead> ReadSection(testing_support::FilterRun& run,
       continue;
     }
     reads.push_back(ContentRead{result, TokensOf(run.Calls(), with_chars)});
-    if (run.rec.aborted || result != 0) return reads;
+    if (run.rec.aborted || result != 0 || EndsSection(reads.back())) return reads;
     if (round_trip_at_stops) {
       std::vector<uint8_t> data = SavedData(run.proc);
       std::vector<uint8_t> section_data = SavedSectionData(run.proc);
@@ -354,7 +361,8 @@ inline std::vector<SectionRun> RunSections(testing_support::FilterRun& run,
     EXPECT_EQ(run.Section(), 0) << "section " << sections.size();
     sections.push_back(SectionRun{ReadSection(run, drive.round_trip_at_stops, drive.with_chars)});
     const std::vector<ContentRead>& reads = sections.back().reads;
-    const bool ended = run.rec.aborted || (!reads.empty() && reads.back().result != 0);
+    const bool ended = run.rec.aborted ||
+                       (!reads.empty() && (reads.back().result != 0 || EndsSection(reads.back())));
     if (!ended || run.rec.aborted || reads.back().tokens.empty() ||
         reads.back().tokens.back() != "C3")
       break;

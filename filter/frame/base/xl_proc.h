@@ -58,6 +58,8 @@ inline constexpr uint32_t kColumnTableSize = 257;
 // HeaderFooterPending bits: a HEADER or FOOTER of the sheet waits to be read.
 inline constexpr uint16_t kHeaderPending = 0x1;
 inline constexpr uint16_t kFooterPending = 0x2;
+// SERIES records of one chart whose offsets are kept (filter/chart/series_offsets.h).
+inline constexpr uint32_t kSeriesOffsetSlots = 255;
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
@@ -259,6 +261,34 @@ struct XlData {
   uint32_t CellIndexNext;
   uint32_t CellIndexFrom;
   uint32_t CellIndexStartXf;
+
+  // The chart being read (filter/chart/). The pre-scan resets these words
+  // at the start of every chart (DefaultTextFontSeen lives for the open), and
+  // nothing the read loop's output depends on lives in one call only: a host
+  // that stops at any checkpoint and restores the regions gets the chart a
+  // read without stops gets.
+  uint32_t BarSeriesCount;
+  uint32_t PieSeriesCount;
+  uint32_t SeriesIndex;  // the id of the next series the read loop meets
+  uint32_t CategoryCount;
+  uint16_t GroupVaryColors;
+  uint16_t SeriesOnSecondaryAxis;
+  uint32_t SeriesGroupType;  // what FindSeriesType found for the last group it looked up
+  uint32_t SeriesGroupFlags;
+  uint16_t CategoryAxisSeen;
+  uint16_t ValueAxisSeen;
+  uint16_t SeriesAxisSeen;
+  uint16_t ValueAxisCrossesAtMax;
+  uint32_t FirstValueAxisWords[4];
+  View3DInfo View3D;
+  int32_t PlotAreaRect[4];          // left, top, right, bottom
+  int32_t SavedChartAreaRect[4];    // the header's chart area: the header itself is not saved
+  uint16_t DefaultTextFontSeen[3];  // per default-text tag; cleared only by the open
+  uint16_t ChartAxisGroup;          // of the last AXISPARENT
+  uint16_t ChartBarSeen;            // a BAR record was read in this chart
+  uint16_t ChartManualPlotArea;     // POS records may place the plot area
+  uint16_t ChartObjectOpened;       // the chart object 0x410 went out
+  ChartFrameInfo ChartPlotFrame;    // sent at the end of the chart
 };
 
 struct XlSectionData {
@@ -283,6 +313,12 @@ struct XlSectionData {
   // Per column 0 to 256, rewritten by GetColumnInfo up to LastColumn.
   uint32_t ColumnDefaultXf[kColumnTableSize];  // tagged XF identifier, 0xFFFFFFFF = no style
   uint32_t ColumnWidths[kColumnTableSize];     // bit 31 = known; low bits = twips
+  // The chart pre-scan's findings.
+  uint32_t ChartTypeCode;  // kept from chart to chart when a chart has no chart-type record
+  uint32_t ChartFlags;
+  uint32_t SeriesCount;  // every SERIES record, also those beyond the slots
+  uint32_t DataLabelTextOffset;
+  uint32_t SeriesOffsets[kSeriesOffsetSlots];  // 0xFFFFFFFF: empty
 };
 
 struct XlWorkState {
@@ -416,6 +452,10 @@ struct XlWorkState {
   uint32_t CellIndexCapacity;
   uint32_t CellIndexBuiltFrom;
   uint16_t CellIndexSheet;
+
+  // The chart announcement's header, and the line of the series group last looked up.
+  ChartSectionHeader ChartHeader;
+  ChartPen SeriesPen;
 
   uint8_t IoBufferData[kIoBufferSize];
 };

@@ -1,0 +1,74 @@
+// The chart of a chart section, as the view rebuilds it from the calls:
+//
+//   SoSetSectionAttr(8, v, 0)     the section is a chart: v 0 a chart sheet,
+//                                 1 an embedded chart or a chart file (0x413
+//                                 tells them apart: 3 embedded, 0 chart file)
+//   SoChartHeader(&header)        the header's twelve words
+//   SoChartObject / SoChartAttribute(code, size, record)
+//                                 the chart tree: an object code of the
+//                                 catalogue opens a branch that code + 1
+//                                 closes (0x400 item, 0x410 chart, 0x420
+//                                 legend, 0x430 axis, 0x460 text, 0x470
+//                                 series, 0x47C values, 0x481, 0x483, 0x485
+//                                 categories); 0x470 carries the series id,
+//                                 0x472 after it the series' type; 0x413,
+//                                 0x414, 0x415 the chart's version, type and
+//                                 flags
+//   SoCheckpoint(3 or 2)          the end of the section
+//
+// A chart is whole when its first chart call opens the chart (0x410), every
+// object it opens is closed by its own close, the plot frame (0x412), the
+// version, type and flags and the chart's close (0x411) come, and the
+// section ends with checkpoint 3 or 2 after which no chart call comes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/recording_host.h"
+
+namespace host {
+
+struct ViewChartSeries {
+  uint32_t id = 0;
+  bool type_sent = false;
+  uint32_t type = 0;  // 0x472
+};
+
+struct ViewChart {
+  bool present = false;    // SoSetSectionAttr(8, ...) came
+  uint32_t attribute = 0;  // its value
+  bool header_sent = false;
+  std::array<uint32_t, 12> header{};
+  bool version_sent = false, type_sent = false, flags_sent = false, plot_frame_sent = false;
+  uint32_t version = 0;                 // 0x413
+  uint32_t type = 0;                    // 0x414
+  uint32_t flags = 0;                   // 0x415
+  std::vector<ViewChartSeries> series;  // in the order their objects opened
+  std::vector<uint32_t> open;           // codes of the objects open, innermost last
+  bool chart_calls = false;             // a chart object or attribute came
+  bool chart_closed = false;            // 0x411 closed the chart object
+  uint32_t end_checkpoint = 0;          // 3 or 2 once the section ended
+  std::string problem;                  // the first thing that keeps the chart from being whole
+};
+
+// Whether chart object `code` opens a branch, or closes the one code - 1 opened.
+bool ViewChartOpens(uint32_t code);
+bool ViewChartCloses(uint32_t code);
+
+// Takes one call of the section into the chart.
+void ViewChartStep(const RecordedCall& call, ViewChart* chart);
+// At the section's end: settles whether the chart is whole.
+void ViewChartFinish(ViewChart* chart);
+
+// "chart sheet", "embedded chart" or "chart file".
+std::string ViewChartKind(const ViewChart& chart);
+// The text view's lines of the chart.
+std::string ViewChartText(const ViewChart& chart);
+// {"kind","header":[12 words],"type","flags","version","series":[{"id","type"}],"whole",
+// "problem"}; a value not sent is null, "problem" null for a whole chart.
+std::string ViewChartJson(const ViewChart& chart);
+
+}  // namespace host

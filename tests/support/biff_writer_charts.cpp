@@ -1,0 +1,204 @@
+#include "tests/support/biff_writer_charts.h"
+
+#include "tests/support/biff_writer_bytes.h"
+#include "tests/support/biff_writer_cells.h"
+
+namespace fixture::chart {
+
+Record Units() { return rec(0x1001, U16(0)); }
+Record Area8(uint16_t dx, uint16_t dy) {
+  return rec(0x1002, Cat({U32(0), U32(0), U32(uint32_t{dx} << 16), U32(uint32_t{dy} << 16)}));
+}
+Record AreaOld(int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  return rec(0x1002, Cat({U32(static_cast<uint32_t>(x)), U32(static_cast<uint32_t>(y)),
+                          U32(static_cast<uint32_t>(dx)), U32(static_cast<uint32_t>(dy))}));
+}
+Record Series() { return rec(0x1003, Cat({U16(1), U16(1), U16(4), U16(4), U16(1), U16(0)})); }
+Record DataFormat(uint16_t point) { return rec(0x1006, Cat({U16(point), U16(0), U16(0), U16(0)})); }
+Record LineFormat(uint32_t colour, uint16_t pattern, uint16_t weight) {
+  return rec(0x1007, Cat({U32(colour), U16(pattern), U16(weight), U16(0), U16(0)}));
+}
+Record AreaFormat(uint32_t foreground, uint32_t background, uint16_t pattern) {
+  return rec(0x100A, Cat({U32(foreground), U32(background), U16(pattern), U16(0)}));
+}
+Record ChartFormat(uint16_t flags) { return rec(0x1014, Cat({Fill(16), U16(flags), U16(0)})); }
+Record Legend() { return rec(0x1015, Cat({Fill(16), U8(3), U8(1), U16(0x1F)})); }
+Record Bar(uint16_t flags) { return rec(0x1017, Cat({U16(0), U16(150), U16(flags)})); }
+Record Line(uint16_t flags) { return rec(0x1018, U16(flags)); }
+Record Pie(uint16_t angle, uint16_t hole) {
+  return rec(0x1019, Cat({U16(angle), U16(hole), U16(0)}));
+}
+Record Pie2() { return rec(0x1019, U16(0)); }
+Record AreaGroup(uint16_t flags) { return rec(0x101A, U16(flags)); }
+Record Scatter(uint16_t flags) { return rec(0x101B, Cat({U16(100), U16(1), U16(flags)})); }
+Record Radar() { return rec(0x103E, U16(0)); }
+Record Surface() { return rec(0x103F, U16(0)); }
+Record BopPop() { return rec(0x1061, Fill(22)); }
+Record Chart3d() { return rec(0x103A, Fill(14)); }
+Record Axis() { return rec(0x101D, Cat({U16(0), Fill(16)})); }
+Record DefaultText(uint16_t id) { return rec(0x1024, U16(id)); }
+Record Text() { return rec(0x1025, Fill(26)); }
+Record FontX(uint16_t font) { return rec(0x1026, U16(font)); }
+Record ObjectLink(uint16_t kind) { return rec(0x1027, Cat({U16(kind), U16(0), U16(0)})); }
+Record Frame() { return rec(0x1032, Cat({U16(0), U16(3)})); }
+Record Begin() { return rec(0x1033); }
+Record End() { return rec(0x1034); }
+Record PlotArea() { return rec(0x1035); }
+Record AxisParent(uint16_t group, uint32_t x, uint32_t y, uint32_t dx, uint32_t dy) {
+  return rec(0x1041, Cat({U16(group), U32(x), U32(y), U32(dx), U32(dy)}));
+}
+Record ShtProps(uint16_t flags) { return rec(0x1044, Cat({U16(flags), U8(0), U8(0)})); }
+Record SerToCrt(uint16_t group) { return rec(0x1045, U16(group)); }
+Record Pos(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy) {
+  return rec(0x104F, Cat({U16(2), U16(2), U32(x), U32(y), U32(dx), U32(dy)}));
+}
+Record SiIndex(uint16_t cache) { return rec(0x1065, U16(cache)); }
+
+Records SeriesBlock(uint16_t group) {
+  return {Series(),        Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(),
+          SerToCrt(group), End()};
+}
+
+Records Group(const Record& type, const Records& inner, uint16_t flags) {
+  Records out{ChartFormat(flags), Begin(), type};
+  out.insert(out.end(), inner.begin(), inner.end());
+  out.push_back(End());
+  return out;
+}
+
+Records Body(const Records& inside, uint16_t dx_points, uint16_t dy_points) {
+  Records out{Units(), Area8(dx_points, dy_points), Begin()};
+  out.insert(out.end(), inside.begin(), inside.end());
+  out.push_back(End());
+  return out;
+}
+
+Records BodyOld(const Records& inside, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  Records out{Units(), AreaOld(x, y, dx, dy), Begin()};
+  out.insert(out.end(), inside.begin(), inside.end());
+  out.push_back(End());
+  return out;
+}
+
+Records Substream(Biff version, const Records& body) {
+  return fixture::Substream(version, BofType::kChart, body);
+}
+
+Records Workbook(Biff version, const std::vector<Sheet>& sheets, const Records& globals) {
+  Records out{Bof(version, BofType::kGlobals)};
+  out.insert(out.end(), globals.begin(), globals.end());
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::u16string name = u"S" + std::u16string(1, static_cast<char16_t>(u'1' + i));
+    out.push_back(BoundSheet(version, name, Visibility::kVisible,
+                             sheets[i].chart ? SheetType::kChart : SheetType::kWorksheet));
+  }
+  out.push_back(Eof());
+  for (const Sheet& sheet : sheets) {
+    const Records part = fixture::Substream(
+        version, sheet.chart ? BofType::kChart : BofType::kWorksheet, sheet.body);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+Records ValueCache8(uint32_t row_limit, const std::vector<double>& values, uint16_t column) {
+  Records out{Dimensions(Biff::k8, 0, row_limit, 0, 1), SiIndex(1)};
+  for (size_t i = 0; i < values.size(); ++i)
+    out.push_back(Number(static_cast<uint16_t>(i), column, 0, values[i]));
+  return out;
+}
+
+Record FileFont(Biff version, uint16_t height) {
+  if (version == Biff::k2) return rec(0x0031, Cat({U16(height), U16(0), U8(5), Chars8("Arial")}));
+  return rec(0x0231, Cat({U16(height), U16(0), U16(0x7FFF), U8(5), Chars8("Arial")}));
+}
+
+Record FileFormat(Biff version) {
+  if (version == Biff::k4) return rec(0x041E, Cat({U16(164), U8(4), Chars8("0.00")}));
+  return rec(0x001E, Cat({U8(4), Chars8("0.00")}));
+}
+
+Record FileXf(Biff version) {
+  if (version == Biff::k2) return rec(0x0043, Fill(4));
+  return rec(version == Biff::k3 ? 0x0243 : 0x0443, Fill(12));
+}
+
+Record ExternCount() { return rec(0x0016, U16(1)); }
+Record ExternSheet() { return rec(0x0017, Cat({U8(4), Chars8("Data")})); }
+Record SeriesList() { return rec(0x1016, Cat({U16(1), U16(0)})); }
+
+Records ChartFile(Biff version, const Records& data, const Records& body) {
+  Records out{Bof(version, BofType::kChart),
+              FileFont(version, 200),
+              FileFormat(version),
+              FileXf(version),
+              ExternCount(),
+              ExternSheet()};
+  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  out.push_back(Eof());
+  return out;
+}
+
+Records DataSheet(Biff version, const std::vector<double>& values) {
+  const auto n = static_cast<uint16_t>(values.size());
+  Records out{Dimensions(version, 0, 2u * n, 0, 1)};
+  for (uint16_t i = 0; i < n; ++i)
+    out.push_back(version == Biff::k2
+                      ? rec(0x0004, Cat({U16(i), U16(0), Fill(3), U8(1), Chars8("c")}))
+                      : Label5(i, 0, 15, "c"));
+  for (uint16_t i = 0; i < n; ++i) {
+    const auto row = static_cast<uint16_t>(n + i);
+    out.push_back(version == Biff::k2 ? Number2(row, 0, values[i]) : Number(row, 0, 15, values[i]));
+  }
+  return out;
+}
+
+uint16_t ChartFileId(Biff version) {
+  switch (version) {
+    case Biff::k2:
+      return 1529;
+    case Biff::k3:
+      return 1530;
+    default:
+      return 1531;
+  }
+}
+
+namespace {
+
+Records SampleInside() {
+  return Join({{DefaultText(0), Text(), Begin(), FontX(5), End(), ShtProps(0x0008),
+                Pos(100, 200, 2000, 1000)},
+               SeriesBlock(0),
+               SeriesBlock(1),
+               {AxisParent(0, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(), PlotArea(),
+                Frame(), Begin(), AreaFormat(0, 0, 1), End()},
+               Group(Bar(0x0001), {Legend(), Begin(), End()}),
+               Group(Line()),
+               {End(), Text(), Begin(), ObjectLink(4), End()}});
+}
+
+}  // namespace
+
+std::vector<SampleChart> SampleCharts() {
+  constexpr uint16_t kXf = 15;
+  const Record blank = rec(0x0201, Cat({U16(0), U16(0), U16(kXf)}));
+  const Records embedded = Substream(Biff::k8, Body(SampleInside()));
+  const Records sheet =
+      Join({{blank}, embedded, {Number(0, 1, kXf, 2)}, embedded, {Number(1, 1, kXf, 3)}});
+  const Records book8 =
+      Workbook(Biff::k8, {{true, Body(SampleInside())}, {false, sheet}, {false, {blank}}});
+  const Records embedded5 = Substream(Biff::k5, Body(SampleInside()));
+  const Records book5 = Workbook(Biff::k5, {{false, Join({{Number(0, 0, kXf, 1)}, embedded5})}});
+  std::vector<SampleChart> out{{"hand-built BIFF8 charts", 1438, Stream(book8)},
+                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)}};
+  for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
+    const Records file = ChartFile(biff, DataSheet(biff, {1, 2, 3}), BodyOld(SampleInside()));
+    out.push_back({"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
+                   ChartFileId(biff), Stream(file)});
+  }
+  return out;
+}
+
+}  // namespace fixture::chart
