@@ -87,8 +87,8 @@ struct Script {
 // argument is there as 1 (non-null) or 0. Copied data goes to `units`: the
 // code units of a registered string or a font name, the characters of a run
 // of SoEmitChar; `value` holds the bytes of a SoCellValue, or the record of a
-// SoMergedRange, SoEmitPaddingCell, SoSetCellBorders or hyperlinked-cell
-// SoOpenTag.
+// SoMergedRange, SoEmitPaddingCell, SoSetCellBorders, SoPageBreak,
+// SoPrintRange, SoCellReference or hyperlinked-cell SoOpenTag.
 struct RecordedCall {
   uint16_t id = 0;
   uint8_t word_count = 0;

@@ -19,6 +19,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/filter_run.h"
+#include "tests/support/reference_workbook.h"
 
 namespace {
 
@@ -66,18 +67,7 @@ struct SheetPlan {
   Records body;
 };
 
-BofType BofOf(SheetType type) {
-  switch (type) {
-    case SheetType::kChart:
-      return BofType::kChart;
-    case SheetType::kMacro:
-      return BofType::kMacro;
-    case SheetType::kModule:
-      return BofType::kModule;
-    default:
-      return BofType::kWorksheet;
-  }
-}
+using fixture::BofOf;
 
 // Globals (BOF, `globals`, one BOUNDSHEET per sheet, EOF), then the sheets.
 Records WorkbookRecords(Biff version, Records globals, const std::vector<SheetPlan>& sheets) {

@@ -177,6 +177,12 @@ struct XlData {
   uint16_t ExternSheetPresent;
   uint16_t ExternSheetCount;
   uint16_t ExternSheetMap[kExternSheetMapSize];
+  // Per XTI entry: 1 when its SUPBOOK is the workbook's own, 0 when it names
+  // another workbook (a reference through it names no sheet of this file).
+  uint8_t ExternSheetOwnBook[kExternSheetMapSize];
+  // The header offset of the first XF record; XfRecordsOffset moves on as
+  // the XF batches are sent, this one stays (0 = none).
+  uint32_t FirstXfRecordOffset;
 
   // Read buffer counters; the logical offset is IoBufferFileOffset +
   // IoBufferPosition. Position and count stay within 0 to kIoBufferSize.
@@ -362,6 +368,10 @@ struct XlWorkState {
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
   uint32_t DrawingGroupOffset;
+  // SUPBOOK records of the globals pass: how many came, and the place of the
+  // workbook's own among them (0xFFFF: none yet).
+  uint16_t SupBookCount;
+  uint16_t OwnSupBook;
 
   // The current section's name.
   uint16_t SheetName[kSheetNameMax + 1];
