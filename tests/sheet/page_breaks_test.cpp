@@ -86,9 +86,9 @@ class PrintRangeTest : public testing::TestWithParam<PrintCase> {};
 TEST_P(PrintRangeTest, EachSectionGetsItsBreaksAndRanges) {
   const PrintCase& c = GetParam();
   int32_t open = -1;
-  const std::vector<host::ViewSection> sections = fixture::RunView(
-      fixture::ReferenceWorkbook(c.version, c.sheets, c.globals),
-      c.version == Biff::k8 ? 1438 : 1424, &open);
+  const std::vector<host::ViewSection> sections =
+      fixture::RunView(fixture::ReferenceWorkbook(c.version, c.sheets, c.globals),
+                       c.version == Biff::k8 ? 1438 : 1424, &open);
   ASSERT_EQ(open, 0);
   ASSERT_EQ(sections.size(), c.sections.size());
   for (std::size_t s = 0; s < sections.size(); ++s) {
@@ -107,8 +107,8 @@ TEST_P(PrintRangeTest, EachSectionGetsItsBreaksAndRanges) {
   }
 }
 
-const Bytes kTitlesFormula = Cat({fixture::MemFunc(23), Area3d8(0, 0, 65535, 0, 0),
-                                  Area3d8(0, 0, 0, 0, 255), fixture::Union()});
+const Bytes kTitlesFormula = Cat(
+    {fixture::MemFunc(23), Area3d8(0, 0, 65535, 0, 0), Area3d8(0, 0, 0, 0, 255), fixture::Union()});
 
 INSTANTIATE_TEST_SUITE_P(
     Workbooks, PrintRangeTest,
@@ -118,13 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {Sheet(u"A")},
                   OneSheetGlobals({BuiltInName8(kPrintTitles, 1, kTitlesFormula)}),
                   {{{}, {{true, 0, 0, kWhole, 0, 0}, {true, 0, 0, 0, 0, kWhole}}}}},
-        PrintCase{"whole_columns_and_whole_rows",
-                  Biff::k8,
-                  {Sheet(u"A")},
-                  OneSheetGlobals({BuiltInName8(kPrintArea, 1,
-                                                Cat({Area3d8(0, 0, 65535, 1, 2),
-                                                     Area3d8(0, 3, 4, 0, 255), fixture::Union()}))}),
-                  {{{}, {{false, 0, 0, kWhole, 1, 2}, {false, 0, 3, 4, 0, kWhole}}}}},
+        PrintCase{
+            "whole_columns_and_whole_rows",
+            Biff::k8,
+            {Sheet(u"A")},
+            OneSheetGlobals({BuiltInName8(kPrintArea, 1,
+                                          Cat({Area3d8(0, 0, 65535, 1, 2), Area3d8(0, 3, 4, 0, 255),
+                                               fixture::Union()}))}),
+            {{{}, {{false, 0, 0, kWhole, 1, 2}, {false, 0, 3, 4, 0, kWhole}}}}},
         PrintCase{"three_sheets_each_with_its_own_area",
                   Biff::k8,
                   {Sheet(u"A"), Sheet(u"B"), Sheet(u"C")},
@@ -158,54 +159,53 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"a_formula_cut_by_its_record_sends_what_fits",
                   Biff::k8,
                   {Sheet(u"A")},
-                  OneSheetGlobals(
-                      {rec(fixture::kIdName, Cat({U16(0x0020), U8(0), U8(1), U16(22), U16(0),
-                                                  U16(1), fixture::Fill(4), U8(0), U8(kPrintArea),
-                                                  Area3d8(0, 1, 1, 1, 1), U8(0x3B), U16(0)})),
-                       BuiltInName8(kPrintTitles, 1, Area3d8(0, 0, 0, 0, 255))}),
+                  OneSheetGlobals({rec(fixture::kIdName,
+                                       Cat({U16(0x0020), U8(0), U8(1), U16(22), U16(0), U16(1),
+                                            fixture::Fill(4), U8(0), U8(kPrintArea),
+                                            Area3d8(0, 1, 1, 1, 1), U8(0x3B), U16(0)})),
+                                   BuiltInName8(kPrintTitles, 1, Area3d8(0, 0, 0, 0, 255))}),
                   {{{}, {{false, 0, 1, 1, 1, 1}, {true, 0, 0, 0, 0, kWhole}}}}},
         PrintCase{"a_built_in_name_of_16_bit_characters",
                   Biff::k8,
                   {Sheet(u"A")},
                   OneSheetGlobals({BuiltInName8(kPrintArea, 1, Area3d8(0, 0, 9, 0, 3), true)}),
                   {{{}, {{false, 0, 0, 9, 0, 3}}}}},
-        PrintCase{"another_workbooks_sheet_is_never_this_one",
-                  Biff::k8,
-                  {Sheet(u"A")},
-                  {OwnSupBook(1), fixture::FileSupBook(), ExternSheet8({{1, 0, 0}, {0, 0, 0}}),
-                   BuiltInName8(kPrintArea, 1,
-                                Cat({Area3d8(0, 4, 4, 4, 4), Area3d8(1, 5, 5, 5, 5),
-                                     fixture::Union()}))},
-                  {{{}, {{false, 0, 5, 5, 5, 5}}}}},
+        PrintCase{
+            "another_workbooks_sheet_is_never_this_one",
+            Biff::k8,
+            {Sheet(u"A")},
+            {OwnSupBook(1), fixture::FileSupBook(), ExternSheet8({{1, 0, 0}, {0, 0, 0}}),
+             BuiltInName8(kPrintArea, 1,
+                          Cat({Area3d8(0, 4, 4, 4, 4), Area3d8(1, 5, 5, 5, 5), fixture::Union()}))},
+            {{{}, {{false, 0, 5, 5, 5, 5}}}}},
         // Sheet2 is empty and no section: Sheet3 is section 1 and gets its
         // ranges with sheet word 1.
-        PrintCase{"an_empty_sheet_before_the_named_one",
-                  Biff::k8,
-                  {Sheet(u"Sheet1"), EmptySheet(u"Sheet2"), Sheet(u"Sheet3")},
-                  {OwnSupBook(3), ExternSheet8({{0, 2, 2}}),
-                   BuiltInName8(kPrintArea, 3, Area3d8(0, 0, 3, 0, 13)),
-                   BuiltInName8(kPrintTitles, 3, kTitlesFormula)},
-                  {{{}, {}},
-                   {{},
-                    {{false, 1, 0, 3, 0, 13},
-                     {true, 1, 0, kWhole, 0, 0},
-                     {true, 1, 0, 0, 0, kWhole}}}}},
+        PrintCase{
+            "an_empty_sheet_before_the_named_one",
+            Biff::k8,
+            {Sheet(u"Sheet1"), EmptySheet(u"Sheet2"), Sheet(u"Sheet3")},
+            {OwnSupBook(3), ExternSheet8({{0, 2, 2}}),
+             BuiltInName8(kPrintArea, 3, Area3d8(0, 0, 3, 0, 13)),
+             BuiltInName8(kPrintTitles, 3, kTitlesFormula)},
+            {{{}, {}},
+             {{},
+              {{false, 1, 0, 3, 0, 13}, {true, 1, 0, kWhole, 0, 0}, {true, 1, 0, 0, 0, kWhole}}}}},
         PrintCase{"breaks_horizontal_before_vertical",
                   Biff::k8,
                   {Sheet(u"A", {fixture::PageBreaks8(kIdVPageBreaks, {{3, 0, 65535}}),
                                 fixture::PageBreaks8(kIdHPageBreaks, {{5, 0, 255}, {0, 2, 9}})})},
                   OneSheetGlobals({}),
                   {{{{2, 4, 0, 255}, {2, kWhole, 2, 9}, {1, 2, 0, 65535}}, {}}}},
-        PrintCase{"a_break_count_beyond_the_record",
-                  Biff::k8,
-                  {Sheet(u"A", {rec(kIdHPageBreaks, Cat({U16(3), U16(5), U16(0), U16(255), U16(9)}))})},
-                  OneSheetGlobals({}),
-                  {{{{2, 4, 0, 255}}, {}}}},
+        PrintCase{
+            "a_break_count_beyond_the_record",
+            Biff::k8,
+            {Sheet(u"A", {rec(kIdHPageBreaks, Cat({U16(3), U16(5), U16(0), U16(255), U16(9)}))})},
+            OneSheetGlobals({}),
+            {{{{2, 4, 0, 255}}, {}}}},
         PrintCase{"breaks_and_ranges_of_a_biff5_workbook",
                   Biff::k5,
-                  {EmptySheet(u"E"),
-                   Sheet(u"Tab 1", {fixture::PageBreaks5(kIdHPageBreaks, {5, 10}),
-                                    fixture::PageBreaks5(kIdVPageBreaks, {3})})},
+                  {EmptySheet(u"E"), Sheet(u"Tab 1", {fixture::PageBreaks5(kIdHPageBreaks, {5, 10}),
+                                                      fixture::PageBreaks5(kIdVPageBreaks, {3})})},
                   {BuiltInName5(kPrintArea, 2, Area3d5(1, 1, 0, 23, 0, 9)),
                    BuiltInName5(kPrintTitles, 2,
                                 Cat({Area3d5(1, 1, 0, 0x3FFF, 0, 0), fixture::Ref3d5(0, 1, 1)}))},
@@ -217,5 +217,91 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{{{2, 4, 0, 255}, {2, 6, 0, 255}}, {}}}}),
     [](const testing::TestParamInfo<PrintCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A very long sheet is cut to its print area: LastRow above 50000 and more
+// than 1000 rows beyond the area's largest last row. The sheet's cells
+// stand at column 0 of the rows listed, its only column. Beyond the cut no
+// cell goes out, empty or not: while the next cell record lies beyond
+// LastRow a position sends nothing; the rows still end.
+struct CutCase {
+  const char* name;
+  std::vector<uint16_t> rows;  // rows of the sheet's cells
+  fixture::Bytes area;         // the Print_Area formula
+  std::vector<uint32_t> sent;  // rows of the value cells the host receives
+  uint32_t empty;              // empty cells the host receives
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class LongSheetCutTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(LongSheetCutTest, NothingBeyondThePrintAreaIsSent) {
+  const CutCase& c = GetParam();
+  Records body;
+  for (uint16_t row : c.rows) body.push_back(fixture::Number(row, 0, 15, row));
+  const std::vector<host::ViewSection> sections = fixture::RunView(
+      fixture::ReferenceWorkbook(Biff::k8, {SheetSpec{u"Long", body}},
+                                 OneSheetGlobals({BuiltInName8(kPrintArea, 1, c.area)})),
+      1438);
+  ASSERT_EQ(sections.size(), 1u);
+  std::vector<uint32_t> sent;
+  for (const host::ViewCell& cell : sections[0].cells) sent.push_back(cell.row);
+  EXPECT_EQ(sent, c.sent);
+  EXPECT_EQ(sections[0].empty_cells, c.empty);
+  EXPECT_EQ(sections[0].rows, uint32_t{c.rows.back()} + 1) << "every row still ends";
+}
+
+const Bytes kTwoAreasLowFirst =
+    Cat({Area3d8(0, 0, 99, 0, 3), Area3d8(0, 0, 30000, 0, 3), fixture::Union()});
+const Bytes kTwoAreasHighFirst =
+    Cat({Area3d8(0, 0, 30000, 0, 3), Area3d8(0, 0, 99, 0, 3), fixture::Union()});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, LongSheetCutTest,
+    testing::Values(
+        // Cut to row 99: the empty rows 1 to 98 only.
+        CutCase{"cut_to_an_area_ending_at_row_99",
+                {0, 99, 100, 20000, 60000},
+                Area3d8(0, 0, 99, 0, 3),
+                {0, 99},
+                98},
+        CutCase{"not_cut_when_the_sheet_ends_at_row_50000",
+                {0, 20000, 50000},
+                Area3d8(0, 0, 99, 0, 3),
+                {0, 20000, 50000},
+                19999 + 29999},
+        CutCase{"not_cut_within_1000_rows_of_the_area",
+                {0, 20000, 60000},
+                Area3d8(0, 0, 59000, 0, 3),
+                {0, 20000, 60000},
+                19999 + 39999},
+        // Cut to row 58999: rows 59000 to 59999 wait for a cell beyond it.
+        CutCase{"cut_at_1001_rows_beyond_the_area",
+                {0, 20000, 58999, 60000},
+                Area3d8(0, 0, 58999, 0, 3),
+                {0, 20000, 58999},
+                19999 + 38998},
+        CutCase{"not_cut_under_whole_columns",
+                {0, 20000, 60000},
+                Area3d8(0, 0, 65535, 0, 3),
+                {0, 20000, 60000},
+                19999 + 39999},
+        CutCase{"a_single_cell_area_cuts_nothing",
+                {0, 20000, 60000},
+                fixture::Ref3d8(0, 5, 0),
+                {0, 20000, 60000},
+                19999 + 39999},
+        // Cut to row 30000, the larger of the two areas' ends, in either order.
+        CutCase{
+            "two_areas_the_lower_first", {0, 20000, 60000}, kTwoAreasLowFirst, {0, 20000}, 19999},
+        CutCase{"two_areas_the_higher_first",
+                {0, 20000, 60000},
+                kTwoAreasHighFirst,
+                {0, 20000},
+                19999}),
+    [](const testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -33,8 +33,8 @@ inline Bytes Ref3d8(uint16_t xti, uint16_t row, uint16_t column) {
 }
 inline Bytes Area3d8(uint16_t xti, uint16_t first_row, uint16_t last_row, uint16_t first_column,
                      uint16_t last_column) {
-  return Cat({U8(0x3B), U16(xti), U16(first_row), U16(last_row), U16(first_column),
-              U16(last_column)});
+  return Cat(
+      {U8(0x3B), U16(xti), U16(first_row), U16(last_row), U16(first_column), U16(last_column)});
 }
 inline Bytes Union() { return U8(0x10); }
 inline Bytes MemFunc(uint16_t size) { return Cat({U8(0x29), U16(size)}); }
@@ -54,9 +54,9 @@ inline Bytes Area3d5(uint16_t first_sheet, uint16_t last_sheet, uint16_t first_r
 // (a 16-bit code). `options` is the record's option word.
 inline Record BuiltInName8(uint8_t code, uint16_t tab, const Bytes& formula, bool wide = false,
                            uint16_t options = 0x0020) {
-  return rec(kIdName, Cat({U16(options), U8(0), U8(1),
-                           U16(static_cast<uint16_t>(formula.size())), U16(0), U16(tab), Fill(4),
-                           U8(wide ? 1 : 0), wide ? U16(code) : U8(code), formula}));
+  return rec(kIdName,
+             Cat({U16(options), U8(0), U8(1), U16(static_cast<uint16_t>(formula.size())), U16(0),
+                  U16(tab), Fill(4), U8(wide ? 1 : 0), wide ? U16(code) : U8(code), formula}));
 }
 inline Record BuiltInName5(uint8_t code, uint16_t tab, const Bytes& formula) {
   return rec(kIdName, Cat({U16(0x0020), U8(0), U8(1), U16(static_cast<uint16_t>(formula.size())),
@@ -64,12 +64,14 @@ inline Record BuiltInName5(uint8_t code, uint16_t tab, const Bytes& formula) {
 }
 // A name that is not built-in: "Data", its formula.
 inline Record UserName8(const Bytes& formula) {
-  return rec(kIdName, Cat({U16(0), U8(0), U8(4), U16(static_cast<uint16_t>(formula.size())),
-                           U16(0), U16(0), Fill(4), U8(0), Chars8("Data"), formula}));
+  return rec(kIdName, Cat({U16(0), U8(0), U8(4), U16(static_cast<uint16_t>(formula.size())), U16(0),
+                           U16(0), Fill(4), U8(0), Chars8("Data"), formula}));
 }
 
 // SUPBOOK of this workbook (`sheets` sheets), and one of another file.
-inline Record OwnSupBook(uint16_t sheets) { return rec(kIdSupBook, Cat({U16(sheets), U16(0x0401)})); }
+inline Record OwnSupBook(uint16_t sheets) {
+  return rec(kIdSupBook, Cat({U16(sheets), U16(0x0401)}));
+}
 inline Record FileSupBook() {
   return rec(kIdSupBook, Cat({U16(1), UniStr(u"\x01other.xls"), UniStr(u"Sheet1")}));
 }

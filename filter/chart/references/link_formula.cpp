@@ -17,7 +17,8 @@ namespace {
 bool Reserve(ChartRefList* list, uint32_t more) {
   const uint64_t needed = uint64_t{list->count} + more;
   if (needed <= list->capacity) return true;
-  const uint64_t capacity = std::max<uint64_t>(needed, uint64_t{list->capacity} + kChartRefListInitial);
+  const uint64_t capacity =
+      std::max<uint64_t>(needed, uint64_t{list->capacity} + kChartRefListInitial);
   if (capacity > 0xFFFFFFFFull / sizeof(ChartCellRef)) return false;
   void* block = std::realloc(list->refs, static_cast<std::size_t>(capacity) * sizeof(ChartCellRef));
   if (block == nullptr) return false;
@@ -178,8 +179,8 @@ uint64_t RangeSize(const ChartRefRange& range) {
   // Each span is at most 2^32: the product of three can pass 64 bits, and
   // then stands at the largest value.
   uint64_t size = span(range.first_sheet, range.last_sheet);
-  for (const uint64_t factor : {span(range.first_column, range.last_column),
-                                span(range.first_row, range.last_row)}) {
+  for (const uint64_t factor :
+       {span(range.first_column, range.last_column), span(range.first_row, range.last_row)}) {
     if (__builtin_mul_overflow(size, factor, &size)) return UINT64_MAX;
   }
   return size;

@@ -37,7 +37,8 @@ SectionWalk StartSectionWalk(uint32_t first, uint32_t last, const XlProc* proc) 
     walk.last = inside ? shown : 0;
     return walk;
   }
-  for (uint32_t p = 0; p < first && p <= walk.last; ++p) walk.section += IsSectionAt(p, proc) ? 1 : 0;
+  for (uint32_t p = 0; p < first && p <= walk.last; ++p)
+    walk.section += IsSectionAt(p, proc) ? 1 : 0;
   return walk;
 }
 

@@ -253,6 +253,9 @@ struct XlData {
   uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
+  // 1 when the section start cut LastRow to PrintAreaLastRow: the rows beyond
+  // it then show no cell at all (filter/sheet/read_loop.cpp).
+  uint16_t SheetCutToPrintArea;
   // The order of the sheet's cell records (filter/sheet/cell_index.h): a
   // CellOrder value; the index entry the grid takes next; the offset the
   // index is built from, 0 until it was first built for the section.

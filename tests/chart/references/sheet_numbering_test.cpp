@@ -43,7 +43,9 @@ std::vector<SheetSpec> Crowded() {
           SheetSpec{u"Macro", {fixture::Number(0, 0, 15, 1.0)}, SheetType::kMacro},
           SheetSpec{u"Hidden macro", {}, SheetType::kMacro, Visibility::kHidden},
           SheetSpec{u"Module", {}, SheetType::kModule},
-          SheetSpec{u"Deep", {fixture::Number(0, 0, 15, 1.0)}, SheetType::kWorksheet,
+          SheetSpec{u"Deep",
+                    {fixture::Number(0, 0, 15, 1.0)},
+                    SheetType::kWorksheet,
                     Visibility::kVeryHidden},
           SheetSpec{u"Chart", fixture::ChartSheetBody(), SheetType::kChart},
           Data(u"Target"),
@@ -67,8 +69,8 @@ TEST_P(SheetNumberingTest, SheetsThatAreNoSectionsTakeNoNumber) {
     testing_support::FilterRun run(file);
     ASSERT_EQ(run.Open(id), 0);
     const XlProc* p = run.proc;
-    const uint32_t expected[] = {xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, xl::kNoSheet,
-                                 xl::kNoSheet, 0,            1,            2};
+    const uint32_t expected[] = {
+        xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, 0, 1, 2};
     for (uint32_t position = 0; position < std::size(expected); ++position) {
       EXPECT_EQ(xl::SectionOfBoundSheet(position, p), expected[position]) << position;
     }
@@ -94,20 +96,18 @@ TEST_P(SheetNumberingTest, SheetsThatAreNoSectionsTakeNoNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, SheetNumberingTest,
     testing::Values(
-        NumberingCase{"biff8",
-                      Biff::k8,
-                      {fixture::OwnSupBook(8), fixture::ExternSheet8({{0, 6, 6}, {0, 3, 3}}),
-                       // The module's range names a sheet that is no section: nowhere.
-                       fixture::BuiltInName8(fixture::kPrintArea, 4,
-                                             fixture::Area3d8(1, 0, 5, 0, 5)),
-                       fixture::BuiltInName8(fixture::kPrintArea, 7,
-                                             fixture::Area3d8(0, 0, 9, 0, 2))}},
-        NumberingCase{"biff5",
-                      Biff::k5,
-                      {fixture::BuiltInName5(fixture::kPrintArea, 4,
-                                             fixture::Area3d5(3, 3, 0, 5, 0, 5)),
-                       fixture::BuiltInName5(fixture::kPrintArea, 7,
-                                             fixture::Area3d5(6, 6, 0, 9, 0, 2))}}),
+        NumberingCase{
+            "biff8",
+            Biff::k8,
+            {fixture::OwnSupBook(8), fixture::ExternSheet8({{0, 6, 6}, {0, 3, 3}}),
+             // The module's range names a sheet that is no section: nowhere.
+             fixture::BuiltInName8(fixture::kPrintArea, 4, fixture::Area3d8(1, 0, 5, 0, 5)),
+             fixture::BuiltInName8(fixture::kPrintArea, 7, fixture::Area3d8(0, 0, 9, 0, 2))}},
+        NumberingCase{
+            "biff5",
+            Biff::k5,
+            {fixture::BuiltInName5(fixture::kPrintArea, 4, fixture::Area3d5(3, 3, 0, 5, 0, 5)),
+             fixture::BuiltInName5(fixture::kPrintArea, 7, fixture::Area3d5(6, 6, 0, 9, 0, 2))}}),
     [](const testing::TestParamInfo<NumberingCase>& param) {
       return std::string(param.param.name);
     });
