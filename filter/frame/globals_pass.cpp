@@ -150,18 +150,24 @@ void DoSupBook(RecCursor* cursor, XlProc* proc) {
   if (marker == kOwnWorkbookMarker && w.OwnSupBook == 0xFFFF) w.OwnSupBook = place;
 }
 
-// EXTERNSHEET: a count byte and a second byte; in the BIFF8 form (second
-// byte 0) count entries of three words follow (the SUPBOOK's place, first
-// and last sheet), the third being the XTI's last sheet. The BIFF5 form (a
-// sheet name follows) and counts of 256 and more are passed over. Entries
-// beyond the record's length are not read.
+// EXTERNSHEET: the BIFF8 form is a u16 count and that many entries of three
+// words (the SUPBOOK's place, first and last sheet), the third being the
+// XTI's last sheet; the BIFF5 form is a sheet name (a length byte, a type
+// byte 1 to 4, the characters), which is passed over. The BIFF8 form is
+// the one whose entries all fit in the record, or, cut short, one whose
+// count is below 256 (its second byte 0): a workbook linking many other
+// files holds more than 255 entries (a corpus file has 574). The map keeps
+// the first kExternSheetMapSize entries (a reference through a later one
+// names no sheet); entries beyond the record's length are not read.
 void DoExternSheet(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  uint8_t count = 0, second = 1;
-  if (GetRecU8(cursor, &count, proc) != 0 || GetRecU8(cursor, &second, proc) != 0) return;
-  if (second != 0) return;
+  uint16_t count = 0;
+  if (GetRecU16(cursor, &count, proc) != 0) return;
+  const bool whole = uint32_t{count} * 6 <= cursor->left;
+  if (!whole && (count >> 8) != 0) return;
+  const uint16_t kept = static_cast<uint16_t>(std::min<uint32_t>(count, kExternSheetMapSize));
   uint16_t entries = 0;
-  for (uint16_t i = 0; i < count; ++i) {
+  for (uint16_t i = 0; i < kept; ++i) {
     uint16_t words[3] = {};
     if (GetRecU16(cursor, &words[0], proc) != 0 || GetRecU16(cursor, &words[1], proc) != 0 ||
         GetRecU16(cursor, &words[2], proc) != 0) {

@@ -565,8 +565,12 @@ TEST(GlobalsPassTest, ExternSheetMapsTheEntriesItHolds) {
   };
   const Case cases[] = {
       {"three", {ExternSheet(3, 3)}, 1, 3},
-      // 300 entries: the count byte is 0x2C and the second byte 1, the BIFF5 form.
-      {"three_hundred", {ExternSheet(300, 300)}, 0, 0},
+      // 300 entries, all held: the BIFF8 form although its second byte is 1;
+      // the map keeps the first 255.
+      {"three_hundred", {ExternSheet(300, 300)}, 1, 255},
+      // A count of 300 with 2 entries held: the count's second byte 1 says
+      // the BIFF5 form.
+      {"three_hundred_cut_short", {ExternSheet(300, 2)}, 0, 0},
       {"count_5_holds_2", {ExternSheet(5, 2)}, 1, 2},
       {"later_overwrites", {ExternSheet(4, 4), ExternSheet(2, 2)}, 1, 2},
       {"biff5_form", {rec(0x0017, Cat({U8(3), U8(3), fixture::Chars8("abc")}))}, 0, 0},
