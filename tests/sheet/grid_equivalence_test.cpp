@@ -44,20 +44,10 @@
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_sample.h"
+#include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/grid_positions.h"
 #include "tests/support/reference_workbook.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define XL_GRID_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XL_GRID_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef XL_GRID_TEST_SANITIZED
-#define XL_GRID_TEST_SANITIZED 0
-#endif
 
 namespace {
 
@@ -91,7 +81,7 @@ using testing_support::SectionGrid;
 //     no more), is left to the release build after that first run: its grid
 //     repeats what the smaller files already take through the same paths.
 // Release builds check every file, stopped at every checkpoint.
-constexpr bool kSanitizedBuild = XL_GRID_TEST_SANITIZED != 0;
+constexpr bool kSanitizedBuild = XL_TEST_SANITIZED != 0;
 constexpr uint64_t kManyPositions = 20000;
 constexpr uint32_t kSparseStopEvery = 7;
 constexpr uint64_t kSanitizedMaxPositions = 150000;

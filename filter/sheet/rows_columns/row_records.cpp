@@ -201,20 +201,9 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
 // walks the sheet to INDEX or to the first ROW record. Leaves the reader at
 // the header of a ROW block's first record; false when there is none.
 bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
-  const XlData& d = proc->Data;
-  if (d.BoundSheetOffset == 0 || d.CurrentBoundSheet == 0) return false;
+  uint32_t bof = 0;
+  if (!FindSheetBof(proc->Data.CurrentBoundSheet, &bof, proc)) return false;
   RecCursor cursor{};
-  uint32_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc), bof = 0;
-  for (;;) {
-    OpenRecord(&cursor, proc);
-    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
-    if (cursor.id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
-      if (GetRecU32(&cursor, &bof, proc) != 0) return false;
-      bof = SheetBofOf(ordinal, bof, proc);
-      break;
-    }
-    SkipRecRest(&cursor, proc);
-  }
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {

@@ -6,18 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
 #include "host/file_type.h"
-#include "host/mem_file.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/reference_workbook.h"
 
@@ -121,21 +118,13 @@ void Discard(void*, const host::RecordedCall&, const std::string*) {}
 // directory.
 TEST(SheetNumberingCorpus, EverySheetSectionMapsToItsSectionIndexAndBack) {
   const fs::path root(XL_CORPUS_DIR);
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) GTEST_SKIP() << "no corpus at " << root;
-  std::vector<fs::path> paths;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) paths.push_back(it->path());
-  }
-  std::sort(paths.begin(), paths.end());
+  const std::vector<fs::path> paths = testing_support::CorpusFiles(root);
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << root;
   uint32_t files = 0, sections = 0;
   std::vector<std::string> failures;
   for (const fs::path& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    host::MemFile probe;
-    host::MemFileInit(&probe, bytes);
-    const uint16_t id = host::FileTypeIdentify(&probe.file, nullptr);
+    uint16_t id = 0;
+    const std::vector<uint8_t> bytes = testing_support::ReadCorpusFile(path, &id);
     if (id == host::kFileTypeUnknown) continue;
     host::Script script;
     script.keep_lines = false;
@@ -143,26 +132,20 @@ TEST(SheetNumberingCorpus, EverySheetSectionMapsToItsSectionIndexAndBack) {
     testing_support::FilterRun run(bytes, script);
     if (run.Open(id) != 0 || !xl::IsWorkbookVersion(run.proc->Work.BiffVersion)) continue;
     ++files;
-    for (uint32_t n = 0; n < xl::kMaxSections; ++n) {
-      run.rec.end_of_section = false;
-      run.Section();
+    testing_support::ReadAllSections(&run, [&] {
       const XlProc* p = run.proc;
-      if (!run.rec.aborted && p->Data.EmbeddedChartActive == 0 && p->Data.CurrentBoundSheet != 0) {
-        ++sections;
-        const uint32_t position = p->Data.CurrentBoundSheet - 1u;
-        if (xl::SectionOfBoundSheet(position, p) != p->Data.SectionIndex ||
-            xl::BoundSheetOfSection(p->Data.SectionIndex, p) != position) {
-          failures.push_back(fs::relative(path, root).string() + ": position " +
-                             std::to_string(position) + " in section " +
-                             std::to_string(p->Data.SectionIndex));
-        }
+      if (run.rec.aborted || p->Data.EmbeddedChartActive != 0 || p->Data.CurrentBoundSheet == 0) {
+        return;
       }
-      for (uint32_t reads = 0; reads < (1u << 24); ++reads) {
-        if (run.rec.end_of_section || run.rec.end_of_file || run.rec.aborted) break;
-        run.Read();
+      ++sections;
+      const uint32_t position = p->Data.CurrentBoundSheet - 1u;
+      if (xl::SectionOfBoundSheet(position, p) != p->Data.SectionIndex ||
+          xl::BoundSheetOfSection(p->Data.SectionIndex, p) != position) {
+        failures.push_back(fs::relative(path, root).string() + ": position " +
+                           std::to_string(position) + " in section " +
+                           std::to_string(p->Data.SectionIndex));
       }
-      if (run.rec.end_of_file || run.rec.aborted || !run.rec.end_of_section) break;
-    }
+    });
   }
   EXPECT_GT(files, 0u);
   EXPECT_GT(sections, files);
