@@ -103,8 +103,7 @@ bool FindCellXf(uint32_t row, uint32_t column, uint16_t* xf, XlProc* proc) {
     const bool mul = id == rec::kMulRk || id == rec::kMulBlank;
     if (IsPlainCell(id) || mul) {
       uint16_t cell_row = 0, cell_column = 0;
-      if (GetRecU16(&cursor, &cell_row, proc) != 0 ||
-          GetRecU16(&cursor, &cell_column, proc) != 0) {
+      if (GetRecU16(&cursor, &cell_row, proc) != 0 || GetRecU16(&cursor, &cell_column, proc) != 0) {
         SkipRecRest(&cursor, proc);
         continue;
       }
@@ -134,7 +133,8 @@ int32_t GetCellDataFormat(const ChartCellRef* ref, XlProc* proc) {
   if (position == kNoSheet || position >= kMaxSheets) return kNotFound;
   const Restore restore{MyTell(nullptr, proc), proc};
   uint32_t bof = 0;
-  if (!FindSheetBof(static_cast<uint16_t>(position + 1), &bof, proc)) return restore.Return(kNotFound);
+  if (!FindSheetBof(static_cast<uint16_t>(position + 1), &bof, proc))
+    return restore.Return(kNotFound);
   RecCursor index{};
   if (!FindIndex(bof, &index, proc)) return restore.Return(kNotFound);
   // Block k of the INDEX holds rows 32k to 32k + 31, counted from row 0.

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/common/so_codes.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
-#include "core/common/so_codes.h"
 #include "host/mem_file.h"
 #include "host/recording_host.h"
 #include "host/trace_view.h"
@@ -121,13 +121,17 @@ Bytes Workbook(const std::vector<Block>& blocks) {
   Records globals = fixture::StandardFormatting8({}, own_xfs);
   globals.push_back(fixture::BoundSheet(Biff::k8, u"Plain"));
   globals.push_back(fixture::BoundSheet(Biff::k8, u"Indexed"));
-  const Records plain = fixture::Substream(Biff::k8, BofType::kWorksheet,
-                                           {fixture::Number(0, 0, 16, 1.0)});
-  const Records head = fixture::Join({fixture::Substream(Biff::k8, BofType::kGlobals, globals),
-                                      plain});
-  const uint32_t base = static_cast<uint32_t>(fixture::Stream(head).size());
-  const Records indexed = fixture::Substream(Biff::k8, BofType::kWorksheet, IndexedBody(blocks, base));
-  return fixture::Stream(fixture::Join({head, indexed}));
+  const Records plain =
+      fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Number(0, 0, 16, 1.0)});
+  const auto stream = [&](uint32_t base) {
+    return fixture::Join(
+        {fixture::Substream(Biff::k8, BofType::kGlobals, globals), plain,
+         fixture::Substream(Biff::k8, BofType::kWorksheet, IndexedBody(blocks, base))});
+  };
+  // The offsets inside the indexed sheet do not change its size: laid out
+  // once to find where its BOF lands, then again with the offsets from there.
+  const uint32_t base = fixture::Lay(stream(0)).sheet_bofs[1];
+  return fixture::Stream(stream(base));
 }
 
 // Block 0: rows 10 to 12 (its first ROW record is row 10); block 1: row 40;
@@ -135,12 +139,14 @@ Bytes Workbook(const std::vector<Block>& blocks) {
 std::vector<Block> Blocks(uint16_t block0_distances = 0xFFFF) {
   return {Block{{10, 11, 12},
                 {fixture::Number(10, 0, 16, 1.0), fixture::Rk(10, 2, 17, fixture::RkInt(2)),
-                 fixture::MulRk(11, 1, {{18, fixture::RkInt(3)}, {19, fixture::RkInt(4)},
-                                        {20, fixture::RkInt(5)}}),
+                 fixture::MulRk(
+                     11, 1,
+                     {{18, fixture::RkInt(3)}, {19, fixture::RkInt(4)}, {20, fixture::RkInt(5)}}),
                  fixture::MulBlank(12, 0, {21, 22})},
                 block0_distances},
           Block{{40}, {fixture::Number(40, 4, 23, 6.0)}},
-          Block{{64, 66}, {fixture::Number(64, 5, 23, 7.0), fixture::Rk(66, 0, 16, fixture::RkInt(8))}}};
+          Block{{64, 66},
+                {fixture::Number(64, 5, 23, 7.0), fixture::Rk(66, 0, 16, fixture::RkInt(8))}}};
 }
 
 struct RefCase {
@@ -200,7 +206,8 @@ TEST(CellDataFormatTest, ShortDbCellReachesOnlyTheRowsItCounts) {
 
 TEST(CellDataFormatTest, SheetFilesHaveNoDirectory) {
   const Records body = {fixture::Number(0, 0, 15, 1.0)};
-  testing_support::FilterRun run(fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, body)));
+  testing_support::FilterRun run(
+      fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, body)));
   ASSERT_EQ(run.Open(testing_support::FileIdOf(Biff::k4)), 0);
   const ChartCellRef ref{0, 0, 0};
   EXPECT_EQ(xl::GetCellDataFormat(&ref, run.proc), -1);
@@ -281,8 +288,8 @@ TEST(CellDataFormatCorpus, EveryReachedCellHasTheFormatTheGridNamed) {
     const std::vector<uint8_t> bytes = testing_support::ReadCorpusFile(path, &id);
     if (id == host::kFileTypeUnknown) continue;
     auto collector = std::make_unique<Collector>();
-    host::ViewBuilderInit(&collector->builder, 0, host::ViewSink{nullptr, &OnCell, nullptr,
-                                                                 collector.get()});
+    host::ViewBuilderInit(&collector->builder, 0,
+                          host::ViewSink{nullptr, &OnCell, nullptr, collector.get()});
     host::Script script;
     script.keep_lines = false;
     script.sink = host::CallSink{&OnCall, &OnPart, collector.get()};
@@ -319,19 +326,20 @@ TEST(CellDataFormatCorpus, EveryReachedCellHasTheFormatTheGridNamed) {
       const ChartCellRef ref{where.first, last + 1, where.second};
       ++row_ends;
       const int32_t got = xl::GetCellDataFormat(&ref, run.proc);
-      if (got != -1) failures.push_back(name + ": right of the last cell of row " +
-                                        std::to_string(where.second) + ": " + std::to_string(got));
+      if (got != -1)
+        failures.push_back(name + ": right of the last cell of row " +
+                           std::to_string(where.second) + ": " + std::to_string(got));
     }
   }
   for (std::size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty()) << failures.size() << " lookups disagree";
   EXPECT_GT(agreed, 0u);
-  std::printf("cell formats: %llu cells looked up, %llu agree, %llu unreached in %zu files, "
-              "%llu of another record of the same position; %llu row ends -1\n",
-              static_cast<unsigned long long>(looked_up), static_cast<unsigned long long>(agreed),
-              static_cast<unsigned long long>(unreached), unreached_by_file.size(),
-              static_cast<unsigned long long>(other_record),
-              static_cast<unsigned long long>(row_ends));
+  std::printf(
+      "cell formats: %llu cells looked up, %llu agree, %llu unreached in %zu files, "
+      "%llu of another record of the same position; %llu row ends -1\n",
+      static_cast<unsigned long long>(looked_up), static_cast<unsigned long long>(agreed),
+      static_cast<unsigned long long>(unreached), unreached_by_file.size(),
+      static_cast<unsigned long long>(other_record), static_cast<unsigned long long>(row_ends));
   for (const auto& [file, count] : unreached_by_file) {
     std::printf("  unreached %llu: %s\n", static_cast<unsigned long long>(count), file.c_str());
   }

@@ -320,14 +320,16 @@ Input EarlySheet(Biff version) {
 }
 
 // BIFF8 with page breaks, print areas and titles: the first sheet's rows
-// run to 60000 and are cut to its print area (rows 0 to 99), the second has
-// titles of whole rows and columns behind a memory function.
+// run to 60000 and are cut to its print area (rows 0 to 99), its last cell
+// in its second column; the second has titles of whole rows and columns
+// behind a memory function. Two columns keep the long sheet's positions
+// within what the sanitizer build stops at.
 Input PrintRangesWorkbook() {
   const Records long_sheet = {
       fixture::PageBreaks8(fixture::kIdHPageBreaks, {{5, 0, 255}, {40, 0, 255}}),
       fixture::PageBreaks8(fixture::kIdVPageBreaks, {{2, 0, 65535}}),
       fixture::Number(0, 0, kXf, 1.0),
-      fixture::Rk(3, 2, kXf, fixture::RkInt(7)),
+      fixture::Rk(3, 1, kXf, fixture::RkInt(7)),
       Blank(150, 1),
       fixture::Number(60000, 1, kXf, 2.0)};
   const Records short_sheet = {fixture::Number(1, 1, kXf, 3.0), Blank(2, 0),

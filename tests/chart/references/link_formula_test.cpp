@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ TEST_P(ParseThingTest, ReferencesResultAndReaderPlace) {
   }
   EXPECT_LE(list.count, list.capacity);
   xl::FreeChartRefList(&list);
+  // The sheet directory SetUpWorkbook made (an open's close frees it).
+  std::free(t.proc->Work.SheetKindTable);
+  std::free(t.proc->Work.ChartSectionBits);
+  std::free(t.proc->Work.SheetBofTable);
 }
 
 constexpr uint16_t k8 = 6;
