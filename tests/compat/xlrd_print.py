@@ -61,7 +61,7 @@ def print_facts(book, indexes, result):
 def count_apart(result, facts):
     """Adds the breaks and ranges of a sheet that is no section to the
     result's "print_apart" counts: they have no section to be compared in."""
-    if not facts:
+    if not facts or not (facts["page_breaks"] or facts["print_ranges"]):
         return
     apart = result.setdefault("print_apart", {"page_breaks": 0, "print_ranges": 0})
     apart["page_breaks"] += len(facts["page_breaks"])

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "filter/frame/base/sheet_directory.h"
+#include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
 #include "host/file_type.h"
@@ -17,6 +20,7 @@
 #include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/reference_workbook.h"
+#include "tests/support/test_instance.h"
 
 namespace {
 
@@ -108,6 +112,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NumberingCase>& param) {
       return std::string(param.param.name);
     });
+
+// A workbook shown as an OLE object shows one sheet, the one the walker
+// chose (CurrentBoundSheet), as section 0: references to any other sheet
+// name no section, whatever their kinds.
+TEST(SheetNumberingTest, AnOleObjectsWorkbookShowsOnlyItsChosenSheet) {
+  testing_support::TestInstance t({});
+  XlProc* p = t.proc;
+  p->Data.BoundSheetCount = 4;
+  for (uint32_t ordinal = 1; ordinal <= 4; ++ordinal) {
+    ASSERT_TRUE(xl::ReserveSheet(ordinal, p));
+    xl::SetSheetKind(ordinal, xl::kSheetWorksheet, p);
+  }
+  p->Work.OleSizeRangeMode = 1;
+  p->Data.CurrentBoundSheet = 3;  // position 2
+  EXPECT_EQ(xl::SectionOfBoundSheet(2, p), 0u);
+  EXPECT_EQ(xl::SectionOfBoundSheet(0, p), xl::kNoSheet);
+  EXPECT_EQ(xl::SectionOfBoundSheet(3, p), xl::kNoSheet);
+  EXPECT_EQ(xl::BoundSheetOfSection(0, p), 2u);
+  EXPECT_EQ(xl::BoundSheetOfSection(1, p), xl::kNoSheet);
+  std::free(p->Work.SheetKindTable);
+  std::free(p->Work.ChartSectionBits);
+  std::free(p->Work.SheetBofTable);
+}
 
 // A host that keeps nothing: the corpus run only looks at the instance.
 void Discard(void*, const host::RecordedCall&, const std::string*) {}
