@@ -18,6 +18,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_formats.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/reference_workbook.h"
 
@@ -593,6 +594,32 @@ TEST(GlobalsPassTest, ExternSheetMapsTheEntriesItHolds) {
       }
     }
   }
+}
+
+// An XTI entry points into this workbook when its SUPBOOK is the 4-byte one
+// of the workbook's own sheets (sheet count, 0x01 0x04), whatever its place
+// among the SUPBOOK records; a file path's SUPBOOK, a second own-form one
+// or a place no SUPBOOK has names something else.
+TEST(GlobalsPassTest, ExternSheetEntriesKnowTheirWorkbook) {
+  const Records body = {
+      fixture::FileSupBook(), fixture::OwnSupBook(3), fixture::OwnSupBook(3),
+      fixture::ExternSheet8({{1, 0, 0}, {0, 1, 1}, {2, 2, 2}, {1, 2, 2}, {7, 0, 0}}), Cell()};
+  Opened o = OpenSheetFile(Biff::k8, body);
+  ASSERT_EQ(o.result, 0);
+  const XlProc& p = o.p();
+  ASSERT_EQ(p.Data.ExternSheetCount, 5);
+  const uint8_t expected[] = {1, 0, 0, 1, 0};
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(p.Data.ExternSheetOwnBook[i], expected[i]) << i;
+}
+
+// The XF pass moves XfRecordsOffset on batch by batch; the first XF record's
+// offset stays where the globals pass noted it.
+TEST(GlobalsPassTest, FirstXfRecordOffsetIsKeptApart) {
+  const Records body = {fixture::Xf8(0, 0, true), fixture::Xf8(0, 164, false), Cell()};
+  Opened o = OpenSheetFile(Biff::k8, body);
+  ASSERT_EQ(o.result, 0);
+  const fixture::Laid laid = fixture::Lay(fixture::Substream(Biff::k8, BofType::kWorksheet, body));
+  EXPECT_EQ(o.p().Data.FirstXfRecordOffset, laid.offsets[1]);
 }
 
 // DIMENSIONS rows 1 to 10, columns 1 to 6; cells up to row 5, column 4 and
