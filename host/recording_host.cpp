@@ -123,7 +123,9 @@ void AddArg(Builder* b, std::size_t index, const T* record) {
   // Records whose content tests look at are kept in the call's value bytes.
   if constexpr (std::is_same_v<T, MergedRange> || std::is_same_v<T, PadCellRecord> ||
                 std::is_same_v<T, CellBorders> || std::is_same_v<T, ObjFrame> ||
-                std::is_same_v<T, GraphicObject> || std::is_same_v<T, ChartSectionHeader>) {
+                std::is_same_v<T, GraphicObject> || std::is_same_v<T, ChartSectionHeader> ||
+                std::is_same_v<T, PageBreakInfo> || std::is_same_v<T, PrintRangeInfo> ||
+                std::is_same_v<T, ChartCellRef>) {
     if (record != nullptr) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(record);
       b->call.value.assign(bytes, bytes + sizeof(T));

@@ -132,21 +132,71 @@ void DecodeGraphicObject(const void* record, std::string* line) {
   line->append("}");
 }
 
+void DecodePageBreak(const void* record, std::string* line) {
+  PageBreakInfo info;
+  std::memcpy(&info, record, sizeof info);
+  line->append("{size=");
+  TraceAppendWord(line, info.size);
+  line->append(" kind=");
+  TraceAppendWord(line, info.kind);
+  line->append(" position=");
+  TraceAppendWord(line, info.position);
+  line->append(" first=");
+  TraceAppendWord(line, info.first);
+  line->append(" last=");
+  TraceAppendWord(line, info.last);
+  line->append("}");
+}
+
+void AppendRangeCell(const char* name, const PrintRangeCell& cell, std::string* line) {
+  line->append(name);
+  line->append("=(sheet=");
+  TraceAppendWord(line, cell.sheet);
+  line->append(" column=");
+  TraceAppendWord(line, cell.column);
+  line->append(" row=");
+  TraceAppendWord(line, cell.row);
+  line->append(")");
+}
+
+void DecodePrintRange(const void* record, std::string* line) {
+  PrintRangeInfo info;
+  std::memcpy(&info, record, sizeof info);
+  line->append("{tag=");
+  TraceAppendWord(line, info.tag);
+  AppendRangeCell(" first", info.first, line);
+  AppendRangeCell(" last", info.last, line);
+  line->append("}");
+}
+
+void DecodeCellReference(const void* record, std::string* line) {
+  ChartCellRef ref;
+  std::memcpy(&ref, record, sizeof ref);
+  line->append("{sheet=");
+  TraceAppendWord(line, ref.sheet);
+  line->append(" column=");
+  TraceAppendWord(line, ref.column);
+  line->append(" row=");
+  TraceAppendWord(line, ref.row);
+  line->append("}");
+}
+
 constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   std::array<TraceRecordDecoder, kSoRoutineCount + 1> table{};
   table[kSoSetCellBorders] = &DecodeCellBorders;
   table[kSoPlaceObject] = &DecodeObjFrame;
   table[kSoEmbeddedGraphic] = &DecodeGraphicObject;
   table[kSoChartHeader] = &DecodeChartHeader;
+  table[kSoPageBreak] = &DecodePageBreak;
+  table[kSoPrintRange] = &DecodePrintRange;
+  table[kSoCellReference] = &DecodeCellReference;
   // The payloads of kSoChartObject and kSoChartAttribute are traced by the
   // recording host itself, by their catalogue codes. Records still only
   // declared:
   //   kSoEmitPaddingCell PadCellRecord, kSoEmbeddedPicture PictureObject,
-  //   kSoCellReference ChartCellRef,
-  //   kSoAddPattern PatternBitmap, kSoPageBreak PageBreakInfo,
-  //   kSoSetMargin NumberValue, kSoMergedRange MergedRange; and the untyped
-  //   records of kSoOpenTag,
-  //   kSoDefineHeaderFooter, kSoPrintRange, kSoDefineHeaderFooterPart.
+  //   kSoAddPattern PatternBitmap, kSoSetMargin NumberValue,
+  //   kSoMergedRange MergedRange; and the untyped records of kSoOpenTag,
+  //   kSoDefineHeaderFooter, kSoDefineHeaderFooterPart.
   return table;
 }();
 

@@ -462,6 +462,23 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
                                                   range.first_column, range.last_column});
       }
       break;
+    case kSoPageBreak:
+      if (call.value.size() >= sizeof(PageBreakInfo)) {
+        PageBreakInfo info{};
+        std::memcpy(&info, call.value.data(), sizeof info);
+        section->page_breaks.push_back(
+            ViewPageBreak{info.kind, info.position, info.first, info.last});
+      }
+      break;
+    case kSoPrintRange:
+      if (call.value.size() >= sizeof(PrintRangeInfo)) {
+        PrintRangeInfo info{};
+        std::memcpy(&info, call.value.data(), sizeof info);
+        section->print_ranges.push_back(ViewPrintRange{w[1] != 0, info.first.sheet, info.last.sheet,
+                                                       info.first.row, info.last.row,
+                                                       info.first.column, info.last.column});
+      }
+      break;
     case kSoSetAttribute:
       if (w[0] == kSoAttrRowEnd) {
         CloseCell(walk, section);
@@ -787,6 +804,18 @@ std::string ViewTextHead(const ViewSection& section) {
   for (const ViewProperty& property : section.properties) out += ViewPropertyText(property);
   out += ViewObjectsText(section.objects);
   if (section.chart_tree.present) out += ViewChartText(section.chart_tree);
+  for (const ViewPageBreak& info : section.page_breaks) {
+    out += std::string("  page break ") + (info.kind == 2 ? "horizontal" : "vertical") + " after " +
+           std::to_string(static_cast<int32_t>(info.position)) + ", " + std::to_string(info.first) +
+           " to " + std::to_string(info.last) + "\n";
+  }
+  for (const ViewPrintRange& range : section.print_ranges) {
+    out += std::string("  print ") + (range.titles ? "titles" : "area") + " sheet " +
+           std::to_string(range.sheet) + " rows " + std::to_string(range.first_row) + " to " +
+           std::to_string(static_cast<int32_t>(range.last_row)) + ", columns " +
+           std::to_string(range.first_column) + " to " +
+           std::to_string(static_cast<int32_t>(range.last_column)) + "\n";
+  }
   return out;
 }
 
@@ -867,6 +896,30 @@ std::string ViewJsonTail(const ViewSection& section) {
   for (std::size_t n = 0; n < section.doc_charsets.size(); ++n) {
     if (n > 0) out += ",";
     out += std::to_string(section.doc_charsets[n]);
+  }
+  out += "],\"page_breaks\":[";
+  for (std::size_t n = 0; n < section.page_breaks.size(); ++n) {
+    const ViewPageBreak& info = section.page_breaks[n];
+    if (n > 0) out += ",";
+    out += std::string("{\"kind\":") +
+           (info.kind == 2   ? "\"horizontal\""
+            : info.kind == 1 ? "\"vertical\""
+                             : std::to_string(info.kind)) +
+           ",\"position\":" + std::to_string(info.position) +
+           ",\"first\":" + std::to_string(info.first) + ",\"last\":" + std::to_string(info.last) +
+           "}";
+  }
+  out += "],\"print_ranges\":[";
+  for (std::size_t n = 0; n < section.print_ranges.size(); ++n) {
+    const ViewPrintRange& range = section.print_ranges[n];
+    if (n > 0) out += ",";
+    out += std::string("{\"titles\":") + (range.titles ? "true" : "false") +
+           ",\"sheet\":" + std::to_string(range.sheet) +
+           ",\"last_sheet\":" + std::to_string(range.last_sheet) +
+           ",\"first_row\":" + std::to_string(range.first_row) +
+           ",\"last_row\":" + std::to_string(range.last_row) +
+           ",\"first_column\":" + std::to_string(range.first_column) +
+           ",\"last_column\":" + std::to_string(range.last_column) + "}";
   }
   out += "],\"hyperlinks\":[";
   for (std::size_t n = 0; n < section.hyperlinks.size(); ++n) {

@@ -63,6 +63,10 @@
 //   SoOpenTag(0xA0090000, ...), SoEmbeddedGraphic, SoPlaceObject
 //                                     the section's drawing objects
 //                                     (trace_view_objects.h)
+//   SoPageBreak(&info)                one manual page break (PageBreakInfo:
+//                                     kind, position, first, last)
+//   SoPrintRange(&range, titles, 0)   one range of the print area (titles 0)
+//                                     or print titles (1), PrintRangeInfo
 //   SoDefineHeaderFooter(14 | 22, ...) a page header (14) or footer (22); each
 //     SoOpenTag(0xA0260000, ...) ...  of its parts: SoSetAttribute(12, a, 0, 0)
 //     SoCloseTag(0xA0260000, ...)     aligns it (1 left, 3 centre, 2 right),
@@ -195,6 +199,27 @@ struct ViewMergedRange {
   uint32_t last_column = 0;
 };
 
+// One manual page break as SoPageBreak gave it.
+struct ViewPageBreak {
+  uint32_t kind = 0;      // 2 horizontal, 1 vertical
+  uint32_t position = 0;  // the last row (column) before the break
+  uint32_t first = 0;
+  uint32_t last = 0;
+};
+
+// One print range as SoPrintRange gave it: the print area's (titles false)
+// or the print titles'; last row and column inclusive, 0xFFFFFFFF for whole
+// columns or rows.
+struct ViewPrintRange {
+  bool titles = false;
+  uint32_t sheet = 0;  // the first cell's sheet word
+  uint32_t last_sheet = 0;
+  uint32_t first_row = 0;
+  uint32_t last_row = 0;
+  uint32_t first_column = 0;
+  uint32_t last_column = 0;
+};
+
 struct ViewSection {
   std::string label;  // the trace part's label
   std::string name;   // UTF-8; empty when the filter sent none
@@ -211,8 +236,10 @@ struct ViewSection {
   std::vector<ViewHyperlink> hyperlinks;   // in the order their cells were tagged
   ViewHeaderFooter header;
   ViewHeaderFooter footer;
-  std::vector<ViewMergedRange> merged;  // in the order sent
-  std::vector<uint32_t> row_heights;    // per row ended, row 0 first (twips)
+  std::vector<ViewMergedRange> merged;       // in the order sent
+  std::vector<ViewPageBreak> page_breaks;    // in the order sent
+  std::vector<ViewPrintRange> print_ranges;  // in the order sent
+  std::vector<uint32_t> row_heights;         // per row ended, row 0 first (twips)
   // The document properties and document character sets, in the order sent
   // (view_properties.h); the first section's start sends them.
   std::vector<ViewProperty> properties;
@@ -327,8 +354,9 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // [{"label","cells":[{"row","column","kind","value" or "text","xf","format"}],"kind",
 // "name","chart","hidden","rows","empty_cells","merged":[[first_row,last_row,first_column,
 // last_column]],"row_heights":[twips],"columns":[{"width","hidden"}],"objects":[ViewObjectsJson's
-// objects],"properties":[property
-// (view_properties.h)],"doc_charsets":[charset],"hyperlinks":[{"row",
+// objects],"properties":[property (view_properties.h)],"doc_charsets":[charset],"page_breaks":[{
+// "kind","position","first","last"}],"print_ranges":[{"titles","sheet","last_sheet","first_row",
+// "last_row","first_column","last_column"}],"hyperlinks":[{"row",
 // "column","kind","target","location","description"}],"header","footer","cell_styles":[{"xf","font",
 // "protection","horizontal","vertical","wrap","orientation","fill":{"kind","percent","fore",
 // "back"},"borders":[{"style","width","colour"}]}],"fonts":[{"number","name","family","listed",
@@ -336,6 +364,8 @@ std::string ViewTextCell(const ViewCell& cell, uint32_t* row);
 // "superscript","outline","shadow","colour","charset"}],"number_formats":[index]}];
 // "chart" is null for a worksheet, for a chart the object ViewChartJson writes;
 // the properties and document character sets in the order sent;
+// a page break's kind is "horizontal" or "vertical", a print range's titles true for print
+// titles;
 // a link's kind is "url", "file", null (no target) or another target code
 // as its number, a string it lacks null; header and footer are null when
 // none was sent, the composed text otherwise; rows and columns count from 0, xf is null when no

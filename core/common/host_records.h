@@ -260,3 +260,50 @@ static_assert(sizeof(ChartFrameInfo) == 116);
 static_assert(sizeof(TagInfo) == 28);
 static_assert(sizeof(BarInfo) == 32);
 static_assert(sizeof(View3DInfo) == 112);
+
+// Cell references, page breaks and print ranges.
+
+// SoCellReference: one worksheet cell a chart's link formula names. `sheet`
+// is the section number of the referenced sheet: the 0-based place of its
+// section in the order the sections are announced.
+struct ChartCellRef {
+  uint32_t sheet;
+  uint32_t column;  // 0-based
+  uint32_t row;     // 0-based
+};
+static_assert(sizeof(ChartCellRef) == 12);
+
+// SoPageBreak: one manual page break of the sheet.
+struct PageBreakInfo {
+  uint32_t size;      // 20
+  uint32_t kind;      // 2 horizontal (between rows), 1 vertical (between columns)
+  uint32_t position;  // the last row (column) before the break; 0xFFFFFFFF before row 0
+  uint32_t first;     // first column (row) the break spans
+  uint32_t last;      // last column (row) the break spans
+};
+inline constexpr uint32_t kPageBreakHorizontal = 2;
+inline constexpr uint32_t kPageBreakVertical = 1;
+static_assert(sizeof(PageBreakInfo) == 20);
+
+// One corner of a PrintRangeInfo.
+struct PrintRangeCell {
+  uint32_t sheet;  // section number of the sheet
+  uint32_t column;
+  uint32_t row;
+  uint32_t zero[2];
+};
+
+// SoPrintRange: one range of the sheet's print area (kind 0) or print
+// titles (kind 1). A last column of 0xFFFFFFFF means whole rows, a last row
+// of 0xFFFFFFFF whole columns.
+struct PrintRangeInfo {
+  uint32_t tag;  // 257
+  PrintRangeCell first;
+  uint8_t reserved[12];  // no defined content; the filter writes zeros
+  PrintRangeCell last;
+};
+inline constexpr uint32_t kPrintRangeTag = 257;
+inline constexpr uint32_t kPrintRangeArea = 0;
+inline constexpr uint32_t kPrintRangeTitles = 1;
+static_assert(sizeof(PrintRangeCell) == 20);
+static_assert(sizeof(PrintRangeInfo) == 56);

@@ -27,6 +27,7 @@ struct CellBorders;
 struct ObjFrame;
 struct PatternBitmap;
 struct PageBreakInfo;
+struct PrintRangeInfo;
 struct NumberValue;
 struct MergedRange;
 
@@ -111,7 +112,7 @@ inline constexpr int kSoRoutineCount = 118;
   X(106, SoPageBreak, void, (const PageBreakInfo* info), (info))                                   \
   X(107, SoSetMargin, void, (const NumberValue* value, uint32_t side, uint32_t zero),              \
     (value, side, zero))                                                                           \
-  X(108, SoPrintRange, void, (const void* range, uint32_t kind, uint32_t zero),                    \
+  X(108, SoPrintRange, void, (const PrintRangeInfo* range, uint32_t kind, uint32_t zero),          \
     (range, kind, zero))                                                                           \
   X(114, SoDefineHeaderFooterPart, void, (uint32_t zero, uint32_t part, const void* record),       \
     (zero, part, record))                                                                          \

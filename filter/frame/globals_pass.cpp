@@ -15,7 +15,9 @@
 //                                    0x0809 worksheet BOF is read as BIFF4
 //   FILEPASS 0x002F                  the file is refused; nothing is decrypted
 //   CODEPAGE 0x0042, COUNTRY 0x008C  double-byte character sets
-//   EXTERNSHEET 0x0017               the BIFF8 XTI map
+//   SUPBOOK 0x01AE, EXTERNSHEET 0x0017
+//                                    the BIFF8 XTI map and which of its
+//                                    entries point into this workbook
 //   BOUNDSHEET 0x0085                the sheet table (see sheet_prescan.cpp)
 //   DIMENSIONS 0x0000/0x0200         the extent of a single-section file
 //   SST 0x00FC                       the shared string table
@@ -131,23 +133,48 @@ Outcome DoBof(RecCursor* cursor, XlProc* proc) {
   return {};
 }
 
-// EXTERNSHEET: a count byte and a second byte; in the BIFF8 form (second
-// byte 0) count entries of three words follow, the third being the XTI's last
-// sheet. The BIFF5 form (a sheet name follows) and counts of 256 and more
-// are passed over. Entries beyond the record's length are not read.
+// SUPBOOK (BIFF8): the workbooks that EXTERNSHEET entries point into, in
+// record order. The workbook's own is the 4-byte form: its sheet count,
+// then the bytes 0x01 0x04; every other form (a file path, add-in
+// functions, DDE and OLE links) names something outside this file.
+void DoSupBook(RecCursor* cursor, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const uint16_t place = w.SupBookCount;
+  if (w.SupBookCount != 0xFFFF) w.SupBookCount += 1;
+  uint16_t sheets = 0, marker = 0;
+  if (cursor->length != 4 || GetRecU16(cursor, &sheets, proc) != 0 ||
+      GetRecU16(cursor, &marker, proc) != 0) {
+    return;
+  }
+  constexpr uint16_t kOwnWorkbookMarker = 0x0401;
+  if (marker == kOwnWorkbookMarker && w.OwnSupBook == 0xFFFF) w.OwnSupBook = place;
+}
+
+// EXTERNSHEET: the BIFF8 form is a u16 count and that many entries of three
+// words (the SUPBOOK's place, first and last sheet), the third being the
+// XTI's last sheet; the BIFF5 form is a sheet name (a length byte, a type
+// byte 1 to 4, the characters), which is passed over. The BIFF8 form is
+// the one whose entries all fit in the record, or, cut short, one whose
+// count is below 256 (its second byte 0): a workbook linking many other
+// files holds more than 255 entries (a corpus file has 574). The map keeps
+// the first kExternSheetMapSize entries (a reference through a later one
+// names no sheet); entries beyond the record's length are not read.
 void DoExternSheet(RecCursor* cursor, XlProc* proc) {
   XlData& d = proc->Data;
-  uint8_t count = 0, second = 1;
-  if (GetRecU8(cursor, &count, proc) != 0 || GetRecU8(cursor, &second, proc) != 0) return;
-  if (second != 0) return;
+  uint16_t count = 0;
+  if (GetRecU16(cursor, &count, proc) != 0) return;
+  const bool whole = uint32_t{count} * 6 <= cursor->left;
+  if (!whole && (count >> 8) != 0) return;
+  const uint16_t kept = static_cast<uint16_t>(std::min<uint32_t>(count, kExternSheetMapSize));
   uint16_t entries = 0;
-  for (uint16_t i = 0; i < count; ++i) {
+  for (uint16_t i = 0; i < kept; ++i) {
     uint16_t words[3] = {};
     if (GetRecU16(cursor, &words[0], proc) != 0 || GetRecU16(cursor, &words[1], proc) != 0 ||
         GetRecU16(cursor, &words[2], proc) != 0) {
       break;
     }
     d.ExternSheetMap[i] = words[2];
+    d.ExternSheetOwnBook[i] = words[0] == proc->Work.OwnSupBook ? 1 : 0;
     entries = static_cast<uint16_t>(i + 1);
   }
   d.ExternSheetPresent = 1;
@@ -304,6 +331,9 @@ Outcome Dispatch(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
     case rec::kRefMode:
       if (GetRecU16(cursor, &word, proc) == 0) w.RefMode = word;
       return {};
+    case rec::kSupBook:
+      DoSupBook(cursor, proc);
+      return {};
     case rec::kExternSheet:
       DoExternSheet(cursor, proc);
       return {};
@@ -368,6 +398,7 @@ Outcome Dispatch(RecCursor* cursor, CellExtent* extent, XlProc* proc) {
     case rec::kXf3:
     case rec::kXf4:
       NoteFirst(&d.XfRecordsOffset, cursor->start);
+      NoteFirst(&d.FirstXfRecordOffset, cursor->start);
       w.XfRecordCount += 1;
       return {};
     case rec::kDefColWidth:
@@ -436,6 +467,9 @@ void Reset(XlProc* proc) {
   d.BoundSheetCount = d.SectionCount = d.SheetNumber = 0;
   w.DrawingGroupOffset = 0;
   d.ExternSheetPresent = d.ExternSheetCount = 0;
+  d.FirstXfRecordOffset = 0;
+  w.SupBookCount = 0;
+  w.OwnSupBook = 0xFFFF;
   d.RowCacheHasLinks = 0;
   w.RefMode = 1;
   d.LastEmittedColumn = d.RowOpenedAt = d.PendingCellRow = 0xFFFFFFFF;

@@ -236,9 +236,11 @@ void PutWorkbookPageSetup(XlProc* proc) {
   d.PrintAreaLastRow = 0;
   if (d.NameRecordsOffset != 0) PutPrintArea(proc);
   // A very long sheet is cut to its print area; the cut never raises LastRow.
+  d.SheetCutToPrintArea = 0;
   if (d.LastRow > kLongSheetRows && d.PrintAreaLastRow != 0 &&
       d.LastRow > uint64_t{d.PrintAreaLastRow} + kPrintAreaSlack) {
     d.LastRow = d.PrintAreaLastRow;
+    d.SheetCutToPrintArea = 1;
   }
 }
 

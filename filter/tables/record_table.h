@@ -44,7 +44,7 @@ struct RecordInfo {
 //   ROW 16: row, first and last column, height, reserved, flags, XF
 //   INDEX 8 (BIFF2), 12 (BIFF3-5), 16 (BIFF8): the header before the block positions
 //   HLINK 8: the cell range ahead of the link data
-inline constexpr std::array<RecordInfo, 89> kRecordTable = {{
+inline constexpr std::array<RecordInfo, 90> kRecordTable = {{
     {kDimensions2, "DIMENSIONS", kBiff2, 0},
     {kBlank2, "BLANK", kBiff2, 0},
     {kInteger2, "INTEGER", kBiff2, 0},
@@ -104,6 +104,7 @@ inline constexpr std::array<RecordInfo, 89> kRecordTable = {{
     {kMsoDrawing, "MSODRAWING", kBiff8, 0},
     {kSst, "SST", kBiff8, 0},
     {kLabelSst, "LABELSST", kBiff8, 0},
+    {kSupBook, "SUPBOOK", kBiff8, 0},
     {kHlink, "HLINK", kBiff8, 8},
     {kDimensions, "DIMENSIONS", kBiff3To8, 0},
     {kBlank, "BLANK", kBiff3To8, 0},

@@ -15,7 +15,8 @@ The compared subset is, after the verdict, the sections (below) and
 COMPARED_SECTION_FIELDS of each pair of them, then the cells of every pair,
 then the file's fonts and number formats, then its cell styles, then per
 pair its hyperlinks, page header and footer, then per pair its merged
-ranges and row heights (below), then the drawing objects of BIFF2 to BIFF5
+ranges and row heights (below), then per pair its page breaks and print
+ranges (compare_print.py), then the drawing objects of BIFF2 to BIFF5
 sheets with Gnumeric's (compare_objects.py, its own header; counted in the
 summary as objects compared and agreeing); nothing else is compared yet. A verdict
 that differs is the file's one difference (nothing else is comparable);
@@ -362,6 +363,7 @@ import subprocess
 import sys
 
 import compare_props
+import compare_print
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -532,7 +534,8 @@ def ours_view(args, path):
                               for c in s["cells"] if c["xf"] is not None],
                  "hyperlinks": s["hyperlinks"], "header": s["header"], "footer": s["footer"],
                  "merged": s["merged"], "row_heights": s["row_heights"],
-                 "objects": s.get("objects", [])}
+                 "objects": s.get("objects", []),
+                 **compare_print.our_fields(s)}
                 for s in raw.get("sections", [])]
     view = {"status": "ok", "reason": None, "sections": sections, "file_type": raw["file_type"],
             "detail": None, "fonts": fonts, "number_formats": sorted(formats), "cell_styles": styles,
@@ -1219,11 +1222,12 @@ def section_differences(a, b, pairs, theirs):
                 yield "sections[%d].%s" % (i, field), value_text(a[i][field]), value_text(b[j][field])
 
 
-def all_differences(ours, theirs, path="", second=False):
+def all_differences(ours, theirs, path="", second=False, print_counts=None):
     """(cell positions compared, [(field, ours, theirs)] of every difference
     in the compared subset, in the order of the header); a verdict that
     differs is the one difference. second: the second reader judges (its
-    rules in the header)."""
+    rules in the header). print_counts (compare_print.file_counts) gets the
+    page breaks and print ranges compared."""
     if not same_verdict(ours, theirs):
         return 0, [("status", verdict(ours), verdict(theirs))]
     if ours["status"] != "ok":
@@ -1252,6 +1256,10 @@ def all_differences(ours, theirs, path="", second=False):
     for i, j in sorted(pairs.items()):
         found += merged_differences(i, a[i]["merged"], b[j].get("merged"), second)
         found += row_height_differences(i, a[i]["row_heights"], b[j])
+    # Page breaks and print ranges (compare_print.py).
+    counts = print_counts if print_counts is not None else compare_print.file_counts(theirs)
+    for i, j in sorted(pairs.items()):
+        found += compare_print.differences(i, a[i], b[j], counts)
     return compared, found
 
 
@@ -1280,7 +1288,8 @@ def compare_file(args, path):
     if ours["status"] == "refused" and theirs["status"] == "refused":
         result["class"] = "refused"
         return result
-    compared, differences = all_differences(ours, theirs, path, reader == "gnumeric")
+    print_counts = compare_print.file_counts(theirs)
+    compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
     if getattr(args, "poi", None) is not None and ours["status"] == "ok":
         counts = compare_props.differences(ours, args.poi.get(rel), path)
         result.update({"props_compared": counts[0], "props_agree": counts[1],
@@ -1294,7 +1303,7 @@ def compare_file(args, path):
                                                expected_row_height)
         differences = differences + found
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
-                   "differences": differences})
+                   "differences": differences, "print_counts": print_counts})
     return result
 
 
@@ -1617,6 +1626,7 @@ def main():
                 count("agree"), count("differ"), count("refused"), len(failures), total("cells_compared"),
                 total("cells_equal"), total("cells_known"), total("cells_unexplained"),
                 total("other_known"), total("other_unexplained"), len(problems)))
+    summary += compare_print.summary(results)
     if args.poi is None:
         summary += "; properties: not compared (%s)" % poi_missing
     else:

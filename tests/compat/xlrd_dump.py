@@ -127,6 +127,11 @@ A worksheet section also has, from the formatted open (null when it failed):
                   (0x0025)
     "default_row_hidden" that record's hidden bit (bit 1 of its option
                   word), 0 without the record
+    "page_breaks", "print_ranges" (absent when the formatted open or xlrd's
+                  names failed) the sheet's page breaks and the ranges of
+                  its built-in print names, see xlrd_print.py; the book's
+    "print_apart" (absent when none) counts those of sheets that are no
+                  section, and the references naming no sheet of the book
 compare.py names the members it compares.
 
 Exit status 0 whenever the JSON was written (refusals included); 2 for usage.
@@ -139,6 +144,8 @@ import xlrd
 import xlrd.biffh
 import xlrd.book
 import xlrd.sheet
+
+import xlrd_print
 
 BOUNDSHEET_TYPES = {0x00: "worksheet", 0x01: "macro", 0x02: "chart", 0x06: "module"}
 CELL_KINDS = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_DATE: "date",
@@ -490,6 +497,7 @@ def dump(path, encoding=None):
     cell_xfs = {}  # id of a sheet entry: its cells' XF indexes, None when unread
     links, header_footer = {}, {}  # id of a sheet entry: its links, its header and footer
     row_facts = {}  # id of a sheet entry: merged, rows, default_row_height, default_row_hidden
+    print_facts = {}  # id of a sheet entry: page_breaks, print_ranges (xlrd_print.py)
     try:
         formatted = open_formatted(path, encoding)
         if formatted.font_list:
@@ -514,9 +522,16 @@ def dump(path, encoding=None):
         result["formats"] = formats_of(formatted)
         result["xf_biff_version"] = formatted.biff_version
         result["xfs"] = xfs_of(formatted)
+        # Page breaks and print ranges (xlrd_print.py).
+        try:
+            facts = xlrd_print.print_facts(formatted, [index for _, index in columns_by_sheet],
+                                           result)
+            print_facts = {id(entry): facts[index] for entry, index in columns_by_sheet}
+        except Exception:  # names or breaks xlrd cannot give: nothing compared
+            print_facts = {}
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
-        cell_xfs, links, header_footer, row_facts = {}, {}, {}, {}
+        cell_xfs, links, header_footer, row_facts, print_facts = {}, {}, {}, {}, {}
         result.update(first_font_height=None, fonts=None, formats=None, xf_biff_version=None, xfs=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:
@@ -535,7 +550,10 @@ def dump(path, encoding=None):
                 "cells": cells.get(id(entry), []),
                 "cell_xfs": cell_xfs.get(id(entry)) if entry["type"] == "worksheet" else [],
                 "hyperlinks": links.get(id(entry)),
-                "header_footer": header_footer.get(id(entry))})
+                "header_footer": header_footer.get(id(entry)),
+                **print_facts.get(id(entry), {})})
+        else:
+            xlrd_print.count_apart(result, print_facts.get(id(entry)))
     return result
 
 

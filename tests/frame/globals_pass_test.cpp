@@ -18,7 +18,9 @@
 #include "filter/frame/base/xl_proc.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_formats.h"
 #include "tests/support/filter_run.h"
+#include "tests/support/reference_workbook.h"
 
 namespace {
 
@@ -66,18 +68,7 @@ struct SheetPlan {
   Records body;
 };
 
-BofType BofOf(SheetType type) {
-  switch (type) {
-    case SheetType::kChart:
-      return BofType::kChart;
-    case SheetType::kMacro:
-      return BofType::kMacro;
-    case SheetType::kModule:
-      return BofType::kModule;
-    default:
-      return BofType::kWorksheet;
-  }
-}
+using fixture::BofOf;
 
 // Globals (BOF, `globals`, one BOUNDSHEET per sheet, EOF), then the sheets.
 Records WorkbookRecords(Biff version, Records globals, const std::vector<SheetPlan>& sheets) {
@@ -575,8 +566,12 @@ TEST(GlobalsPassTest, ExternSheetMapsTheEntriesItHolds) {
   };
   const Case cases[] = {
       {"three", {ExternSheet(3, 3)}, 1, 3},
-      // 300 entries: the count byte is 0x2C and the second byte 1, the BIFF5 form.
-      {"three_hundred", {ExternSheet(300, 300)}, 0, 0},
+      // 300 entries, all held: the BIFF8 form although its second byte is 1;
+      // the map keeps the first 255.
+      {"three_hundred", {ExternSheet(300, 300)}, 1, 255},
+      // A count of 300 with 2 entries held: the count's second byte 1 says
+      // the BIFF5 form.
+      {"three_hundred_cut_short", {ExternSheet(300, 2)}, 0, 0},
       {"count_5_holds_2", {ExternSheet(5, 2)}, 1, 2},
       {"later_overwrites", {ExternSheet(4, 4), ExternSheet(2, 2)}, 1, 2},
       {"biff5_form", {rec(0x0017, Cat({U8(3), U8(3), fixture::Chars8("abc")}))}, 0, 0},
@@ -599,6 +594,32 @@ TEST(GlobalsPassTest, ExternSheetMapsTheEntriesItHolds) {
       }
     }
   }
+}
+
+// An XTI entry points into this workbook when its SUPBOOK is the 4-byte one
+// of the workbook's own sheets (sheet count, 0x01 0x04), whatever its place
+// among the SUPBOOK records; a file path's SUPBOOK, a second own-form one
+// or a place no SUPBOOK has names something else.
+TEST(GlobalsPassTest, ExternSheetEntriesKnowTheirWorkbook) {
+  const Records body = {
+      fixture::FileSupBook(), fixture::OwnSupBook(3), fixture::OwnSupBook(3),
+      fixture::ExternSheet8({{1, 0, 0}, {0, 1, 1}, {2, 2, 2}, {1, 2, 2}, {7, 0, 0}}), Cell()};
+  Opened o = OpenSheetFile(Biff::k8, body);
+  ASSERT_EQ(o.result, 0);
+  const XlProc& p = o.p();
+  ASSERT_EQ(p.Data.ExternSheetCount, 5);
+  const uint8_t expected[] = {1, 0, 0, 1, 0};
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(p.Data.ExternSheetOwnBook[i], expected[i]) << i;
+}
+
+// The XF pass moves XfRecordsOffset on batch by batch; the first XF record's
+// offset stays where the globals pass noted it.
+TEST(GlobalsPassTest, FirstXfRecordOffsetIsKeptApart) {
+  const Records body = {fixture::Xf8(0, 0, true), fixture::Xf8(0, 164, false), Cell()};
+  Opened o = OpenSheetFile(Biff::k8, body);
+  ASSERT_EQ(o.result, 0);
+  const fixture::Laid laid = fixture::Lay(fixture::Substream(Biff::k8, BofType::kWorksheet, body));
+  EXPECT_EQ(o.p().Data.FirstXfRecordOffset, laid.offsets[1]);
 }
 
 // DIMENSIONS rows 1 to 10, columns 1 to 6; cells up to row 5, column 4 and

@@ -687,3 +687,53 @@ TEST(ViewMergedAndRows, RangesBetweenTheTagsAndTheHeightOfEachRowEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page breaks and print ranges are kept per section in the order sent; the
+// JSON names a break's kind and a range's titles flag, the text view shows
+// a last row or column of 0xFFFFFFFF (whole columns, whole rows) as -1.
+TEST(ViewPrintSetup, BreaksAndRangesInTheOrderSent) {
+  Fixture f;
+  Init(&f);
+  const PageBreakInfo across{sizeof(PageBreakInfo), kPageBreakHorizontal, 4, 0, 255};
+  const PageBreakInfo before_first{sizeof(PageBreakInfo), kPageBreakVertical, 0xFFFFFFFF, 0, 65535};
+  PrintRangeInfo area{};
+  area.tag = kPrintRangeTag;
+  area.first = PrintRangeCell{1, 0, 2, {0, 0}};
+  area.last = PrintRangeCell{1, 13, 0xFFFFFFFF, {0, 0}};
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecorderBeginPart(&f.rec, "section 2");
+  host::RecordSoPageBreak(&across, f.u1, f.u2);
+  host::RecordSoPageBreak(&before_first, f.u1, f.u2);
+  host::RecordSoPrintRange(&area, kPrintRangeTitles, 0, f.u1, f.u2);
+  host::RecordSoPrintRange(&area, kPrintRangeArea, 0, f.u1, f.u2);
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, kCodePage1252, 0);
+  ASSERT_EQ(view.size(), 2u);
+  EXPECT_TRUE(view[0].page_breaks.empty());
+  ASSERT_EQ(view[1].page_breaks.size(), 2u);
+  EXPECT_EQ(view[1].page_breaks[1].position, 0xFFFFFFFFu);
+  ASSERT_EQ(view[1].print_ranges.size(), 2u);
+  EXPECT_TRUE(view[1].print_ranges[0].titles);
+  EXPECT_FALSE(view[1].print_ranges[1].titles);
+  const std::string json = host::ViewJson(view);
+  EXPECT_NE(json.find("\"page_breaks\":[{\"kind\":\"horizontal\",\"position\":4,\"first\":0,"
+                      "\"last\":255},{\"kind\":\"vertical\",\"position\":4294967295,\"first\":0,"
+                      "\"last\":65535}],\"print_ranges\":[{\"titles\":true,\"sheet\":1,"
+                      "\"last_sheet\":1,\"first_row\":2,\"last_row\":4294967295,"
+                      "\"first_column\":0,\"last_column\":13},{\"titles\":false"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"page_breaks\":[],\"print_ranges\":[]"), std::string::npos) << json;
+  const std::string text = host::ViewText(view);
+  EXPECT_NE(text.find("  page break horizontal after 4, 0 to 255\n"
+                      "  page break vertical after -1, 0 to 65535\n"
+                      "  print titles sheet 1 rows 2 to -1, columns 0 to 13\n"
+                      "  print area sheet 1 rows 2 to -1, columns 0 to 13\n"),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace

@@ -51,19 +51,10 @@
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/biff_writer_sample.h"
+#include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 #include "tests/support/grid_positions.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define XL_GRID_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XL_GRID_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef XL_GRID_TEST_SANITIZED
-#define XL_GRID_TEST_SANITIZED 0
-#endif
+#include "tests/support/reference_workbook.h"
 
 namespace {
 
@@ -97,7 +88,7 @@ using testing_support::SectionGrid;
 //     no more), is left to the release build after that first run: its grid
 //     repeats what the smaller files already take through the same paths.
 // Release builds check every file, stopped at every checkpoint.
-constexpr bool kSanitizedBuild = XL_GRID_TEST_SANITIZED != 0;
+constexpr bool kSanitizedBuild = XL_TEST_SANITIZED != 0;
 constexpr uint64_t kManyPositions = 20000;
 constexpr uint32_t kSparseStopEvery = 7;
 constexpr uint64_t kSanitizedMaxPositions = 150000;
@@ -379,6 +370,35 @@ Input DrawingSheet4() {
                {}};
 }
 
+// BIFF8 with page breaks, print areas and titles: the first sheet's rows
+// run to 60000 and are cut to its print area (rows 0 to 99), its last cell
+// in its second column; the second has titles of whole rows and columns
+// behind a memory function. Two columns keep the long sheet's positions
+// within what the sanitizer build stops at.
+Input PrintRangesWorkbook() {
+  const Records long_sheet = {
+      fixture::PageBreaks8(fixture::kIdHPageBreaks, {{5, 0, 255}, {40, 0, 255}}),
+      fixture::PageBreaks8(fixture::kIdVPageBreaks, {{2, 0, 65535}}),
+      fixture::Number(0, 0, kXf, 1.0),
+      fixture::Rk(3, 1, kXf, fixture::RkInt(7)),
+      Blank(150, 1),
+      fixture::Number(60000, 1, kXf, 2.0)};
+  const Records short_sheet = {fixture::Number(1, 1, kXf, 3.0), Blank(2, 0),
+                               fixture::Rk(4, 2, kXf, fixture::RkInt(9))};
+  const Bytes titles = Cat({fixture::MemFunc(23), fixture::Area3d8(1, 0, 65535, 0, 0),
+                            fixture::Area3d8(1, 0, 1, 0, 255), fixture::Union()});
+  const Records globals = {
+      fixture::OwnSupBook(2), fixture::ExternSheet8({{0, 0, 0}, {0, 1, 1}}),
+      fixture::BuiltInName8(fixture::kPrintArea, 1, fixture::Area3d8(0, 0, 99, 0, 3)),
+      fixture::BuiltInName8(fixture::kPrintTitles, 2, titles),
+      fixture::BuiltInName8(fixture::kPrintArea, 2, fixture::Area3d8(1, 0, 4, 0, 2))};
+  return Input{"hand-built BIFF8 workbook with print ranges",
+               1438,
+               fixture::ReferenceWorkbook(
+                   Biff::k8, {{u"Long", long_sheet}, {u"Short", short_sheet}}, globals),
+               {}};
+}
+
 std::vector<Input> ChartInputs() {
   std::vector<Input> inputs;
   for (const fixture::chart::SampleChart& sample : fixture::chart::SampleCharts())
@@ -390,6 +410,7 @@ std::vector<Input> HandBuiltInputs() {
   std::vector<Input> inputs = ChartInputs();
   inputs.push_back(Biff8Workbook());
   inputs.push_back(Biff5Workbook());
+  inputs.push_back(PrintRangesWorkbook());
   inputs.push_back(Biff2Sheet());
   inputs.push_back(EarlySheet(Biff::k3));
   inputs.push_back(EarlySheet(Biff::k4));

@@ -14,8 +14,10 @@
 #include <cstring>
 
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
@@ -88,6 +90,23 @@ uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc) {
   }
   SeekToOffset(d.BoundSheetOffset, proc);
   return 0;
+}
+
+bool FindSheetBof(uint16_t ordinal, uint32_t* bof, XlProc* proc) {
+  if (proc->Data.BoundSheetOffset == 0 || ordinal == 0) return false;
+  RecCursor cursor{};
+  uint32_t at = StartBoundSheetWalk(ordinal, proc);
+  for (;;) {
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
+    if (cursor.id == rec::kBoundSheet && ++at == ordinal) {
+      uint32_t position = 0;
+      if (GetRecU32(&cursor, &position, proc) != 0) return false;
+      *bof = SheetBofOf(ordinal, position, proc);
+      return true;
+    }
+    SkipRecRest(&cursor, proc);
+  }
 }
 
 }  // namespace xl

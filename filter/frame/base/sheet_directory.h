@@ -48,4 +48,10 @@ uint32_t SheetBofOf(uint32_t ordinal, uint32_t position, const XlProc* proc);
 // over the BOUNDSHEET records in all, not one from the first per sheet.
 uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc);
 
+// The substream position of BOUNDSHEET ordinal `ordinal` (from 1), read from
+// its record (SheetBofOf applied). False when the workbook has no BOUNDSHEET
+// records or the walk meets an EOF or the end of the data first. The reader
+// is left behind the record read.
+bool FindSheetBof(uint16_t ordinal, uint32_t* bof, XlProc* proc);
+
 }  // namespace xl

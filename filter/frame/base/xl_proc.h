@@ -183,6 +183,12 @@ struct XlData {
   uint16_t ExternSheetPresent;
   uint16_t ExternSheetCount;
   uint16_t ExternSheetMap[kExternSheetMapSize];
+  // Per XTI entry: 1 when its SUPBOOK is the workbook's own, 0 when it names
+  // another workbook (a reference through it names no sheet of this file).
+  uint8_t ExternSheetOwnBook[kExternSheetMapSize];
+  // The header offset of the first XF record; XfRecordsOffset moves on as
+  // the XF batches are sent, this one stays (0 = none).
+  uint32_t FirstXfRecordOffset;
 
   // Read buffer counters; the logical offset is IoBufferFileOffset +
   // IoBufferPosition. Position and count stay within 0 to kIoBufferSize.
@@ -253,6 +259,9 @@ struct XlData {
   uint16_t SheetChartsDone;  // embedded charts of the current worksheet the walker queued
   uint16_t HeaderFooterCount;
   uint32_t PrintAreaLastRow;
+  // 1 when the section start cut LastRow to PrintAreaLastRow: the rows beyond
+  // it then show no cell at all (filter/sheet/read_loop.cpp).
+  uint16_t SheetCutToPrintArea;
   // The order of the sheet's cell records (filter/sheet/cell_index.h): a
   // CellOrder value; the index entry the grid takes next; the offset the
   // index is built from, 0 until it was first built for the section; the
@@ -408,6 +417,10 @@ struct XlWorkState {
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
   uint32_t DrawingGroupOffset;
+  // SUPBOOK records of the globals pass: how many came, and the place of the
+  // workbook's own among them (0xFFFF: none yet).
+  uint16_t SupBookCount;
+  uint16_t OwnSupBook;
 
   // The current section's name.
   uint16_t SheetName[kSheetNameMax + 1];

@@ -202,33 +202,19 @@ bool BlockFromDbCell(uint32_t position, XlProc* proc) {
 // The header offset of the current sheet's BOF: in a workbook through the
 // sheet's BOUNDSHEET record, in a sheet file the start of the data. False
 // when the workbook names none.
-bool FindSheetBof(uint32_t* bof, XlProc* proc) {
+bool FindCurrentSheetBof(uint32_t* bof, XlProc* proc) {
   *bof = 0;
   if (!IsWorkbook(proc)) return true;
-  const XlData& d = proc->Data;
-  if (d.BoundSheetOffset == 0 || d.CurrentBoundSheet == 0) return false;
-  RecCursor cursor{};
-  uint32_t ordinal = StartBoundSheetWalk(d.CurrentBoundSheet, proc);
-  for (;;) {
-    OpenRecord(&cursor, proc);
-    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
-    if (cursor.id == rec::kBoundSheet && ++ordinal == d.CurrentBoundSheet) {
-      uint32_t position = 0;
-      if (GetRecU32(&cursor, &position, proc) != 0) return false;
-      *bof = SheetBofOf(ordinal, position, proc);
-      return true;
-    }
-    SkipRecRest(&cursor, proc);
-  }
+  return FindSheetBof(proc->Data.CurrentBoundSheet, bof, proc);
 }
 
 // BIFF5 and BIFF8: finds the sheet's BOF through its BOUNDSHEET record, then
 // walks the sheet to INDEX or to the first ROW record. Leaves the reader at
 // the header of a ROW block's first record; false when there is none.
 bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
-  RecCursor cursor{};
   uint32_t bof = 0;
-  if (!FindSheetBof(&bof, proc)) return false;
+  if (!FindSheetBof(proc->Data.CurrentBoundSheet, &bof, proc)) return false;
+  RecCursor cursor{};
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
@@ -307,7 +293,7 @@ uint32_t CacheSheetRowsAhead(BlockFile* file, uint32_t until, XlProc* proc) {
   d.RowSpanOpen = 0;
   d.RowCacheSheet = d.SheetNumber;
   uint32_t bof = 0;
-  if (!FindSheetBof(&bof, proc) || bof >= until) return until;
+  if (!FindCurrentSheetBof(&bof, proc) || bof >= until) return until;
   MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
   const RowCacheEntry templ = RowTemplate(proc);
   uint32_t depth = 0;  // 1 in the sheet's own substream, above 1 in an embedded one

@@ -1,0 +1,183 @@
+// The sheet numbering of references: BOUNDSHEET positions to section
+// numbers and back, on hand-built workbooks whose referenced sheet stands
+// behind sheets that are no sections, and over every workbook section of
+// the corpus.
+#include "filter/chart/references/sheet_numbering.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filter/frame/base/sheet_directory.h"
+#include "filter/frame/base/sheet_kinds.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/tables/biff_versions.h"
+#include "host/file_type.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/corpus_run.h"
+#include "tests/support/filter_run.h"
+#include "tests/support/reference_workbook.h"
+#include "tests/support/test_instance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Biff;
+using fixture::Records;
+using fixture::SheetSpec;
+using fixture::SheetType;
+using fixture::Visibility;
+
+SheetSpec Data(std::u16string name) {
+  return SheetSpec{std::move(name), {fixture::Number(0, 0, 15, 1.0)}};
+}
+
+// Positions 0 to 6: an empty worksheet, a visible macro sheet, a hidden
+// macro sheet, a module, a very hidden worksheet, a chart sheet, then the
+// referenced worksheet; one more worksheet behind it. Only the chart sheet
+// (section 0) and the worksheets at 6 and 7 (sections 1 and 2) are shown.
+std::vector<SheetSpec> Crowded() {
+  return {SheetSpec{u"Empty", {}},
+          SheetSpec{u"Macro", {fixture::Number(0, 0, 15, 1.0)}, SheetType::kMacro},
+          SheetSpec{u"Hidden macro", {}, SheetType::kMacro, Visibility::kHidden},
+          SheetSpec{u"Module", {}, SheetType::kModule},
+          SheetSpec{u"Deep",
+                    {fixture::Number(0, 0, 15, 1.0)},
+                    SheetType::kWorksheet,
+                    Visibility::kVeryHidden},
+          SheetSpec{u"Chart", fixture::ChartSheetBody(), SheetType::kChart},
+          Data(u"Target"),
+          Data(u"After")};
+}
+
+struct NumberingCase {
+  const char* name;
+  Biff version;
+  Records globals;  // the print area of the target sheet, position 6
+};
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetNumberingTest : public testing::TestWithParam<NumberingCase> {};
+
+TEST_P(SheetNumberingTest, SheetsThatAreNoSectionsTakeNoNumber) {
+  const NumberingCase& c = GetParam();
+  const fixture::Bytes file = fixture::ReferenceWorkbook(c.version, Crowded(), c.globals);
+  const uint16_t id = c.version == Biff::k8 ? 1438 : 1424;
+  {
+    testing_support::FilterRun run(file);
+    ASSERT_EQ(run.Open(id), 0);
+    const XlProc* p = run.proc;
+    const uint32_t expected[] = {
+        xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, xl::kNoSheet, 0, 1, 2};
+    for (uint32_t position = 0; position < std::size(expected); ++position) {
+      EXPECT_EQ(xl::SectionOfBoundSheet(position, p), expected[position]) << position;
+    }
+    EXPECT_EQ(xl::SectionOfBoundSheet(8, p), xl::kNoSheet) << "beyond the directory";
+    EXPECT_EQ(xl::SectionOfBoundSheet(0xFFFE, p), xl::kNoSheet);
+    EXPECT_EQ(xl::BoundSheetOfSection(0, p), 5u);
+    EXPECT_EQ(xl::BoundSheetOfSection(1, p), 6u);
+    EXPECT_EQ(xl::BoundSheetOfSection(2, p), 7u);
+    EXPECT_EQ(xl::BoundSheetOfSection(3, p), xl::kNoSheet);
+  }
+  // End to end: the target's print area reaches its own section, with its
+  // section number as the sheet word.
+  const std::vector<host::ViewSection> sections = fixture::RunView(file, id);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[1].name, "Target");
+  EXPECT_TRUE(sections[0].print_ranges.empty());
+  EXPECT_TRUE(sections[2].print_ranges.empty());
+  ASSERT_EQ(sections[1].print_ranges.size(), 1u);
+  EXPECT_EQ(sections[1].print_ranges[0].sheet, 1u);
+  EXPECT_EQ(sections[1].print_ranges[0].last_row, 9u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SheetNumberingTest,
+    testing::Values(
+        NumberingCase{
+            "biff8",
+            Biff::k8,
+            {fixture::OwnSupBook(8), fixture::ExternSheet8({{0, 6, 6}, {0, 3, 3}}),
+             // The module's range names a sheet that is no section: nowhere.
+             fixture::BuiltInName8(fixture::kPrintArea, 4, fixture::Area3d8(1, 0, 5, 0, 5)),
+             fixture::BuiltInName8(fixture::kPrintArea, 7, fixture::Area3d8(0, 0, 9, 0, 2))}},
+        NumberingCase{
+            "biff5",
+            Biff::k5,
+            {fixture::BuiltInName5(fixture::kPrintArea, 4, fixture::Area3d5(3, 3, 0, 5, 0, 5)),
+             fixture::BuiltInName5(fixture::kPrintArea, 7, fixture::Area3d5(6, 6, 0, 9, 0, 2))}}),
+    [](const testing::TestParamInfo<NumberingCase>& param) {
+      return std::string(param.param.name);
+    });
+
+// A workbook shown as an OLE object shows one sheet, the one the walker
+// chose (CurrentBoundSheet), as section 0: references to any other sheet
+// name no section, whatever their kinds.
+TEST(SheetNumberingTest, AnOleObjectsWorkbookShowsOnlyItsChosenSheet) {
+  testing_support::TestInstance t({});
+  XlProc* p = t.proc;
+  p->Data.BoundSheetCount = 4;
+  for (uint32_t ordinal = 1; ordinal <= 4; ++ordinal) {
+    ASSERT_TRUE(xl::ReserveSheet(ordinal, p));
+    xl::SetSheetKind(ordinal, xl::kSheetWorksheet, p);
+  }
+  p->Work.OleSizeRangeMode = 1;
+  p->Data.CurrentBoundSheet = 3;  // position 2
+  EXPECT_EQ(xl::SectionOfBoundSheet(2, p), 0u);
+  EXPECT_EQ(xl::SectionOfBoundSheet(0, p), xl::kNoSheet);
+  EXPECT_EQ(xl::SectionOfBoundSheet(3, p), xl::kNoSheet);
+  EXPECT_EQ(xl::BoundSheetOfSection(0, p), 2u);
+  EXPECT_EQ(xl::BoundSheetOfSection(1, p), xl::kNoSheet);
+  std::free(p->Work.SheetKindTable);
+  std::free(p->Work.ChartSectionBits);
+  std::free(p->Work.SheetBofTable);
+}
+
+// A host that keeps nothing: the corpus run only looks at the instance.
+void Discard(void*, const host::RecordedCall&, const std::string*) {}
+
+// Every worksheet and chart-sheet section of every BIFF5 and BIFF8 corpus
+// file: the section's BOUNDSHEET position maps to its SectionIndex, and
+// back. Embedded charts come after the last sheet and are not sheets of the
+// directory.
+TEST(SheetNumberingCorpus, EverySheetSectionMapsToItsSectionIndexAndBack) {
+  const fs::path root(XL_CORPUS_DIR);
+  const std::vector<fs::path> paths = testing_support::CorpusFiles(root);
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << root;
+  uint32_t files = 0, sections = 0;
+  std::vector<std::string> failures;
+  for (const fs::path& path : paths) {
+    uint16_t id = 0;
+    const std::vector<uint8_t> bytes = testing_support::ReadCorpusFile(path, &id);
+    if (id == host::kFileTypeUnknown) continue;
+    host::Script script;
+    script.keep_lines = false;
+    script.sink.call = &Discard;
+    testing_support::FilterRun run(bytes, script);
+    if (run.Open(id) != 0 || !xl::IsWorkbookVersion(run.proc->Work.BiffVersion)) continue;
+    ++files;
+    testing_support::ReadAllSections(&run, [&] {
+      const XlProc* p = run.proc;
+      if (run.rec.aborted || p->Data.EmbeddedChartActive != 0 || p->Data.CurrentBoundSheet == 0) {
+        return;
+      }
+      ++sections;
+      const uint32_t position = p->Data.CurrentBoundSheet - 1u;
+      if (xl::SectionOfBoundSheet(position, p) != p->Data.SectionIndex ||
+          xl::BoundSheetOfSection(p->Data.SectionIndex, p) != position) {
+        failures.push_back(fs::relative(path, root).string() + ": position " +
+                           std::to_string(position) + " in section " +
+                           std::to_string(p->Data.SectionIndex));
+      }
+    });
+  }
+  EXPECT_GT(files, 0u);
+  EXPECT_GT(sections, files);
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  std::printf("numbering: %u files, %u sheet sections\n", files, sections);
+}
+
+}  // namespace
