@@ -13,6 +13,7 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "filter/drawing/drawing_continue.h"
 #include "filter/drawing/obj_records.h"
 #include "filter/drawing/office_drawing_objects.h"
 #include "filter/frame/base/open_state.h"
@@ -299,6 +300,9 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   uint16_t skipped_chart = 0;
   ObjFrame frame{};
   uint32_t drawing_word = 0;
+  // Whether a CONTINUE here carries drawing data (BIFF8).
+  DrawingFollow follow{};
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   while (d.SheetReadMode == kReadScan) {
     if (d.CellOrder == kCellsOutOfOrder) {
       const CellIndexState state = PrepareCellIndex(proc);
@@ -320,6 +324,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       SkipCellRest(proc);
       continue;
     }
+    if (d.RecordId != rec::kContinue) follow = DrawingFollow{};
     switch (d.RecordId) {
       case rec::kEndOfData:
         // A file cut short inside its sheet: the cells it holds went out,
@@ -372,8 +377,26 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       }
       case rec::kObj:
         ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        // The shape was this object's: the next one starts without it.
+        frame = ObjFrame{};
+        drawing_word = 0;
+        if (biff8) NoteDrawingRecord(&follow);
         break;
+      case rec::kTxo:
+        if (biff8) {
+          NoteTxo(&follow, proc);
+        } else {
+          SkipCellRest(proc);
+        }
+        break;
+      case rec::kContinue:
+        if (!biff8 || !ContinueCarriesDrawing(&follow, proc)) {
+          SkipCellRest(proc);
+          break;
+        }
+        [[fallthrough]];
       case rec::kMsoDrawing:
+        if (biff8) NoteDrawingRecord(&follow);
         if (Xl5GetMSDrawingObject(&frame, &drawing_word, proc) != 0) {
           *result = 0;
           return 1;

@@ -854,10 +854,12 @@ std::vector<std::vector<std::string>> ObjectCalls(const host::ProtocolResult& re
   const auto& parts = result.recorder.parts;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     std::vector<std::string> calls;
+    bool inside = false;  // within an object's tag: its description and a picture's attributes
     for (const host::RecordedCall& call : parts[i].calls) {
       const bool tag =
           (call.id == kSoOpenTag || call.id == kSoCloseTag) && call.words[0] == kDrawingObjectTag;
-      if (!tag && call.id != kSoEmbeddedGraphic && call.id != kSoPlaceObject) continue;
+      if (tag) inside = call.id == kSoOpenTag;
+      if (!tag && !inside && call.id != kSoPlaceObject) continue;
       std::string text = std::to_string(call.id);
       for (uint8_t w = 0; w < call.word_count; ++w) text += " " + std::to_string(call.words[w]);
       text += " |";

@@ -482,6 +482,10 @@ struct XlProc {
   SoRoutine SoRtnTable[kSoRoutineCount];
   SoUser UserWord1;
   SoUser UserWord2;
+  // Odd while a file is open: each open and each close moves it on, so a
+  // picture sub-stream (filter/frame/picture_substream.h) made during one
+  // open knows when that open has ended. Not cleared by the open.
+  uint32_t OpenGeneration;
 };
 
 namespace xl {
