@@ -116,7 +116,8 @@ int32_t OpenBlip(SpecialStream* s, XlProc* proc) {
   SeekToOffset(s->start, proc);
   s->record_id = static_cast<uint16_t>(kSpecialBlipRecordId);
   s->position = 0;
-  s->record_data = s->bytes_left = std::min<uint32_t>(s->record_length, s->blip_size);
+  s->record_length = static_cast<uint16_t>(s->blip_first);
+  s->record_data = s->bytes_left = std::min(s->blip_first, s->blip_size);
   return 0;
 }
 
@@ -296,7 +297,7 @@ extern "C" BlockFile* VwDoSpecial(BlockFile* file, uint32_t data_offset, Special
   if (blip_size != 0) {
     const BlipPlace place = LocateBlipAt(data_offset, proc);
     s->blip_size = place.size;
-    s->record_length = static_cast<uint16_t>(place.length);
+    s->blip_first = place.length;
     (void)OpenBlip(s, proc);
   } else {
     (void)OpenImData(s, proc);

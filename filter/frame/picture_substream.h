@@ -32,18 +32,19 @@ struct XlProc;
 struct SpecialStream {
   BlockFile file;  // close, read, 0, seek, tell, info; open: the given handle's
   SpecialStream* self;
-  uint32_t start;         // the data offset given to VwDoSpecial
-  uint32_t position;      // picture bytes delivered or passed over (what tell reports)
-  uint32_t record_data;   // bytes of the current record that belong to the picture
-  uint32_t bytes_left;    // of those, not yet read
-  uint16_t record_id;     // id of the current record
-  uint16_t record_length;  // its length (a BLIP's: its bytes in its first record)
-  uint32_t arguments[6];  // the arguments of VwDoSpecial after the file handle
+  uint32_t start;            // the data offset given to VwDoSpecial
+  uint32_t position;         // picture bytes delivered or passed over (what tell reports)
+  uint32_t record_data;      // bytes of the current record that belong to the picture
+  uint32_t bytes_left;       // of those, not yet read
+  uint16_t record_id;        // id of the current record
+  uint16_t record_length;    // its length (a BLIP's: its bytes in its first record)
+  uint32_t arguments[6];     // the arguments of VwDoSpecial after the file handle
   uint32_t first_record_id;  // 0x00EB for a BLIP stream, else the id at start
-  uint32_t at;          // the stream's offset in the workbook stream
-  uint32_t blip_size;   // a BLIP stream: all the BLIP's bytes; the stream ends there
-  uint32_t generation;  // the instance's OpenGeneration when the stream was made
-  XlProc* proc;         // the instance whose file the stream reads
+  uint32_t at;               // the stream's offset in the workbook stream
+  uint32_t blip_size;        // a BLIP stream: all the BLIP's bytes; the stream ends there
+  uint32_t blip_first;       // of those, the bytes in the record that holds the first
+  uint32_t generation;       // the instance's OpenGeneration when the stream was made
+  XlProc* proc;              // the instance whose file the stream reads
 };
 
 namespace xl {
