@@ -75,8 +75,8 @@ Bytes Fbse(const Blip& blip) {
                          ? Cat({fixture::Fill(32, 0x22), U8(blip.compression), U8(0xFE)})
                          : U8(0xFF);
   const uint16_t type = static_cast<uint16_t>(0xF018 + (IsMetafile(blip.instance) ? 2 : 6));
-  const Bytes embedded = Draw(static_cast<uint16_t>(blip.instance << 4), type,
-                              Cat({ids, head, blip.picture}));
+  const Bytes embedded =
+      Draw(static_cast<uint16_t>(blip.instance << 4), type, Cat({ids, head, blip.picture}));
   return Draw(0x0062, 0xF007, Cat({FbseFixed(), embedded}));
 }
 
@@ -101,9 +101,9 @@ Bytes ShapeData(std::optional<uint32_t> blip, uint16_t column, uint16_t row) {
   const Bytes properties = blip ? Cat({U16(0x4104), U32(*blip), U16(0x01CB), U32(12700)})
                                 : Cat({U16(0x01CB), U32(12700)});
   const uint16_t count = blip ? 2 : 1;
-  const Bytes anchor = Cat({U16(2), U16(column), U16(0), U16(row), U16(0),
-                            U16(static_cast<uint16_t>(column + 1)), U16(0),
-                            U16(static_cast<uint16_t>(row + 2)), U16(0)});
+  const Bytes anchor =
+      Cat({U16(2), U16(column), U16(0), U16(row), U16(0), U16(static_cast<uint16_t>(column + 1)),
+           U16(0), U16(static_cast<uint16_t>(row + 2)), U16(0)});
   return Draw(0x000F, 0xF004,
               Cat({Draw(0x0B42, 0xF00A, fixture::Fill(8, 0)),
                    Draw(static_cast<uint16_t>(count << 4 | 3), 0xF00B, properties),
@@ -118,8 +118,7 @@ Record Shape(std::optional<uint32_t> blip, uint16_t column = 1, uint16_t row = 1
 Records TextBox(const std::string& text) {
   const Record txo = rec(0x01B6, Cat({U16(0x0212), U16(0), fixture::Fill(6),
                                       U16(static_cast<uint16_t>(text.size())), U16(16), U32(0)}));
-  return {txo, rec(0x003C, Cat({U8(0), fixture::Chars8(text)})),
-          rec(0x003C, fixture::Fill(16, 0))};
+  return {txo, rec(0x003C, Cat({U8(0), fixture::Chars8(text)})), rec(0x003C, fixture::Fill(16, 0))};
 }
 
 Records Sheet(const Records& drawing) {
@@ -133,7 +132,7 @@ Records Sheet(const Records& drawing) {
 struct Seen {
   uint32_t offset = 0, length = 0;
   bool compressed = false;
-  Bytes bytes;     // read through the sub-stream
+  Bytes bytes;        // read through the sub-stream
   uint32_t size = 0;  // tell after a seek to the end
 };
 
@@ -181,7 +180,8 @@ void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 PictureCase Build(const char* name, const Records& globals, const Records& drawing,
                   const std::vector<std::optional<std::pair<Bytes, bool>>>& want, int charts = 0) {
   PictureCase c{name, fixture::Workbook8({Sheet(drawing)}, globals), {}, charts};
-  for (const auto& w : want) c.pictures.push_back(w ? Expected(c.records, w->first, w->second) : NotFound());
+  for (const auto& w : want)
+    c.pictures.push_back(w ? Expected(c.records, w->first, w->second) : NotFound());
   return c;
 }
 
@@ -223,7 +223,8 @@ std::vector<PictureCase> PictureCases() {
       Build("no_drawing_group", {}, {Shape(1), fixture::Obj8(kPicture)}, {std::nullopt}),
       // The second shape's data lies in a CONTINUE behind a text box.
       Build("shape_in_a_continue_after_a_text_box", three,
-            fixture::Join({{Shape(1), fixture::Obj8(kPicture)}, TextBox("abc"),
+            fixture::Join({{Shape(1), fixture::Obj8(kPicture)},
+                           TextBox("abc"),
                            {rec(0x003C, ShapeData(2, 3, 3)), fixture::Obj8(kPicture)}}),
             {{{png, false}}, {{jpeg, false}}}),
       Build("chart_and_comment", three,
