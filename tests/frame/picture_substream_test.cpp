@@ -4,6 +4,8 @@
 // a fresh stream delivers the IMDATA data whole (its 8-byte header of
 // format, environment and size first); a rewound one the picture after
 // that header, and for a metafile (format 2) after 8 more bytes in BIFF5.
+#include "filter/frame/picture_substream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "filter/frame/base/reader.h"
-#include "filter/frame/picture_substream.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_objects.h"
@@ -37,11 +38,11 @@ Bytes PictureBytes(std::size_t from, std::size_t to) {
 // in a BIFF5 sheet.
 Bytes Workbook(uint16_t format, uint32_t* imdata) {
   const Records first = fixture::ImData(format, kPictureSize);
-  const Records body = fixture::Join({{fixture::Dimensions(fixture::Biff::k5, 0, 1, 0, 1),
-                                       fixture::Rk(0, 0, 15, 2)},
-                                      first,
-                                      fixture::ImData(9, 16),
-                                      {fixture::Rk(0, 1, 15, 2)}});
+  const Records body =
+      fixture::Join({{fixture::Dimensions(fixture::Biff::k5, 0, 1, 0, 1), fixture::Rk(0, 0, 15, 2)},
+                     first,
+                     fixture::ImData(9, 16),
+                     {fixture::Rk(0, 1, 15, 2)}});
   const Records records = fixture::Workbook(fixture::Biff::k5, {body});
   const fixture::Laid laid = fixture::Lay(records);
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -85,7 +86,8 @@ Bytes ImDataHeader(uint16_t format) {
 std::vector<StreamCase> StreamCases() {
   using Notes = std::vector<int32_t>;
   return {
-      {"fresh_stream_reads_header_and_picture_then_ends", 9,
+      {"fresh_stream_reads_header_and_picture_then_ends",
+       9,
        [](SpecialStream* s, Notes* notes) {
          int32_t r = 0;
          Bytes got = Read(s, 100000, &r);
@@ -96,21 +98,24 @@ std::vector<StreamCase> StreamCases() {
        },
        fixture::Cat({ImDataHeader(9), PictureBytes(0, kPictureSize)}),
        {0, -9}},
-      {"rewound_bitmap_skips_the_header", 9,
+      {"rewound_bitmap_skips_the_header",
+       9,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 0, 0));
          return ReadAll(s);
        },
        PictureBytes(0, kPictureSize),
        {0}},
-      {"rewound_metafile_skips_8_more", 2,
+      {"rewound_metafile_skips_8_more",
+       2,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 0, 0));
          return ReadAll(s);
        },
        PictureBytes(8, kPictureSize),
        {0}},
-      {"seek_to_the_end_tells_the_size", 9,
+      {"seek_to_the_end_tells_the_size",
+       9,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 2, 0));
          uint32_t at = 0;
@@ -123,14 +128,16 @@ std::vector<StreamCase> StreamCases() {
        },
        {},
        {0, 0, 3000, -9}},
-      {"seek_back_from_the_end_across_the_cut", 9,
+      {"seek_back_from_the_end_across_the_cut",
+       9,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 2, 1000));
          return ReadAll(s);
        },
        PictureBytes(2000, kPictureSize),
        {0}},
-      {"relative_seeks_both_ways_across_the_cut", 9,
+      {"relative_seeks_both_ways_across_the_cut",
+       9,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 0, 2070));
          notes->push_back(xl::SpecialSeek(s, 1, 10));
@@ -142,7 +149,8 @@ std::vector<StreamCase> StreamCases() {
        },
        fixture::Cat({PictureBytes(2080, 2084), PictureBytes(2070, 2074)}),
        {0, 0, 0}},
-      {"bad_seeks_and_empty_reads", 9,
+      {"bad_seeks_and_empty_reads",
+       9,
        [](SpecialStream* s, Notes* notes) {
          notes->push_back(xl::SpecialSeek(s, 0, -1));
          notes->push_back(xl::SpecialSeek(s, 2, 3001));
