@@ -3,7 +3,8 @@
 //
 // A drawing record holds Office Drawing records (8-byte header: u16 version
 // in the low 4 bits and instance in the high 12, u16 type, u32 length;
-// version 0xF a container whose children follow). Read here:
+// version 0xF a container whose children follow; the types 0xF000 to 0xF005
+// are containers whatever their version says). Read here:
 //   FSP 0xF00A          a new shape: the BLIP index and the anchor start over
 //   FOPT 0xF00B         instance = property count; {u16 id (low 14 bits),
 //                       u32 value} each: 0x104 the BLIP index (1-based),
@@ -12,9 +13,11 @@
 //                       width), top row, dy (1/256 of its height), right
 //                       column, dx, bottom row, dy
 // and every other record is passed over by its length. A record longer than
-// what is left of the drawing record ends the walk; a container is exempt,
-// as the first shape of a sheet sits in containers that run on over later
-// records.
+// what is left of the drawing record ends the walk, and its rest is passed
+// over at the start of the CONTINUE behind it when that carries drawing
+// data (a shape with a large property table or an embedded picture: its
+// anchor follows in the CONTINUE); a container is exempt, as the first
+// shape of a sheet sits in containers that run on over later records.
 //
 // OBJ sub-records: {u16 type, u16 size, data}; type 0x15 (common object
 // data) gives u16 object type, u16 id, u16 flags; type 0 ends the list.
@@ -28,20 +31,25 @@
 //   chart:   SoOpenTag, SoEmbeddedGraphic, SoCloseTag, SoPlaceObject
 //
 // Fields read: RecordLength, SheetNumber, SectionCount, EmbeddedChartCount
-// (Data); FileHandle, DrawingGroupOffset, SupportFilterOpen (Work).
+// (Data); FileHandle, DrawingGroupOffset, SupportFilterOpen (Work). With the
+// support filter open an MSODRAWING goes to it (support_filter_run.h).
 // Written: DrawingObjectId, RecordLength (0 on return).
 #include "filter/drawing/office_drawing_objects.h"
+
+#include <algorithm>
 
 #include "core/common/so_attributes.h"
 #include "core/common/so_codes.h"
 #include "filter/drawing/blip_store.h"
 #include "filter/drawing/object_anchor.h"
+#include "filter/drawing/support_filter_run.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/object_lines.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 namespace {
@@ -66,6 +74,13 @@ constexpr uint16_t kSubCommon = 0x15;
 constexpr uint16_t kSubCommonSize = 6;
 constexpr uint16_t kObjTypeChart = 5;
 constexpr uint16_t kObjTypePicture = 8;
+
+constexpr uint16_t kDrawFirstContainer = 0xF000;  // group, store, drawing, group shape, shape,
+constexpr uint16_t kDrawLastContainer = 0xF005;   // solver
+
+bool IsContainerType(uint16_t type) {
+  return type >= kDrawFirstContainer && type <= kDrawLastContainer;
+}
 
 struct DrawHeader {
   uint16_t version;
@@ -117,13 +132,25 @@ void ReadClientAnchor(RecCursor* drawing, const DrawHeader& h, ObjFrame* frame, 
 void WalkDrawing(ObjFrame* frame, uint32_t* blip_index, XlProc* proc) {
   XlData& d = proc->Data;
   RecCursor drawing{d.RecordId, d.RecordLength, d.RecordLength, 0};
-  if (d.RecordLength > kSkippedDrawingRecord) {
+  // A drawing record the record before began runs on here.
+  if (d.RecordId != rec::kContinue) d.DrawingCarry = 0;
+  const uint32_t carried = std::min<uint32_t>(d.DrawingCarry, drawing.left);
+  SkipRecBytes(&drawing, carried, proc);
+  d.DrawingCarry -= carried;
+  if (drawing.left > kSkippedDrawingRecord) {
     frame->pen.color = kPenColour;
     frame->pen.width = Xl5LineWidths[0];
     DrawHeader h{};
     while (DrawRecordHeader(&drawing, &h, proc)) {
-      if (h.version == kDrawContainer) continue;
-      if (h.length > drawing.left) break;
+      // Some writers leave the container version off the sheet's first
+      // container (a DgContainer of version 0): the container types are
+      // containers whatever their version.
+      if (h.version == kDrawContainer || IsContainerType(h.type)) continue;
+      if (h.length > drawing.left) {
+        // It goes on in the CONTINUE behind: what it holds is not read.
+        d.DrawingCarry = h.length - drawing.left;
+        break;
+      }
       switch (h.type) {
         case kDrawShape:
           *blip_index = 0;
@@ -249,17 +276,20 @@ void XlGetDataForExcel8Graphic(ObjFrame* frame, uint16_t* skipped_chart, uint32_
   (void)Xl97ParseOBJSubObj(frame, blip_index, proc);
 }
 
-int32_t Xl5GetMSDrawingObject(ObjFrame* frame, uint32_t* blip_index, XlProc* proc) {
-  if (proc->Work.SupportFilterOpen != 0) {
-    // The support filter reads the drawing data: not handed over yet, so the
-    // record is passed over.
-    XlData& d = proc->Data;
-    RecCursor held{d.RecordId, d.RecordLength, d.RecordLength, 0};
-    SkipRecRest(&held, proc);
-    d.RecordLength = 0;
+int32_t Xl5GetMSDrawingObject(ObjFrame* frame, uint32_t* blip_index, uint16_t first, uint16_t last,
+                              XlProc* proc) {
+  XlData& d = proc->Data;
+  if (proc->Work.SupportFilterOpen == 0) {
+    WalkDrawing(frame, blip_index, proc);
     return 0;
   }
-  WalkDrawing(frame, blip_index, proc);
+  if (d.RecordId == rec::kMsoDrawing)
+    return HandDrawingToSupportFilter(frame, blip_index, first, last, proc);
+  // Drawing data continued in a CONTINUE is the support filter's too: its
+  // run read on from the MSODRAWING.
+  RecCursor held{d.RecordId, d.RecordLength, d.RecordLength, 0};
+  SkipRecRest(&held, proc);
+  d.RecordLength = 0;
   return 0;
 }
 

@@ -28,8 +28,11 @@ int32_t Xl97ParseOBJSubObj(ObjFrame* frame, uint32_t blip_index, XlProc* proc);
 // reader at its data): its shapes' anchor goes into `frame` (converted to
 // twips), the picture's BLIP index into *blip_index; a new shape (FSP)
 // resets both. Returns 0 (the scan goes on). While the drawing support
-// filter is open the record is its own and is passed over here.
-int32_t Xl5GetMSDrawingObject(ObjFrame* frame, uint32_t* blip_index, XlProc* proc);
+// filter is open an MSODRAWING is handed to it (HandDrawingToSupportFilter,
+// which pads the grid over the wanted columns first..last) and 1 means the
+// host stopped before it was done.
+int32_t Xl5GetMSDrawingObject(ObjFrame* frame, uint32_t* blip_index, uint16_t first, uint16_t last,
+                              XlProc* proc);
 
 // The Office Drawing record header at the reader: *length its data length,
 // *version and *instance from its first word. Returns the record type.

@@ -303,6 +303,12 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // Whether a CONTINUE here carries drawing data (BIFF8).
   DrawingFollow follow{};
   const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
+  // A shape the support filter returned after the host interrupted it.
+  if (d.DrawingShapeHeld != 0) {
+    frame = d.DrawingShapeFrame;
+    drawing_word = d.DrawingShapeBlip;
+    d.DrawingShapeHeld = 0;
+  }
   while (d.SheetReadMode == kReadScan) {
     if (d.CellOrder == kCellsOutOfOrder) {
       const CellIndexState state = PrepareCellIndex(proc);
@@ -324,7 +330,10 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       SkipCellRest(proc);
       continue;
     }
-    if (d.RecordId != rec::kContinue) follow = DrawingFollow{};
+    if (d.RecordId != rec::kContinue) {
+      follow = DrawingFollow{};
+      if (d.RecordId != rec::kMsoDrawing) d.DrawingCarry = 0;
+    }
     switch (d.RecordId) {
       case rec::kEndOfData:
         // A file cut short inside its sheet: the cells it holds went out,
@@ -397,7 +406,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         [[fallthrough]];
       case rec::kMsoDrawing:
         if (biff8) NoteDrawingRecord(&follow);
-        if (Xl5GetMSDrawingObject(&frame, &drawing_word, proc) != 0) {
+        if (Xl5GetMSDrawingObject(&frame, &drawing_word, *first, *last, proc) != 0) {
           *result = 0;
           return 1;
         }

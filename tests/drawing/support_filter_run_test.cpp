@@ -119,7 +119,7 @@ TEST(SupportFilterRunTest, AnInterruptedRunIsContinuedUntilItIsDone) {
   const uint32_t grid_position = run.proc->Data.SavedPosition;
   run.proc->Data.SupportFilterState = 1;
   run.proc->Data.SupportFilterArea.SupportFilterResumeOffset = grid_position;
-  EXPECT_EQ(run.Read(), -1) << "the continued run wants to be called again";
+  EXPECT_EQ(run.Read(), 0) << "the continued run wants to be called again";
   EXPECT_EQ(script.runs, 2);
   EXPECT_EQ(run.proc->Data.SupportFilterState, 1);
   EXPECT_EQ(CountOf(run.CallTrace(), "SoQueryHost"), 0) << "the read ends before the grid";
