@@ -22,10 +22,12 @@
 #include "filter/frame/picture_substream.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_drawing.h"
 #include "tests/support/filter_run.h"
 
 namespace {
 
+using fixture::Blip;
 using fixture::Bytes;
 using fixture::Cat;
 using fixture::rec;
@@ -38,88 +40,6 @@ using fixture::U8;
 constexpr uint16_t kPicture = 8;
 constexpr uint16_t kChart = 5;
 constexpr uint16_t kComment = 0x19;
-
-Bytes Draw(uint16_t version_instance, uint16_t type, const Bytes& data) {
-  return Cat({U16(version_instance), U16(type), U32(static_cast<uint32_t>(data.size())), data});
-}
-
-// Picture bytes no other part of a fixture holds: `seed` picks them.
-Bytes Picture(std::size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  uint32_t x = 0x9E3779B9u * (seed + 1u);
-  for (uint8_t& b : bytes) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return bytes;
-}
-
-struct Blip {
-  uint16_t instance;  // 0x6E0 PNG, 0x46A JPEG, 0x3D4 EMF, 0x216 WMF; +1 two identifiers
-  Bytes picture;
-  uint8_t compression = 0xFE;  // of a metafile: 0 DEFLATE
-};
-
-bool IsMetafile(uint16_t instance) {
-  const uint16_t even = instance & 0xFFFE;
-  return even == 0x216 || even == 0x3D4 || even == 0x542;
-}
-
-// Types, identifier, tag, size, references, delay offset, usage; name
-// length 0; two reserved bytes.
-Bytes FbseFixed() { return Cat({fixture::Fill(33, 0x33), U8(0), U16(0)}); }
-
-Bytes Fbse(const Blip& blip) {
-  const Bytes ids = fixture::Fill((blip.instance & 1) != 0 ? 32 : 16, 0x11);
-  const Bytes head = IsMetafile(blip.instance)
-                         ? Cat({fixture::Fill(32, 0x22), U8(blip.compression), U8(0xFE)})
-                         : U8(0xFF);
-  const uint16_t type = static_cast<uint16_t>(0xF018 + (IsMetafile(blip.instance) ? 2 : 6));
-  const Bytes embedded =
-      Draw(static_cast<uint16_t>(blip.instance << 4), type, Cat({ids, head, blip.picture}));
-  return Draw(0x0062, 0xF007, Cat({FbseFixed(), embedded}));
-}
-
-// An FBSE of a deleted or linked picture: its fixed part only.
-Bytes EmptyFbse() { return Draw(0x0062, 0xF007, FbseFixed()); }
-
-// The MSODRAWINGGROUP record of these entries, cut into CONTINUE records
-// every `limit` bytes.
-Records Group(const std::vector<Bytes>& entries, std::size_t limit = fixture::kMaxData8) {
-  Bytes store;
-  for (const Bytes& e : entries) store = Cat({store, e});
-  const Bytes group =
-      Draw(0x000F, 0xF000,
-           Cat({Draw(0x0000, 0xF006, fixture::Fill(16, 0x44)),
-                Draw(static_cast<uint16_t>(entries.size() << 4 | 0xF), 0xF001, store)}));
-  return fixture::SplitContinue(rec(0x00EB, group), limit);
-}
-
-// The shape data of one picture: FSP, FOPT (BLIP index when given), client
-// anchor (columns and rows, offsets 0), client data.
-Bytes ShapeData(std::optional<uint32_t> blip, uint16_t column, uint16_t row) {
-  const Bytes properties = blip ? Cat({U16(0x4104), U32(*blip), U16(0x01CB), U32(12700)})
-                                : Cat({U16(0x01CB), U32(12700)});
-  const uint16_t count = blip ? 2 : 1;
-  const Bytes anchor =
-      Cat({U16(2), U16(column), U16(0), U16(row), U16(0), U16(static_cast<uint16_t>(column + 1)),
-           U16(0), U16(static_cast<uint16_t>(row + 2)), U16(0)});
-  return Draw(0x000F, 0xF004,
-              Cat({Draw(0x0B42, 0xF00A, fixture::Fill(8, 0)),
-                   Draw(static_cast<uint16_t>(count << 4 | 3), 0xF00B, properties),
-                   Draw(0x0000, 0xF010, anchor), Draw(0x0000, 0xF011, {})}));
-}
-
-Record Shape(std::optional<uint32_t> blip, uint16_t column = 1, uint16_t row = 1) {
-  return rec(0x00EC, ShapeData(blip, column, row));
-}
-
-// TXO with `text` characters and 16 bytes of runs, and its two CONTINUEs.
-Records TextBox(const std::string& text) {
-  const Record txo = rec(0x01B6, Cat({U16(0x0212), U16(0), fixture::Fill(6),
-                                      U16(static_cast<uint16_t>(text.size())), U16(16), U32(0)}));
-  return {txo, rec(0x003C, Cat({U8(0), fixture::Chars8(text)})), rec(0x003C, fixture::Fill(16, 0))};
-}
 
 Records Sheet(const Records& drawing) {
   return fixture::Join(
@@ -186,49 +106,57 @@ PictureCase Build(const char* name, const Records& globals, const Records& drawi
 }
 
 std::vector<PictureCase> PictureCases() {
-  const Bytes png = Picture(300, 1);
-  const Bytes jpeg = Picture(200, 2);
-  const Bytes emf = Picture(150, 3);
-  const Bytes big = Picture(10000, 4);
-  const Records three = Group({Fbse({0x6E0, png}), Fbse({0x46A, jpeg}), Fbse({0x3D4, emf, 0})});
+  const Bytes png = fixture::Picture(300, 1);
+  const Bytes jpeg = fixture::Picture(200, 2);
+  const Bytes emf = fixture::Picture(150, 3);
+  const Bytes big = fixture::Picture(10000, 4);
+  const Records three = fixture::Group(
+      {fixture::Fbse({0x6E0, png}), fixture::Fbse({0x46A, jpeg}), fixture::Fbse({0x3D4, emf, 0})});
   // Entry 1's picture starts at byte 109 of the group's data: 8 + 24 + 8
   // of containers and group atom, 8 + 36 + 8 of FBSE and BLIP headers, 16
   // identifier bytes and the tag byte.
   constexpr std::size_t kFirstPictureAt = 109;
   return {
       Build("png_jpeg_deflate_emf_by_index", three,
-            {Shape(3), fixture::Obj8(kPicture), Shape(1), fixture::Obj8(kPicture), Shape(2),
-             fixture::Obj8(kPicture)},
+            {fixture::Shape(3), fixture::Obj8(kPicture), fixture::Shape(1), fixture::Obj8(kPicture),
+             fixture::Shape(2), fixture::Obj8(kPicture)},
             {{{emf, true}}, {{png, false}}, {{jpeg, false}}}),
-      Build("index_past_the_store_and_index_0", three,
-            {Shape(4), fixture::Obj8(kPicture), Shape(0), fixture::Obj8(kPicture)},
-            {std::nullopt, std::nullopt}),
+      Build(
+          "index_past_the_store_and_index_0", three,
+          {fixture::Shape(4), fixture::Obj8(kPicture), fixture::Shape(0), fixture::Obj8(kPicture)},
+          {std::nullopt, std::nullopt}),
       // A second shape without a BLIP index: not the first shape's picture.
       Build("picture_without_blip_property", three,
-            {Shape(2), fixture::Obj8(kPicture), Shape(std::nullopt), fixture::Obj8(kPicture)},
+            {fixture::Shape(2), fixture::Obj8(kPicture), fixture::Shape(std::nullopt),
+             fixture::Obj8(kPicture)},
             {{{jpeg, false}}, std::nullopt}),
-      Build("empty_entry_is_not_found_and_not_its_successor",
-            Group({EmptyFbse(), Fbse({0x46A, jpeg})}),
-            {Shape(1), fixture::Obj8(kPicture), Shape(2), fixture::Obj8(kPicture)},
-            {std::nullopt, {{jpeg, false}}}),
-      Build("odd_instance_metafile_has_two_identifiers", Group({Fbse({0x3D5, emf, 0})}),
-            {Shape(1), fixture::Obj8(kPicture)}, {{{emf, true}}}),
-      Build("picture_over_several_records", Group({Fbse({0x6E0, big})}),
-            {Shape(1), fixture::Obj8(kPicture)}, {{{big, false}}}),
-      Build("headers_straddle_a_record_cut", Group({Fbse({0x46A, jpeg}), Fbse({0x6E0, png})}, 60),
-            {Shape(2), fixture::Obj8(kPicture), Shape(1), fixture::Obj8(kPicture)},
-            {{{png, false}}, {{jpeg, false}}}),
-      Build("picture_begins_at_a_record_cut", Group({Fbse({0x6E0, png})}, kFirstPictureAt),
-            {Shape(1), fixture::Obj8(kPicture)}, {{{png, false}}}),
-      Build("no_drawing_group", {}, {Shape(1), fixture::Obj8(kPicture)}, {std::nullopt}),
+      Build(
+          "empty_entry_is_not_found_and_not_its_successor",
+          fixture::Group({fixture::EmptyFbse(), fixture::Fbse({0x46A, jpeg})}),
+          {fixture::Shape(1), fixture::Obj8(kPicture), fixture::Shape(2), fixture::Obj8(kPicture)},
+          {std::nullopt, {{jpeg, false}}}),
+      Build("odd_instance_metafile_has_two_identifiers",
+            fixture::Group({fixture::Fbse({0x3D5, emf, 0})}),
+            {fixture::Shape(1), fixture::Obj8(kPicture)}, {{{emf, true}}}),
+      Build("picture_over_several_records", fixture::Group({fixture::Fbse({0x6E0, big})}),
+            {fixture::Shape(1), fixture::Obj8(kPicture)}, {{{big, false}}}),
+      Build(
+          "headers_straddle_a_record_cut",
+          fixture::Group({fixture::Fbse({0x46A, jpeg}), fixture::Fbse({0x6E0, png})}, 60),
+          {fixture::Shape(2), fixture::Obj8(kPicture), fixture::Shape(1), fixture::Obj8(kPicture)},
+          {{{png, false}}, {{jpeg, false}}}),
+      Build("picture_begins_at_a_record_cut",
+            fixture::Group({fixture::Fbse({0x6E0, png})}, kFirstPictureAt),
+            {fixture::Shape(1), fixture::Obj8(kPicture)}, {{{png, false}}}),
+      Build("no_drawing_group", {}, {fixture::Shape(1), fixture::Obj8(kPicture)}, {std::nullopt}),
       // The second shape's data lies in a CONTINUE behind a text box.
       Build("shape_in_a_continue_after_a_text_box", three,
-            fixture::Join({{Shape(1), fixture::Obj8(kPicture)},
-                           TextBox("abc"),
-                           {rec(0x003C, ShapeData(2, 3, 3)), fixture::Obj8(kPicture)}}),
+            fixture::Join({{fixture::Shape(1), fixture::Obj8(kPicture)},
+                           fixture::TextBox("abc"),
+                           {rec(0x003C, fixture::ShapeData(2, 3, 3)), fixture::Obj8(kPicture)}}),
             {{{png, false}}, {{jpeg, false}}}),
       Build("chart_and_comment", three,
-            {Shape(std::nullopt), fixture::Obj8(kChart), Shape(std::nullopt),
+            {fixture::Shape(std::nullopt), fixture::Obj8(kChart), fixture::Shape(std::nullopt),
              fixture::Obj8(kComment)},
             {}, 1),
   };

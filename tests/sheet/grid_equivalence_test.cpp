@@ -48,6 +48,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_charts.h"
+#include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/biff_writer_sample.h"
@@ -356,6 +357,25 @@ Input DrawingWorkbook5() {
       "hand-built BIFF5 workbook with drawing objects", 1424, fixture::Stream(records), {}};
 }
 
+// BIFF8 pictures over a BLIP store cut into CONTINUE records, a shape in a
+// CONTINUE behind a text box, a picture without a BLIP and an embedded chart.
+Input DrawingWorkbook8() {
+  const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}),
+                                        fixture::Fbse({0x3D4, fixture::Picture(300, 2), 0})},
+                                       4000);
+  const Records sheet = fixture::Join(
+      {{fixture::Dimensions(Biff::k8, 0, 4, 0, 3), fixture::Number(0, 0, kXf, 1.5),
+        fixture::Shape(1, 1, 1), fixture::Obj8(8), fixture::Rk(1, 1, kXf, fixture::RkInt(5))},
+       fixture::TextBox("note"),
+       {rec(0x003C, fixture::ShapeData(2, 2, 2)), fixture::Obj8(8),
+        fixture::Rk(2, 0, kXf, fixture::RkInt(6)), fixture::Shape(std::nullopt, 0, 3),
+        fixture::Obj8(8), fixture::Shape(std::nullopt, 1, 3), fixture::Obj8(5)},
+       fixture::EmbeddedChart(Biff::k8),
+       {fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
+  const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
+  return Input{"hand-built BIFF8 workbook with pictures", 1438, fixture::Stream(records), {}};
+}
+
 Input DrawingSheet4() {
   const Records body = fixture::Join(
       {{fixture::Dimensions(Biff::k4, 0, 3, 0, 3), fixture::Rk(0, 0, kXf, fixture::RkInt(1)),
@@ -417,6 +437,7 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(Input{"bundled sample workbook", 1438, fixture::SampleWorkbookFile(), {}});
   inputs.push_back(DrawingWorkbook5());
   inputs.push_back(DrawingSheet4());
+  inputs.push_back(DrawingWorkbook8());
   return inputs;
 }
 
