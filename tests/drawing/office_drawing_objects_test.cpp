@@ -155,6 +155,22 @@ std::vector<PictureCase> PictureCases() {
                            fixture::TextBox("abc"),
                            {rec(0x003C, fixture::ShapeData(2, 3, 3)), fixture::Obj8(kPicture)}}),
             {{{png, false}}, {{jpeg, false}}}),
+      // A property table that claims more entries than its record holds
+      // gives no BLIP index; the anchor behind it still counts.
+      Build("property_table_longer_than_its_record", three,
+            {rec(0x00EC,
+                 fixture::Draw(0x000F, 0xF004,
+                               Cat({fixture::Draw(0x0B42, 0xF00A, fixture::Fill(8)),
+                                    fixture::Draw(100 << 4 | 3, 0xF00B, Cat({U16(0x4104), U32(1)})),
+                                    fixture::Draw(0, 0xF010, fixture::Fill(18))}))),
+             fixture::Obj8(kPicture)},
+            {std::nullopt}),
+      // A common-data sub-record too short for its type, and one larger than
+      // the record: the object is not known, nothing goes out.
+      Build("object_data_cut_short", three,
+            {fixture::Shape(1), rec(0x005D, Cat({U16(0x15), U16(2), U16(kPicture), U32(0)})),
+             fixture::Shape(1), rec(0x005D, Cat({U16(0x15), U16(40), U16(kPicture), U16(1)}))},
+            {}),
       Build("chart_and_comment", three,
             {fixture::Shape(std::nullopt), fixture::Obj8(kChart), fixture::Shape(std::nullopt),
              fixture::Obj8(kComment)},

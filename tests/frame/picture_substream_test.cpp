@@ -230,4 +230,32 @@ TEST(PictureStream, StreamsKeepTheirOwnPlaceAndEndWithTheOpen) {
   for (SpecialStream* s : {a, b, off}) EXPECT_EQ(xl::SpecialClose(s), 0);
 }
 
+// An IMDATA shorter than its header (5 of its 8 bytes) delivers what it
+// holds; rewound past the header it holds nothing, and the CONTINUE behind
+// it is still the picture's.
+TEST(PictureStream, AnImDataShorterThanItsHeaderDeliversWhatItHolds) {
+  const Records body = {fixture::Dimensions(fixture::Biff::k5, 0, 1, 0, 1),
+                        fixture::rec(fixture::kIdImData, {9, 0, 1, 0, 0}),
+                        fixture::rec(fixture::kIdContinue, {7, 8, 9}), fixture::Rk(0, 0, 15, 2)};
+  const Records records = fixture::Workbook(fixture::Biff::k5, {body});
+  const fixture::Laid laid = fixture::Lay(records);
+  uint32_t imdata = 0;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].id == fixture::kIdImData) imdata = laid.offsets[i];
+  testing_support::FilterRun run(laid.bytes);
+  ASSERT_EQ(run.Open(1424), 0);
+  SpecialStream* s = nullptr;
+  VwDoSpecial(&run.mem.file, imdata, &s, 0, 0, 0, run.proc);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(ReadAll(s), (Bytes{9, 0, 1, 0, 0, 7, 8, 9}));
+  EXPECT_EQ(xl::SpecialSeek(s, 0, 0), 0);
+  EXPECT_EQ(ReadAll(s), (Bytes{7, 8, 9}));
+  EXPECT_EQ(xl::SpecialSeek(s, 2, 0), 0);
+  uint32_t at = 0;
+  EXPECT_EQ(xl::SpecialTell(s, &at), 0);
+  EXPECT_EQ(at, 3u);
+  xl::SpecialClose(s);
+  run.Close();
+}
+
 }  // namespace
