@@ -218,7 +218,7 @@ void ReportChart(ObjFrame* frame, XlProc* proc) {
   SetUpFrame(frame, proc);
   // A chart within one row reaches the bottom of that row.
   if (frame->top_left.row == frame->bottom_right.row)
-    frame->bottom_right.dy = GetRowHeight(frame->bottom_right.row, proc->Work.FileHandle, proc);
+    frame->bottom_right.dy = ObjectRowHeight(frame->bottom_right.row, proc->Work.FileHandle, proc);
   GraphicObject object{};
   object.size = kGraphicObjectSize;
   object.one = 1;

@@ -376,6 +376,32 @@ Input DrawingWorkbook8() {
   return Input{"hand-built BIFF8 workbook with pictures", 1438, fixture::Stream(records), {}};
 }
 
+// A hidden row under a picture that comes after every cell: the grid has
+// passed the row by the time the picture is sized, so a run stopped after
+// any cell must still count the row as 0 high (the picture spans rows 1 and
+// 2, row 2 hidden).
+Input PictureOverHiddenRow8() {
+  constexpr uint16_t kHidden = 0x0020;
+  const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(200, 3)})}, 4000);
+  const Records sheet = {fixture::Dimensions(Biff::k8, 0, 5, 0, 2),
+                         fixture::Row(0, 0, 2, 300),
+                         fixture::Row(1, 0, 2, 400),
+                         fixture::RowFormatted(2, 500, kHidden, 0),
+                         fixture::Row(3, 0, 2, 600),
+                         fixture::Row(4, 0, 2, 700),
+                         fixture::Number(0, 0, kXf, 1.5),
+                         fixture::Rk(1, 1, kXf, fixture::RkInt(2)),
+                         fixture::Rk(3, 0, kXf, fixture::RkInt(3)),
+                         fixture::Rk(4, 1, kXf, fixture::RkInt(4)),
+                         fixture::Shape(1, 0, 1),
+                         fixture::Obj8(8)};
+  const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
+  return Input{"hand-built BIFF8 workbook with a picture over a hidden row",
+               1438,
+               fixture::Stream(records),
+               {}};
+}
+
 Input DrawingSheet4() {
   const Records body = fixture::Join(
       {{fixture::Dimensions(Biff::k4, 0, 3, 0, 3), fixture::Rk(0, 0, kXf, fixture::RkInt(1)),
@@ -438,6 +464,7 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(DrawingWorkbook5());
   inputs.push_back(DrawingSheet4());
   inputs.push_back(DrawingWorkbook8());
+  inputs.push_back(PictureOverHiddenRow8());
   return inputs;
 }
 

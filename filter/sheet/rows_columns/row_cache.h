@@ -58,5 +58,10 @@ void ReprocessROWRecords(BlockFile* file, XlProc* proc);
 RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc);
 // GetRowInfo(file, row).Height, in twips.
 uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc);
+// The heights of rows first to end - 1 added up, in twips, for objects that
+// lie over rows the grid has passed: a row that its ROW record hides counts
+// 0 even when the read step no longer holds its span. The reader position
+// is the same on return.
+uint64_t GetRowHeightTotal(BlockFile* file, uint32_t first, uint32_t end, XlProc* proc);
 
 }  // namespace xl
