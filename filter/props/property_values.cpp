@@ -246,33 +246,33 @@ void SUMOutputLPWSTR(PropStream* stream, uint32_t count, XlProc* proc) {
   }
 }
 
-void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
+bool SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
                             PropText form, XlProc* proc) {
   switch (type) {
     case kVtLpstr: {
       const uint32_t count = sumgetdword(stream, proc);
-      if (count == 0) return;
+      if (count == 0) return false;
       SoSetCharset(*charset, proc);
       SUMOutputLPSTR(stream, count, *charset, form, proc);
-      return;
+      return true;
     }
     case kVtLpwstr: {
       const uint32_t count = sumgetdword(stream, proc);
-      if (count == 0) return;
+      if (count == 0) return false;
       SoSetCharset(kCharsetUnicode, proc);
       SUMOutputLPWSTR(stream, count, proc);
       SoSetCharset(*charset, proc);
-      return;
+      return true;
     }
     case kVtBool:
       SoValueCode(sumgetdword(stream, proc) != 0 ? kValueCodePropertyTrue : kValueCodePropertyFalse,
                   proc);
-      return;
+      return false;
     case kVtI4: {
       const uint32_t value = sumgetdword(stream, proc);
       DefineFormat(kFormatI4, kI4Elements, proc);
       SendNumber(kFormatI4, kValueWord, WordBlock(value), proc);
-      return;
+      return false;
     }
     case kVtR8: {
       DefineR8Format(proc);
@@ -285,7 +285,7 @@ void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* c
       double value = 0;
       std::memcpy(&value, &bits, sizeof value);
       SendNumber(kFormatR8, kValueHostDouble, DoubleBlock(value), proc);
-      return;
+      return false;
     }
     case kVtFiletime: {
       const uint64_t low = sumgetdword(stream, proc);
@@ -295,10 +295,10 @@ void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* c
       SoSetAttribute(kSoAttrDateBase, kFiletimeDateBase, 0, 0, proc);
       DefineFormat(kFormatFiletime, kFiletimeElements, proc);
       SendNumber(kFormatFiletime, kValueHostDouble, DoubleBlock(days), proc);
-      return;
+      return false;
     }
     default:
-      return;
+      return false;
   }
 }
 
