@@ -115,22 +115,22 @@ TEST(DocumentPropertiesTest, SentOnceBetweenTheSectionAttributeAndTheSheetName) 
   // 2, comments 1, last author 3, revision 48; category 16, manager 60,
   // company 61; the user property at index 1, tag 63. The walk left the
   // host in Shift-JIS and ends by naming the open's set again.
-  const Lines expected = Join(
-      {{"SoSetSectionAttr(1,0,0)", "SoSetDocCharset(13A40000,0,0)"},
-       Mapped("6", "63"),
-       Mapped("5", "64"),
-       Mapped("4", "65"),
-       Mapped("2", "66"),
-       Mapped("1", "67"),
-       Mapped("3", "69"),
-       Mapped("30", "6A"),
-       Mapped("10", "63"),
-       Mapped("3C", "6D"),
-       Mapped("3D", "6F"),
-       {"SoOpenTag(A0010004,3003F,&3F)", "SoSetCharset(13A40000)", "SoOpenTag(201C0000,3003F,&3F)",
-        "chars(6E)", "SoCloseTag(201C0000,FFFFFFFF)", "format(-15)",
-        "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,9)", "SoCloseTag(A0010004,3003F)",
-        "SoSetCharset(14B00000)"}});
+  const Lines expected =
+      Join({{"SoSetSectionAttr(1,0,0)", "SoSetDocCharset(13A40000,0,0)"},
+            Mapped("6", "63"),
+            Mapped("5", "64"),
+            Mapped("4", "65"),
+            Mapped("2", "66"),
+            Mapped("1", "67"),
+            Mapped("3", "69"),
+            Mapped("30", "6A"),
+            Mapped("10", "63"),
+            Mapped("3C", "6D"),
+            Mapped("3D", "6F"),
+            {"SoOpenTag(A0010004,3003F,&3F)", "SoSetCharset(13A40000)",
+             "SoOpenTag(201C0000,3003F,&3F)", "chars(6E)", "SoCloseTag(201C0000,FFFFFFFF)",
+             "format(-15)", "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,9)",
+             "SoCloseTag(A0010004,3003F)", "SoSetCharset(14B00000)"}});
   ASSERT_GE(trace.size(), expected.size() + 1);
   EXPECT_EQ(Lines(trace.begin(), trace.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(trace[expected.size()].rfind("SoRegisterString(", 0), 0u) << trace[expected.size()];
@@ -174,8 +174,7 @@ Bytes HeaderWorkbook(Biff version) {
                           {fixture::rec(0x0014, header), fixture::Number(0, 0, 15, 1.0)})}));
 }
 
-Bytes OneSectionStream(const fixture::Fmtid& fmtid,
-                       std::vector<fixture::PropValue> values) {
+Bytes OneSectionStream(const fixture::Fmtid& fmtid, std::vector<fixture::PropValue> values) {
   return fixture::WritePropertyStream({{{fmtid, std::move(values)}}});
 }
 
@@ -193,20 +192,36 @@ TEST(DocumentPropertiesTest, WalkGivesTheHostBackTheSetTheOpenReported) {
     const char* closing;  // the call after the last property; null: no SoSetCharset
   };
   const Case cases[] = {
-      {"a summary section of code page 932", Biff::k8, 1438, 0x14B00000,
+      {"a summary section of code page 932",
+       Biff::k8,
+       1438,
+       0x14B00000,
        OneSectionStream(fixture::kSummaryFmtid, {{1, VtCodePage(932)}, {2, VtLpstr(Text("a"))}}),
-       {}, "SoSetCharset(14B00000)"},
-      {"a user-defined section of its own code page", Biff::k8, 1438, 0x14B00000, {},
-       OneSectionStream(fixture::kUserFmtid, {{0, Dictionary({{2, u"n"}})},
-                                              {1, VtCodePage(1252)},
-                                              {2, fixture::VtI4(1)}}),
+       {},
        "SoSetCharset(14B00000)"},
-      {"a VT_LPWSTR in a BIFF5 workbook read with a UTF-16 host set", Biff::k5, 1424,
-       0x14B00000, OneSectionStream(fixture::kSummaryFmtid, {{2, fixture::VtLpwstr(u"w", 2)}}),
-       {}, "SoSetCharset(30100)"},
-      {"values without a string send no set", Biff::k8, 1438, 0x14B00000,
+      {"a user-defined section of its own code page",
+       Biff::k8,
+       1438,
+       0x14B00000,
+       {},
+       OneSectionStream(
+           fixture::kUserFmtid,
+           {{0, Dictionary({{2, u"n"}})}, {1, VtCodePage(1252)}, {2, fixture::VtI4(1)}}),
+       "SoSetCharset(14B00000)"},
+      {"a VT_LPWSTR in a BIFF5 workbook read with a UTF-16 host set",
+       Biff::k5,
+       1424,
+       0x14B00000,
+       OneSectionStream(fixture::kSummaryFmtid, {{2, fixture::VtLpwstr(u"w", 2)}}),
+       {},
+       "SoSetCharset(30100)"},
+      {"values without a string send no set",
+       Biff::k8,
+       1438,
+       0x14B00000,
        OneSectionStream(fixture::kSummaryFmtid, {{1, VtCodePage(932)}, {2, fixture::VtI4(1)}}),
-       {}, nullptr},
+       {},
+       nullptr},
   };
   for (const Case& c : cases) {
     std::vector<fixture::CfbStream> streams{
