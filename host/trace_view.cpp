@@ -379,6 +379,12 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
 void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
           ViewWalk* walk, ViewSection* section) {
   ViewChartStep(call, &section->chart_tree);
+  // The set in force follows every SoSetCharset, those inside a property's
+  // tag too: the text after the properties is read in the set they left.
+  if (call.id == kSoSetCharset) {
+    walk->charset = call.words[0];
+    walk->charset_sent = true;
+  }
   if (StepProperty(call, walk->charset, &walk->property, &section->properties,
                    &section->doc_charsets))
     return;
@@ -396,10 +402,6 @@ void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredStrin
     case kSoSectionName:
       if (auto it = strings.find(w[0]); it != strings.end())
         section->name = CharsToUtf8(it->second.charset, it->second.units);
-      break;
-    case kSoSetCharset:
-      walk->charset = w[0];
-      walk->charset_sent = true;
       break;
     case kSoBeginEmptyCell:
       CloseCell(walk, section);

@@ -356,6 +356,9 @@ struct XlWorkState {
   // OpenChart from a chart file's first FONT; the font code takes it over.
   uint16_t ChartFontHeight;
   uint32_t WorkbookCharset;
+  // The character set the open reported to the host (FilterInfo): the set
+  // in force for text that names none, until a SoSetCharset changes it.
+  uint32_t OpenCharset;
   uint16_t FontCount;
   FontEntry FontTable[kFontSlots];
   // Where the last font lookup left off: the FONT record of number
