@@ -276,20 +276,21 @@ ObjectCase ImDataAtTheEnd(const char* name, const Record& imdata, std::size_t cu
 // An IMDATA record whose size field announces `size` picture bytes and
 // holds `held` of them.
 Record ImDataHolding(uint32_t size, std::size_t held) {
-  return rec(fixture::kIdImData, Cat({U16(9), U16(1), fixture::U32(size), fixture::Bytes(held, 7)}));
+  return rec(fixture::kIdImData,
+             Cat({U16(9), U16(1), fixture::U32(size), fixture::Bytes(held, 7)}));
 }
 
 // A hidden chart whose OBJ has no substream behind it: the two shown
 // charts after it each keep their own section.
 ObjectCase HiddenChartWithoutSubstream() {
   const ObjAnchor anchor = {1, 0, 1, 0, 2, 0, 2, 0};
-  const Records sheet = fixture::Join({{fixture::Dimensions(Biff::k5, 0, 1, 0, 1), Cell(0, 0),
-                                        fixture::Obj5(kChart, kHidden, anchor, {}, 10),
-                                        fixture::Obj5(kChart, 0, anchor, {}, 10)},
-                                       fixture::EmbeddedChart(Biff::k5),
-                                       {fixture::Obj5(kChart, 0, anchor, {}, 10)},
-                                       fixture::EmbeddedChart(Biff::k5),
-                                       {Cell(0, 1)}});
+  const Records sheet = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 1, 0, 1), Cell(0, 0),
+        fixture::Obj5(kChart, kHidden, anchor, {}, 10), fixture::Obj5(kChart, 0, anchor, {}, 10)},
+       fixture::EmbeddedChart(Biff::k5),
+       {fixture::Obj5(kChart, 0, anchor, {}, 10)},
+       fixture::EmbeddedChart(Biff::k5),
+       {Cell(0, 1)}});
   const std::string look = " 1012x255 1,1+0+0 2,2+0+0 pen 10 02000000 0 fill 0 00FFFFFF 0 filled 1";
   return {"hidden_chart_without_substream",
           Workbook5({sheet}),

@@ -88,7 +88,8 @@ TEST(ViewObjects, ACloseClosesOnlyTheTagOfItsId) {
   EXPECT_FALSE(objects[1].tagged) << "placement 1 came while tag 1 was open";
   EXPECT_FALSE(objects[2].tagged) << "no tag 2 ever opened";
   EXPECT_EQ(objects[3].id, 3u);
-  EXPECT_TRUE(objects[3].closed && objects[3].placed) << "tag 3 closes though tag 7 opened after it";
+  EXPECT_TRUE(objects[3].closed && objects[3].placed)
+      << "tag 3 closes though tag 7 opened after it";
   EXPECT_EQ(objects[3].from.column, 8u);
   EXPECT_EQ(objects[4].id, 7u);
   EXPECT_FALSE(objects[4].closed || objects[4].placed) << "tag 7 never closed";
