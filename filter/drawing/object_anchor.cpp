@@ -185,7 +185,10 @@ void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* heigh
     *height = b.dy > a.dy ? b.dy - a.dy : 0;
   } else {
     int64_t total = int64_t{GetRowHeight(a.row, file, proc)} - a.dy;
-    for (uint32_t r = a.row + 1; r < b.row; ++r) total += GetRowHeight(r, file, proc);
+    // The rows between: the default height but for the rows the sheet
+    // describes, so an object over many rows costs no more than one over few.
+    if (a.row < b.row)
+      total += static_cast<int64_t>(GetRowHeightTotal(a.row + 1, b.row, file, proc));
     *height = HoldExtent(total + b.dy);
   }
 }

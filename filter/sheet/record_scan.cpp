@@ -130,21 +130,17 @@ void CacheRows(XlProc* proc) {
   d.RowCacheSheet = d.SheetNumber;
 }
 
-// A BOF inside the sheet: an embedded chart is queued as a later section;
-// whatever the substream is, its records are passed over up to its EOF.
-void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
+// A BOF inside the sheet: an embedded chart is queued as a later section,
+// unless it stands right behind the OBJ of a chart that is not shown
+// (`after_hidden_chart`); whatever the substream is, its records are
+// passed over up to its EOF.
+void PassOverSubstream(bool after_hidden_chart, XlProc* proc) {
   // A BOF cut short before its type is no chart's: it is passed over with
   // its substream.
   uint16_t version = 0;
   uint16_t type = 0;
   if (GetCellU16(&version, proc) == kRecShort || GetCellU16(&type, proc) == kRecShort) type = 0;
-  if (type == rec::kBofChart) {
-    if (*skipped_chart != 0) {
-      *skipped_chart = 0;
-    } else {
-      AddChtObj(proc);
-    }
-  }
+  if (type == rec::kBofChart && !after_hidden_chart) AddChtObj(proc);
   SkipCellRest(proc);
   (void)BypassChart(proc);
 }
@@ -314,6 +310,12 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       }
     }
     OpenCellRecord(proc);
+    // A hidden chart's substream is the record right behind its OBJ: the
+    // flag that OBJ set covers that one record and no later chart BOF (a
+    // hidden chart without a substream must not cost the next chart its
+    // section).
+    const bool after_hidden_chart = skipped_chart != 0;
+    skipped_chart = 0;
     if (d.CellOrder == kCellsIndexDone &&
         (IsGridCellRecord(d.RecordId) || d.RecordId == rec::kRow2 || d.RecordId == rec::kRow)) {
       // Delivered through the index, or cached when it was built.
@@ -360,7 +362,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       case rec::kBof3:
       case rec::kBof4:
       case rec::kBof:
-        PassOverSubstream(&skipped_chart, proc);
+        PassOverSubstream(after_hidden_chart, proc);
         break;
       case rec::kIxfe: {
         // An IXFE cut short sets XF 0 for the cell behind it.

@@ -349,12 +349,15 @@ void ReprocessROWRecords(BlockFile* file, XlProc* proc) {
   d.RowReprocess = 0;
 }
 
+namespace {
+
+// The look-ahead for `row`, once per sheet; the reader back where it was.
 // A look-ahead that finds nothing (no BOUNDSHEET offset, no INDEX, an index
 // that does not cover the row) still marks the sheet as looked at: every
 // later lookup is answered from the cache, which the sheet's ROW blocks fill
 // as the scan meets them, instead of walking the file again at each empty
 // grid position.
-RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
+void LookAheadOnce(BlockFile* file, uint32_t row, XlProc* proc) {
   XlData& d = proc->Data;
   if (d.RowCacheSheet != d.SheetNumber) {
     const uint32_t back = MyTell(nullptr, proc);
@@ -362,6 +365,12 @@ RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
     d.RowCacheSheet = d.SheetNumber;
     MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   }
+}
+
+}  // namespace
+
+RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
+  LookAheadOnce(file, row, proc);
   RowCacheEntry probe{};
   probe.Row = row;
   (void)CheckRowCache(&probe, proc);
@@ -370,6 +379,12 @@ RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
 
 uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
   return GetRowInfo(file, row, proc).Height;
+}
+
+uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc) {
+  if (first >= end) return 0;
+  LookAheadOnce(file, first, proc);
+  return CachedRowHeightTotal(first, end, proc);
 }
 
 }  // namespace xl
