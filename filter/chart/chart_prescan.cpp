@@ -145,18 +145,19 @@ void ReadChartArea(RecCursor* cursor, XlProc* proc) {
 }
 
 // The chart area's FRAME: its block's AREAFORMAT gives background and brush.
+// A block nested in the frame's belongs to another record and is passed
+// whole. The walk starts on the BEGIN itself, so a BEGIN that carries a
+// payload has it skipped rather than read as the next record.
 void ReadChartAreaFrame(RecCursor* frame, XlProc* proc) {
   SkipRecRest(frame, proc);
   RecCursor next{};
   OpenRecord(&next, proc);
-  if (next.id != rec::kBegin) {
-    MySeek(nullptr, static_cast<int32_t>(next.start), kBlockSeekSet, proc);
-    return;
-  }
+  MySeek(nullptr, static_cast<int32_t>(next.start), kBlockSeekSet, proc);
+  if (next.id != rec::kBegin) return;
   ChartSectionHeader& h = proc->Work.ChartHeader;
   BlockWalk walk{BlockStop::kMatchingEnd};
-  walk.depth = 1;  // inside the frame's block
   while (NextBlockRecord(&walk, proc)) {
+    walk.pass_next_block = true;
     if (walk.record.id != rec::kAreaFormat) continue;
     uint32_t foreground = 0, background = 0;
     uint16_t pattern = 0;
