@@ -109,6 +109,7 @@ void ResetChartState(XlProc* proc) {
   d.ChartBarSeen = 0;
   d.ChartManualPlotArea = 1;
   d.ChartObjectOpened = 0;
+  d.ChartGroupsListed = 0;
   ResetPlotFrame(proc);
 }
 
@@ -236,10 +237,10 @@ void ReadScatter(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   NoteChartType((flags & 0x1) ? kGroupLine : kGroupScatter, scan, proc);
 }
 
-// Each group lookup walks the chart from its start: the lookups stop with
-// the series the offset table keeps (kSeriesOffsetSlots), so the pass stays
-// linear in the chart's size however many SERTOCRT records it holds. The
-// series beyond the table are never read, and neither are their groups.
+// The lookups stop with the series the offset table keeps
+// (kSeriesOffsetSlots): the series beyond the table are never read, and
+// neither are their groups. The first lookup lists the chart's groups in one
+// pass; each lookup then reads its group's block only.
 void ReadSerToCrt(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   uint16_t group = 0;
   if (scan->group_lookups >= kSeriesOffsetSlots || GetRecU16(cursor, &group, proc) != 0) return;
