@@ -60,6 +60,7 @@ void StepObject(uint32_t code, const RecordedCall& call, ViewChart* chart) {
 
 void StepAttribute(uint32_t code, const RecordedCall& call, ViewChart* chart) {
   if (!chart->chart_calls) Problem(chart, "the first chart call is " + Hex(code) + ", not 0x410");
+  if (chart->chart_closed) Problem(chart, Hex(code) + " after the chart's close");
   switch (code) {
     case Code(ChartCode::kPlotFrame):
       chart->plot_frame_sent = true;
@@ -69,10 +70,12 @@ void StepAttribute(uint32_t code, const RecordedCall& call, ViewChart* chart) {
       chart->version = Word(call);
       break;
     case Code(ChartCode::kChartType):
+      if (chart->type_sent) Problem(chart, "a second chart type (0x414)");
       chart->type_sent = true;
       chart->type = Word(call);
       break;
     case Code(ChartCode::kChartFlags):
+      if (chart->flags_sent) Problem(chart, "a second chart flags (0x415)");
       chart->flags_sent = true;
       chart->flags = Word(call);
       break;

@@ -58,6 +58,34 @@ void OpenChartObject(XlProc* proc) {
   proc->Data.ChartObjectOpened = 1;
 }
 
+// The records whose reader may send chart objects or styles. Each of them
+// goes inside the chart object: a chart whose CHART record is missing, or
+// stands after its first series, gets 0x410 before the first of them.
+bool MaySend(uint16_t id) {
+  switch (id) {
+    case rec::kChart:
+    case rec::kSeries:
+    case rec::kLegend:
+    case rec::kBarGroup:
+    case rec::kLineGroup:
+    case rec::kPieGroup:
+    case rec::kAreaGroup:
+    case rec::kScatterGroup:
+    case rec::kAxis:
+    case rec::kChartText:
+    case rec::kChart3d:
+    case rec::kRadarGroup:
+    case rec::kRadarAreaGroup:
+    case rec::kSurfaceGroup:
+    case rec::kBopPop:
+    case rec::kPlotArea:
+    case rec::kDefaultText:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Reads four position words; false when the record holds fewer.
 bool ReadRect(RecCursor* cursor, int32_t rect[4], XlProc* proc) {
   uint32_t words[4] = {};
@@ -144,8 +172,7 @@ int32_t ReadChartRecord(RecCursor* cursor, bool* output, XlProc* proc) {
       NoteFirst(&d.ChartFontRecordsOffset, cursor->start);
       break;
     case rec::kChart:
-      if (d.ChartObjectOpened == 0) OpenChartObject(proc);
-      return kChartReadOn;
+      return kChartReadOn;  // the chart object was opened before it
     case rec::kSeries: {
       const int32_t status = DoSeries(cursor, proc);
       ++d.SeriesIndex;
@@ -247,6 +274,7 @@ int32_t StreamReadChart(XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
     bool output = false;
+    if (d.ChartObjectOpened == 0 && MaySend(cursor.id)) OpenChartObject(proc);
     if (ReadChartRecord(&cursor, &output, proc) == kChartReadAborted) return kChartReadAborted;
     SkipRecRest(&cursor, proc);
     if (!output) continue;

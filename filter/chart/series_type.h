@@ -32,8 +32,10 @@ inline constexpr uint32_t kChartFlagHorizontal = 0x8;
 // SeriesGroupType, SeriesGroupFlags, GroupVaryColors, SeriesOnSecondaryAxis
 // and, when the group has a LINEFORMAT, SeriesPen; adds the 100 per cent and
 // 3-D bits to ChartFlags. A group the chart does not have gives type 0 with
-// SeriesPen unchanged. Neither walk passes the chart's EOF. The reader is
-// put back where it was.
+// SeriesPen unchanged. The first lookup of a chart lists its groups in one
+// pass (kept in XlData, so a resumed read finds them); every lookup then
+// reads its group's block only. Neither walk passes the chart's EOF. The
+// reader is put back where it was.
 void FindSeriesType(uint16_t group, XlProc* proc);
 
 }  // namespace xl

@@ -302,6 +302,52 @@ TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
   }
 }
 
+// A chart whose CHART record is missing, or stands after its first series,
+// still sends every chart object inside 0x410: the chart object opens before
+// the first record whose reader sends, and a later CHART opens nothing more
+// (it keeps its checkpoint). The header keeps the default chart area.
+TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) {
+  using namespace chart;
+  struct Case {
+    const char* name;
+    Records records;
+    uint16_t file_id;
+    std::string expected;
+    int32_t left, top, right, bottom;
+  };
+  const Records series_line = fixture::Join({SeriesBlock(0), Group(Line())});
+  const Case cases[] = {
+      {"excel4_file_without_chart",
+       ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2}),
+                 fixture::Join({{Units(), Begin()}, series_line, {End()}})),
+       ChartFileId(Biff::k4),
+       "O410 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") +
+           " C2",
+       0, 12240, 15840, 0},
+      {"biff8_chart_after_first_series",
+       chart::Workbook(
+           Biff::k8,
+           {{true,
+             fixture::Join(
+                 {{Units()}, SeriesBlock(0), {Area8(400, 200), Begin()}, Group(Bar()), {End()}})}}),
+       1438, "O410 O470=0 O471 C10 C10 C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") + " C2", 0,
+       0, 8000, 4000},
+  };
+  for (const Case& c : cases) {
+    testing_support::FilterRun run(fixture::Stream(c.records));
+    const Reads reads = ReadAll(run, c.file_id);
+    ASSERT_EQ(reads.sections.size(), 1u) << c.name;
+    std::string all;
+    for (const std::string& call : reads.sections[0]) all += (all.empty() ? "" : " ") + call;
+    EXPECT_EQ(all, c.expected) << c.name;
+    const ChartSectionHeader h = chart_test::HeaderOf(run.rec.parts[1].calls);
+    EXPECT_EQ(h.left, c.left) << c.name;
+    EXPECT_EQ(h.top, c.top) << c.name;
+    EXPECT_EQ(h.right, c.right) << c.name;
+    EXPECT_EQ(h.bottom, c.bottom) << c.name;
+  }
+}
+
 // A chart cut before its EOF still ends: the end-of-chart sequence and the
 // move; cut before its CHART record, the chart object is opened at the end
 // so that 0x411 closes an object that was opened.

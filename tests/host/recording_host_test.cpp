@@ -782,12 +782,21 @@ TEST(ViewChart, TellsAWholeChartFromABrokenOne) {
   late_open.erase(late_open.begin());
   std::vector<Step> no_flags = whole;
   no_flags.erase(no_flags.begin() + 7);
+  std::vector<Step> attribute_after_close = whole;
+  attribute_after_close.push_back({false, 0x472, 4});
+  std::vector<Step> second_type = whole;
+  second_type.insert(second_type.begin() + 7, {false, 0x414, 4});
+  std::vector<Step> second_flags = whole;
+  second_flags.insert(second_flags.begin() + 8, {false, 0x415, 0});
   const Case cases[] = {
       {"whole", whole, true, ""},
       {"no_end_checkpoint", whole, false, "the section does not end with checkpoint 3 or 2"},
       {"series_not_closed", unclosed, true, "0x411 closes 0x470"},
       {"no_chart_open", late_open, true, "the first chart call is 0x470, not 0x410"},
       {"no_flags", no_flags, true, "no chart flags (0x415)"},
+      {"attribute_after_close", attribute_after_close, true, "0x472 after the chart's close"},
+      {"second_type", second_type, true, "a second chart type (0x414)"},
+      {"second_flags", second_flags, true, "a second chart flags (0x415)"},
   };
   for (const Case& c : cases) {
     Fixture f;

@@ -60,6 +60,16 @@ inline constexpr uint16_t kHeaderPending = 0x1;
 inline constexpr uint16_t kFooterPending = 0x2;
 // SERIES records of one chart whose offsets are kept (filter/chart/series_offsets.h).
 inline constexpr uint32_t kSeriesOffsetSlots = 255;
+// Chart groups (CHARTFORMAT records) of one chart that the series-type
+// lookup lists (filter/chart/series_type.h).
+inline constexpr uint32_t kChartGroupSlots = 255;
+// One listed chart group: where its block begins and the state the records
+// up to it leave.
+struct ChartGroupEntry {
+  uint32_t Offset;      // just after the group's CHARTFORMAT
+  uint16_t Secondary;   // 1: the last AXISPARENT before it named the second axis group
+  uint16_t VaryColors;  // 0 or 1 from the last CHARTFORMAT flags word; 2: none read
+};
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
@@ -298,6 +308,12 @@ struct XlData {
   uint16_t ChartManualPlotArea;     // POS records may place the plot area
   uint16_t ChartObjectOpened;       // the chart object 0x410 went out
   ChartFrameInfo ChartPlotFrame;    // sent at the end of the chart
+  // The chart's groups, listed by the first series-type lookup of the chart.
+  uint32_t ChartGroupsFrom;  // ChartStreamOffset of the listed chart, while ChartGroupsListed
+  uint16_t ChartGroupsListed;
+  uint16_t ChartGroupCount;        // CHARTFORMAT records, at most 0xFFFF
+  ChartGroupEntry ChartGroupsEnd;  // the state at the chart's EOF (Offset unused)
+  ChartGroupEntry ChartGroups[kChartGroupSlots];
 };
 
 struct XlSectionData {
