@@ -209,15 +209,15 @@ uint16_t DoSSTString(XlProc* proc) {
   uint32_t index = 0;
   if (GetCellU32(&index, proc) == kRecShort) index = 0;
   SkipCellRest(proc);
-  const XlSstIndexEntry* entry = index < proc->Work.SstCount ? SstEntry(index, proc) : nullptr;
-  if (entry == nullptr) {
+  XlSstIndexEntry entry{};
+  if (!SstLocate(index, &entry, proc)) {
     SoBeginEmptyCell(1, kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
     return 1;
   }
   SoBeginTextCell(kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
   const bool tagged = OpenCellLinkTag(proc);
   d.TextXfKey = d.CellXfIndex;
-  SendSharedString(*entry, proc);
+  SendSharedString(entry, proc);
   SoEmitControl(kControlEndOfText, proc);
   if (tagged) CloseCellLinkTag(proc);
   return 1;

@@ -95,7 +95,8 @@ struct CellIndexEntry {
   uint16_t Xf;     // the cell XF in effect at the record in file order (CellXfIndex)
 };
 
-// Where one string of the shared string table lies in its buffer.
+// Where one string of the shared string table lies in its buffer: worked out
+// from the string's offset, the one fact the index keeps per string.
 struct XlSstIndexEntry {
   uint32_t Offset;      // buffer offset of the string's character count
   uint32_t SegmentEnd;  // buffer offset where the record part holding that count ends
@@ -394,8 +395,10 @@ struct XlWorkState {
   uint32_t SstCount;  // strings in the index: the declared count cut to the strings found whole
   uint32_t SstBufferLength;
   uint16_t SstDamaged;
-  XlSstIndexEntry* SstIndexBlock;
-  XlSstIndexEntry* SstIndexBase;
+  uint32_t* SstIndexBlock;  // the buffer offset of each string's character count
+  uint32_t* SstIndexBase;
+  uint32_t* SstSegmentEnds;  // where each segment's data ends, in buffer order
+  uint32_t SstSegmentCount;
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
 
