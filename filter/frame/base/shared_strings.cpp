@@ -217,26 +217,53 @@ uint8_t XlSSTGetByte(uint32_t* cursor, const XlProc* proc) {
   return static_cast<uint8_t>(ReadLe(cursor, 1, proc));
 }
 
-bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc) {
+bool SstStringStart(uint32_t index, SstWalk* walk, const XlProc* proc) {
   const XlWorkState& w = proc->Work;
-  if (index >= w.SstCount || w.SstIndexBase == nullptr || w.SstSegmentEnds == nullptr) return false;
+  if (index >= w.SstCount || w.SstIndexBase == nullptr || w.SstSegmentEnds == nullptr ||
+      w.SstSegmentCount == 0) {
+    return false;
+  }
   const uint32_t offset = w.SstIndexBase[index];
-  // Segments follow one another in the buffer, so the string's segment is the
-  // first whose end lies beyond its offset.
   const uint32_t* ends = w.SstSegmentEnds;
-  const uint32_t* ends_end = ends + w.SstSegmentCount;
-  const uint32_t* end = std::upper_bound(ends, ends_end, offset);
-  if (end == ends_end) return false;
+  const uint32_t segments = w.SstSegmentCount;
+  // Writers fill every CONTINUE but the last to the same length, so the
+  // segment is first guessed from the offset; a table of other lengths falls
+  // back to a binary search: segments follow one another in the buffer, so
+  // the string's is the first whose end lies beyond its offset.
+  if (offset < ends[0]) {
+    *walk = SstWalk{offset, ends[0]};
+    return true;
+  }
+  if (segments >= 2) {
+    const uint32_t stride = ends[1] - ends[0];
+    const uint32_t guess = stride == 0 ? segments : 1 + (offset - ends[0]) / stride;
+    if (guess < segments && offset >= ends[guess - 1] + kRecordHeaderSize && offset < ends[guess]) {
+      *walk = SstWalk{offset, ends[guess]};
+      return true;
+    }
+  }
+  const uint32_t* end = std::upper_bound(ends, ends + segments, offset);
+  if (end == ends + segments) return false;
+  *walk = SstWalk{offset, *end};
+  return true;
+}
+
+bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc) {
+  SstWalk walk{};
+  if (!SstStringStart(index, &walk, proc)) return false;
   uint16_t count = 0;
   uint8_t options = 0;
   uint16_t runs = 0;
   uint32_t extension = 0;
   uint32_t at = 0;
-  if (!ReadStringHeader(offset, *end, &count, &options, &runs, &extension, &at, proc)) return false;
+  if (!ReadStringHeader(walk.cursor, walk.segment_end, &count, &options, &runs, &extension, &at,
+                        proc)) {
+    return false;
+  }
   const uint32_t width = (options & kOptWide) != 0 ? 2 : 1;
-  const uint32_t in_first = std::min<uint32_t>(count, (*end - at) / width);
-  entry->Offset = offset;
-  entry->SegmentEnd = *end;
+  const uint32_t in_first = std::min<uint32_t>(count, (walk.segment_end - at) / width);
+  entry->Offset = walk.cursor;
+  entry->SegmentEnd = walk.segment_end;
   entry->Continued = static_cast<uint16_t>(count - in_first);
   return true;
 }

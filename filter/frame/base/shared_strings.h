@@ -65,14 +65,18 @@ uint32_t XlSSTGetLong(uint32_t* cursor, const XlProc* proc);
 uint16_t XlSSTGetInt(uint32_t* cursor, const XlProc* proc);
 uint8_t XlSSTGetByte(uint32_t* cursor, const XlProc* proc);
 
-// Fills `entry` for string `index`; false when the index does not hold it.
-bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc);
-
 // A position in the buffer and the end of the segment it lies in.
 struct SstWalk {
   uint32_t cursor;
   uint32_t segment_end;
 };
+
+// Fills `entry` for string `index`; false when the index does not hold it.
+bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc);
+// The walk at the start of string `index` (its character count) and the end
+// of its first segment: what a text reader needs of SstLocate. False when
+// the index does not hold the string.
+bool SstStringStart(uint32_t index, SstWalk* walk, const XlProc* proc);
 
 // At a segment's end: passes the next CONTINUE header and enters its data.
 // False (walk unchanged) when the cursor is not at the segment's end, when no
