@@ -402,6 +402,14 @@ struct XlWorkState {
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
 
+  // What the extent walk of a BIFF5/BIFF8 worksheet gathered for the row
+  // look-ahead, so that a sheet without ROW or INDEX records is not walked
+  // again: from the BOF at RowStopSheetBof, the header offset of the first
+  // ROW, INDEX or EOF record (any substream's) or of the end of the data.
+  uint32_t RowStopSheetBof;
+  uint32_t RowStopOffset;
+  uint16_t RowStopKnown;
+
   // Row facts.
   RowTable RowCache;
   RowTable RowSpanTable;
