@@ -409,6 +409,12 @@ struct XlWorkState {
   uint32_t RowStopSheetBof;
   uint32_t RowStopOffset;
   uint16_t RowStopKnown;
+  // And for the hyperlink listing of the same sheet: when LinkWalkClean, no
+  // HLINK and no BOF that ends the listing (any but an embedded chart's) lies
+  // from the BOF up to LinkWalkResume, the header offset where the extent
+  // walk stopped, so the listing may start there.
+  uint32_t LinkWalkResume;
+  uint16_t LinkWalkClean;
 
   // Row facts.
   RowTable RowCache;

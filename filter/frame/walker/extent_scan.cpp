@@ -12,7 +12,9 @@
 //   MSODRAWING 0x00EC               the first client anchor (drawing_anchor.h)
 // It writes LastRow, LastColumn, MergedCellsOffset, ColumnRecordsOffset and SheetHasObjects and
 // reads SkipBlankExtents; for the row look-ahead it notes where the first
-// ROW, INDEX or EOF record lies (RowStop* in XlWorkState). Invariant: the largest column it keeps
+// ROW, INDEX or EOF record lies, and for the hyperlink listing whether an
+// HLINK or a BOF that ends the listing lies before the place it stopped
+// (RowStop* and LinkWalk* in XlWorkState). Invariant: the largest column it keeps
 // never exceeds kMaxCountedColumn, so LastColumn indexes the 257-entry column tables.
 #include "filter/frame/walker/extent_scan.h"
 
@@ -146,6 +148,15 @@ bool StopsRowLookAhead(uint16_t id) {
          id == rec::kIndex2 || id == rec::kIndex;
 }
 
+// A BOF inside the sheet at which the hyperlink listing
+// (sheet_lookahead.cpp) stops: one too short for its type, or of any type
+// but an embedded chart's.
+bool EndsLinkListing(RecCursor* cursor, XlProc* proc) {
+  uint16_t version = 0, type = 0;
+  return GetRecU16(cursor, &version, proc) != 0 || GetRecU16(cursor, &type, proc) != 0 ||
+         type != rec::kBofChart;
+}
+
 }  // namespace
 
 uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, XlProc* proc) {
@@ -197,6 +208,8 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
   XlWorkState& w = proc->Work;
   w.RowStopKnown = 0;
   w.RowStopSheetBof = bof_offset;
+  bool links_clean = true;
+  bool walked = false;
   for (bool first = true;; first = false) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
@@ -204,13 +217,17 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
       w.RowStopKnown = 1;
       w.RowStopOffset = cursor.start;
     }
+    w.LinkWalkResume = cursor.start;
+    walked = !first || rec::IsBof(cursor.id);
     if (cursor.id == rec::kEndOfData) break;
     if (first && !rec::IsBof(cursor.id)) break;
     // A record that runs past the end of the stream (a file cut inside it,
     // or a damaged length) ends the sheet: its fields are no cell's.
     if (!RecordEndsInStream(cursor, proc)) break;
     extent.in_sheet = depth == 1;
+    if (cursor.id == rec::kHlink) links_clean = false;
     if (rec::IsBof(cursor.id)) {
+      if (!first && links_clean) links_clean = !EndsLinkListing(&cursor, proc);
       ++depth;
     } else if (cursor.id == rec::kEof) {
       if (--depth == 0) break;
@@ -236,6 +253,7 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
     }
     SkipRecRest(&cursor, proc);
   }
+  w.LinkWalkClean = walked && links_clean ? 1 : 0;
   if (extent.found != 0) {
     proc->Data.LastColumn = extent.largest_column;
     proc->Data.LastRow = extent.largest_row;
