@@ -55,6 +55,8 @@ void MyCloseFile(XlProc* proc) {
   XlWorkState& w = proc->Work;
   Release(w.SstIndexBlock);
   w.SstIndexBase = nullptr;
+  Release(w.SstSegmentEnds);
+  w.SstSegmentCount = 0;
   Release(w.SstBufferBlock);
   w.SstBufferBase = nullptr;
   FreeRowTable(&w.RowSpanTable);

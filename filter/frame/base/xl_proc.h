@@ -107,7 +107,8 @@ struct CellIndexEntry {
   uint16_t Xf;     // the cell XF in effect at the record in file order (CellXfIndex)
 };
 
-// Where one string of the shared string table lies in its buffer.
+// Where one string of the shared string table lies in its buffer: worked out
+// from the string's offset, the one fact the index keeps per string.
 struct XlSstIndexEntry {
   uint32_t Offset;      // buffer offset of the string's character count
   uint32_t SegmentEnd;  // buffer offset where the record part holding that count ends
@@ -462,10 +463,26 @@ struct XlWorkState {
   uint32_t SstCount;  // strings in the index: the declared count cut to the strings found whole
   uint32_t SstBufferLength;
   uint16_t SstDamaged;
-  XlSstIndexEntry* SstIndexBlock;
-  XlSstIndexEntry* SstIndexBase;
+  uint32_t* SstIndexBlock;  // the buffer offset of each string's character count
+  uint32_t* SstIndexBase;
+  uint32_t* SstSegmentEnds;  // where each segment's data ends, in buffer order
+  uint32_t SstSegmentCount;
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
+
+  // What the extent walk of a BIFF5/BIFF8 worksheet gathered for the row
+  // look-ahead, so that a sheet without ROW or INDEX records is not walked
+  // again: from the BOF at RowStopSheetBof, the header offset of the first
+  // ROW, INDEX or EOF record (any substream's) or of the end of the data.
+  uint32_t RowStopSheetBof;
+  uint32_t RowStopOffset;
+  uint16_t RowStopKnown;
+  // And for the hyperlink listing of the same sheet: when LinkWalkClean, no
+  // HLINK and no BOF that ends the listing (any but an embedded chart's) lies
+  // from the BOF up to LinkWalkResume, the header offset where the extent
+  // walk stopped, so the listing may start there.
+  uint32_t LinkWalkResume;
+  uint16_t LinkWalkClean;
 
   // Row facts.
   RowTable RowCache;

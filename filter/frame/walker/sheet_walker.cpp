@@ -564,7 +564,7 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
   if (scan.type == rec::kBofChart) d.ChartStreamOffset = bof_offset;
   // Every chart ahead of the content is queued now, those of a rescan included.
   d.SheetChartsDone = scan.charts_ahead;
-  ListSheetHyperlinks(proc);
+  ListSheetHyperlinksOf(bof_offset, proc);
   d.SectionBofType = scan.type;
   return true;
 }

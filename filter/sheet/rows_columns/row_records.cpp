@@ -215,7 +215,11 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
   uint32_t bof = 0;
   if (!FindSheetBof(proc->Data.CurrentBoundSheet, &bof, proc)) return false;
   RecCursor cursor{};
-  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  // The extent walk of the sheet has passed the records up to the first one
+  // that ends this walk and noted where that one lies: the walk starts there.
+  const XlWorkState& w = proc->Work;
+  const bool stop_known = w.RowStopKnown != 0 && w.RowStopSheetBof == bof;
+  MySeek(nullptr, static_cast<int32_t>(stop_known ? w.RowStopOffset : bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
