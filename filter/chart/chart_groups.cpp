@@ -19,7 +19,6 @@ constexpr uint16_t kAreaStacked = 0x0001;
 constexpr uint16_t kAreaPercent = 0x0002;
 constexpr uint32_t kPieAngleOffset = 900;  // the host counts from 12 o'clock
 
-
 // The fields in order while the record has them; a short record leaves the
 // ones it lacks 0.
 void ReadI16s(RecCursor* record, int32_t* fields, int count, XlProc* proc) {
@@ -52,8 +51,8 @@ int32_t GetBarInfo(RecCursor* record, XlProc* proc) {
   const XlData& d = proc->Data;
   BarInfo bars{};
   // BarSeriesCount 0xFFFFFFFF (every series) is no count of its own.
-  bars.bar_series = static_cast<int32_t>(d.BarSeriesCount) > 0 ? d.BarSeriesCount
-                                                                 : proc->SectionData.SeriesCount;
+  bars.bar_series =
+      static_cast<int32_t>(d.BarSeriesCount) > 0 ? d.BarSeriesCount : proc->SectionData.SeriesCount;
   int32_t fields[2] = {};
   ReadI16s(record, fields, 2, proc);
   const int64_t overlap = fields[0];

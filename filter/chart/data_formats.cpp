@@ -34,8 +34,6 @@ constexpr uint32_t kFillKindValue = 2;
 // Host marker types by MARKERFORMAT kind 0 to 9.
 constexpr uint32_t kMarkerTypes[] = {1, 2, 3, 7, 6, 8, 12, 12, 5, 4};
 
-
-
 bool IsLineLike(uint32_t type) {
   return type == kGroupLine || type == kGroupScatter || type == kGroupRadar;
 }
@@ -222,9 +220,9 @@ int32_t DoDataFormat(uint16_t auto_format, bool excel4_colors, uint32_t point_co
         } else if (IsLineLike(d.SeriesGroupType)) {
           pen.color = SeriesAutoColor(excel4_colors, proc);
         } else if (IsLineLike(chart_type)) {
-          pen.color = ChartPaletteIndex(d.SeriesIndex + AutoColorOffset(excel4_colors, proc),
-                                        proc) |
-                      kPaletteReference;
+          pen.color =
+              ChartPaletteIndex(d.SeriesIndex + AutoColorOffset(excel4_colors, proc), proc) |
+              kPaletteReference;
         } else {
           pen.color = kColorWordFlag;
         }
@@ -242,8 +240,8 @@ int32_t DoDataFormat(uint16_t auto_format, bool excel4_colors, uint32_t point_co
       case rec::kAreaFormat: {
         AreaFields area;
         if (!ReadArea(record, &area, proc)) break;
-        fill.color =
-            auto_format != 0 ? SeriesAutoColor(excel4_colors, proc) : ChartFileColor(area.foreground);
+        fill.color = auto_format != 0 ? SeriesAutoColor(excel4_colors, proc)
+                                      : ChartFileColor(area.foreground);
         PutChartWord(ChartCode::kFillBackground, ChartFileColor(area.background), proc);
         PutChartWord(ChartCode::kFillKind, kFillKindValue, proc);
         PatternToBrush(&fill, area.pattern, proc);

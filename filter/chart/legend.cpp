@@ -32,13 +32,11 @@ constexpr uint32_t kLegendSeriesLimit = kSeriesOffsetSlots;
 constexpr uint8_t kNameLink = 0;
 constexpr uint32_t kTextStyleAttribute = 28;
 constexpr uint32_t kEndOfText = 13;
-constexpr uint32_t kRefWithStyle = 9;   // no number format of its own, a style given
+constexpr uint32_t kRefWithStyle = 9;      // no number format of its own, a style given
 constexpr uint32_t kRefWithoutStyle = 12;  // no number format of its own, no style
 constexpr uint16_t kSheetBofChart = 0x20;
 constexpr uint16_t kSheetBofWorksheet = 0x10;
 constexpr uint8_t kWideText = 0x01 | 0x04 | 0x08;
-
-
 
 // The host's position word for the LEGEND's position byte; a legend placed
 // by its own position (7, and the codes that name no side) gets 0.
@@ -284,7 +282,7 @@ int32_t DoLegend(RecCursor* legend, XlProc* proc) {
   frame.bottom = AddClamped(frame.top, static_cast<int32_t>(words[3]));
   PutChartWord(ChartCode::kLegendPosition, PositionCode(position), proc);
   PutChartWord(ChartCode::kLegendOrientation,
-          (flags & kLegendVertical) != 0 ? kOrientVertical : kOrientHorizontal, proc);
+               (flags & kLegendVertical) != 0 ? kOrientVertical : kOrientHorizontal, proc);
   if ((flags & kLegendAutoPlaced) != 0) manual = 0;
   SkipRecRest(legend, proc);
   BlockWalk walk{BlockStop::kMatchingEnd};
@@ -308,7 +306,7 @@ int32_t DoLegend(RecCursor* legend, XlProc* proc) {
   }
   PutChartAttribute(ChartCode::kLegendFrame, sizeof frame, &frame, proc);
   PutChartWord(ChartCode::kLegendPlacement, IsBiff5PlusChart(proc) ? size_flag | manual : size_flag,
-          proc);
+               proc);
   const uint32_t chart_type = proc->SectionData.ChartTypeCode;
   if (chart_type == kTypePie || chart_type == kTypeDoughnut) {
     PutCatLabels(-1, style_tag, proc);

@@ -20,8 +20,6 @@ constexpr uint16_t kAlternativeFormat = 0xFFFD;
 constexpr uint32_t kSliceFormatsType = 258;
 constexpr uint32_t kSliceExplosionsType = 257;
 
-
-
 void OpenPseudoSeries(uint32_t id, uint32_t type, XlProc* proc) {
   PutChartObject(ChartCode::kSeriesBegin, sizeof id, &id, proc);
   PutChartWord(ChartCode::kSeriesType, type, proc);
@@ -51,8 +49,7 @@ void NoteFormat(RecCursor* format, uint16_t* older_number, PieSlices* slices, Xl
     NoteFirst(&slices->series_wide, format->start);
   } else if (number == kAlternativeFormat) {
     NoteFirst(&slices->alternative, format->start);
-  } else if (point != kWholeSeries && point < slices->point_count &&
-             slices->format_at != nullptr) {
+  } else if (point != kWholeSeries && point < slices->point_count && slices->format_at != nullptr) {
     slices->format_at[point] = format->start;
   }
 }

@@ -54,6 +54,62 @@ Record Pos(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy) {
 }
 Record SiIndex(uint16_t cache) { return rec(0x1065, U16(cache)); }
 
+Record PieFormat(uint16_t percent) { return rec(0x100B, U16(percent)); }
+Record MarkerFormat(Biff version, uint32_t foreground, uint32_t background, uint16_t kind,
+                    uint16_t flags, uint32_t size) {
+  Bytes data = Cat({U32(foreground), U32(background), U16(kind), U16(flags)});
+  if (version == Biff::k8) data = Cat({data, U16(8), U16(9), U32(size)});
+  return rec(0x1009, data);
+}
+Record AttachedLabel(uint16_t flags) { return rec(0x100C, U16(flags)); }
+Record PicF(uint16_t type, uint16_t format) {
+  return rec(0x103C, Cat({U16(type), U16(format), U16(0), Fill(8)}));
+}
+Record ImData() { return rec(0x007F, Cat({U16(9), U16(1), U32(4), U32(0x11223344)})); }
+Record SeriesText8(const std::string& ascii) {
+  Bytes data = Cat({U16(0), U8(static_cast<uint8_t>(ascii.size())), U8(0)});
+  data.insert(data.end(), ascii.begin(), ascii.end());
+  return rec(0x100D, data);
+}
+Record SeriesTextWide(const std::u16string& text) {
+  Bytes data = Cat({U16(0), U8(static_cast<uint8_t>(text.size())), U8(1)});
+  for (char16_t unit : text) data = Cat({data, U16(unit)});
+  return rec(0x100D, data);
+}
+Record SeriesText5(const Bytes& bytes) {
+  return rec(0x100D, Cat({U16(0), U8(static_cast<uint8_t>(bytes.size())), bytes}));
+}
+Record AiName(const Bytes& formula) {
+  return rec(0x1051, Cat({U8(0), U8(2), U16(0), U16(0), U16(static_cast<uint16_t>(formula.size())),
+                          formula}));
+}
+Record ChartLinkName(uint16_t first_row, uint16_t last_row, uint8_t first_column,
+                     uint8_t last_column) {
+  return rec(0x1004, Cat({U8(0), U16(0), U8(0), U8(0), U16(1), U8(2), U8('n'), U8('m'),
+                          U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
+}
+Record SerParent(uint16_t parent) { return rec(0x104A, U16(parent)); }
+Record Chart3dView(int16_t rotation, int16_t elevation, int16_t distance, int16_t gap,
+                   uint16_t flags) {
+  const auto w = [](int16_t v) { return U16(static_cast<uint16_t>(v)); };
+  return rec(0x103A,
+             Cat({w(rotation), w(elevation), w(distance), U16(100), U16(100), w(gap), U16(flags)}));
+}
+Record BarSpacing(int16_t overlap, uint16_t gap) {
+  return rec(0x1017, Cat({U16(static_cast<uint16_t>(overlap)), U16(gap), U16(0)}));
+}
+Record LegendAt(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy, uint8_t position,
+                uint16_t flags) {
+  return rec(0x1015, Cat({U32(x), U32(y), U32(dx), U32(dy), U8(position), U8(1), U16(flags)}));
+}
+Record PosModes(uint16_t top_left, uint16_t bottom_right, uint32_t x, uint32_t y, uint32_t dx,
+                uint32_t dy) {
+  return rec(0x104F, Cat({U16(top_left), U16(bottom_right), U32(x), U32(y), U32(dx), U32(dy)}));
+}
+Record TextColored(uint32_t colour) {
+  return rec(0x1025, Cat({U8(2), U8(2), U16(1), U32(colour), Fill(18)}));
+}
+
 Records SeriesBlock(uint16_t group) {
   return {Series(),        Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(),
           SerToCrt(group), End()};
