@@ -21,8 +21,8 @@ using fixture::Biff;
 using fixture::Records;
 namespace chart = fixture::chart;
 using chart_test::Announced;
-
-constexpr uint16_t kBiff8Book = 1438;
+using chart_test::kBiff5Book;
+using chart_test::kBiff8Book;
 
 Records OneChart(const Records& inside) {
   return chart::Workbook(Biff::k8, {{true, chart::Body(inside)}});
@@ -35,7 +35,8 @@ std::string ViewWords(Announced& a) {
     if (call.id != kSoChartObject || call.words[0] != 0x492) continue;
     std::string out;
     for (std::size_t i = 0; i < 7; ++i)
-      out += (i ? " " : "") + std::to_string(static_cast<int32_t>(chart_test::PayloadWord(call, i)));
+      out +=
+          (i ? " " : "") + std::to_string(static_cast<int32_t>(chart_test::PayloadWord(call, i)));
     return out;
   }
   return "none";
@@ -56,8 +57,8 @@ TEST(Get3DInfoTest, PerspectiveDecidesTheViewExceptInAPie) {
       {"gap_100_stays", Chart3dView(-20, -15, 30, 100, 1), 1, "0 30 -15 -20 0 100 0"},
       // Six bytes: rotation, elevation, distance; no flags, so no
       // perspective; the pie keeps what was read.
-      {"short_record_pie", fixture::rec(0x103A, fixture::Cat({fixture::U16(20), fixture::U16(15),
-                                                              fixture::U16(30)})),
+      {"short_record_pie",
+       fixture::rec(0x103A, fixture::Cat({fixture::U16(20), fixture::U16(15), fixture::U16(30)})),
        7, "0 30 15 20 0 0 0"},
   };
   for (const Case& c : cases) {
@@ -80,14 +81,14 @@ TEST(GetBarInfoTest, GapRatioOverlapAndBarSeries) {
     std::string bars;  // gap ratio, overlap word, number of bar series
   };
   const Case cases[] = {
-      {"three_bars_gap_150", 0, 150, 3, 3, "[21 0 0 0 0 0 0 3]"},         // 15000 / 450 = 33
+      {"three_bars_gap_150", 0, 150, 3, 3, "[21 0 0 0 0 0 0 3]"},           // 15000 / 450 = 33
       {"overlap_100_two_bars", 100, 50, 2, 2, "[E FFFFFF9C 0 0 0 0 0 2]"},  // 5000 / 350 = 14
       {"gap_0", 50, 0, 2, 2, "[0 FFFFFFCE 0 0 0 0 0 2]"},
       // 32568 + 2 x (100 - 32768) + 32768 = 0: no ratio.
       {"width_0", -32768, 32568, 2, 2, "[0 8000 0 0 0 0 0 2]"},
       // 32767 + 3 x (100 - 32768) + 32768 = -32469: 3276700 / -32469.
       {"negative_width", -32768, 32767, 3, 3, "[FFFFFF9C 8000 0 0 0 0 0 3]"},
-      {"count_from_series_count", 0, 150, 0, 4, "[1B 0 0 0 0 0 0 4]"},  // 15000 / 550
+      {"count_from_series_count", 0, 150, 0, 4, "[1B 0 0 0 0 0 0 4]"},     // 15000 / 550
       {"all_series_marker", 0, 150, 0xFFFFFFFF, 2, "[2A 0 0 0 0 0 0 2]"},  // 15000 / 350
       // n x 100 beyond 32 bits.
       {"huge_count", 0, 100, 0x7FFFFFFF, 0, "[0 0 0 0 0 0 0 7FFFFFFF]"},
@@ -118,9 +119,8 @@ TEST(GetAreaInfoTest, StackingBitsGoToTheChartFlags) {
 
 // DATAFORMAT with an explicit series number.
 fixture::Record Format(uint16_t point, uint16_t number = 0) {
-  return fixture::rec(
-      0x1006, fixture::Cat({fixture::U16(point), fixture::U16(0), fixture::U16(number),
-                            fixture::U16(0)}));
+  return fixture::rec(0x1006, fixture::Cat({fixture::U16(point), fixture::U16(0),
+                                            fixture::U16(number), fixture::U16(0)}));
 }
 
 Records FormatBlock(uint16_t point, const Records& inner, uint16_t number = 0) {
@@ -180,8 +180,8 @@ TEST(GetPieInfoTest, EverySliceGetsItsOwnFormatWhateverTheOrder) {
   // slice 1 has a fill of its own and no explosion, slice 2 only an
   // explosion of 40 (no fill: the default slice format, palette entry
   // 2 + 24).
-  const Records series_wide = FormatBlock(
-      0xFFFF, {LineFormat(0, 0, 0), AreaFormat(0x00112233, 0, 1), PieFormat(25)});
+  const Records series_wide =
+      FormatBlock(0xFFFF, {LineFormat(0, 0, 0), AreaFormat(0x00112233, 0, 1), PieFormat(25)});
   const Records point_formats = fixture::Join(
       {FormatBlock(1, {AreaFormat(0x00445566, 0, 1)}), FormatBlock(2, {PieFormat(40)})});
   for (const bool wide_first : {true, false}) {
@@ -207,9 +207,9 @@ TEST(GetPieInfoTest, WithoutASeriesWideFormat) {
   // Slice 1 has its own format with explosion 10; the alternative format
   // (series number 0xFFFD) gives the others' explosion; no slice falls
   // back on a series-wide format, so the others get the default format.
-  const Records formats = fixture::Join(
-      {FormatBlock(1, {AreaFormat(0x00445566, 0, 0), PieFormat(10)}),
-       FormatBlock(0xFFFF, {PieFormat(30)}, 0xFFFD)});
+  const Records formats =
+      fixture::Join({FormatBlock(1, {AreaFormat(0x00445566, 0, 0), PieFormat(10)}),
+                     FormatBlock(0xFFFF, {PieFormat(30)}, 0xFFFD)});
   const PieRun run = RunPie(PieChart(formats, Pie(0, 50)), 0x1019, true);
   const auto slice_default = [](const char* colour) {
     return std::string("O400 A102[0 ") + colour + " 0] A101[0 1 1 2000000] O401";

@@ -17,6 +17,10 @@
 
 namespace chart_test {
 
+// The host's file-type identifiers of BIFF8 and BIFF5 workbooks.
+inline constexpr uint16_t kBiff8Book = 1438;
+inline constexpr uint16_t kBiff5Book = 1424;
+
 // The header offset of the n-th record (0-based) with id `id` in the laid
 // stream; 0xFFFFFFFF when there is none.
 inline uint32_t OffsetOf(const fixture::Records& records, const fixture::Laid& laid, uint16_t id,
