@@ -29,7 +29,6 @@ using chart_test::Announced;
 using chart_test::kBiff5Book;
 using chart_test::kBiff8Book;
 
-
 // A PALETTE of `count` colours, all black but the table entries 24 and 74
 // (file colours 16 and 66), which are 0x00FF8040.
 fixture::Record Palette(uint16_t count) {
@@ -130,9 +129,8 @@ TEST(DoDataFormatTest, LinesFillsMarkersAndLabels) {
        "A47A[0 A A 2123456]"},
       // Marker kinds: 1 (square) is drawn, every other type gets 0x4000;
       // flags 0x30: no interior, no border; the BIFF8 size.
-      {"marker_square",
-       Chart({LineFormat(0x00123456, 0, 0), marker8(1, 0)}, line_group), line, 0, false,
-       "A47A[0 0 0 2123456] A475[2 78 0 1 1 2010203 0 2040506 0]"},
+      {"marker_square", Chart({LineFormat(0x00123456, 0, 0), marker8(1, 0)}, line_group), line, 0,
+       false, "A47A[0 0 0 2123456] A475[2 78 0 1 1 2010203 0 2040506 0]"},
       {"marker_circle_hidden_parts",
        Chart({LineFormat(0x00123456, 0, 0), marker8(8, 0x30)}, line_group), line, 0, false,
        "A47A[0 0 0 2123456] A475[4005 78 5 1 1 2010203 1 2040506 0]"},
@@ -141,9 +139,8 @@ TEST(DoDataFormatTest, LinesFillsMarkersAndLabels) {
       {"labels_value_and_percentage",
        Chart({AreaFormat(0x00112233, 0, 0), AttachedLabel(0x03)}, bar_group), column, 0, false,
        "A108[2000000] A107[2] A47B[0 2112233 0] " + kShades + " A477[2] " + kLabelFrame},
-      {"labels_value_and_label", Chart({AreaFormat(0x00112233, 0, 0), AttachedLabel(0x11)},
-                                       bar_group),
-       column, 0, false,
+      {"labels_value_and_label",
+       Chart({AreaFormat(0x00112233, 0, 0), AttachedLabel(0x11)}, bar_group), column, 0, false,
        "A108[2000000] A107[2] A47B[0 2112233 0] " + kShades + " A477[5] " + kLabelFrame},
       {"labels_label_and_percentage",
        Chart({AreaFormat(0x00112233, 0, 0), AttachedLabel(0x05)}, bar_group), column, 0, false,
@@ -160,9 +157,8 @@ TEST(DoDataFormatTest, LinesFillsMarkersAndLabels) {
        line, 0, false, "A47A[0 0 0 2123456] A475[4003 78 0 1 1 2010203 0 2040506 0] A477[1]"},
       // A 200-colour palette: entry 50 + 24 = 74 lies within the table but
       // beyond the chart palette's 64: entry 74 mod 64 = 10.
-      {"long_palette",
-       Chart({LineFormat(0, 0, 0), AreaFormat(0, 0, 0)}, line_group, {}, 200), SeriesSetup{4, 4, 50},
-       1, false,
+      {"long_palette", Chart({LineFormat(0, 0, 0), AreaFormat(0, 0, 0)}, line_group, {}, 200),
+       SeriesSetup{4, 4, 50}, 1, false,
        "A47A[0 0 0 20000FF] A108[2000000] A107[2] A47B[0 20000FF 0] " + kShades +
            " A475[4002 64 0 0 0 20000FF 0 20000FF 0]"},
   };
@@ -219,21 +215,40 @@ TEST(DoDataFormatTest, PictureFills) {
     bool sent;
   };
   const Case cases[] = {
-      {"bitmap", {PicF(1, 9), ImData()},
-       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%", 0, 5012, true},
-      {"metafile_stacked", {PicF(2, 2), ImData()},
-       "A10F[F 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%", 0, 0, true},
-      {"imdata_one_record_later", {PicF(1, 9), PieFormat(0), ImData()},
-       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%", 0, 5012, true},
+      {"bitmap",
+       {PicF(1, 9), ImData()},
+       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%",
+       0,
+       5012,
+       true},
+      {"metafile_stacked",
+       {PicF(2, 2), ImData()},
+       "A10F[F 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%",
+       0,
+       0,
+       true},
+      {"imdata_one_record_later",
+       {PicF(1, 9), PieFormat(0), ImData()},
+       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% G T-A0150000:%ID%",
+       0,
+       5012,
+       true},
       // A format that is not drawn sends nothing, and the block then names
       // no line or fill.
-      {"other_format", {PicF(1, 5), ImData()},
+      {"other_format",
+       {PicF(1, 5), ImData()},
        "A47A[0 1 1 2000000] A47B[0 2FF8787 0] " + kShades + " A475[1 64 0 1 1 2000000 0 2FF8787 0]",
-       0, 0, false},
+       0,
+       0,
+       false},
       // No IMDATA within the two records after the PICF: the host is told
       // once, no graphic and no closing tag, and the caller learns of it.
-      {"no_picture_data", {PicF(1, 9), PieFormat(0), PieFormat(0), ImData()},
-       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% X2", -1, 0, false},
+      {"no_picture_data",
+       {PicF(1, 9), PieFormat(0), PieFormat(0), ImData()},
+       "A10F[C 0 0 0 0] A47B[8 0 %ID%] T+A0150000:%ID% X2",
+       -1,
+       0,
+       false},
   };
   for (const Case& c : cases) {
     const Records file = Chart(c.block, Bar());

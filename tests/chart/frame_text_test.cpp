@@ -24,7 +24,6 @@ using chart_test::Announced;
 using chart_test::kBiff5Book;
 using chart_test::kBiff8Book;
 
-
 Records OneChart(Biff version, const Records& inside) {
   return chart::Workbook(version, {{true, chart::Body(inside)}});
 }
@@ -38,8 +37,8 @@ TEST(GetFrameInfoTest, PenWidthsAndStylesFromTheLineFormat) {
   };
   // The caller's pen style 0x40 stands for a pattern above 8.
   const Case cases[] = {
-      {1, 0xFFFF, 1, 0x84}, {0, 0, 4, 0},     {2, 1, 8, 0x20},   {3, 2, 16, 0x108},
-      {4, 7, 2, 0x200},     {5, 0, 4, 0x1},   {6, 0, 4, 0},      {9, 0, 4, 0x40},
+      {1, 0xFFFF, 1, 0x84}, {0, 0, 4, 0},   {2, 1, 8, 0x20}, {3, 2, 16, 0x108},
+      {4, 7, 2, 0x200},     {5, 0, 4, 0x1}, {6, 0, 4, 0},    {9, 0, 4, 0x40},
   };
   for (const Case& c : cases) {
     Announced a(OneChart(Biff::k8, {Frame(), Begin(), LineFormat(0xFF123456, c.pattern, c.weight),
@@ -96,13 +95,31 @@ TEST(GetTextInfoTest, ColourFontAndCharacterSet) {
     uint16_t font_seen;
   };
   const Case cases[] = {
-      {"automatic_colour", Biff::k8, kBiff8Book, {}, 0, 0x0500FFFD,
-       "T+A008001C:500FFFD color(1,2000000) T-A008001C:500FFFD", 0},
-      {"given_colour", Biff::k8, kBiff8Book, {}, 0xFF123456, 0x0500FFFF,
-       "T+A008001C:500FFFF color(0,2123456) T-A008001C:500FFFF", 0},
+      {"automatic_colour",
+       Biff::k8,
+       kBiff8Book,
+       {},
+       0,
+       0x0500FFFD,
+       "T+A008001C:500FFFD color(1,2000000) T-A008001C:500FFFD",
+       0},
+      {"given_colour",
+       Biff::k8,
+       kBiff8Book,
+       {},
+       0xFF123456,
+       0x0500FFFF,
+       "T+A008001C:500FFFF color(0,2123456) T-A008001C:500FFFF",
+       0},
       // BIFF5 without a font: the property character set.
-      {"biff5_without_font", Biff::k5, kBiff5Book, {}, 0, 0x35000000,
-       "T+A008001C:35000000 color(1,2000000) charset(%CS%) T-A008001C:35000000", 0},
+      {"biff5_without_font",
+       Biff::k5,
+       kBiff5Book,
+       {},
+       0,
+       0x35000000,
+       "T+A008001C:35000000 color(1,2000000) charset(%CS%) T-A008001C:35000000",
+       0},
   };
   for (const Case& c : cases) {
     Records inside{TextColored(c.colour), Begin()};
@@ -135,8 +152,7 @@ TEST(GetTextInfoTest, AFontxNamesTheFontAndItsCharacterSet) {
   char charset[16];
   std::snprintf(charset, sizeof charset, "%X", font.Charset);
   const std::string calls = a.Calls();
-  EXPECT_EQ(calls.substr(0, calls.find(" size(")),
-            "T+A008001C:500FFFE color(1,2000000) font(0)");
+  EXPECT_EQ(calls.substr(0, calls.find(" size(")), "T+A008001C:500FFFE color(1,2000000) font(0)");
   EXPECT_NE(calls.find("size(" + std::to_string(font.Height / 10) + ")"), std::string::npos);
   EXPECT_NE(calls.find(std::string("charset(") + charset + ") T-A008001C:500FFFE"),
             std::string::npos)

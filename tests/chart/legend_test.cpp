@@ -26,7 +26,6 @@ namespace chart = fixture::chart;
 using chart_test::kBiff5Book;
 using chart_test::kBiff8Book;
 
-
 // The legend's calls, O420 to O421, of the file's first chart section.
 std::string LegendOf(const Records& file, uint16_t file_id) {
   testing_support::FilterRun run(fixture::Stream(file));
@@ -95,8 +94,7 @@ const std::string kAutoHead = "O420 A426[4] A424[1] ";
 
 TEST(DoLegendTest, GeneratedNames) {
   using namespace chart;
-  const Records trendline =
-      fixture::Join({Unnamed(2), NamedSeries({AiName({}), SerParent(2)})});
+  const Records trendline = fixture::Join({Unnamed(2), NamedSeries({AiName({}), SerParent(2)})});
   const Records far_parent = NamedSeries({AiName({}), SerParent(1000)});
   struct Case {
     const char* name;
@@ -105,11 +103,11 @@ TEST(DoLegendTest, GeneratedNames) {
   };
   const Case cases[] = {
       {"three_unnamed", Book8(Inside(Unnamed(3), Line())),
-       kAutoHead + Frame() + " A423[0] A425[3] " + Entry("Series1") + " " + Entry("Series2") +
-           " " + Entry("Series3") + " O421"},
+       kAutoHead + Frame() + " A423[0] A425[3] " + Entry("Series1") + " " + Entry("Series2") + " " +
+           Entry("Series3") + " O421"},
       {"trendline", Book8(Inside(trendline, Line())),
-       kAutoHead + Frame() + " A423[0] A425[3] " + Entry("Series1") + " " + Entry("Series2") +
-           " " + Entry("Linear (Series2)") + " O421"},
+       kAutoHead + Frame() + " A423[0] A425[3] " + Entry("Series1") + " " + Entry("Series2") + " " +
+           Entry("Linear (Series2)") + " O421"},
       {"parent_1000", Book8(Inside(far_parent, Line())),
        kAutoHead + Frame() + " A423[0] A425[1] " + Entry("Linear (Series1000)") + " O421"},
       // A pie names its categories, not its series: no entry count.
@@ -158,8 +156,7 @@ TEST(DoLegendTest, PlacementFromPos) {
     Records inside = Unnamed(1);
     for (const fixture::Record& r : {c.legend, Begin(), c.pos, End()}) inside.push_back(r);
     EXPECT_EQ(LegendOf(Book8(inside, 400, 300), kBiff8Book),
-              c.head + Frame(c.rect) + " " + c.placement + " A425[1] " + Entry("Series1") +
-                  " O421")
+              c.head + Frame(c.rect) + " " + c.placement + " A425[1] " + Entry("Series1") + " O421")
         << c.name;
   }
 }
@@ -173,29 +170,29 @@ TEST(DoLegendTest, SeriesTextNames) {
   // BIFF5 in code page 932: a lead and trail pair is one character; a lead
   // byte that ends the name goes out alone.
   const fixture::Record code_page = fixture::rec(0x0042, fixture::U16(932));
-  const Records series5 =
-      fixture::Join({NamedSeries({AiName({}), SeriesText5({0x82, 0xA0, 'A'})}),
-                     NamedSeries({AiName({}), SeriesText5({'B', 0x82})})});
+  const Records series5 = fixture::Join({NamedSeries({AiName({}), SeriesText5({0x82, 0xA0, 'A'})}),
+                                         NamedSeries({AiName({}), SeriesText5({'B', 0x82})})});
   const Records book5 =
       chart::Workbook(Biff::k5, {{true, chart::Body(Inside(series5, Line()))}}, {code_page});
   EXPECT_EQ(LegendOf(book5, kBiff5Book),
-            kAutoHead + Frame() + " A423[0] A425[2] O400 '\\u82A0A' ^13 O401 O400 'B\\u0082' ^13 O401 O421");
+            kAutoHead + Frame() +
+                " A423[0] A425[2] O400 '\\u82A0A' ^13 O401 O400 'B\\u0082' ^13 O401 O421");
 }
 
 TEST(DoLegendTest, CellReferences) {
   using namespace chart;
   // Section 0 is the chart sheet, section 1 the worksheet, the XTI entry 0
   // names it; the name is cell C5 there.
-  const Bytes c5 = fixture::Cat({fixture::U8(0x3A), fixture::U16(0), fixture::U16(4),
-                                 fixture::U16(2)});
+  const Bytes c5 =
+      fixture::Cat({fixture::U8(0x3A), fixture::U16(0), fixture::U16(4), fixture::U16(2)});
   const Records globals = {fixture::OwnSupBook(2), fixture::ExternSheet8({{0, 1, 1}})};
   const Records data = {fixture::Number(0, 0, 15, 1.0)};
   const auto book = [&](const Records& legend_inner) {
-    return chart::Workbook(Biff::k8,
-                           {{true, chart::Body(Inside(NamedSeries({AiName(c5)}), Line(),
-                                                      legend_inner))},
-                            {false, data}},
-                           globals);
+    return chart::Workbook(
+        Biff::k8,
+        {{true, chart::Body(Inside(NamedSeries({AiName(c5)}), Line(), legend_inner))},
+         {false, data}},
+        globals);
   };
   // Without a legend font: no style (flags 12).
   EXPECT_EQ(LegendOf(book({}), kBiff8Book),

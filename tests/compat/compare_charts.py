@@ -33,6 +33,7 @@ Fields of a pair:
             and its "horizontal"; the 3-D bit is not compared (Gnumeric
             draws most 3-D charts flat)
     series  the count of our series against the Series of all Gnumeric's plots
+The legend and pie-slice fields are compare_legends.py's.
 The summary line counts charts compared and agreeing per field.
 """
 
@@ -41,6 +42,8 @@ import json
 import os
 import shutil
 import subprocess
+
+import compare_legends
 
 PLOT_TYPES = {"GogBarColPlot": 1, "GogLinePlot": 4, "GogAreaPlot": 5, "GogXYPlot": 6,
               "GogPiePlot": 7, "GogRingPlot": 9, "GogRadarPlot": 12, "GogRadarAreaPlot": 12,
@@ -139,7 +142,7 @@ def compare_file(args, compare, path, export_dir):
     raw, _, _, failure = compare.ours_raw(args, path)
     rel = os.path.relpath(path, args.corpus)
     result = {"file": rel, "form": None, "failure": failure, "differences": [], "charts": 0,
-              "paired": 0, "agree": collections.Counter()}
+              "paired": 0, "agree": collections.Counter(), "legends": collections.Counter()}
     if failure:
         return result
     ours = our_charts(raw) if raw else []
@@ -171,6 +174,9 @@ def compare_file(args, compare, path, export_dir):
                 result["agree"][field] += 1
             else:
                 result["differences"].append(("charts[%d].%s" % (i, field), mine[field], reader[field]))
+        counts, differences = compare_legends.compare_pair(i, raw, ours[i], theirs[j])
+        result["legends"].update(counts)
+        result["differences"] += differences
     return result
 
 
@@ -208,14 +214,16 @@ def main(args, compare):
         problems += compare.entry_problems(entry)
     failures = [r for r in results if r["failure"]]
     total = lambda key: sum(r[key] for r in results)
-    agree = collections.Counter()
+    agree, legends = collections.Counter(), collections.Counter()
     for r in results:
         agree.update(r["agree"])
+        legends.update(r["legends"])
     summary = ("compat charts: %d files with charts, %d charts, %d paired with Gnumeric; agreeing: "
-               "type %d, flags %d, series %d; differences: %d known, %d unexplained; %d failures; "
-               "%d known-list problems" %
+               "type %d, flags %d, series %d; %s; differences: %d known, %d unexplained; "
+               "%d failures; %d known-list problems" %
                (len(results), total("charts"), total("paired"), agree["type"], agree["flags"],
-                agree["series"], known, len(unexplained), len(failures), len(problems)))
+                agree["series"], compare_legends.summary(legends), known, len(unexplained),
+                len(failures), len(problems)))
     lines = [summary]
     if unexplained:
         lines += ["", "Unexplained chart differences:"]
