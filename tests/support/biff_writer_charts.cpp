@@ -235,6 +235,66 @@ Records SampleInside() {
                {End(), Text(), Begin(), ObjectLink(4), End()}});
 }
 
+// A pie whose first series writes its series-wide format before two point
+// formats, with a default text style and a legend.
+Records SamplePie() {
+  const Records series = {Series(),
+                          Begin(),
+                          DataFormat(0xFFFF),
+                          Begin(),
+                          AreaFormat(0x00112233, 0, 1),
+                          PieFormat(25),
+                          End(),
+                          DataFormat(1),
+                          Begin(),
+                          AreaFormat(0x00445566, 0, 0),
+                          End(),
+                          DataFormat(2),
+                          Begin(),
+                          PieFormat(40),
+                          End(),
+                          SerToCrt(0),
+                          End()};
+  return Join({{DefaultText(2), TextColored(0x00102030), Begin(), FontX(5), End()},
+               series,
+               {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+               Group(Pie(90, 0), {Legend(), Begin(), End()}),
+               {End()}});
+}
+
+// A 3-D bar chart with default texts and a legend of two series, one named
+// by its SERIESTEXT, one with a generated name.
+Records Sample3dBar() {
+  const Records named = {Series(), Begin(), AiName({}), SeriesText8("North"), SerToCrt(0), End()};
+  const Records unnamed = {Series(), Begin(), AiName({}), SerToCrt(0), End()};
+  const Records legend = {LegendAt(100, 200, 300, 400, 7, 0),
+                          Begin(),
+                          TextColored(0),
+                          Begin(),
+                          FontX(5),
+                          End(),
+                          Frame(),
+                          Begin(),
+                          LineFormat(0x00336699, 1, 0xFFFF),
+                          AreaFormat(0x00FFFFFF, 0, 1),
+                          End(),
+                          PosModes(2, 1, 3000, 400, 90, 40),
+                          End()};
+  return Join({{DefaultText(0), Text(), Begin(), End(), DefaultText(1), TextColored(0x00112233),
+                Begin(), FontX(5), End()},
+               named,
+               unnamed,
+               {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+               Group(BarSpacing(20, 150), Join({{Chart3dView(20, 15, 30, 150, 1)}, legend})),
+               {End()}});
+}
+
+// An older chart whose series is named by the link record's area.
+Records SampleLinkName() {
+  return Join({{Series(), Begin(), ChartLinkName(0, 2, 0, 1), SerToCrt(0), End()},
+               Group(Line(), {Legend(), Begin(), End()})});
+}
+
 }  // namespace
 
 std::vector<SampleChart> SampleCharts() {
@@ -247,13 +307,20 @@ std::vector<SampleChart> SampleCharts() {
       Workbook(Biff::k8, {{true, Body(SampleInside())}, {false, sheet}, {false, {blank}}});
   const Records embedded5 = Substream(Biff::k5, Body(SampleInside()));
   const Records book5 = Workbook(Biff::k5, {{false, Join({{Number(0, 0, kXf, 1)}, embedded5})}});
+  const Records groups8 =
+      Workbook(Biff::k8, {{true, Body(SamplePie())}, {true, Body(Sample3dBar())}});
   std::vector<SampleChart> out{{"hand-built BIFF8 charts", 1438, Stream(book8)},
-                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)}};
+                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)},
+                               {"hand-built BIFF8 pie and 3-D bar charts", 1438, Stream(groups8)}};
   for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
     const Records file = ChartFile(biff, DataSheet(biff, {1, 2, 3}), BodyOld(SampleInside()));
     out.push_back({"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
                    ChartFileId(biff), Stream(file)});
   }
+  const Records linked =
+      ChartFile(Biff::k3, DataSheet(Biff::k3, {1, 2, 3}), BodyOld(SampleLinkName()));
+  out.push_back(
+      {"hand-built chart file with a link-record name", ChartFileId(Biff::k3), Stream(linked)});
   return out;
 }
 

@@ -164,7 +164,11 @@ uint16_t ChartFileId(Biff version);
 // its sheet's first value cell, one behind it), a BIFF5 workbook with an
 // embedded chart, and a chart file of each of Excel 2.x, 3.0 and 4.0. Each
 // chart has default texts, series, an axis group with its plot area, a bar
-// group with a legend, a line group and a data-label text.
+// group with a legend, a line group and a data-label text. Then a BIFF8
+// workbook with a pie chart (its slices' point formats after the
+// series-wide one) and a 3-D bar chart with default texts and a placed,
+// framed legend of a named and an unnamed series, and a chart file whose
+// series is named by a link record's area.
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type
