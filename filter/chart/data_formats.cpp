@@ -1,5 +1,8 @@
 #include "filter/chart/data_formats.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_colors.h"
@@ -300,34 +303,86 @@ void DoDefaultDataFormat(uint16_t, bool excel4_colors, uint32_t point_count, XlP
   PutChartAttribute(ChartCode::kMarker, sizeof marker, &marker, proc);
 }
 
-void DoPieDataFormat(RecCursor* format, uint32_t slice, XlProc* proc) {
-  if (!AtFormatBlock(format, proc)) {
-    PutDefaultSliceFormat(slice, proc);
-    return;
-  }
-  bool fill_seen = false;
+namespace {
+
+// One pass over the block of a slice's DATAFORMAT (the reader on its
+// BEGIN): counts the pens and fills, and records them when `events` has
+// room for them.
+uint32_t WalkSliceBlock(SliceFormatEvent* events, uint32_t room, bool* fill_seen, XlProc* proc) {
+  uint32_t count = 0;
   BlockWalk walk{BlockStop::kMatchingEnd};
   while (NextBlockRecord(&walk, proc)) {
     RecCursor* record = &walk.record;
     if (walk.depth != 1) continue;
+    SliceFormatEvent event{};
     if (record->id == rec::kLineFormat) {
       LineFields line;
       if (!ReadLine(record, &line, proc)) continue;
       ChartPen pen{0, 0, 0, ChartFileColor(line.colour)};
       ApplyLine(line, &pen);
-      PutChartAttribute(ChartCode::kSlicePen, sizeof pen, &pen, proc);
+      event = SliceFormatEvent{false, false, {pen.style, pen.width, pen.width_again, pen.color}};
     } else if (record->id == rec::kAreaFormat) {
       AreaFields area;
       if (!ReadArea(record, &area, proc)) continue;
       ChartBrush fill{0, ChartFileColor(area.foreground), 0};
       PatternToBrush(&fill, area.pattern, proc);
-      if (area.flags & kAreaAutomatic) fill.color = SliceColor(slice, proc);
-      fill.style = 0;
+      event = SliceFormatEvent{
+          true, (area.flags & kAreaAutomatic) != 0, {0, fill.color, fill.pattern, 0}};
+      *fill_seen = true;
+    } else {
+      continue;
+    }
+    if (count < room) events[count] = event;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void ReadSliceFormat(RecCursor* format, SliceFormat* out, XlProc* proc) {
+  *out = SliceFormat{};
+  if (!AtFormatBlock(format, proc)) return;
+  const ReaderMark block = MarkReader(proc);
+  bool fill_seen = false;
+  const uint32_t count = WalkSliceBlock(nullptr, 0, &fill_seen, proc);
+  out->fill_seen = fill_seen;
+  if (count == 0) return;
+  auto* events = static_cast<SliceFormatEvent*>(std::calloc(count, sizeof(SliceFormatEvent)));
+  if (events == nullptr) return;
+  const ReaderMark after = MarkReader(proc);
+  ReturnToMark(block, proc);
+  fill_seen = false;
+  out->count = std::min(count, WalkSliceBlock(events, count, &fill_seen, proc));
+  out->events = events;
+  ReturnToMark(after, proc);
+}
+
+void PutSliceFormat(const SliceFormat& format, uint32_t slice, XlProc* proc) {
+  for (uint32_t i = 0; i < format.count; ++i) {
+    const SliceFormatEvent& event = format.events[i];
+    if (event.fill) {
+      const ChartBrush fill{0, event.automatic ? SliceColor(slice, proc) : event.words[1],
+                            event.words[2]};
       PutChartAttribute(ChartCode::kSliceBrush, sizeof fill, &fill, proc);
-      fill_seen = true;
+    } else {
+      const ChartPen pen{event.words[0], event.words[1], event.words[2], event.words[3]};
+      PutChartAttribute(ChartCode::kSlicePen, sizeof pen, &pen, proc);
     }
   }
-  if (!fill_seen) PutDefaultSliceFormat(slice, proc);
+  if (!format.fill_seen) PutDefaultSliceFormat(slice, proc);
+}
+
+void FreeSliceFormat(SliceFormat* format) {
+  std::free(format->events);
+  *format = SliceFormat{};
+}
+
+void DoPieDataFormat(RecCursor* format, uint32_t slice, XlProc* proc) {
+  SliceFormat read{};
+  ReadSliceFormat(format, &read, proc);
+  PutSliceFormat(read, slice, proc);
+  FreeSliceFormat(&read);
 }
 
 void PutDefaultSliceFormat(uint32_t slice, XlProc* proc) {

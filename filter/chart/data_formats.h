@@ -47,6 +47,24 @@ void DoDefaultDataFormat(uint16_t auto_format, bool excel4_colors, uint32_t poin
 // and fill 0x102. Leaves the reader after the block.
 void DoPieDataFormat(RecCursor* format, uint32_t slice, XlProc* proc);
 
+// A slice format read once and sent for any number of slices (the
+// series-wide format of a pie serves every slice without one of its own):
+// the pens and fills of its block in order, an automatic fill taking each
+// slice's colour when sent.
+struct SliceFormatEvent {
+  bool fill;       // 0x102, else a pen 0x101
+  bool automatic;  // a fill whose colour is the slice's automatic one
+  uint32_t words[4];
+};
+struct SliceFormat {
+  bool fill_seen;
+  uint32_t count;
+  SliceFormatEvent* events;  // heap, FreeSliceFormat
+};
+void ReadSliceFormat(RecCursor* format, SliceFormat* out, XlProc* proc);
+void PutSliceFormat(const SliceFormat& format, uint32_t slice, XlProc* proc);
+void FreeSliceFormat(SliceFormat* format);
+
 // The format of a slice whose DATAFORMAT gives no fill.
 void PutDefaultSliceFormat(uint32_t slice, XlProc* proc);
 

@@ -93,20 +93,30 @@ void FreePieSlices(PieSlices* slices) {
 
 void PutSliceFormats(uint32_t id, const PieSlices& slices, XlProc* proc) {
   OpenPseudoSeries(id, kSliceFormatsType, proc);
+  // The series-wide format is read once: it may serve every slice.
+  SliceFormat series_wide{};
+  if (slices.series_wide != 0 && slices.point_count > 0) {
+    MySeek(nullptr, static_cast<int32_t>(slices.series_wide), kBlockSeekSet, proc);
+    RecCursor format{};
+    OpenRecord(&format, proc);
+    ReadSliceFormat(&format, &series_wide, proc);
+  }
   for (uint32_t slice = 0; slice < slices.point_count; ++slice) {
     PutChartObject(ChartCode::kItemBegin, 0, nullptr, proc);
-    uint32_t at = slices.format_at != nullptr ? slices.format_at[slice] : 0;
-    if (at == 0) at = slices.series_wide;
+    const uint32_t at = slices.format_at != nullptr ? slices.format_at[slice] : 0;
     if (at != 0) {
       MySeek(nullptr, static_cast<int32_t>(at), kBlockSeekSet, proc);
       RecCursor format{};
       OpenRecord(&format, proc);
       DoPieDataFormat(&format, slice, proc);
+    } else if (slices.series_wide != 0) {
+      PutSliceFormat(series_wide, slice, proc);
     } else {
       PutDefaultSliceFormat(slice, proc);
     }
     PutChartObject(ChartCode::kItemEnd, 0, nullptr, proc);
   }
+  FreeSliceFormat(&series_wide);
   ClosePseudoSeries(proc);
 }
 

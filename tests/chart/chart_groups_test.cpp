@@ -245,3 +245,24 @@ TEST(GetPieInfoTest, BopPopAndAChartWithoutSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A series-wide format read once serves every slice, an automatic fill
+// taking each slice's own colour (palette entries 24 to 27).
+TEST(GetPieInfoTest, AnAutomaticSeriesWideFillVariesBySlice) {
+  using namespace chart;
+  const fixture::Record automatic_area = fixture::rec(
+      0x100A,
+      fixture::Cat({fixture::U32(0x00112233), fixture::U32(0), fixture::U16(0), fixture::U16(1)}));
+  const PieRun run = RunPie(
+      PieChart(FormatBlock(0xFFFF, {LineFormat(0x00445566, 5, 0xFFFF), automatic_area}), Pie(0, 0)),
+      0x1019, true);
+  std::string slices;
+  for (const char* colour : {"2FF8787", "2562C87", "2C0FFFF", "2FFFF87"})
+    slices += std::string(" O400 A101[5 1 1 2445566] A102[0 ") + colour + " 0] O401";
+  EXPECT_EQ(run.calls.substr(0, run.calls.find(" O47D")),
+            "O470[0] A472[102] A473[0] O47C" + slices);
+}
+
+}  // namespace
