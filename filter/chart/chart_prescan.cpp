@@ -38,8 +38,6 @@ namespace xl {
 namespace {
 
 // ChartTypeCode values beyond the group types.
-constexpr uint32_t kTypePie = 7;
-constexpr uint32_t kTypeDoughnut = 9;
 constexpr uint32_t kTypeCombination = 11;
 
 // The default chart area: 11 x 8.5 inches in twips; 12540 across when the

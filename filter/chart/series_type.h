@@ -22,6 +22,10 @@ inline constexpr uint32_t kGroupRadar = 12;
 inline constexpr uint32_t kGroupSurface = 13;
 inline constexpr uint32_t kGroupPie = 256;
 
+// ChartTypeCode values beyond the group types.
+inline constexpr uint32_t kTypePie = 7;
+inline constexpr uint32_t kTypeDoughnut = 9;
+
 // ChartFlags and SeriesGroupFlags bits.
 inline constexpr uint32_t kChartFlag3d = 0x1;
 inline constexpr uint32_t kChartFlagStacked = 0x2;

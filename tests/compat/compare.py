@@ -353,6 +353,11 @@ file, then "... and N more"), the failures and the known-list problems.
 class, reader, form, verdicts and counts and its first unexplained
 differences, no views.
 
+Charts (--charts): compare_charts.py, with compare_legends.py for the
+legends and pie slices. A legend entry whose SERIESTEXT name stands where
+Gnumeric shows the series' name as #REF! (the reference was lost, the file
+keeps the cached name) is not comparable: the summary counts those apart.
+
 Exit status: 0 when every difference is known and the list is clean; 1 on
 any unexplained difference, failure or list problem; 77 when CORPUS or
 xlrd is absent (nothing compared); 2 for usage.
