@@ -178,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
              BuiltInName8(kPrintArea, 1,
                           Cat({Area3d8(0, 4, 4, 4, 4), Area3d8(1, 5, 5, 5, 5), fixture::Union()}))},
             {{{}, {{false, 0, 5, 5, 5, 5}}}}},
+        // Without a SUPBOOK of this workbook no XTI entry points into it,
+        // whatever its book word says.
+        PrintCase{
+            "no_own_supbook_names_no_sheet",
+            Biff::k8,
+            {Sheet(u"A")},
+            {ExternSheet8({{0xFFFF, 0, 0}}), BuiltInName8(kPrintArea, 1, Area3d8(0, 0, 9, 0, 3))},
+            {{{}, {}}}},
         // Sheet2 is empty and no section: Sheet3 is section 1 and gets its
         // ranges with sheet word 1.
         PrintCase{
