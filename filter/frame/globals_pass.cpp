@@ -504,6 +504,9 @@ int32_t OpenSheet(XlProc* proc) {
     SkipRecRest(&cursor, proc);
   }
 
+  // The kinds are final: the section numbers of the BOUNDSHEET positions are
+  // counted once for the references of every section.
+  if (outcome.step == Step::kEof || outcome.step == Step::kCell) (void)NumberSections(proc);
   switch (outcome.step) {
     case Step::kFail:
       return Refuse(outcome.result, proc);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/frame/base/sheet_directory.h"
@@ -134,6 +135,47 @@ TEST(SheetNumberingTest, AnOleObjectsWorkbookShowsOnlyItsChosenSheet) {
   std::free(p->Work.SheetKindTable);
   std::free(p->Work.ChartSectionBits);
   std::free(p->Work.SheetBofTable);
+}
+
+// A directory of every kind: the numbers looked up in the block built once
+// per open agree with those counted from the kinds (the block missing), and
+// the inverse finds each section's position.
+TEST(SheetNumberingTest, TheBuiltCountsAndTheWalkedKindsGiveTheSameNumbers) {
+  testing_support::TestInstance t({});
+  XlProc* p = t.proc;
+  const uint8_t kinds[] = {5, 1, 3, 2, 0, 7, 8, 4, 6, 1};
+  p->Data.BoundSheetCount = static_cast<uint16_t>(std::size(kinds));
+  for (uint32_t position = 0; position < std::size(kinds); ++position) {
+    ASSERT_TRUE(xl::ReserveSheet(position + 1, p));
+    xl::SetSheetKind(position + 1, kinds[position], p);
+  }
+  constexpr uint32_t kNo = xl::kNoSheet;
+  const uint32_t sections[] = {kNo, 0, kNo, 1, kNo, 2, 3, kNo, kNo, 4, kNo, kNo};
+  const uint32_t positions[] = {1, 3, 5, 6, 9, kNo, kNo};
+  for (const bool built : {false, true}) {
+    if (built) {
+      ASSERT_TRUE(xl::NumberSections(p));
+    }
+    for (uint32_t position = 0; position < std::size(sections); ++position) {
+      EXPECT_EQ(xl::SectionOfBoundSheet(position, p), sections[position])
+          << "position " << position << (built ? " built" : " walked");
+    }
+    for (uint32_t section = 0; section < std::size(positions); ++section) {
+      EXPECT_EQ(xl::BoundSheetOfSection(section, p), positions[section])
+          << "section " << section << (built ? " built" : " walked");
+    }
+    xl::SectionWalk walk = xl::StartSectionWalk(4, 20, p);
+    std::vector<std::pair<uint32_t, uint32_t>> met;
+    uint32_t section = 0, position = 0;
+    while (xl::NextSectionInWalk(&walk, &section, &position, p))
+      met.emplace_back(section, position);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{2, 5}, {3, 6}, {4, 9}};
+    EXPECT_EQ(met, expected) << (built ? "built" : "walked");
+  }
+  std::free(p->Work.SheetKindTable);
+  std::free(p->Work.ChartSectionBits);
+  std::free(p->Work.SheetBofTable);
+  std::free(p->Work.SectionsBeforeTable);
 }
 
 // A host that keeps nothing: the corpus run only looks at the instance.
