@@ -208,6 +208,13 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
+  // A record beyond the cut of a very long sheet to its print area: the rows
+  // beyond the cut are not part of the grid, so the sheet reads as the same
+  // sheet with those rows removed (its last kept row padded at the EOF).
+  if (d.SheetCutToPrintArea != 0 && row > d.LastRow) {
+    SkipCellRest(proc);
+    return;
+  }
   d.PendingCellRow = row;
   d.PendingCellColumn = column;
   uint32_t covered_last = d.PendingCellColumn;
@@ -259,11 +266,8 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
     SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
-  // Noted before the walker moves the cursor on to the next section. A row
-  // beyond the cut of a sheet to its print area sent no cell: padding its
-  // rest would put empty cells where the host counts its first columns.
-  const bool padded = row_open && (d.SheetCutToPrintArea == 0 || d.GridRow <= d.LastRow);
-  const uint32_t pad_from = padded ? d.GridColumn : uint32_t{*last} + 1;
+  // Noted before the walker moves the cursor on to the next section.
+  const uint32_t pad_from = row_open ? d.GridColumn : uint32_t{*last} + 1;
   if (proc->Work.OleSizeRangeMode != 0) {
     *result = static_cast<int16_t>(EndOfFilePaddedFrom(pad_from, *last, pad, proc));
     return;

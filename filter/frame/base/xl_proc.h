@@ -433,6 +433,11 @@ struct XlWorkState {
   uint32_t* ChartSectionBits;
   uint32_t* SheetBofTable;
   uint32_t SheetDirectoryCapacity;
+  // SectionsBeforeTable[p], p from 0 to SectionsBeforeEntries - 1: how many
+  // of the sheets at BOUNDSHEET positions before p become sections; built
+  // once by NumberSections when the globals pass ends (nullptr: not built).
+  uint32_t* SectionsBeforeTable;
+  uint32_t SectionsBeforeEntries;
   uint32_t* SubstreamTable;
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
