@@ -14,6 +14,9 @@
 //               walker queues them, not the read loop)
 //   far-cell    BIFF8 worksheet whose only cell is at (N - 1, 255), N up to
 //               65536: the grid sends every empty position before it
+//   tall-objects  BIFF5 workbook: a number at A1, then N chart OBJs (45
+//               bytes each, no substream) from row 0 to row 65535: each
+//               object's height sums the rows between its anchors
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
+#include "tests/support/biff_writer_objects.h"
 #include "tests/support/cfb_writer.h"
 
 namespace {
@@ -92,6 +96,13 @@ Bytes FarCell(uint32_t n) {
       {fixture::Dimensions(Biff::k8, row, n, 255, 256), fixture::Number(row, 255, 15, 1.0)});
 }
 
+Bytes TallObjects(uint32_t n) {
+  Records sheet = {fixture::Number(0, 0, 15, 1.0)};
+  for (uint32_t i = 0; i < n; ++i)
+    sheet.push_back(fixture::Obj5(5, 0, {0, 0, 0, 0, 1, 0, 65535, 0}, {}, 4));
+  return fixture::Stream(fixture::Workbook(Biff::k5, {sheet}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,12 +120,14 @@ int main(int argc, char** argv) {
     file = Charts(static_cast<uint32_t>(n), kind == "charts-ahead");
   } else if (kind == "far-cell" && n <= 65536) {
     file = FarCell(static_cast<uint32_t>(n));
+  } else if (kind == "tall-objects") {
+    file = TallObjects(static_cast<uint32_t>(n));
   }
   if (file.empty()) {
     std::fprintf(
         stderr,
-        "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell N "
-        "OUTPUT\n");
+        "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell|"
+        "tall-objects N OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");

@@ -33,6 +33,13 @@ ViewObject* TagFor(uint32_t id, std::vector<ViewObject>* objects) {
   return nullptr;
 }
 
+// The last tag of `id` that opened and is not closed yet, or null.
+ViewObject* OpenTagFor(uint32_t id, std::vector<ViewObject>* objects) {
+  for (auto it = objects->rbegin(); it != objects->rend(); ++it)
+    if (it->tagged && !it->closed && it->id == id) return &*it;
+  return nullptr;
+}
+
 std::string Num(uint32_t value) { return std::to_string(value); }
 
 std::string Hex(uint32_t value) {
@@ -173,9 +180,12 @@ void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewOb
       }
       break;
     case kSoCloseTag:
-      if (w[0] == kDrawingObjectTag && *open >= 0) {
-        (*objects)[static_cast<std::size_t>(*open)].closed = true;
-        *open = -1;
+      if (w[0] == kDrawingObjectTag) {
+        // The close names its tag: a close for another id than the open
+        // tag's leaves that tag open (a later description still belongs
+        // to it) and closes the tag of its own id, if one is open.
+        if (ViewObject* tag = OpenTagFor(w[1], objects)) tag->closed = true;
+        if (*open >= 0 && (*objects)[static_cast<std::size_t>(*open)].closed) *open = -1;
       }
       break;
     case kSoPlaceObject:

@@ -3,7 +3,9 @@
 //
 //   SoOpenTag(0xA0090000, id, ...)    an object's tag opens; between it and
 //   SoEmbeddedGraphic(&object)        SoCloseTag(0xA0090000, id) the object's
-//   SoCloseTag(0xA0090000, id)        description: kind (32 chart, 16
+//   SoCloseTag(0xA0090000, id)        description (the tag of that id
+//                                     closes; a close of another id leaves
+//                                     the open tag open): kind (32 chart, 16
 //                                     picture), width, height, reference,
 //                                     data format
 //   SoEmbeddedPicture(&picture)       a BIFF8 picture's description (width,

@@ -98,7 +98,6 @@ bool StepProperty(const RecordedCall& call, uint32_t charset, ViewPropertyWalk* 
     if (call.id != kSoOpenTag || w[0] != kPropertyTagClass) return false;
     walk->in_property = true;
     walk->in_name = walk->in_format = false;
-    walk->charset = charset;
     walk->property = ViewProperty{};
     uint32_t tag = w[1] & 0xFFFF;
     if (call.value.size() == sizeof tag) std::memcpy(&tag, call.value.data(), sizeof tag);
@@ -123,14 +122,11 @@ bool StepProperty(const RecordedCall& call, uint32_t charset, ViewPropertyWalk* 
         properties->push_back(std::move(p));
       }
       break;
-    case kSoSetCharset:
-      walk->charset = w[0];
-      break;
     case kSoEmitChar:
       if (walk->in_name) {
-        p.name += CharsToUtf8(walk->charset, call.units);
+        p.name += CharsToUtf8(charset, call.units);
       } else {
-        p.text += CharsToUtf8(walk->charset, call.units);
+        p.text += CharsToUtf8(charset, call.units);
         p.has_value = true;
       }
       break;

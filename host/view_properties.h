@@ -40,13 +40,13 @@ struct ViewPropertyWalk {
   bool in_property = false;
   bool in_name = false;
   bool in_format = false;
-  uint32_t charset = 0;
   ViewProperty property;
 };
 
 // Takes `call` when it belongs to the properties (a property's tag and
 // everything inside it, a SoSetDocCharset): true then, and the call changes
-// nothing else of the view. `charset` is the view's set in force.
+// nothing else of the view. `charset` is the view's set in force, a
+// SoSetCharset (inside a tag or not) already taken into it.
 bool StepProperty(const RecordedCall& call, uint32_t charset, ViewPropertyWalk* walk,
                   std::vector<ViewProperty>* properties, std::vector<uint32_t>* doc_charsets);
 

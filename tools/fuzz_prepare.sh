@@ -8,11 +8,12 @@
 # Sets build, corpus and crashes.
 # XL_FUZZ_BUILD=DIR uses another build directory.
 build=${XL_FUZZ_BUILD:-build/fuzz}
+. tools/jobs.sh  # the build takes its process count from the one place
 # -Wno-unknown-warning-option: the sources silence gcc-only warnings by name.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-unknown-warning-option"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DXL_FUZZ=ON "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
-cmake --build "$build" --target fuzz_open make_chart_seeds -j "$(nproc)"
+cmake --build "$build" --target fuzz_open make_chart_seeds -j "$xl_jobs"
 
 corpus="$build/corpus"
 crashes="$build/crashes"

@@ -277,6 +277,38 @@ struct View3DInfo {
   ChartBrush wall_areas[3];
 };
 
+// Chart object 0x490: the geometry of a pie or doughnut group and the ids
+// of its two pseudo-series (slice formats, slice explosions).
+struct PieInfo {
+  int32_t centre_x;
+  int32_t centre_y;
+  uint32_t radius;
+  uint32_t start_angle;  // tenths of a degree
+  uint32_t four;         // 4
+  uint32_t hole;         // doughnut hole size, per cent of the radius
+  uint32_t format_series;
+  uint32_t explosion_series;
+  uint32_t pie_series;  // number of pie series
+};
+
+// SoCellValue type 14: one slice's explosion, per cent of the radius.
+struct SliceExplosion {
+  uint32_t percent;
+  uint32_t zero[2];
+};
+inline constexpr uint32_t kSliceExplosionValue = 14;
+
+// SoChartAttribute 0x475: a series' or point's marker.
+struct ChartMarker {
+  uint32_t type;
+  uint32_t size;
+  ChartPen border;
+  ChartBrush interior;
+};
+
+static_assert(sizeof(PieInfo) == 36);
+static_assert(sizeof(SliceExplosion) == 12);
+static_assert(sizeof(ChartMarker) == 36);
 static_assert(sizeof(ChartSectionHeader) == 48);
 static_assert(sizeof(ChartPen) == 16);
 static_assert(sizeof(ChartBrush) == 12);

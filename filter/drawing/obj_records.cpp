@@ -35,14 +35,16 @@
 // bytes) is passed over too, with no output: without them there is nothing
 // to place. Such a chart's substream is still queued and shown as a section
 // of its own, as for an object type the filter does not place. An IMDATA
-// too short for its format word holds no picture: the picture's tag then
-// carries no graphic, as when no IMDATA follows.
+// too short for its format word holds no picture, nor does one whose
+// header or picture bytes run past the end of the stream: the picture's
+// tag then carries no graphic, as when no IMDATA follows.
 //
 // Fields read: RecordId, RecordLength, SheetNumber, SectionCount,
 // EmbeddedChartCount (Data); BiffVersion, FileHandle, the palette (Work).
 // Written: DrawingObjectId, RecordLength (0 on return).
 #include "filter/drawing/obj_records.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -67,7 +69,6 @@ constexpr uint32_t kObjMacroPart = 8;    // macro size and reserved
 constexpr uint32_t kFrameKind = 257;
 constexpr uint32_t kChartFillColour = 0x00FFFFFF;
 constexpr uint32_t kGreyColourFlag = 0x02000000;
-constexpr uint16_t kImDataMetafile = 2;
 constexpr uint16_t kImDataBitmap = 9;
 
 // A chart's fill kind and variant by fill pattern byte: 0 none, 1 solid,
@@ -203,19 +204,45 @@ void ReportChart(const ObjFields& f, XlProc* proc) {
   PlaceObject(frame, proc);
 }
 
+// Whether the IMDATA record `imdata` (its format word read) and the picture
+// bytes its size field announces lie in the stream: the record itself and
+// the CONTINUE records behind it up to that size. A picture whose bytes
+// end at another kind of record is taken as it stands; one that reaches the
+// end of the data is not there. A record too short for its size field
+// announces no bytes. Reads on from the format word.
+bool PictureInStream(RecCursor* imdata, XlProc* proc) {
+  if (!RecordEndsInStream(*imdata, proc)) return false;
+  uint16_t environment = 0;  // of a metafile; not used
+  uint32_t size = 0;
+  if (GetRecU16(imdata, &environment, proc) != 0 || GetRecU32(imdata, &size, proc) != 0)
+    return true;
+  uint32_t missing = size - std::min(size, imdata->left);
+  SkipRecRest(imdata, proc);
+  while (missing > 0) {
+    RecCursor part{};
+    OpenRecord(&part, proc);
+    if (part.id == rec::kEndOfData || !RecordEndsInStream(part, proc)) return false;
+    if (part.id != rec::kContinue) return true;
+    missing -= std::min<uint32_t>(missing, part.length);
+    SkipRecRest(&part, proc);
+  }
+  return true;
+}
+
 // The IMDATA record at the reader, if it is one: its header offset and data
-// format into `object`. False when the record is no IMDATA or too short for
-// its format word. The reader is back at that record's header on return.
+// format into `object`. False when the record is no IMDATA, is too short
+// for its format word, or does not lie whole in the stream (its header or
+// its picture bytes run past the end of the data): there is no picture to
+// show then. The reader is back at that record's header on return.
 bool LookAtImData(GraphicObject* object, XlProc* proc) {
   RecCursor next{};
   OpenRecord(&next, proc);
   uint16_t format = 0;
-  const bool picture = next.id == rec::kImData && GetRecU16(&next, &format, proc) == 0;
+  const bool picture = next.id == rec::kImData && GetRecU16(&next, &format, proc) == 0 &&
+                       PictureInStream(&next, proc);
   if (picture) {
     object->part.reference = next.start;
     object->data_format = format == kImDataBitmap ? kGraphicFormatBitmap : kGraphicFormatPlain;
-    uint16_t environment = 0;  // of a metafile; not used
-    if (format == kImDataMetafile) (void)GetRecU16(&next, &environment, proc);
   }
   SeekToOffset(next.start, proc);
   return picture;

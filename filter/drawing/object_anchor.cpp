@@ -147,7 +147,7 @@ uint32_t SpanColumnWidth(uint32_t column, uint32_t from_records, const XlProc* p
 
 uint32_t ObjectRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
   if (row == UINT32_MAX) return GetRowHeight(row, file, proc);
-  return static_cast<uint32_t>(GetRowHeightTotal(file, row, row + 1, proc));
+  return static_cast<uint32_t>(GetRowHeightTotal(row, row + 1, file, proc));
 }
 
 uint32_t AnchorColumnWidth(uint32_t column, XlProc* proc) {
@@ -192,7 +192,7 @@ void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* heigh
     // The top row and the rows between; reversed rows count the top row only.
     const uint32_t end = std::max(b.row, a.row + 1);
     const int64_t total = static_cast<int64_t>(
-        std::min<uint64_t>(GetRowHeightTotal(file, a.row, end, proc), kMaxObjectExtent));
+        std::min<uint64_t>(GetRowHeightTotal(a.row, end, file, proc), kMaxObjectExtent));
     *height = HoldExtent(total - a.dy + b.dy);
   }
 }

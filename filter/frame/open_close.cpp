@@ -145,6 +145,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   if (map == nullptr) return Fail(kVwDamaged, proc);
   w.BiffVersion = map->biff_version;
   if (file_id == kFileIdBiff8) info->charset = kCharsetUnicode;
+  w.OpenCharset = info->charset;
   std::memset(info->type_name, 0, sizeof info->type_name);
   std::strncpy(info->type_name, Xl5Id[map->name_entry].name, sizeof info->type_name - 1);
 

@@ -2,9 +2,16 @@
 //
 // Fields read and written: PropertyCharset (SectionData): a code-page
 // property of a mapped section sets it for what follows, here and in the
-// chart texts of later sections.
+// chart texts of later sections. Field read: OpenCharset (Work).
+//
+// Output routine: SoSetCharset. The walk's strings change the host's set in
+// force (a section's code page, UTF-16 for a VT_LPWSTR, a user-defined
+// section's own page), while the texts that follow in the section (a
+// header, a footer) name no set and go out in the open's: a walk that sent
+// a SoSetCharset ends by naming the open's set again.
 #include "filter/props/document_properties.h"
 
+#include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/props/property_sets.h"
 #include "filter/tables/code_pages.h"
@@ -35,13 +42,14 @@ void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc) {
   };
   uint32_t* charset = &proc->SectionData.PropertyCharset;
   PropStream stream{};
-  PropWalk walk{&stream, charset, InitialForm(*charset)};
+  PropWalk walk{&stream, charset, InitialForm(*charset), false};
   for (const StreamHandler& handler : kStreams) {
     if (!PropStreamOpen(file, handler.name, &stream)) continue;
     // The result tells only whether the stream was walked: nothing to do either way.
     (void)handler.walk(&walk, proc);
     PropStreamClose(&stream);
   }
+  if (walk.charset_sent) SoSetCharset(proc->Work.OpenCharset, proc);
 }
 
 }  // namespace xl

@@ -12,7 +12,9 @@ namespace xl {
 
 // Sends the properties of the compound file `file`, the host's handle of the
 // whole file. A stream that does not open (a plain file has neither) sends
-// nothing; nothing here fails the open.
+// nothing; nothing here fails the open. A walk that sent a SoSetCharset ends
+// with SoSetCharset of the set the open reported, the one the texts after it
+// (a header, a footer) go out in without naming it.
 void HandleOLEDocumentProperties(BlockFile* file, XlProc* proc);
 
 }  // namespace xl

@@ -46,6 +46,7 @@ struct PropWalk {
   PropStream* stream;
   uint32_t* charset;  // PropertyCharset
   PropText form;      // how the 8-bit strings of the current code page are stored
+  bool charset_sent;  // a SoSetCharset went out: the host's set in force changed
 };
 
 // The character set and string form of a section of `code_page`.

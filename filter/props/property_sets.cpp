@@ -96,7 +96,8 @@ bool SUMHandleNormalPropertySet(PropWalk* walk, uint32_t start, std::span<const 
     const uint32_t type = sumgetdword(stream, proc);
     const uint32_t word = PropertyTagWord(type, tag);
     SoOpenTag(kPropertyTagClass, word, &tag, proc);
-    SUMHandlePropertyValue(stream, type, walk->charset, walk->form, proc);
+    if (SUMHandlePropertyValue(stream, type, walk->charset, walk->form, proc))
+      walk->charset_sent = true;
     SoCloseTag(kPropertyTagClass, word, proc);
   }
   FreePropertyList(&list);

@@ -103,13 +103,44 @@ void SendNumber(int32_t format, uint32_t type, const ValueBlock& block, XlProc* 
   SoCellValue(type, 0, block.bytes.data(), proc);
 }
 
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
 constexpr uint32_t kReplacement = 0xFFFD;
 
 // UTF-8 decoding. A sequence broken by a byte that does not continue it
 // sends U+FFFD, and that byte starts the next character; a 0 ends the string
 // wherever it stands; a 4-byte sequence goes out as its surrogate pair.
+//
+// Only the shortest form of a code point from U+0000 to U+10FFFF, and no
+// surrogate, is a sequence. The lead tells how many bytes follow and the
+// range the first of them must lie in; every later one is 0x80 to 0xBF:
+//   C2-DF        1 more, 80-BF
+//   E0           2 more, A0-BF (below: an overlong form)
+//   E1-EC, EE-EF 2 more, 80-BF
+//   ED           2 more, 80-9F (above: a surrogate, D800-DFFF)
+//   F0           3 more, 90-BF (below: an overlong form)
+//   F1-F3        3 more, 80-BF
+//   F4           3 more, 80-8F (above: past U+10FFFF)
+// Any other byte (a continuation without a lead, the overlong leads C0 and
+// C1, F5 to FF) starts no sequence and sends U+FFFD on its own; a first
+// byte outside its range breaks the sequence as any other would. So C0 80
+// sends two U+FFFD and ED A0 80 three, never the code point they spell.
+struct Utf8Lead {
+  int more;       // bytes that follow; 0: the byte starts no sequence
+  uint32_t bits;  // the lead's share of the code point
+  uint8_t low;    // the range of the byte after the lead
+  uint8_t high;
+};
+
+Utf8Lead Utf8LeadOf(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {1, lead & 0x1Fu, 0x80, 0xBF};
+  if (lead == 0xE0) return {2, 0, 0xA0, 0xBF};
+  if (lead == 0xED) return {2, 0x0D, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {2, lead & 0x0Fu, 0x80, 0xBF};
+  if (lead == 0xF0) return {3, 0, 0x90, 0xBF};
+  if (lead == 0xF4) return {3, 4, 0x80, 0x8F};
+  if (lead >= 0xF1 && lead <= 0xF3) return {3, lead & 0x07u, 0x80, 0xBF};
+  return {0, 0, 0, 0};
+}
+
 struct Utf8Reader {
   PropStream* stream;
   int64_t count;  // bytes of the string not yet read; may end below 0
@@ -148,35 +179,29 @@ void OutputUtf8(PropStream* stream, int64_t count, XlProc* proc) {
       SoEmitChar(lead, proc);
       continue;
     }
-    int more = 0;
-    uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      more = 1;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      more = 2;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      more = 3;
-      code = lead & 0x07;
-    } else {
-      // A continuation byte without a lead, or a byte no sequence starts with.
+    const Utf8Lead form = Utf8LeadOf(lead);
+    if (form.more == 0) {
       SoEmitChar(kReplacement, proc);
       continue;
     }
+    uint32_t code = form.bits;
+    uint8_t low = form.low;
+    uint8_t high = form.high;
     bool broken = false;
-    for (int i = 0; i < more; ++i) {
+    for (int i = 0; i < form.more; ++i) {
       const uint8_t next = NextByte(&r, proc);
       if (r.ended) {
         SoEmitChar(kReplacement, proc);
         return;
       }
-      if (!IsContinuation(next)) {
+      if (next < low || next > high) {
         r.pending = next;
         broken = true;
         break;
       }
       code = code << 6 | (next & 0x3F);
+      low = 0x80;
+      high = 0xBF;
     }
     if (broken) {
       SoEmitChar(kReplacement, proc);
@@ -246,33 +271,33 @@ void SUMOutputLPWSTR(PropStream* stream, uint32_t count, XlProc* proc) {
   }
 }
 
-void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
+bool SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
                             PropText form, XlProc* proc) {
   switch (type) {
     case kVtLpstr: {
       const uint32_t count = sumgetdword(stream, proc);
-      if (count == 0) return;
+      if (count == 0) return false;
       SoSetCharset(*charset, proc);
       SUMOutputLPSTR(stream, count, *charset, form, proc);
-      return;
+      return true;
     }
     case kVtLpwstr: {
       const uint32_t count = sumgetdword(stream, proc);
-      if (count == 0) return;
+      if (count == 0) return false;
       SoSetCharset(kCharsetUnicode, proc);
       SUMOutputLPWSTR(stream, count, proc);
       SoSetCharset(*charset, proc);
-      return;
+      return true;
     }
     case kVtBool:
       SoValueCode(sumgetdword(stream, proc) != 0 ? kValueCodePropertyTrue : kValueCodePropertyFalse,
                   proc);
-      return;
+      return false;
     case kVtI4: {
       const uint32_t value = sumgetdword(stream, proc);
       DefineFormat(kFormatI4, kI4Elements, proc);
       SendNumber(kFormatI4, kValueWord, WordBlock(value), proc);
-      return;
+      return false;
     }
     case kVtR8: {
       DefineR8Format(proc);
@@ -285,7 +310,7 @@ void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* c
       double value = 0;
       std::memcpy(&value, &bits, sizeof value);
       SendNumber(kFormatR8, kValueHostDouble, DoubleBlock(value), proc);
-      return;
+      return false;
     }
     case kVtFiletime: {
       const uint64_t low = sumgetdword(stream, proc);
@@ -295,10 +320,10 @@ void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* c
       SoSetAttribute(kSoAttrDateBase, kFiletimeDateBase, 0, 0, proc);
       DefineFormat(kFormatFiletime, kFiletimeElements, proc);
       SendNumber(kFormatFiletime, kValueHostDouble, DoubleBlock(days), proc);
-      return;
+      return false;
     }
     default:
-      return;
+      return false;
   }
 }
 

@@ -49,8 +49,9 @@ inline constexpr uint32_t kVtLpstr = 30;
 inline constexpr uint32_t kVtLpwstr = 31;
 inline constexpr uint32_t kVtFiletime = 64;
 
-// Sends the value of `type` that starts at the stream's position.
-void SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
+// Sends the value of `type` that starts at the stream's position; true
+// when it sent a SoSetCharset (a string's).
+bool SUMHandlePropertyValue(PropStream* stream, uint32_t type, const uint32_t* charset,
                             PropText form, XlProc* proc);
 
 // Sends the characters of an 8-bit string of `count` bytes (0 and

@@ -113,6 +113,7 @@ void SendNamedProperties(PropWalk* walk, const PropList& list, XlProc* proc) {
     const uint32_t word = PropertyTagWord(type, tag);
     SoOpenTag(kPropertyTagClass, word, &tag, proc);
     SoSetCharset(*walk->charset, proc);
+    walk->charset_sent = true;
     SoOpenTag(kPropertyNameTagClass, word, &tag, proc);
     SendName(stream, entry.name_offset, *walk->charset, walk->form, proc);
     SoCloseTag(kPropertyNameTagClass, kNameCloseId, proc);

@@ -131,21 +131,17 @@ void CacheRows(XlProc* proc) {
   d.RowCacheSheet = d.SheetNumber;
 }
 
-// A BOF inside the sheet: an embedded chart is queued as a later section;
-// whatever the substream is, its records are passed over up to its EOF.
-void PassOverSubstream(uint16_t* skipped_chart, XlProc* proc) {
+// A BOF inside the sheet: an embedded chart is queued as a later section,
+// unless it stands right behind the OBJ of a chart that is not shown
+// (`after_hidden_chart`); whatever the substream is, its records are
+// passed over up to its EOF.
+void PassOverSubstream(bool after_hidden_chart, XlProc* proc) {
   // A BOF cut short before its type is no chart's: it is passed over with
   // its substream.
   uint16_t version = 0;
   uint16_t type = 0;
   if (GetCellU16(&version, proc) == kRecShort || GetCellU16(&type, proc) == kRecShort) type = 0;
-  if (type == rec::kBofChart) {
-    if (*skipped_chart != 0) {
-      *skipped_chart = 0;
-    } else {
-      AddChtObj(proc);
-    }
-  }
+  if (type == rec::kBofChart && !after_hidden_chart) AddChtObj(proc);
   SkipCellRest(proc);
   (void)BypassChart(proc);
 }
@@ -213,6 +209,13 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
+  // A record beyond the cut of a very long sheet to its print area: the rows
+  // beyond the cut are not part of the grid, so the sheet reads as the same
+  // sheet with those rows removed (its last kept row padded at the EOF).
+  if (d.SheetCutToPrintArea != 0 && row > d.LastRow) {
+    SkipCellRest(proc);
+    return;
+  }
   d.PendingCellRow = row;
   d.PendingCellColumn = column;
   uint32_t covered_last = d.PendingCellColumn;
@@ -264,11 +267,8 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
     SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
-  // Noted before the walker moves the cursor on to the next section. A row
-  // beyond the cut of a sheet to its print area sent no cell: padding its
-  // rest would put empty cells where the host counts its first columns.
-  const bool padded = row_open && (d.SheetCutToPrintArea == 0 || d.GridRow <= d.LastRow);
-  const uint32_t pad_from = padded ? d.GridColumn : uint32_t{*last} + 1;
+  // Noted before the walker moves the cursor on to the next section.
+  const uint32_t pad_from = row_open ? d.GridColumn : uint32_t{*last} + 1;
   if (proc->Work.OleSizeRangeMode != 0) {
     *result = static_cast<int16_t>(EndOfFilePaddedFrom(pad_from, *last, pad, proc));
     return;
@@ -324,6 +324,12 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       }
     }
     OpenCellRecord(proc);
+    // A hidden chart's substream is the record right behind its OBJ: the
+    // flag that OBJ set covers that one record and no later chart BOF (a
+    // hidden chart without a substream must not cost the next chart its
+    // section).
+    const bool after_hidden_chart = skipped_chart != 0;
+    skipped_chart = 0;
     if (d.CellOrder == kCellsIndexDone &&
         (IsGridCellRecord(d.RecordId) || d.RecordId == rec::kRow2 || d.RecordId == rec::kRow)) {
       // Delivered through the index, or cached when it was built.
@@ -374,7 +380,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       case rec::kBof3:
       case rec::kBof4:
       case rec::kBof:
-        PassOverSubstream(&skipped_chart, proc);
+        PassOverSubstream(after_hidden_chart, proc);
         break;
       case rec::kIxfe: {
         // An IXFE cut short sets XF 0 for the cell behind it.

@@ -23,7 +23,14 @@ that differs is the file's one difference (nothing else is comparable);
 otherwise every difference of every field is reported. Besides, for every
 file the filter opens, its document properties against Apache POI's
 (compare_props.py has the rules), whichever reader judged the rest; the
-summary line counts the properties compared and agreeing.
+summary line counts the properties compared and agreeing. They are compared
+and counted whatever became of the rest: in a file whose comparison failed
+(the viewer's or the reader's side; a failing viewer's side has none of
+them, so they count as compared and not agreeing, and their differences are
+not listed: the failure is), and in a file the filter opened and then
+aborted (the properties go out at the first section's start; refused by
+both, such a file differs when its properties do); a file whose open was
+refused has none, counted as "in files the filter does not open".
 
 Sections: the two lists are paired first by name (a name that each side
 gives to exactly one section), then what is left in order, each of our
@@ -345,6 +352,11 @@ file, then "... and N more"), the failures and the known-list problems.
 --report-dir gets report.txt (the same) and results.json: per file its
 class, reader, form, verdicts and counts and its first unexplained
 differences, no views.
+
+Charts (--charts): compare_charts.py, with compare_legends.py for the
+legends and pie slices. A legend entry whose SERIESTEXT name stands where
+Gnumeric shows the series' name as #REF! (the reference was lost, the file
+keeps the cached name) is not comparable: the summary counts those apart.
 
 Exit status: 0 when every difference is known and the list is clean; 1 on
 any unexplained difference, failure or list problem; 77 when CORPUS or
@@ -1264,6 +1276,28 @@ def all_differences(ours, theirs, path="", second=False, print_counts=None):
     return compared, found
 
 
+def properties_sent(ours):
+    """Whether the filter got as far as the properties: it opened the file
+    and started a section (a run aborted later has sent them)."""
+    return ours["status"] == "ok" or (ours["reason"] == "aborted" and bool(ours["sections"]))
+
+
+def property_differences(args, rel, path, ours, result):
+    """The file's property differences against POI's (compare_props.py), its
+    counts noted in result; nothing when POI's side is not at hand. `ours`
+    is None when our side failed."""
+    if getattr(args, "poi", None) is None:
+        return []
+    record = args.poi.get(rel)
+    if ours is not None and not properties_sent(ours):
+        result["props_unsent"] = compare_props.expected_count(record)
+        return []
+    counts = compare_props.differences(ours or {}, record, path)
+    result.update({"props_compared": counts[0], "props_agree": counts[1],
+                   "charsets_compared": counts[2]})
+    return counts[3]
+
+
 def compare_file(args, path):
     """One file's result: class, reader, form, the verdicts, the count of cell
     positions compared and every difference (field, ours, theirs); the
@@ -1278,24 +1312,19 @@ def compare_file(args, path):
         return result
     theirs, reader, their_failure = theirs_view(args, path)
     result["reader"] = reader
+    props = property_differences(args, rel, path, None if failure else ours, result)
     if failure or their_failure:
         result.update({"class": "failure", "failure": failure or their_failure})
         return result
     result["form"] = form_of(theirs)
     result["verdicts"] = [verdict(ours), verdict(theirs)]
-    if getattr(args, "poi", None) is not None and ours["status"] != "ok":
-        # Properties go out at a section's start: a file the filter does not open has none.
-        result["props_unsent"] = compare_props.expected_count(args.poi.get(rel))
     if ours["status"] == "refused" and theirs["status"] == "refused":
-        result["class"] = "refused"
+        # Refused by both, but a run that aborted has its properties to show.
+        result.update({"class": "differ" if props else "refused", "differences": props})
         return result
     print_counts = compare_print.file_counts(theirs)
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
-    if getattr(args, "poi", None) is not None and ours["status"] == "ok":
-        counts = compare_props.differences(ours, args.poi.get(rel), path)
-        result.update({"props_compared": counts[0], "props_agree": counts[1],
-                       "charsets_compared": counts[2]})
-        differences += counts[3]
+    differences += props
     # BIFF8 pictures against Apache POI (compare_pictures.py).
     if getattr(args, "pictures", None) is not None:
         counts = compare_pictures.differences(args, path, ours, args.pictures.get(rel))

@@ -24,6 +24,9 @@ ours to send); ours are the view's objects that carry a graphic of kind
 chart or picture. Fields (sections[i].objects...):
   objects            the kinds in order, when the lists differ in count or
                      kind (nothing else is compared then)
+  [k]                "not placed" for an object of ours with a graphic
+                     and no placement (nothing of its anchors or size is
+                     compared then)
   [k].from, [k].to   the anchor cells, exactly (ObjectBound "I7:O21")
   [k].from.dy ...    each offset against Gnumeric's fraction (ObjectOffset:
                      dx1/1024, dy1/256, dx2/1024, dy2/256 to three digits)
@@ -48,11 +51,11 @@ chart or picture. Fields (sections[i].objects...):
 The widths and heights the filter uses, derived here from xlrd's records
 (the reader's dump, "columns", "rows", "default_row_height",
 "first_font_height") and the sheet's defaults:
-  a column the section announced (0 to the view's last column): the width
-      the column announcement is to have (compare.py's expected_width:
-      COLINFO coldx / 2.32, COLWIDTH the font formula), as the filter's
-      column table holds it; for the first anchor's column and for the
-      offsets the font formula below, as the anchors read the records
+  a column the section announced (0 to the view's last column), for the
+      object's size, the first anchor's column among them: the width the
+      column announcement is to have (compare.py's expected_width: COLINFO
+      coldx / 2.32, COLWIDTH the font formula), as the filter's column
+      table holds it and counts it for the size
   any other column, and every anchor offset's column: xlrd's COLINFO or
       COLWIDTH entry with first font height x coldx x 58 / 25600 (COLINFO
       too); without an entry the sheet's default: its STANDARDWIDTH
@@ -318,11 +321,15 @@ def compare_sheet(i, ours, theirs, sizes, references):
     for k, (o, t) in enumerate(zip(mine, theirs)):
         field = "sections[%d].objects[%d]" % (i, k)
         these = []
-        for end in ("from", "to"):
+        placed = o["from"] is not None and o["to"] is not None
+        if not placed:
+            these.append((field, "not placed", "%s to %s" % (cells_text(*t["from"]),
+                                                             cells_text(*t["to"]))))
+        for end in ("from", "to") if placed else ():
             cell = (o[end]["column"], o[end]["row"])
             if cell != t[end]:
                 these.append(("%s.%s" % (field, end), cells_text(*cell), cells_text(*t[end])))
-        if not these:
+        if placed and not these:
             these += offset_differences(field, o, t, sizes, o["kind"] == "chart")
             these += size_differences(field, o, sizes)
         expected_reference, expected_format = references(o)

@@ -12,18 +12,24 @@ document-summary stream), section by section in each stream's order:
   - a section whose FMTID is the stream's own (SummaryInformation in the
     summary stream, DocumentSummaryInformation in the other): its
     properties of the mapped ids (SUMMARY_TAGS, DOCUMENT_TAGS), in list
-    order, as "summary.NAME" / "document.NAME"; its code page, when it has
-    one, as the next document character set (charset_of);
+    order, as "summary.SECTION.NAME" / "document.SECTION.NAME"; its code
+    page, when it has one, as the next document character set (charset_of);
   - a user-defined section (D5CDD505-...) in the document-summary stream:
     every property but the dictionary that its dictionary names, as
-    "user.INDEX.NAME" (INDEX its place in POI's list);
+    "user.SECTION.INDEX.NAME" (INDEX its place in the section's list);
   - a stream POI refuses, and a file without a compound container: nothing.
+SECTION is the section's place in its stream's section table, so that two
+sections of one FMTID are each compared with their own.
 POI gives a section's properties in an order of its own (by value offset,
 the code page first), so the order and INDEX (a property's place in its
 section's list) come from the stream itself: olefile opens the container
 and the section's property list is read as it stands (raw_lists); where
-olefile cannot, POI's order stands. Each expected property must be ours with (fields "properties[KEY].type" and
-".value"):
+olefile cannot, POI's order stands. The filter's properties carry no
+section: each takes, in the order sent, the next section that holds its
+property (its id in a section of the stream's own FMTID, or its index in a
+user-defined section), as the stream's section table has them (olefile),
+else as POI lists them; one beyond them all is "?". Each expected property
+must be ours with (fields "properties[KEY].type" and ".value"):
     type   "string" for VT_LPSTR and VT_LPWSTR, "i4", "r8", "bool",
            "filetime", else the type's number
     value  strings: equal, POI's cut at its first U+0000 (a 0 ends the
@@ -126,9 +132,10 @@ def load(args, paths):
 
 
 def raw_lists(path):
-    """{stream label: [the property ids of each section, in list order]} as
-    the streams of the file at `path` hold them; {} when olefile is not at
-    hand or cannot open the file. A list is cut where the stream ends."""
+    """{stream label: [{"fmtid", "ids": the property ids in list order} per
+    section]} as the streams of the file at `path` hold them; {} when olefile
+    is not at hand or cannot open the file. A list is cut where the stream
+    ends."""
     try:
         import olefile
         ole = olefile.OleFileIO(path)
@@ -147,9 +154,18 @@ def raw_lists(path):
                 start = u32(data, 44 + 20 * i) or 0
                 n = u32(data, start + 4) or 0
                 n = min(n, max(0, len(data) - start - 8) // 8)
-                ids.append([u32(data, start + 8 + 8 * k) for k in range(n)])
+                ids.append({"fmtid": fmtid_text(data[28 + 20 * i:44 + 20 * i]),
+                            "ids": [u32(data, start + 8 + 8 * k) for k in range(n)]})
             lists[label] = ids
     return lists
+
+
+def fmtid_text(raw):
+    """A 16-byte FMTID as POI writes it: {8-4-4-4-12} hex, the first three
+    fields little-endian."""
+    first = "%08X-%04X-%04X" % (int.from_bytes(raw[0:4], "little"), int.from_bytes(raw[4:6], "little"),
+                                int.from_bytes(raw[6:8], "little"))
+    return "{%s-%s-%s}" % (first, raw[8:10].hex().upper(), raw[10:16].hex().upper())
 
 
 def u32(data, offset):
@@ -180,14 +196,15 @@ def expected(record, lists=None):
         raw = (lists or {}).get(stream["stream"])
         for number, section in enumerate(stream.get("sections", [])):
             listed = in_list_order(section["properties"],
-                                   raw[number] if raw is not None and number < len(raw) else None)
+                                   raw[number]["ids"] if raw is not None and number < len(raw)
+                                   else None)
             if section["fmtid"] == own_fmtid:
                 if section["codepage"] != -1:
                     charsets.append(charset_of(section["codepage"]))
                 for _, p in listed:
                     if p["id"] in tags:
-                        properties.append(expected_property(
-                            "%s.%s" % (stream["stream"], tags[p["id"]][1]), p))
+                        place = "%s.%s" % (stream["stream"], tags[p["id"]][1])
+                        properties.append(expected_property(stream["stream"], number, place, p))
             elif section["fmtid"] == USER_FMTID and stream["stream"] == "document":
                 names = section["dictionary"]
                 if names is None:
@@ -196,19 +213,76 @@ def expected(record, lists=None):
                     name = names.get(str(p["id"]))
                     if p["id"] != DICTIONARY_ID and name is not None:
                         properties.append(expected_property(
-                            "user.%d.%s" % (index, name.split("\0")[0]), p))
+                            "document", number, "user.%d" % index, p, name.split("\0")[0]))
     return properties, charsets
 
 
-def expected_property(key, p):
-    return {"key": key, "type": TYPE_CLASSES.get(p["type"], str(p["type"])), "value": p["value"],
-            "vt": p["type"]}
+def expected_property(stream, section, place, p, name=None):
+    """One property POI gives: its key, and its place (the key without the
+    section) in the stream it came from."""
+    return {"key": property_key(place, section, name), "stream": stream, "section": section,
+            "place": place, "type": TYPE_CLASSES.get(p["type"], str(p["type"])),
+            "value": p["value"], "vt": p["type"]}
 
 
-def our_key(p):
+def property_key(place, section, name=None):
+    """"summary.0.title", "user.1.2.NAME": the section after the stream."""
+    label, rest = place.split(".", 1)
+    key = "%s.%s.%s" % (label, section, rest)
+    return key if name is None else key + "." + name
+
+
+def our_place(p):
     if p["stream"] == "user":
-        return "user.%d.%s" % (p["index"], p["name"])
+        return "user.%d" % p["index"]
     return "%s.%s" % (p["stream"], p.get("property", p["tag"]))
+
+
+def raw_places(label, sections):
+    """{place: [the numbers of the sections holding it]} of one stream as its
+    section table has it (raw_lists)."""
+    own_fmtid, tags = STREAM_SECTIONS[label]
+    places = {}
+    for number, section in enumerate(sections):
+        if section["fmtid"] == own_fmtid:
+            held = ["%s.%s" % (label, tags[pid][1]) for pid in section["ids"] if pid in tags]
+        elif section["fmtid"] == USER_FMTID and label == "document":
+            held = ["user.%d" % index for index in range(len(section["ids"]))]
+        else:
+            continue
+        for place in dict.fromkeys(held):
+            places.setdefault(place, []).append(number)
+    return places
+
+
+def section_places(want, lists):
+    """{place: [section numbers, in order]}: from the streams as they stand
+    where olefile read them, else from POI's properties."""
+    places = {}
+    for label in STREAM_SECTIONS:
+        if label in lists:
+            places.update(raw_places(label, lists[label]))
+            continue
+        for theirs in want:
+            if theirs["stream"] == label:
+                numbers = places.setdefault(theirs["place"], [])
+                if theirs["section"] not in numbers:
+                    numbers.append(theirs["section"])
+    return places
+
+
+def our_keys(properties, places):
+    """[(key, property)] of ours in the order sent: each takes the next
+    section that holds its place, "?" past them."""
+    taken, keyed = {}, []
+    for p in properties:
+        place = our_place(p)
+        n = taken.get(place, 0)
+        taken[place] = n + 1
+        numbers = places.get(place, [])
+        section = numbers[n] if n < len(numbers) else "?"
+        keyed.append((property_key(place, section, p["name"] if p["stream"] == "user" else None), p))
+    return keyed
 
 
 def value_text(value):
@@ -246,10 +320,12 @@ def expected_count(record):
 def differences(ours, record, path):
     """(properties compared, properties that agree, document character sets
     compared, [(field, ours, theirs)])."""
-    want, want_charsets = expected(record, raw_lists(path) if record and record["streams"] else None)
+    lists = raw_lists(path) if record and record["streams"] else None
+    want, want_charsets = expected(record, lists)
+    keyed = our_keys(ours.get("properties", []), section_places(want, lists or {}))
     got = {}
-    for p in ours.get("properties", []):
-        got.setdefault(our_key(p), p)
+    for key, p in keyed:
+        got.setdefault(key, p)
     found, agree = [], 0
     for theirs in want:
         key = theirs["key"]
@@ -271,7 +347,7 @@ def differences(ours, record, path):
         if key not in wanted:
             found.append(("properties[%s]" % key, "%s %s" % (mine["type"], value_text(mine.get("value"))),
                           "absent"))
-    shared_ours = [our_key(p) for p in ours.get("properties", []) if our_key(p) in wanted]
+    shared_ours = [key for key, _ in keyed if key in wanted]
     shared_theirs = [p["key"] for p in want if p["key"] in got]
     if shared_ours != shared_theirs:
         found.append(("properties.order", " ".join(shared_ours), " ".join(shared_theirs)))

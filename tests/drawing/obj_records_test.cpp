@@ -255,9 +255,59 @@ ObjectCase ShortImData() {
           {{"0 none 0,0+0+0 0,0+0+0 pen 10 02000000 0 fill 0 02000000 0 filled 0"}}};
 }
 
+// A picture whose IMDATA is the last record of a stream cut short (the
+// sheet's EOF gone, then `cut` more bytes): only an IMDATA that lies whole
+// in the stream, its picture bytes with it, gives the picture a graphic.
+ObjectCase ImDataAtTheEnd(const char* name, const Record& imdata, std::size_t cut, bool shown) {
+  const Records sheet = {fixture::Dimensions(Biff::k5, 0, 1, 0, 1), Cell(0, 0),
+                         fixture::Obj5(kPicture, 0, {0, 0, 0, 0, 0, 0, 0, 0}, {}, 30), imdata};
+  const Records records = fixture::Workbook(Biff::k5, {sheet}, {Font5()});
+  fixture::Bytes file = fixture::Stream(records);
+  file.resize(file.size() - 4 - cut);
+  const std::string graphic =
+      shown ? "picture ref " + std::to_string(ImDataOffset(records)) + " format 5012 0x0" : "none";
+  return {name,
+          file,
+          1424,
+          {"worksheet"},
+          {{"0 " + graphic + " 0,0+0+0 0,0+0+0 pen 10 02000000 0 fill 0 02000000 0 filled 0"}}};
+}
+
+// An IMDATA record whose size field announces `size` picture bytes and
+// holds `held` of them.
+Record ImDataHolding(uint32_t size, std::size_t held) {
+  return rec(fixture::kIdImData,
+             Cat({U16(9), U16(1), fixture::U32(size), fixture::Bytes(held, 7)}));
+}
+
+// A hidden chart whose OBJ has no substream behind it: the two shown
+// charts after it each keep their own section.
+ObjectCase HiddenChartWithoutSubstream() {
+  const ObjAnchor anchor = {1, 0, 1, 0, 2, 0, 2, 0};
+  const Records sheet = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 1, 0, 1), Cell(0, 0),
+        fixture::Obj5(kChart, kHidden, anchor, {}, 10), fixture::Obj5(kChart, 0, anchor, {}, 10)},
+       fixture::EmbeddedChart(Biff::k5),
+       {fixture::Obj5(kChart, 0, anchor, {}, 10)},
+       fixture::EmbeddedChart(Biff::k5),
+       {Cell(0, 1)}});
+  const std::string look = " 1012x255 1,1+0+0 2,2+0+0 pen 10 02000000 0 fill 0 00FFFFFF 0 filled 1";
+  return {"hidden_chart_without_substream",
+          Workbook5({sheet}),
+          1424,
+          {"worksheet", "chart", "chart"},
+          {{"0 chart ref 1 format 0" + look, "1 chart ref 2 format 0" + look}, {}, {}}};
+}
+
 std::vector<ObjectCase> ObjectCases() {
-  return {Biff5Workbook(), EarlySheet(Biff::k4, "biff4_sheet"), EarlySheet(Biff::k3, "biff3_sheet"),
-          ShortImData()};
+  return {Biff5Workbook(),
+          EarlySheet(Biff::k4, "biff4_sheet"),
+          EarlySheet(Biff::k3, "biff3_sheet"),
+          ShortImData(),
+          ImDataAtTheEnd("imdata_whole_at_the_end", ImDataHolding(40, 40), 0, true),
+          ImDataAtTheEnd("imdata_header_past_the_end", ImDataHolding(40, 40), 44, false),
+          ImDataAtTheEnd("imdata_bytes_past_the_end", ImDataHolding(5000, 40), 0, false),
+          HiddenChartWithoutSubstream()};
 }
 
 class ObjectTest : public testing::TestWithParam<ObjectCase> {};

@@ -117,6 +117,10 @@ std::vector<AnchorCase> AnchorCases() {
       // From row 300 to row 310: rows 301 to 309 count whole.
       {"rows_between_count_whole", tall, {0, 300, 0, 128}, {0, 310, 0, 64},
        0, 250, 0, 64, 0, 500 - 250 + 9 * 400 + 64},
+      // From row 0 to row 65535: every row between counts, the tall ones
+      // with their own heights.
+      {"rows_between_across_the_sheet", tall, {0, 0, 0, 0}, {0, 65535, 0, 0},
+       0, 0, 0, 0, 0, 255 + 65534 * 255 + (500 - 255) + 9 * (400 - 255) + (256 - 255)},
       // Without a first font every record's width is the default.
       {"no_first_font", WithColumns({ColWidth(0, 5, 5000), ColInfo(6, 9, 5000)}),
        {1, 0, 512, 0}, {7, 0, 512, 0}, 500, 0, 500, 0, 1000 - 500 + 5 * 1000 + 500, 0},

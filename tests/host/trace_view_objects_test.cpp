@@ -75,6 +75,28 @@ TEST(ViewObjects, PlacementsPairWithTheLastClosedTagOfTheirId) {
   EXPECT_TRUE(objects[4].tagged && !objects[4].placed) << "a tag still open is not placed";
 }
 
+// A close names the tag it closes: a close of another id leaves the open
+// tag open, so the placement of that id finds no closed tag to pair with.
+TEST(ViewObjects, ACloseClosesOnlyTheTagOfItsId) {
+  const std::vector<host::ViewObject> objects =
+      Walk({Open(1), Close(2), Graphic(kGraphicKindChart, 3), Place(1, 4), Place(2, 5), Close(1),
+            Open(3), Open(7), Close(3), Place(7, 6), Place(3, 8)});
+  ASSERT_EQ(objects.size(), 6u);
+  EXPECT_TRUE(objects[0].graphic) << "the description after the stray close is the open tag's";
+  EXPECT_TRUE(objects[0].closed);
+  EXPECT_FALSE(objects[0].placed) << "placed before its own close";
+  EXPECT_FALSE(objects[1].tagged) << "placement 1 came while tag 1 was open";
+  EXPECT_FALSE(objects[2].tagged) << "no tag 2 ever opened";
+  EXPECT_EQ(objects[3].id, 3u);
+  EXPECT_TRUE(objects[3].closed && objects[3].placed)
+      << "tag 3 closes though tag 7 opened after it";
+  EXPECT_EQ(objects[3].from.column, 8u);
+  EXPECT_EQ(objects[4].id, 7u);
+  EXPECT_FALSE(objects[4].closed || objects[4].placed) << "tag 7 never closed";
+  EXPECT_FALSE(objects[5].tagged);
+  EXPECT_EQ(objects[5].from.column, 6u);
+}
+
 TEST(ViewObjects, JsonHasEveryMemberAndNullsWhatWasNotSent) {
   const std::string json = host::ViewObjectsJson(
       Walk({Open(0), Graphic(kGraphicKindPicture, 77), Close(0), Place(0, 1), Place(5, 2)}));

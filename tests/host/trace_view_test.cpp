@@ -638,6 +638,28 @@ TEST(ViewHeaderFooter, PartsComposeIntoTheCodeString) {
       << json;
 }
 
+// A SoSetCharset inside a property's tag changes the set in force as any
+// other does: the header after the properties reads in the set they left.
+TEST(ViewHeaderFooter, SetSentInsideAPropertyHoldsForTheHeaderAfterIt) {
+  constexpr uint32_t kPropertyTag = 0xA0010004;
+  const uint32_t title = 6;
+  Fixture f;
+  Init(&f);
+  host::RecorderBeginPart(&f.rec, "section 1");
+  host::RecordSoOpenTag(kPropertyTag, title, &title, f.u1, f.u2);
+  host::RecordSoSetCharset(kShiftJis, f.u1, f.u2);
+  host::RecordSoEmitChar(0x82A2, f.u1, f.u2);
+  host::RecordSoCloseTag(kPropertyTag, title, f.u1, f.u2);
+  Definition(f, 14, 1, {{3, {0x82A0}}});
+  host::RecorderFlush(&f.rec);
+
+  const std::vector<host::ViewSection> view = host::ViewBuild(f.rec, 0x00030100, 0);
+  ASSERT_EQ(view.size(), 1u);
+  ASSERT_EQ(view[0].properties.size(), 1u);
+  EXPECT_EQ(view[0].properties[0].text, "\u3044");
+  EXPECT_EQ(view[0].header.text, "&C\u3042");
+}
+
 }  // namespace header_footer
 
 // Merged ranges are taken only between SoOpenMergedCells and

@@ -5,6 +5,8 @@
 // with the saved section data into a later chart section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,22 +113,24 @@ TEST(DocumentPropertiesTest, SentOnceBetweenTheSectionAttributeAndTheSheetName) 
   const Lines trace = fixture::PropertyTrace(run.Calls());
   // Ids 2 to 9 hold 'a' + id. Tags: title 6, subject 5, author 4, keywords
   // 2, comments 1, last author 3, revision 48; category 16, manager 60,
-  // company 61; the user property at index 1, tag 63.
-  const Lines expected = Join(
-      {{"SoSetSectionAttr(1,0,0)", "SoSetDocCharset(13A40000,0,0)"},
-       Mapped("6", "63"),
-       Mapped("5", "64"),
-       Mapped("4", "65"),
-       Mapped("2", "66"),
-       Mapped("1", "67"),
-       Mapped("3", "69"),
-       Mapped("30", "6A"),
-       Mapped("10", "63"),
-       Mapped("3C", "6D"),
-       Mapped("3D", "6F"),
-       {"SoOpenTag(A0010004,3003F,&3F)", "SoSetCharset(13A40000)", "SoOpenTag(201C0000,3003F,&3F)",
-        "chars(6E)", "SoCloseTag(201C0000,FFFFFFFF)", "format(-15)",
-        "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,9)", "SoCloseTag(A0010004,3003F)"}});
+  // company 61; the user property at index 1, tag 63. The walk left the
+  // host in Shift-JIS and ends by naming the open's set again.
+  const Lines expected =
+      Join({{"SoSetSectionAttr(1,0,0)", "SoSetDocCharset(13A40000,0,0)"},
+            Mapped("6", "63"),
+            Mapped("5", "64"),
+            Mapped("4", "65"),
+            Mapped("2", "66"),
+            Mapped("1", "67"),
+            Mapped("3", "69"),
+            Mapped("30", "6A"),
+            Mapped("10", "63"),
+            Mapped("3C", "6D"),
+            Mapped("3D", "6F"),
+            {"SoOpenTag(A0010004,3003F,&3F)", "SoSetCharset(13A40000)",
+             "SoOpenTag(201C0000,3003F,&3F)", "chars(6E)", "SoCloseTag(201C0000,FFFFFFFF)",
+             "format(-15)", "SoBeginValueCell(2,0,FFFFFFF1)", "SoCellValue(E,0,9)",
+             "SoCloseTag(A0010004,3003F)", "SoSetCharset(14B00000)"}});
   ASSERT_GE(trace.size(), expected.size() + 1);
   EXPECT_EQ(Lines(trace.begin(), trace.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(trace[expected.size()].rfind("SoRegisterString(", 0), 0u) << trace[expected.size()];
@@ -155,6 +159,99 @@ TEST(DocumentPropertiesTest, FilesWithoutThePropertyStreamsSendNone) {
     EXPECT_EQ(PropertyCalls(run.Calls()), 0) << c.name;
     run.Close();
     EXPECT_TRUE(run.HandlesBalanced()) << c.name;
+  }
+}
+
+// A workbook whose worksheet "Ab" has the HEADER "&C\xE9": a string that
+// names no character set and goes out in the set the open reported.
+Bytes HeaderWorkbook(Biff version) {
+  const Bytes header = version == Biff::k8 ? Bytes{3, 0, 0, '&', 'C', 0xE9}  // count, 8-bit flag
+                                           : Bytes{3, '&', 'C', 0xE9};
+  return fixture::Stream(fixture::Join(
+      {{fixture::Bof(version, BofType::kGlobals), fixture::BoundSheet(version, u"Ab"),
+        fixture::Eof()},
+       fixture::Substream(version, BofType::kWorksheet,
+                          {fixture::rec(0x0014, header), fixture::Number(0, 0, 15, 1.0)})}));
+}
+
+Bytes OneSectionStream(const fixture::Fmtid& fmtid, std::vector<fixture::PropValue> values) {
+  return fixture::WritePropertyStream({{{fmtid, std::move(values)}}});
+}
+
+// The property walk changes the host's set in force; the header that
+// follows it names none, so a walk that sent a SoSetCharset ends by naming
+// the set the open reported again, and the header reads as "&C\u00E9".
+TEST(DocumentPropertiesTest, WalkGivesTheHostBackTheSetTheOpenReported) {
+  struct Case {
+    const char* name;
+    Biff version;
+    uint16_t id;
+    uint32_t host_charset;  // the host's, handed to the open
+    Bytes summary;
+    Bytes doc_summary;
+    const char* closing;  // the call after the last property; null: no SoSetCharset
+  };
+  const Case cases[] = {
+      {"a summary section of code page 932",
+       Biff::k8,
+       1438,
+       0x14B00000,
+       OneSectionStream(fixture::kSummaryFmtid, {{1, VtCodePage(932)}, {2, VtLpstr(Text("a"))}}),
+       {},
+       "SoSetCharset(14B00000)"},
+      {"a user-defined section of its own code page",
+       Biff::k8,
+       1438,
+       0x14B00000,
+       {},
+       OneSectionStream(
+           fixture::kUserFmtid,
+           {{0, Dictionary({{2, u"n"}})}, {1, VtCodePage(1252)}, {2, fixture::VtI4(1)}}),
+       "SoSetCharset(14B00000)"},
+      {"a VT_LPWSTR in a BIFF5 workbook read with a UTF-16 host set",
+       Biff::k5,
+       1424,
+       0x14B00000,
+       OneSectionStream(fixture::kSummaryFmtid, {{2, fixture::VtLpwstr(u"w", 2)}}),
+       {},
+       "SoSetCharset(30100)"},
+      {"values without a string send no set",
+       Biff::k8,
+       1438,
+       0x14B00000,
+       OneSectionStream(fixture::kSummaryFmtid, {{1, VtCodePage(932)}, {2, fixture::VtI4(1)}}),
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<fixture::CfbStream> streams{
+        {c.version == Biff::k8 ? u"Workbook" : u"Book", HeaderWorkbook(c.version)}};
+    if (!c.summary.empty()) streams.push_back({u"\005SummaryInformation", c.summary});
+    if (!c.doc_summary.empty()) {
+      streams.push_back({u"\005DocumentSummaryInformation", c.doc_summary});
+    }
+    FilterRun run(fixture::WriteCompoundFile(streams));
+    ASSERT_EQ(run.Open(c.id, 0, c.host_charset), 0) << c.name;
+    ASSERT_EQ(run.Section(), 0) << c.name;
+    const Lines trace = fixture::PropertyTrace(run.Calls());
+    const auto last = std::find_if(trace.rbegin(), trace.rend(), [](const std::string& line) {
+      return line.rfind("SoCloseTag(A0010004,", 0) == 0;
+    });
+    ASSERT_NE(last, trace.rend()) << c.name;
+    ASSERT_NE(last, trace.rbegin()) << c.name;
+    const std::string& after = *std::prev(last);
+    if (c.closing != nullptr) {
+      EXPECT_EQ(after, c.closing) << c.name;
+    } else {
+      EXPECT_NE(after.rfind("SoSetCharset(", 0), 0u) << c.name << ": " << after;
+    }
+
+    ReadSection(run);
+    host::RecorderFlush(&run.rec);
+    const std::vector<host::ViewSection> view = host::ViewBuild(run.rec, run.info.charset, 0);
+    ASSERT_FALSE(view.empty()) << c.name;
+    EXPECT_EQ(view[0].header.text, "&C\xC3\xA9") << c.name;
+    run.Close();
   }
 }
 

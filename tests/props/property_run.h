@@ -33,7 +33,7 @@ struct PropRun {
   std::vector<std::string> Walk(PropStreamKind kind, int32_t* result = nullptr) {
     xl::PropStream stream{&run.mem.file, static_cast<uint32_t>(run.bytes.size()), 0,
                           xl::PropReadBudget(static_cast<uint32_t>(run.bytes.size()))};
-    xl::PropWalk walk{&stream, &charset, xl::PropText::kBytes};
+    xl::PropWalk walk{&stream, &charset, xl::PropText::kBytes, false};
     const int32_t rc = kind == PropStreamKind::kSummary
                            ? xl::SUMHandleSummaryInformation(&walk, run.proc)
                            : xl::SUMHandleDocumentSummaryInformation(&walk, run.proc);

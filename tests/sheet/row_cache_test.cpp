@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,72 @@ TEST(RowBlock, RowsAndSpansOfAnotherSheetDoNotAnswer) {
   rows.data().SheetNumber = kSheet + 1;
   rows.data().RowCacheSheet = kSheet + 1;
   EXPECT_EQ(Heights(rows, 1, 3), (std::vector<uint32_t>{255, 255, 255}));
+}
+
+// ---------------------------------------------------------------------------
+// Heights summed over a stretch of rows: the default for every row but the
+// rows the tables hold, the same total as one lookup per row.
+
+struct TotalCase {
+  const char* name;
+  Records rows;  // one ROW block, cached for kSheet
+  uint32_t first, end;
+  uint32_t expected;
+  bool other_sheet = false;  // asked on the next sheet
+};
+
+void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TotalCase> TotalCases() {
+  const Records mixed = {Row3(2, 300), Hidden3(3), Hidden3(4), Row3(5, 400), Eof()};
+  // clang-format off
+  return {
+      // 10 x 255, row 2 45 more, rows 3 and 4 hidden, row 5 145 more.
+      {"rows_and_spans_inside", mixed, 0, 10, 2550 + 45 - 2 * 255 + 145},
+      {"end_is_not_counted", mixed, 3, 5, 0},
+      {"one_row", mixed, 5, 6, 400},
+      {"empty_stretch", mixed, 5, 5, 0},
+      {"reversed_stretch", mixed, 9, 3, 0},
+      {"another_sheet_has_none_of_them", mixed, 0, 10, 2550, true},
+      // The span still open at the end of the block: rows 7 and 8 hidden.
+      {"open_span_over_the_whole_sheet", {Row3(1, 300), Hidden3(7), Hidden3(8)},
+       0, 65535, 65535 * 255 + 45 - 2 * 255},
+      // ROW records going backwards make a second run of spans.
+      {"spans_in_two_runs",
+       {Hidden3(20), Hidden3(21), Row3(22, 300), Hidden3(5), Row3(6, 500), Eof()},
+       0, 30, 30 * 255 - 3 * 255 + 45 + 245},
+      {"stretch_between_the_spans",
+       {Hidden3(20), Hidden3(21), Row3(22, 300), Hidden3(5), Row3(6, 500), Eof()},
+       7, 20, 13 * 255},
+  };
+  // clang-format on
+}
+
+class RowHeightTotalTest : public testing::TestWithParam<TotalCase> {};
+
+TEST_P(RowHeightTotalTest, SumsWhatEachRowsLookupGives) {
+  const TotalCase& c = GetParam();
+  Rows rows(c.rows, 4);
+  rows.CacheFrom(0);
+  if (c.other_sheet) {
+    rows.data().SheetNumber = kSheet + 1;
+    rows.data().RowCacheSheet = kSheet + 1;
+  }
+  EXPECT_EQ(xl::CachedRowHeightTotal(c.first, c.end, rows.proc()), c.expected);
+  uint64_t one_by_one = 0;
+  for (uint32_t r = c.first; r < c.end; ++r) one_by_one += rows.Height(r);
+  EXPECT_EQ(one_by_one, c.expected) << "the lookups row by row";
+}
+
+INSTANTIATE_TEST_SUITE_P(RowCache, RowHeightTotalTest, testing::ValuesIn(TotalCases()),
+                         [](const testing::TestParamInfo<TotalCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Before the sheet's rows are looked at, no row has a height to sum.
+TEST(RowHeightTotal, NothingBeforeTheSheetsRowsAreKnown) {
+  Rows rows({Row3(2, 300), Eof()}, 4);
+  EXPECT_EQ(xl::CachedRowHeightTotal(0, 10, rows.proc()), 0u);
 }
 
 // ---------------------------------------------------------------------------

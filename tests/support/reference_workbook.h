@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ struct SheetSpec {
   Records body;  // between the sheet's BOF and EOF
   SheetType type = SheetType::kWorksheet;
   Visibility visibility = Visibility::kVisible;
+  std::optional<BofType> bof = {};  // the substream's own BOF, when not the type's
 };
 
 // The records of a chart sheet the walker takes as a chart.
@@ -138,7 +140,7 @@ inline Bytes ReferenceWorkbook(Biff version, const std::vector<SheetSpec>& sheet
   records.insert(records.end(), globals.begin(), globals.end());
   records.push_back(Eof());
   for (const SheetSpec& sheet : sheets) {
-    const Records one = Substream(version, BofOf(sheet.type), sheet.body);
+    const Records one = Substream(version, sheet.bof.value_or(BofOf(sheet.type)), sheet.body);
     records.insert(records.end(), one.begin(), one.end());
   }
   return Stream(records);

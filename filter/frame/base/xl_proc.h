@@ -60,6 +60,16 @@ inline constexpr uint16_t kHeaderPending = 0x1;
 inline constexpr uint16_t kFooterPending = 0x2;
 // SERIES records of one chart whose offsets are kept (filter/chart/series_offsets.h).
 inline constexpr uint32_t kSeriesOffsetSlots = 255;
+// Chart groups (CHARTFORMAT records) of one chart that the series-type
+// lookup lists (filter/chart/series_type.h).
+inline constexpr uint32_t kChartGroupSlots = 255;
+// One listed chart group: where its block begins and the state the records
+// up to it leave.
+struct ChartGroupEntry {
+  uint32_t Offset;      // just after the group's CHARTFORMAT
+  uint16_t Secondary;   // 1: the last AXISPARENT before it named the second axis group
+  uint16_t VaryColors;  // 0 or 1 from the last CHARTFORMAT flags word; 2: none read
+};
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
@@ -97,7 +107,8 @@ struct CellIndexEntry {
   uint16_t Xf;     // the cell XF in effect at the record in file order (CellXfIndex)
 };
 
-// Where one string of the shared string table lies in its buffer.
+// Where one string of the shared string table lies in its buffer: worked out
+// from the string's offset, the one fact the index keeps per string.
 struct XlSstIndexEntry {
   uint32_t Offset;      // buffer offset of the string's character count
   uint32_t SegmentEnd;  // buffer offset where the record part holding that count ends
@@ -307,6 +318,12 @@ struct XlData {
   uint16_t ChartManualPlotArea;     // POS records may place the plot area
   uint16_t ChartObjectOpened;       // the chart object 0x410 went out
   ChartFrameInfo ChartPlotFrame;    // sent at the end of the chart
+  // The chart's groups, listed by the first series-type lookup of the chart.
+  uint32_t ChartGroupsFrom;  // ChartStreamOffset of the listed chart, while ChartGroupsListed
+  uint16_t ChartGroupsListed;
+  uint16_t ChartGroupCount;        // CHARTFORMAT records, at most 0xFFFF
+  ChartGroupEntry ChartGroupsEnd;  // the state at the chart's EOF (Offset unused)
+  ChartGroupEntry ChartGroups[kChartGroupSlots];
 };
 
 struct XlSectionData {
@@ -365,6 +382,9 @@ struct XlWorkState {
   // OpenChart from a chart file's first FONT; the font code takes it over.
   uint16_t ChartFontHeight;
   uint32_t WorkbookCharset;
+  // The character set the open reported to the host (FilterInfo): the set
+  // in force for text that names none, until a SoSetCharset changes it.
+  uint32_t OpenCharset;
   uint16_t FontCount;
   FontEntry FontTable[kFontSlots];
   // Where the last font lookup left off: the FONT record of number
@@ -422,6 +442,11 @@ struct XlWorkState {
   uint32_t* ChartSectionBits;
   uint32_t* SheetBofTable;
   uint32_t SheetDirectoryCapacity;
+  // SectionsBeforeTable[p], p from 0 to SectionsBeforeEntries - 1: how many
+  // of the sheets at BOUNDSHEET positions before p become sections; built
+  // once by NumberSections when the globals pass ends (nullptr: not built).
+  uint32_t* SectionsBeforeTable;
+  uint32_t SectionsBeforeEntries;
   uint32_t* SubstreamTable;
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
@@ -452,10 +477,26 @@ struct XlWorkState {
   uint32_t SstCount;  // strings in the index: the declared count cut to the strings found whole
   uint32_t SstBufferLength;
   uint16_t SstDamaged;
-  XlSstIndexEntry* SstIndexBlock;
-  XlSstIndexEntry* SstIndexBase;
+  uint32_t* SstIndexBlock;  // the buffer offset of each string's character count
+  uint32_t* SstIndexBase;
+  uint32_t* SstSegmentEnds;  // where each segment's data ends, in buffer order
+  uint32_t SstSegmentCount;
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
+
+  // What the extent walk of a BIFF5/BIFF8 worksheet gathered for the row
+  // look-ahead, so that a sheet without ROW or INDEX records is not walked
+  // again: from the BOF at RowStopSheetBof, the header offset of the first
+  // ROW, INDEX or EOF record (any substream's) or of the end of the data.
+  uint32_t RowStopSheetBof;
+  uint32_t RowStopOffset;
+  uint16_t RowStopKnown;
+  // And for the hyperlink listing of the same sheet: when LinkWalkClean, no
+  // HLINK and no BOF that ends the listing (any but an embedded chart's) lies
+  // from the BOF up to LinkWalkResume, the header offset where the extent
+  // walk stopped, so the listing may start there.
+  uint32_t LinkWalkResume;
+  uint16_t LinkWalkClean;
 
   // Row facts.
   RowTable RowCache;

@@ -204,6 +204,21 @@ bool SyncIndex(XlProc* proc) {
   return true;
 }
 
+// The first slot whose entry's key is not less than `key`.
+uint32_t LowerBound(const Key& key, const XlProc* proc) {
+  const RowTable& t = proc->Work.RowCache;
+  uint32_t lo = 0, hi = proc->Work.RowIndexCount;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (Less(KeyOf(t.Base[Slot(t, mid)]), key)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 // The newest entry with `key`, or null.
 const RowCacheEntry* FindKey(const Key& key, const XlProc* proc) {
   const RowTable& t = proc->Work.RowCache;
@@ -336,29 +351,78 @@ uint32_t SpanEnd(uint32_t i, const XlProc* proc) {
 // Whether a span of the current sheet holds `row`. Runs are searched from the
 // newest; within a run, the one span whose first row is the last at or
 // before `row` decides.
+// The first span of the run that ends with span `last`.
+uint32_t RunFirst(const RowTable& spans, uint32_t last) {
+  return last == 0 ? 0 : std::min(spans.Base[last].RangeLastColumn, last);
+}
+
+// The first span of the run first..last whose first row is past `row`
+// (last + 1 when there is none): the one before it governs `row`.
+uint32_t FirstSpanPast(const RowTable& spans, uint32_t first, uint32_t last, uint32_t row) {
+  uint32_t lo = first, hi = last + 1;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (spans.Base[mid].RangeFirstRow <= row) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 bool InSpan(uint32_t row, const XlProc* proc) {
   const RowTable& spans = proc->Work.RowSpanTable;
   if (spans.Base == nullptr || spans.Count == 0) return false;
   const uint32_t sheet = proc->Data.SheetNumber;
   uint32_t last = spans.Count - 1;
   for (uint32_t runs = 0; runs < kMaxSpanRuns; ++runs) {
-    const uint32_t first = last == 0 ? 0 : std::min(spans.Base[last].RangeLastColumn, last);
+    const uint32_t first = RunFirst(spans, last);
     if (spans.Base[last].Sheet == sheet) {
-      uint32_t lo = first, hi = last + 1;
-      while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (spans.Base[mid].RangeFirstRow <= row) {
-          lo = mid + 1;
-        } else {
-          hi = mid;
-        }
-      }
-      if (lo > first && row <= SpanEnd(lo - 1, proc)) return true;
+      const uint32_t past = FirstSpanPast(spans, first, last, row);
+      if (past > first && row <= SpanEnd(past - 1, proc)) return true;
     }
     if (first == 0) return false;
     last = first - 1;
   }
   return false;
+}
+
+// The first row from `row` on, below `end`, that a span of the current
+// sheet may hold, or `end`: the same runs InSpan searches, and in each the
+// span that governs `row` (its hidden rows may still reach it) or else the
+// next span's first row. Every row InSpan reports hidden is one of these.
+uint32_t NextSpanRow(uint32_t row, uint32_t end, const XlProc* proc) {
+  const RowTable& spans = proc->Work.RowSpanTable;
+  if (spans.Base == nullptr || spans.Count == 0) return end;
+  const uint32_t sheet = proc->Data.SheetNumber;
+  uint32_t next = end;
+  uint32_t last = spans.Count - 1;
+  for (uint32_t runs = 0; runs < kMaxSpanRuns; ++runs) {
+    const uint32_t first = RunFirst(spans, last);
+    if (spans.Base[last].Sheet == sheet) {
+      const uint32_t past = FirstSpanPast(spans, first, last, row);
+      if (past > first && row <= SpanEnd(past - 1, proc)) return row;
+      if (past <= last) next = std::min(next, spans.Base[past].RangeFirstRow);
+    }
+    if (first == 0) break;
+    last = first - 1;
+  }
+  return next;
+}
+
+// The first row from `row` on, below `end`, with a row entry of the current
+// sheet, or `end`. False when RowCache has no index to search.
+bool NextEntryRow(uint32_t row, uint32_t end, uint32_t* next, XlProc* proc) {
+  if (!SyncIndex(proc) || !IndexUsable(proc)) return false;
+  const RowTable& t = proc->Work.RowCache;
+  const uint32_t at = LowerBound({proc->Data.SheetNumber, 0, row, 0}, proc);
+  *next = end;
+  if (at < proc->Work.RowIndexCount) {
+    const Key key = KeyOf(t.Base[Slot(t, at)]);
+    if (key.sheet == proc->Data.SheetNumber && key.kind == 0 && key.a < end) *next = key.a;
+  }
+  return true;
 }
 
 bool ContinuesOpenSpan(const RowCacheEntry& entry, XlProc* proc) {
@@ -422,6 +486,27 @@ int32_t CheckRowCache(RowCacheEntry* probe, XlProc* proc) {
   probe->Xf = kNoRowXf;
   probe->Height = InSpan(row, proc) ? 0 : d.DefaultRowHeight;
   return 1;
+}
+
+uint64_t CachedRowHeightTotal(uint32_t first, uint32_t end, XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (first >= end || d.RowCacheSheet != d.SheetNumber) return 0;
+  // Rows neither table holds have the default height; only the rows the
+  // tables hold are looked up, with CheckRowCache itself.
+  int64_t total = int64_t{end - first} * d.DefaultRowHeight;
+  uint32_t row = first;
+  while (row < end) {
+    uint32_t entry_row = row;  // without an index every row is looked up
+    if (!NextEntryRow(row, end, &entry_row, proc)) entry_row = row;
+    row = std::min(entry_row, NextSpanRow(row, end, proc));
+    if (row >= end) break;
+    RowCacheEntry probe{};
+    probe.Row = row;
+    (void)CheckRowCache(&probe, proc);
+    total += int64_t{probe.Height} - d.DefaultRowHeight;
+    ++row;
+  }
+  return static_cast<uint64_t>(total);
 }
 
 int32_t CheckHyperLinkCache(RowCacheEntry* probe, XlProc* proc) {

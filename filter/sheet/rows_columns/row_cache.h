@@ -49,6 +49,12 @@ void ReprocessROWRecords(BlockFile* file, XlProc* proc);
 // not SheetNumber (nothing known yet), else 1 with the probe filled from the
 // cached row, a span of hidden rows (height 0, XF 0xFFFF) or the default row.
 [[nodiscard]] int32_t CheckRowCache(RowCacheEntry* probe, XlProc* proc);
+// The sum of the heights CheckRowCache gives rows first to end - 1 of the
+// current sheet; 0 when RowCacheSheet is not SheetNumber. The default
+// height counts for every row, corrected for the rows the tables hold, so
+// the work follows the rows the sheet's ROW records describe, not end -
+// first.
+[[nodiscard]] uint64_t CachedRowHeightTotal(uint32_t first, uint32_t end, XlProc* proc);
 // 1 with the probe filled when a hyperlink range of the current sheet has its
 // top-left cell at (probe->RangeFirstRow, probe->RangeFirstColumn), else 0.
 [[nodiscard]] int32_t CheckHyperLinkCache(RowCacheEntry* probe, XlProc* proc);
@@ -58,10 +64,11 @@ void ReprocessROWRecords(BlockFile* file, XlProc* proc);
 RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc);
 // GetRowInfo(file, row).Height, in twips.
 uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc);
-// The heights of rows first to end - 1 added up, in twips, for objects that
-// lie over rows the grid has passed: a row that its ROW record hides counts
-// 0 even when the read step no longer holds its span. The reader position
-// is the same on return.
-uint64_t GetRowHeightTotal(BlockFile* file, uint32_t first, uint32_t end, XlProc* proc);
+// The sum of GetRowHeight over rows first to end - 1 (0 when end <= first),
+// with the look-ahead of GetRowInfo for `first`, in a time that follows the
+// rows the cache holds, for objects that lie over rows the grid has passed:
+// a row that its ROW record hides counts 0 even when the read step no
+// longer holds its span. The reader position is the same on return.
+uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc);
 
 }  // namespace xl

@@ -219,7 +219,11 @@ bool FindBlockInWorkbook(uint32_t row, bool* indexed, XlProc* proc) {
   uint32_t bof = 0;
   if (!FindSheetBof(proc->Data.CurrentBoundSheet, &bof, proc)) return false;
   RecCursor cursor{};
-  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  // The extent walk of the sheet has passed the records up to the first one
+  // that ends this walk and noted where that one lies: the walk starts there.
+  const XlWorkState& w = proc->Work;
+  const bool stop_known = w.RowStopKnown != 0 && w.RowStopSheetBof == bof;
+  MySeek(nullptr, static_cast<int32_t>(stop_known ? w.RowStopOffset : bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
@@ -394,12 +398,15 @@ void ReprocessROWRecords(BlockFile* file, XlProc* proc) {
   d.RowReprocess = 0;
 }
 
+namespace {
+
+// The look-ahead for `row`, once per sheet; the reader back where it was.
 // A look-ahead that finds nothing (no BOUNDSHEET offset, no INDEX, an index
 // that does not cover the row) still marks the sheet as looked at: every
 // later lookup is answered from the cache, which the sheet's ROW blocks fill
 // as the scan meets them, instead of walking the file again at each empty
 // grid position.
-RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
+void LookAheadOnce(BlockFile* file, uint32_t row, XlProc* proc) {
   XlData& d = proc->Data;
   if (d.RowCacheSheet != d.SheetNumber) {
     const uint32_t back = MyTell(nullptr, proc);
@@ -407,6 +414,12 @@ RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
     d.RowCacheSheet = d.SheetNumber;
     MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   }
+}
+
+}  // namespace
+
+RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc) {
+  LookAheadOnce(file, row, proc);
   RowCacheEntry probe{};
   probe.Row = row;
   (void)CheckRowCache(&probe, proc);
@@ -424,22 +437,20 @@ uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
 // depend on where the host stopped. The ROW records say it whatever the
 // cursor: each block the rows fall in is found through INDEX and its run
 // read once (without INDEX only the sheet's first run, which then holds
-// the rows in order). A hidden row answered with a height of its own or 0
-// keeps that answer, so a run that never stopped counts as before.
-uint64_t GetRowHeightTotal(BlockFile* file, uint32_t first, uint32_t end, XlProc* proc) {
-  uint64_t total = 0;
-  bool any_default = false;
-  for (uint32_t r = first; r < end; ++r) {
-    const RowCacheEntry info = GetRowInfo(file, r, proc);
-    total += info.Height;
-    any_default =
-        any_default || (info.Xf == kNoRowXf && info.Height == proc->Data.DefaultRowHeight);
-  }
-  // No hidden row was met on the way, or no row got the default answer.
-  if (!any_default || proc->Data.SpanRecorded == 0) return total;
+// the rows in order); the walk ends at the first block the sheet does not
+// describe, so its cost follows the sheet's ROW records, not end - first.
+// A hidden row answered with a height of its own or 0 keeps that answer,
+// so a run that never stopped counts as before. Without any hidden row on
+// the sheet so far there is nothing to correct.
+uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc) {
+  if (first >= end) return 0;
+  LookAheadOnce(file, first, proc);
+  uint64_t total = CachedRowHeightTotal(first, end, proc);
+  if (proc->Data.SpanRecorded == 0) return total;
   const uint32_t back = MyTell(nullptr, proc);
   uint32_t settled = first;
-  for (uint64_t block = first / kRowsPerBlock; block * kRowsPerBlock < end; ++block) {
+  uint64_t block = first / kRowsPerBlock;
+  while (block * kRowsPerBlock < end) {
     const uint32_t from = std::max(settled, static_cast<uint32_t>(block * kRowsPerBlock));
     bool indexed = false;
     if (!FindRowBlock(from, &indexed, proc)) break;
@@ -448,6 +459,9 @@ uint64_t GetRowHeightTotal(BlockFile* file, uint32_t first, uint32_t end, XlProc
     settled = from;
     total -= std::min(total, HiddenRowsInRun(file, &settled, end, most, proc));
     if (!indexed) break;
+    // A row in front of the index's first block gets that block: go on
+    // behind the rows it held instead of reading it again for each block.
+    block = std::max<uint64_t>(block + 1, settled / kRowsPerBlock);
   }
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   return total;
