@@ -173,6 +173,30 @@ static_assert(offsetof(GraphicObject, width) == 44 && offsetof(GraphicObject, pe
 static_assert(offsetof(GraphicObject, part) == 132 && offsetof(GraphicObject, part_copy) == 656);
 static_assert(offsetof(GraphicObject, zero3) == 1180);
 
+// SoEmbeddedPicture: a picture of a BIFF8 sheet, inside the object's
+// drawing-object tag. Where its bytes lie is in the attribute block it
+// names: (193, 256, offset, length) the picture's first byte in the
+// workbook stream and its bytes in the record that holds it, (193, 8192, 1,
+// 0) when they are a DEFLATE-compressed metafile, then (194, 0, 0, 0).
+// Every word not named is 0.
+inline constexpr uint32_t kPictureObjectSize = 160;
+struct PictureObject {
+  uint32_t size;  // kPictureObjectSize
+  uint32_t zero0;
+  uint32_t one;  // 1
+  uint32_t zero1[7];
+  uint32_t height;      // twips
+  uint32_t width;       // twips
+  FramePen pens[4];     // copies of the object's border pen
+  uint32_t two;         // 2
+  uint32_t attr_block;  // the SoBeginAttrBlock handle of the picture's location
+  uint32_t zero2[6];
+};
+static_assert(sizeof(PictureObject) == kPictureObjectSize);
+static_assert(offsetof(PictureObject, height) == 40 && offsetof(PictureObject, width) == 44);
+static_assert(offsetof(PictureObject, pens) == 48 && offsetof(PictureObject, two) == 128);
+static_assert(offsetof(PictureObject, attr_block) == 132);
+
 // Chart records. Every word is 32-bit, host byte order; colours are host
 // colour words (0x02000000 | 0xBBGGRR).
 

@@ -280,7 +280,9 @@ int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t StreamReadSheet(XlProc* proc) {
   PadCellRecord pad{kPadRecordSize, 0};
   if (EndOfFilePending(proc)) return ResumeEOF(&pad, proc);
-  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return kVwEnd;
+  // A continued support-filter run that wants another run ends this read:
+  // the host calls again.
+  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return 0;
   SendMergedCells(proc);
 
   XlData& d = proc->Data;

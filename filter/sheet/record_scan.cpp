@@ -13,6 +13,7 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "filter/drawing/drawing_continue.h"
 #include "filter/drawing/obj_records.h"
 #include "filter/drawing/office_drawing_objects.h"
 #include "filter/frame/base/open_state.h"
@@ -299,6 +300,15 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   uint16_t skipped_chart = 0;
   ObjFrame frame{};
   uint32_t drawing_word = 0;
+  // Whether a CONTINUE here carries drawing data (BIFF8).
+  DrawingFollow follow{};
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
+  // A shape the support filter returned after the host interrupted it.
+  if (d.DrawingShapeHeld != 0) {
+    frame = d.DrawingShapeFrame;
+    drawing_word = d.DrawingShapeBlip;
+    d.DrawingShapeHeld = 0;
+  }
   while (d.SheetReadMode == kReadScan) {
     if (d.CellOrder == kCellsOutOfOrder) {
       const CellIndexState state = PrepareCellIndex(proc);
@@ -325,6 +335,10 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       // Delivered through the index, or cached when it was built.
       SkipCellRest(proc);
       continue;
+    }
+    if (d.RecordId != rec::kContinue) {
+      follow = DrawingFollow{};
+      if (d.RecordId != rec::kMsoDrawing) d.DrawingCarry = 0;
     }
     switch (d.RecordId) {
       case rec::kEndOfData:
@@ -378,9 +392,27 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       }
       case rec::kObj:
         ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        // The shape was this object's: the next one starts without it.
+        frame = ObjFrame{};
+        drawing_word = 0;
+        if (biff8) NoteDrawingRecord(&follow);
         break;
+      case rec::kTxo:
+        if (biff8) {
+          NoteTxo(&follow, proc);
+        } else {
+          SkipCellRest(proc);
+        }
+        break;
+      case rec::kContinue:
+        if (!biff8 || !ContinueCarriesDrawing(&follow, proc)) {
+          SkipCellRest(proc);
+          break;
+        }
+        [[fallthrough]];
       case rec::kMsoDrawing:
-        if (Xl5GetMSDrawingObject(&frame, &drawing_word, proc) != 0) {
+        if (biff8) NoteDrawingRecord(&follow);
+        if (Xl5GetMSDrawingObject(&frame, &drawing_word, *first, *last, proc) != 0) {
           *result = 0;
           return 1;
         }

@@ -69,6 +69,7 @@ inline constexpr uint16_t kMsoDrawing = 0x00EC;
 inline constexpr uint16_t kSst = 0x00FC;
 inline constexpr uint16_t kLabelSst = 0x00FD;
 inline constexpr uint16_t kSupBook = 0x01AE;
+inline constexpr uint16_t kTxo = 0x01B6;
 inline constexpr uint16_t kHlink = 0x01B8;
 inline constexpr uint16_t kDimensions = 0x0200;
 inline constexpr uint16_t kBlank = 0x0201;

@@ -151,6 +151,15 @@ struct XlData {
   // embedded chart or a picture): it names the object's tag and its
   // placement; 0 at each open.
   uint32_t DrawingObjectId;
+  // The shape the support filter returned for an MSODRAWING whose hand-over
+  // the host interrupted: its continued runs fill these, and the sheet scan
+  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
+  // Bytes of the last drawing record of an MSODRAWING (or of a CONTINUE
+  // that carries drawing data) that lie in the CONTINUE records behind it.
+  uint32_t DrawingCarry;
+  uint16_t DrawingShapeHeld;
+  uint32_t DrawingShapeBlip;
+  ObjFrame DrawingShapeFrame;
 
   // First-record offsets of the globals pass (0 = none).
   uint32_t FontRecordsOffset;
@@ -523,6 +532,10 @@ struct XlProc {
   SoRoutine SoRtnTable[kSoRoutineCount];
   SoUser UserWord1;
   SoUser UserWord2;
+  // Odd while a file is open: each open and each close moves it on, so a
+  // picture sub-stream (filter/frame/picture_substream.h) made during one
+  // open knows when that open has ended. Not cleared by the open.
+  uint32_t OpenGeneration;
 };
 
 namespace xl {
