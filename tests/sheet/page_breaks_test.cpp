@@ -29,7 +29,7 @@ using fixture::OwnSupBook;
 using fixture::rec;
 using fixture::Records;
 using fixture::Ref3d8;
-using fixture::SheetSpec;
+using fixture::SheetLayout;
 using fixture::U16;
 using fixture::U8;
 
@@ -61,18 +61,18 @@ struct Expected {
 struct PrintCase {
   const char* name;
   Biff version;
-  std::vector<SheetSpec> sheets;
+  std::vector<SheetLayout> sheets;
   Records globals;
   std::vector<Expected> sections;  // per section, in order
 };
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
-SheetSpec Sheet(std::u16string name, Records extra = {}) {
+SheetLayout Sheet(std::u16string name, Records extra = {}) {
   Records body = std::move(extra);
   body.push_back(fixture::Number(0, 0, 15, 1.0));
-  return SheetSpec{std::move(name), body};
+  return SheetLayout{std::move(name), body};
 }
-SheetSpec EmptySheet(std::u16string name) { return SheetSpec{std::move(name), {}}; }
+SheetLayout EmptySheet(std::u16string name) { return SheetLayout{std::move(name), {}}; }
 
 // One sheet; XTI 0 names it.
 Records OneSheetGlobals(Records names) {
@@ -255,7 +255,7 @@ std::vector<host::ViewSection> ViewOfLongSheet(const std::vector<uint16_t>& rows
     if (row != 0) body.push_back(fixture::Number(row, 0, 15, row));
   }
   return fixture::RunView(
-      fixture::ReferenceWorkbook(Biff::k8, {SheetSpec{u"Long", body}},
+      fixture::ReferenceWorkbook(Biff::k8, {SheetLayout{u"Long", body}},
                                  OneSheetGlobals({BuiltInName8(kPrintArea, 1, area)})),
       1438);
 }

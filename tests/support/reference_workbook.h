@@ -104,7 +104,7 @@ inline Record PageBreaks5(uint16_t id, const std::vector<uint16_t>& indexes) {
   return rec(id, data);
 }
 
-struct SheetSpec {
+struct SheetLayout {
   std::u16string name;
   Records body;  // between the sheet's BOF and EOF
   SheetType type = SheetType::kWorksheet;
@@ -131,15 +131,15 @@ inline BofType BofOf(SheetType type) {
 
 // The workbook stream: globals (BOF, the BOUNDSHEETs, `globals`, EOF), then
 // the sheets in order.
-inline Bytes ReferenceWorkbook(Biff version, const std::vector<SheetSpec>& sheets,
+inline Bytes ReferenceWorkbook(Biff version, const std::vector<SheetLayout>& sheets,
                                const Records& globals) {
   Records records = {Bof(version, BofType::kGlobals)};
-  for (const SheetSpec& sheet : sheets) {
+  for (const SheetLayout& sheet : sheets) {
     records.push_back(BoundSheet(version, sheet.name, sheet.visibility, sheet.type));
   }
   records.insert(records.end(), globals.begin(), globals.end());
   records.push_back(Eof());
-  for (const SheetSpec& sheet : sheets) {
+  for (const SheetLayout& sheet : sheets) {
     const Records one = Substream(version, sheet.bof.value_or(BofOf(sheet.type)), sheet.body);
     records.insert(records.end(), one.begin(), one.end());
   }

@@ -28,28 +28,28 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Biff;
 using fixture::Records;
-using fixture::SheetSpec;
+using fixture::SheetLayout;
 using fixture::SheetType;
 using fixture::Visibility;
 
-SheetSpec Data(std::u16string name) {
-  return SheetSpec{std::move(name), {fixture::Number(0, 0, 15, 1.0)}};
+SheetLayout Data(std::u16string name) {
+  return SheetLayout{std::move(name), {fixture::Number(0, 0, 15, 1.0)}};
 }
 
 // Positions 0 to 6: an empty worksheet, a visible macro sheet, a hidden
 // macro sheet, a module, a very hidden worksheet, a chart sheet, then the
 // referenced worksheet; one more worksheet behind it. Only the chart sheet
 // (section 0) and the worksheets at 6 and 7 (sections 1 and 2) are shown.
-std::vector<SheetSpec> Crowded() {
-  return {SheetSpec{u"Empty", {}},
-          SheetSpec{u"Macro", {fixture::Number(0, 0, 15, 1.0)}, SheetType::kMacro},
-          SheetSpec{u"Hidden macro", {}, SheetType::kMacro, Visibility::kHidden},
-          SheetSpec{u"Module", {}, SheetType::kModule},
-          SheetSpec{u"Deep",
-                    {fixture::Number(0, 0, 15, 1.0)},
-                    SheetType::kWorksheet,
-                    Visibility::kVeryHidden},
-          SheetSpec{u"Chart", fixture::ChartSheetBody(), SheetType::kChart},
+std::vector<SheetLayout> Crowded() {
+  return {SheetLayout{u"Empty", {}},
+          SheetLayout{u"Macro", {fixture::Number(0, 0, 15, 1.0)}, SheetType::kMacro},
+          SheetLayout{u"Hidden macro", {}, SheetType::kMacro, Visibility::kHidden},
+          SheetLayout{u"Module", {}, SheetType::kModule},
+          SheetLayout{u"Deep",
+                      {fixture::Number(0, 0, 15, 1.0)},
+                      SheetType::kWorksheet,
+                      Visibility::kVeryHidden},
+          SheetLayout{u"Chart", fixture::ChartSheetBody(), SheetType::kChart},
           Data(u"Target"),
           Data(u"After")};
 }
@@ -208,7 +208,7 @@ std::vector<std::string> NumberingDisagreements(testing_support::FilterRun* run,
 // numbering must say so (C at position 2 is section 1, B none).
 struct PassedByCase {
   const char* name;
-  SheetSpec middle;
+  SheetLayout middle;
 };
 void PrintTo(const PassedByCase& c, std::ostream* os) { *os << c.name; }
 
@@ -234,13 +234,13 @@ TEST_P(PassedBySheetTest, NumberingFollowsTheSectionsTheHostSees) {
 
 INSTANTIATE_TEST_SUITE_P(Sheets, PassedBySheetTest,
                          testing::Values(PassedByCase{"worksheet_with_a_macro_sheets_bof",
-                                                      SheetSpec{u"B",
-                                                                {fixture::Number(0, 0, 15, 1.0)},
-                                                                SheetType::kWorksheet,
-                                                                Visibility::kVisible,
-                                                                fixture::BofType::kMacro}},
+                                                      SheetLayout{u"B",
+                                                                  {fixture::Number(0, 0, 15, 1.0)},
+                                                                  SheetType::kWorksheet,
+                                                                  Visibility::kVisible,
+                                                                  fixture::BofType::kMacro}},
                                          PassedByCase{"chart_sheet_without_chart_records",
-                                                      SheetSpec{u"B", {}, SheetType::kChart}}),
+                                                      SheetLayout{u"B", {}, SheetType::kChart}}),
                          [](const testing::TestParamInfo<PassedByCase>& param) {
                            return std::string(param.param.name);
                          });
