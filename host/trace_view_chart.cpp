@@ -182,7 +182,9 @@ bool ViewChartOpens(uint32_t code) {
 
 bool ViewChartCloses(uint32_t code) { return code != 0 && ViewChartOpens(code - 1); }
 
-void ViewChartStep(const RecordedCall& call, ViewChart* chart) {
+namespace {
+
+void StepMain(const RecordedCall& call, ViewChart* chart) {
   switch (call.id) {
     case kSoSetSectionAttr:
       if (call.words[0] == kSoSectionAttrChart) {
@@ -264,6 +266,17 @@ void ViewChartStep(const RecordedCall& call, ViewChart* chart) {
   }
 }
 
+}  // namespace
+
+void ViewChartStep(const RecordedCall& call, ViewChart* chart) {
+  StepMain(call, chart);
+  // After the main step, so that `open` already holds an object this call
+  // opened and no longer one it closed.
+  ViewSeriesStep(call, chart);
+  ViewAxesStep(call, chart);
+  ViewTextItemsStep(call, chart);
+}
+
 void ViewChartFinish(ViewChart* chart) {
   if (!chart->present) return;
   if (!chart->chart_calls) Problem(chart, "no chart object");
@@ -302,11 +315,8 @@ std::string SectionName(const ViewChart& chart, uint32_t number, bool* known) {
 std::string EntryText(const ViewChart& chart, const ViewChartEntry& entry) {
   if (entry.refs.empty()) return "\"" + CharsToUtf8(entry.charset, entry.units) + "\"";
   std::string out;
-  for (const ChartCellRef& ref : entry.refs) {
-    bool known = false;
-    out += (out.empty() ? "[" : " [") + SectionName(chart, ref.sheet, &known) + ", " +
-           std::to_string(ref.row) + ", " + std::to_string(ref.column) + "]";
-  }
+  for (const ChartCellRef& ref : entry.refs)
+    out += (out.empty() ? "" : " ") + ViewChartRefText(chart, ref);
   return out;
 }
 
@@ -361,15 +371,8 @@ std::string LegendJson(const ViewChart& chart) {
       continue;
     }
     out += "{\"refs\":[";
-    for (std::size_t r = 0; r < entry.refs.size(); ++r) {
-      const ChartCellRef& ref = entry.refs[r];
-      bool known = false;
-      const std::string name = SectionName(chart, ref.sheet, &known);
-      out += (r > 0 ? "," : "") + std::string("{\"section\":") + std::to_string(ref.sheet) +
-             ",\"name\":" + (known ? ViewJsonQuote(name) : "null") +
-             ",\"row\":" + std::to_string(ref.row) + ",\"column\":" + std::to_string(ref.column) +
-             "}";
-    }
+    for (std::size_t r = 0; r < entry.refs.size(); ++r)
+      out += (r > 0 ? "," : "") + ViewChartRefJson(chart, entry.refs[r]);
     out += "]}";
   }
   return out + "]}";
@@ -400,6 +403,20 @@ std::string GroupJson(const ViewChart& chart) {
 
 }  // namespace
 
+std::string ViewChartRefText(const ViewChart& chart, const ChartCellRef& ref) {
+  bool known = false;
+  return "[" + SectionName(chart, ref.sheet, &known) + ", " + std::to_string(ref.row) + ", " +
+         std::to_string(ref.column) + "]";
+}
+
+std::string ViewChartRefJson(const ViewChart& chart, const ChartCellRef& ref) {
+  bool known = false;
+  const std::string name = SectionName(chart, ref.sheet, &known);
+  return "{\"section\":" + std::to_string(ref.sheet) +
+         ",\"name\":" + (known ? ViewJsonQuote(name) : "null") +
+         ",\"row\":" + std::to_string(ref.row) + ",\"column\":" + std::to_string(ref.column) + "}";
+}
+
 std::string ViewChartKind(const ViewChart& chart) {
   if (chart.attribute == 0) return "chart sheet";
   return chart.version_sent && chart.version == 0 ? "chart file" : "embedded chart";
@@ -426,7 +443,8 @@ std::string ViewChartText(const ViewChart& chart) {
     out += "\n";
   }
   if (chart.legend.present) out += LegendText(chart);
-  return out + GroupText(chart);
+  return out + GroupText(chart) + ViewSeriesText(chart) + ViewAxesText(chart) +
+         ViewTextItemsText(chart);
 }
 
 std::string ViewChartJson(const ViewChart& chart) {
@@ -449,9 +467,10 @@ std::string ViewChartJson(const ViewChart& chart) {
   for (std::size_t i = 0; i < chart.series.size(); ++i) {
     const ViewChartSeries& s = chart.series[i];
     out += (i > 0 ? ",{\"id\":" : "{\"id\":") + std::to_string(s.id) +
-           ",\"type\":" + word_or_null(s.type_sent, s.type) + "}";
+           ",\"type\":" + word_or_null(s.type_sent, s.type) + ViewSeriesJsonMembers(chart, i) + "}";
   }
-  out += "],\"legend\":" + LegendJson(chart) + GroupJson(chart);
+  out += "]" + ViewCategoriesJson(chart) + ViewAxesJson(chart) + ViewTextItemsJson(chart);
+  out += ",\"legend\":" + LegendJson(chart) + GroupJson(chart);
   out += ",\"whole\":";
   out += chart.problem.empty() ? "true" : "false";
   out += ",\"problem\":";

@@ -29,6 +29,9 @@
 
 #include "core/common/host_records.h"
 #include "host/recording_host.h"
+#include "host/trace_view_chart_axes.h"
+#include "host/trace_view_chart_series.h"
+#include "host/trace_view_chart_texts.h"
 
 namespace host {
 
@@ -94,6 +97,10 @@ struct ViewChart {
   std::vector<ViewChartSlice> slices;           // by slice index
   std::array<uint32_t, 29> plot_frame{};        // 0x412
   std::vector<ViewChartTextStyle> text_styles;  // in the order defined
+  // The chart's data, axes and text items (each kept by its own step).
+  ViewChartCategories categories;
+  std::vector<ViewChartAxis> axes;            // in the order their objects opened
+  std::vector<ViewChartTextItem> text_items;  // in the order their objects opened
   // Where the calls stand: the open style, the pie pseudo-series type of
   // the open series and its item count, the legend entry open.
   bool style_open = false;
@@ -131,5 +138,11 @@ std::string ViewChartText(const ViewChart& chart);
 // "explosion"}], "plot_frame", "text_styles":[{"tag","font","size",
 // "colour"}].
 std::string ViewChartJson(const ViewChart& chart);
+
+// A cell reference of the chart as the views show it: [name, row, column]
+// in the text view; {"section","name","row","column"} in JSON ("name" null
+// for a section not received yet).
+std::string ViewChartRefText(const ViewChart& chart, const ChartCellRef& ref);
+std::string ViewChartRefJson(const ViewChart& chart, const ChartCellRef& ref);
 
 }  // namespace host
