@@ -309,6 +309,16 @@ struct XlData {
   uint16_t SeriesAxisSeen;
   uint16_t ValueAxisCrossesAtMax;
   uint32_t FirstValueAxisWords[4];
+  // The colour word of the last TICK record read: the tick labels of a later
+  // value axis without a TICK of its own, in this chart or a later one, use it.
+  uint32_t TickLabelColour;
+  // How the value references of the last series that had any lie: 1 in one
+  // row, 2 in one column (0 from the open). The category labels read it to
+  // lay out labels of several levels; it lives here, not in working state,
+  // so that a restore to an earlier chart does not label its categories by
+  // a later series' layout.
+  uint8_t SeriesValuesLayout;
+  uint8_t SeriesValuesLayoutUnused;
   View3DInfo View3D;
   int32_t PlotAreaRect[4];          // left, top, right, bottom
   int32_t SavedChartAreaRect[4];    // the header's chart area: the header itself is not saved
