@@ -6,14 +6,13 @@
 // type itself sends the pen (a scatter series).
 #include "filter/chart/series.h"
 
-#include "filter/chart/label_styles.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "filter/chart/label_styles.h"
 #include "filter/chart/reader_stand_ins.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
@@ -51,18 +50,25 @@ fixture::Record Ai(uint8_t link, uint16_t format, const Bytes& formula) {
 }
 // The values link of an older chart file: sheet 0, one record, no name.
 fixture::Record ValuesLink(uint16_t r1, uint16_t r2, uint8_t c1, uint8_t c2) {
-  return fixture::rec(0x1004,
-                      Cat({U8(1), U16(0), U8(0), U8(0), U16(1), U8(0), U16(r1), U16(r2), U8(c1),
-                           U8(c2)}));
+  return fixture::rec(
+      0x1004, Cat({U8(1), U16(0), U8(0), U8(0), U16(1), U8(0), U16(r1), U16(r2), U8(c1), U8(c2)}));
 }
 
 // SERIES, BEGIN, the values AI and a categories AI, the series-wide format
 // block, SERTOCRT (group), END.
 Records SeriesBlockOf(uint16_t values, const Bytes& formula, uint16_t group = 0) {
   using namespace chart;
-  return {SeriesOf(values), Begin(),     Ai(0, 0, {}),        Ai(1, 7, formula),
-          Ai(2, 0, {}),     DataFormat(0xFFFF), Begin(),      LineFormat(0, 0, 0),
-          End(),            SerToCrt(group),    End()};
+  return {SeriesOf(values),
+          Begin(),
+          Ai(0, 0, {}),
+          Ai(1, 7, formula),
+          Ai(2, 0, {}),
+          DataFormat(0xFFFF),
+          Begin(),
+          LineFormat(0, 0, 0),
+          End(),
+          SerToCrt(group),
+          End()};
 }
 
 // A BIFF8 workbook: a chart sheet holding `inside`, then the worksheet the
@@ -71,8 +77,7 @@ Records Book(const Records& inside) {
   const Records globals{fixture::rec(0x01AE, Cat({U16(2), U16(0x0401)})),
                         fixture::rec(0x0017, Cat({U16(1), U16(0), U16(1), U16(1)}))};
   return chart::Workbook(
-      Biff::k8,
-      {{true, chart::Body(inside)}, {false, {fixture::Number(0, 0, 15, 1.0)}}}, globals);
+      Biff::k8, {{true, chart::Body(inside)}, {false, {fixture::Number(0, 0, 15, 1.0)}}}, globals);
 }
 
 bool IsFormatToken(const std::string& token) {
@@ -153,33 +158,46 @@ TEST(DoSeriesTest, TypeValuesAndLayout) {
   const Records cache7 = ValueCache8(7, {1, 2, 3, 4, 5, 6, 7});
   const Case cases[] = {
       // Sheet1!$B$2:$B$6: the AI's format, five cells in row order, one column.
-      {"column_b2_b6", fixture::Join({SeriesBlockOf(5, Area8(1, 5, 1, 1)), bar}), {},
-       "O470[0] O47C A48C[1000007]" + Refs(1, 1, 5) + " O47D " + kBarType + " O471", 2, 5},
+      {"column_b2_b6",
+       fixture::Join({SeriesBlockOf(5, Area8(1, 5, 1, 1)), bar}),
+       {},
+       "O470[0] O47C A48C[1000007]" + Refs(1, 1, 5) + " O47D " + kBarType + " O471",
+       2,
+       5},
       // B2:F2: one row.
-      {"row_b2_f2", fixture::Join({SeriesBlockOf(5, Area8(1, 1, 1, 5)), bar}), {},
+      {"row_b2_f2",
+       fixture::Join({SeriesBlockOf(5, Area8(1, 1, 1, 5)), bar}),
+       {},
        "O470[0] O47C A48C[1000007] O400 R[1 1 1]/12 O401 O400 R[1 2 1]/12 O401 O400 R[1 3 1]/12 "
        "O401 O400 R[1 4 1]/12 O401 O400 R[1 5 1]/12 O401 O47D " +
            kBarType + " O471",
-       1, 5},
-      {"single_cell", fixture::Join({SeriesBlockOf(1, Ref8(3, 2)), bar}), {},
-       "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D " + kBarType + " O471", 1, 1},
+       1,
+       5},
+      {"single_cell",
+       fixture::Join({SeriesBlockOf(1, Ref8(3, 2)), bar}),
+       {},
+       "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D " + kBarType + " O471",
+       1,
+       1},
       // A 5-value series after a 7-value one: its own five cells, no cached
       // value appended, the chart's count kept at 7.
       {"shorter_than_an_earlier_series",
        fixture::Join({SeriesBlockOf(5, Area8(1, 5, 1, 1)), bar, cache7}), SeriesSetup{7},
        "O470[0] O47C A48C[1000007]" + Refs(1, 1, 5) + " O47D " + kBarType + " O471", 2, 7},
       // A longer series raises the chart's count.
-      {"longer_than_the_chart_so_far",
-       fixture::Join({SeriesBlockOf(7, Area8(1, 7, 1, 1)), bar}), SeriesSetup{5},
-       "O470[0] O47C A48C[1000007]" + Refs(1, 1, 7) + " O47D " + kBarType + " O471", 2, 7},
+      {"longer_than_the_chart_so_far", fixture::Join({SeriesBlockOf(7, Area8(1, 7, 1, 1)), bar}),
+       SeriesSetup{5}, "O470[0] O47C A48C[1000007]" + Refs(1, 1, 7) + " O47D " + kBarType + " O471",
+       2, 7},
       // Values only in the chart's cache: the formula names no cell, so at
       // the categories AI the cache gives them.
       {"values_only_in_the_cache",
-       fixture::Join({SeriesBlockOf(3, {}), bar, ValueCache8(3, {1, 2, 3})}), {},
+       fixture::Join({SeriesBlockOf(3, {}), bar, ValueCache8(3, {1, 2, 3})}),
+       {},
        "O470[0] O47C A48C[1000007] O400 V4[0 3FF00000] O401 O400 V4[0 40000000] O401 "
        "O400 V4[0 40080000] O401 O47D " +
            kBarType + " O471",
-       0, 3},
+       0,
+       3},
       // Two values AIs of one series: the format once, the references of
       // both, one layout for the last.
       {"two_values_links",
@@ -187,20 +205,19 @@ TEST(DoSeriesTest, TypeValuesAndLayout) {
                        Ai(2, 0, {}), SerToCrt(0), End()},
                       bar}),
        {},
-       "O470[0] O47C A48C[1000007]" + Refs(1, 1, 2) + Refs(1, 5, 5) + " O47D " + kBarType +
-           " O471",
-       1, 3},
+       "O470[0] O47C A48C[1000007]" + Refs(1, 1, 2) + Refs(1, 5, 5) + " O47D " + kBarType + " O471",
+       1,
+       3},
       // In the second axis group of a 2-D chart: axis group 3; of a 3-D
       // chart: 2.
       {"secondary_axis_2d",
-       fixture::Join({SeriesBlockOf(1, Ref8(3, 2)),
-                      {AxisParent(1, 0, 0, 0, 0), Begin()},
-                      bar,
-                      {End()}}),
+       fixture::Join(
+           {SeriesBlockOf(1, Ref8(3, 2)), {AxisParent(1, 0, 0, 0, 0), Begin()}, bar, {End()}}),
        {},
        "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D A476[3] A480[0] A472[1] A473[0] "
        "O471",
-       1, 1},
+       1,
+       1},
       {"secondary_axis_3d",
        fixture::Join({SeriesBlockOf(1, Ref8(3, 2)),
                       {AxisParent(1, 0, 0, 0, 0), Begin()},
@@ -209,12 +226,16 @@ TEST(DoSeriesTest, TypeValuesAndLayout) {
        {},
        "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D A476[2] A480[0] A472[1] A473[1] "
        "O471",
-       1, 1},
+       1,
+       1},
       // A scatter series: its pen without a line, right after its type.
-      {"scatter_pen", fixture::Join({SeriesBlockOf(1, Ref8(3, 2)), Group(Scatter())}), {},
+      {"scatter_pen",
+       fixture::Join({SeriesBlockOf(1, Ref8(3, 2)), Group(Scatter())}),
+       {},
        "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D A47A[5 1 1 2000000] A476[2] "
        "A480[0] A472[6] A473[0] O471",
-       1, 1},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     const Result r = RunSeries(Book(c.inside), kBiff8Book, c.setup);
@@ -230,14 +251,12 @@ TEST(DoSeriesTest, TypeValuesAndLayout) {
 // type came from the look-ahead all the same.
 TEST(DoSeriesTest, PointFormatEndsTheWalk) {
   using namespace chart;
-  const Records inside = fixture::Join(
-      {{SeriesOf(1), Begin(), Ai(1, 7, Ref8(3, 2)), DataFormat(0), Begin(), LineFormat(0, 0, 0),
-        End(), SerToCrt(0), End()},
-       Group(Bar())});
+  const Records inside = fixture::Join({{SeriesOf(1), Begin(), Ai(1, 7, Ref8(3, 2)), DataFormat(0),
+                                         Begin(), LineFormat(0, 0, 0), End(), SerToCrt(0), End()},
+                                        Group(Bar())});
   const Records file = Book(inside);
   const Result r = RunSeries(file, kBiff8Book, {});
-  EXPECT_EQ(r.calls,
-            "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D " + kBarType + " O471");
+  EXPECT_EQ(r.calls, "O470[0] O47C A48C[1000007] O400 R[1 2 3]/12 O401 O47D " + kBarType + " O471");
   const fixture::Laid laid = fixture::Lay(file);
   EXPECT_EQ(r.reader_after, chart_test::OffsetOf(file, laid, 0x1045));
 }
@@ -247,10 +266,10 @@ TEST(DoSeriesTest, PointFormatEndsTheWalk) {
 // end from the group type the series before it left.
 TEST(DoSeriesTest, SeriesWithoutGroupLinkTakesTheTypeLate) {
   using namespace chart;
-  const Records trend{SeriesOf(1), Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0),
-                      End(),       SerParent(1), End()};
-  const Records next{SeriesOf(1), Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0),
-                     End(),       SerToCrt(1), End()};
+  const Records trend{SeriesOf(1),         Begin(), DataFormat(0xFFFF), Begin(),
+                      LineFormat(0, 0, 0), End(),   SerParent(1),       End()};
+  const Records next{SeriesOf(1),         Begin(), DataFormat(0xFFFF), Begin(),
+                     LineFormat(0, 0, 0), End(),   SerToCrt(1),        End()};
   const Records inside = fixture::Join({trend, next, Group(Bar()), Group(Line())});
   const Result r = RunSeries(Book(inside), kBiff8Book, SeriesSetup{1, 1, 1, 2});
   EXPECT_EQ(r.calls, "O470[1] A476[2] A480[0] A472[1] A473[0] O471");
@@ -280,10 +299,10 @@ TEST(DoSeriesTest, ChartFileSeries) {
 // with -1 through the read loop, and nothing goes out after the abort.
 TEST(DoSeriesTest, PictureFillWithoutPictureAbortsTheRead) {
   using namespace chart;
-  const Records inside = fixture::Join(
-      {{SeriesOf(1), Begin(), DataFormat(0xFFFF), Begin(), AreaFormat(0, 0, 1), PicF(1, 9), End(),
-        SerToCrt(0), End()},
-       Group(Bar())});
+  const Records inside =
+      fixture::Join({{SeriesOf(1), Begin(), DataFormat(0xFFFF), Begin(), AreaFormat(0, 0, 1),
+                      PicF(1, 9), End(), SerToCrt(0), End()},
+                     Group(Bar())});
   testing_support::FilterRun run(fixture::Stream(Book(inside)));
   ASSERT_EQ(run.Open(kBiff8Book), 0);
   ASSERT_EQ(run.Section(), 0);
@@ -315,12 +334,14 @@ fixture::Record OwnFormatAi(uint16_t format) {
 // format of the AI before it.
 TEST(GetLabelStylesTest, SeriesAndPointFonts) {
   using namespace chart;
-  const Records inside = fixture::Join(
-      {SeriesBlockOf(4, Ref8(1, 1)), Group(Bar()),
-       {Text(), Begin(), FontX(3), OwnFormatAi(9), LabelLink(0, 0xFFFF), End(),
-        Text(), Begin(), FontX(7), LabelLink(1, 0xFFFF), End(),
-        Text(), Begin(), FontX(5), Ai(0, 0, {}), LabelLink(0, 2), End(),
-        Text(), Begin(), FontX(6), LabelLink(0, 4), End()}});
+  const Records inside =
+      fixture::Join({SeriesBlockOf(4, Ref8(1, 1)),
+                     Group(Bar()),
+                     {Text(),          Begin(), FontX(3), OwnFormatAi(9), LabelLink(0, 0xFFFF),
+                      End(),           Text(),  Begin(),  FontX(7),       LabelLink(1, 0xFFFF),
+                      End(),           Text(),  Begin(),  FontX(5),       Ai(0, 0, {}),
+                      LabelLink(0, 2), End(),   Text(),   Begin(),        FontX(6),
+                      LabelLink(0, 4), End()}});
   Announced a(Book(inside), kBiff8Book);
   XlProc* proc = a.run.proc;
   ASSERT_NE(proc->SectionData.DataLabelTextOffset, 0u);
