@@ -95,7 +95,11 @@ void StepObject(uint32_t code, const RecordedCall& call, ViewChart* chart) {
   if (chart->chart_closed) Problem(chart, Hex(code) + " after the chart's close");
   if (Opens(code)) {
     chart->open.push_back(code);
-    if (code == Code(ChartCode::kSeriesBegin)) chart->series.push_back({Word(call), false, 0});
+    if (code == Code(ChartCode::kSeriesBegin)) {
+      ViewChartSeries series;
+      series.id = Word(call);
+      chart->series.push_back(series);
+    }
   } else if (Closes(code)) {
     if (chart->open.empty() || chart->open.back() != code - 1) {
       Problem(chart, Hex(code) + " closes " +

@@ -35,10 +35,29 @@
 
 namespace host {
 
+// One of a series' values: a cell reference or a number (SoCellValue 4).
+struct ViewChartValue {
+  bool is_ref = false;
+  ChartCellRef ref{};
+  double number = 0;
+};
+
 struct ViewChartSeries {
   uint32_t id = 0;
   bool type_sent = false;
   uint32_t type = 0;  // 0x472
+  // Kept by the series step (trace_view_chart_series.cpp): one word per
+  // attribute, set when it came (the last one stands).
+  bool flags_sent = false, axis_group_sent = false, format_sent = false;
+  bool label_flags_sent = false, label_font_sent = false;
+  uint32_t flags = 0;                       // 0x473
+  uint32_t axis_group = 0;                  // 0x476
+  uint32_t value_format = 0;                // 0x48C
+  uint32_t label_flags = 0;                 // 0x477
+  uint32_t label_font = 0;                  // 0x48A
+  std::vector<uint32_t> point_fonts;        // 0x48B in order
+  std::vector<uint32_t> pen, fill, marker;  // 0x47A, 0x47B, 0x475 words
+  std::vector<ViewChartValue> values;       // inside 0x47C ... 0x47D
 };
 
 // One legend entry: its text (SoEmitChar units) or the cells that hold it.

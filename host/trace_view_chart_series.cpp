@@ -1,16 +1,171 @@
 #include "host/trace_view_chart_series.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "host/trace_view.h"
 #include "host/trace_view_chart.h"
 
 namespace host {
+namespace {
+
+// ---- The series' data -------------------------------------------------
+
+bool IsOpen(const ViewChart& chart, uint32_t code) {
+  for (uint32_t open : chart.open)
+    if (open == code) return true;
+  return false;
+}
+
+std::vector<uint32_t> Words(const std::vector<uint8_t>& value) {
+  std::vector<uint32_t> out;
+  for (std::size_t i = 0; i + 4 <= value.size(); i += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, value.data() + i, 4);
+    out.push_back(word);
+  }
+  return out;
+}
+
+void SeriesAttribute(const RecordedCall& call, ViewChartSeries* s) {
+  const std::vector<uint32_t> words = Words(call.value);
+  const uint32_t word = words.empty() ? 0 : words[0];
+  switch (call.words[0]) {
+    case 0x473:
+      s->flags_sent = true, s->flags = word;
+      break;
+    case 0x476:
+      s->axis_group_sent = true, s->axis_group = word;
+      break;
+    case 0x48C:
+      s->format_sent = true, s->value_format = word;
+      break;
+    case 0x477:
+      s->label_flags_sent = true, s->label_flags = word;
+      break;
+    case 0x48A:
+      s->label_font_sent = true, s->label_font = word;
+      break;
+    case 0x48B:
+      s->point_fonts.push_back(word);
+      break;
+    case 0x47A:
+      s->pen = words;
+      break;
+    case 0x47B:
+      s->fill = words;
+      break;
+    case 0x475:
+      s->marker = words;
+      break;
+    default:
+      break;
+  }
+}
+
+void SeriesDataStep(const RecordedCall& call, ViewChart* chart) {
+  if (chart->series.empty() || !IsOpen(*chart, 0x470)) return;
+  ViewChartSeries& s = chart->series.back();
+  if (call.id == kSoChartAttribute && chart->open.back() == 0x470) {
+    SeriesAttribute(call, &s);
+    return;
+  }
+  if (!IsOpen(*chart, 0x47C)) return;
+  ViewChartValue value;
+  if (call.id == kSoCellReference && call.value.size() == sizeof value.ref) {
+    value.is_ref = true;
+    std::memcpy(&value.ref, call.value.data(), sizeof value.ref);
+    s.values.push_back(value);
+  } else if (call.id == kSoCellValue && call.words[0] == 4 && call.value.size() >= 8) {
+    std::memcpy(&value.number, call.value.data(), 8);
+    s.values.push_back(value);
+  }
+}
+
+std::string Number(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+std::string Hex(uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", word);
+  return text;
+}
+
+std::string WordList(const std::vector<uint32_t>& words, bool hex) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < words.size(); ++i)
+    out += (i == 0 ? "" : hex ? " " : ",") + (hex ? Hex(words[i]) : std::to_string(words[i]));
+  return out + "]";
+}
+
+std::string ValuesText(const ViewChart& chart, const ViewChartSeries& s) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < s.values.size(); ++i) {
+    const ViewChartValue& v = s.values[i];
+    out += (i == 0 ? "" : " ") + (v.is_ref ? ViewChartRefText(chart, v.ref) : Number(v.number));
+  }
+  return out + "]";
+}
+
+std::string SeriesDataText(const ViewChart& chart) {
+  std::string out;
+  for (const ViewChartSeries& s : chart.series) {
+    if (s.type == 257 || s.type == 258) continue;  // pie slices, shown with the pie
+    out += "  series " + std::to_string(s.id) + ": axis group " + std::to_string(s.axis_group) +
+           ", flags " + Hex(s.flags) + ", values " + ValuesText(chart, s);
+    if (s.format_sent) out += ", format " + Hex(s.value_format);
+    if (!s.pen.empty()) out += ", pen " + WordList(s.pen, true);
+    if (!s.fill.empty()) out += ", fill " + WordList(s.fill, true);
+    if (!s.marker.empty()) out += ", marker " + WordList(s.marker, true);
+    if (s.label_flags_sent) out += ", labels " + std::to_string(s.label_flags);
+    if (s.label_font_sent)
+      out += ", label font " + Hex(s.label_font) + " points " + WordList(s.point_fonts, true);
+    out += "\n";
+  }
+  return out;
+}
+
+std::string SeriesDataJson(const ViewChart& chart, const ViewChartSeries& s) {
+  const auto word_or_null = [](bool sent, uint32_t word) {
+    return sent ? std::to_string(word) : std::string("null");
+  };
+  std::string values = "[";
+  for (std::size_t i = 0; i < s.values.size(); ++i) {
+    const ViewChartValue& v = s.values[i];
+    values += (i == 0 ? "" : ",") + (v.is_ref ? ViewChartRefJson(chart, v.ref) : Number(v.number));
+  }
+  values += "]";
+  const auto list_or_null = [](const std::vector<uint32_t>& words) {
+    return words.empty() ? std::string("null") : WordList(words, false);
+  };
+  return ",\"flags\":" + word_or_null(s.flags_sent, s.flags) +
+         ",\"axis_group\":" + word_or_null(s.axis_group_sent, s.axis_group) +
+         ",\"values\":" + values +
+         ",\"value_format\":" + word_or_null(s.format_sent, s.value_format) +
+         ",\"pen\":" + list_or_null(s.pen) + ",\"fill\":" + list_or_null(s.fill) +
+         ",\"marker\":" + list_or_null(s.marker) +
+         ",\"label_flags\":" + word_or_null(s.label_flags_sent, s.label_flags) +
+         ",\"label_font\":" + word_or_null(s.label_font_sent, s.label_font) +
+         ",\"point_fonts\":" + WordList(s.point_fonts, false);
+}
+
+}  // namespace
 
 void ViewSeriesStep(const RecordedCall& call, ViewChart* chart) {
+  SeriesDataStep(call, chart);
   if (call.id == kSoChartObject && call.words[0] == 0x481) chart->categories.present = true;
 }
 
-std::string ViewSeriesText(const ViewChart&) { return ""; }
+std::string ViewSeriesText(const ViewChart& chart) { return SeriesDataText(chart); }
 
-std::string ViewSeriesJsonMembers(const ViewChart&, std::size_t) { return ""; }
+std::string ViewSeriesJsonMembers(const ViewChart& chart, std::size_t index) {
+  return index < chart.series.size() ? SeriesDataJson(chart, chart.series[index]) : "";
+}
 
 std::string ViewCategoriesJson(const ViewChart& chart) {
   return chart.categories.present ? ",\"categories\":{}" : ",\"categories\":null";

@@ -72,6 +72,15 @@ BlockEnd SkipBlock(BlockStop stop, XlProc* proc) {
   return walk.end;
 }
 
+bool SkipPastRecord(uint16_t id, XlProc* proc) {
+  BlockWalk walk{BlockStop::kFirstEnd};
+  for (;;) {
+    if (!OpenWalkRecord(&walk, proc)) return false;
+    SkipRecRest(&walk.record, proc);
+    if (walk.record.id == id) return true;
+  }
+}
+
 ReaderMark MarkReader(XlProc* proc) { return ReaderMark{MyTell(nullptr, proc)}; }
 
 void ReturnToMark(ReaderMark mark, XlProc* proc) {

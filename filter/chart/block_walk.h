@@ -44,6 +44,11 @@ bool NextBlockRecord(BlockWalk* walk, XlProc* proc);
 // Runs a walk to its end without looking at its records.
 BlockEnd SkipBlock(BlockStop stop, XlProc* proc);
 
+// Reads records from the reader's position up to and including the first
+// with id `id`: true with the reader after it; false at the chart's EOF
+// (the reader put back on it) or at the end of the data.
+bool SkipPastRecord(uint16_t id, XlProc* proc);
+
 // The reader position a look-ahead returns to.
 struct ReaderMark {
   uint32_t offset;

@@ -7,6 +7,7 @@
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_colors.h"
 #include "filter/chart/chart_version.h"
+#include "filter/chart/label_styles.h"
 #include "filter/chart/picture_fill.h"
 #include "filter/chart/reader_stand_ins.h"
 #include "filter/chart/series_type.h"
@@ -157,12 +158,7 @@ uint32_t SeriesAutoColor(bool excel4_colors, const XlProc* proc) {
 void LookAtGroupDefaults(const MarkerRule* rule, bool excel4_colors, uint32_t point_count,
                          ChartMarker* marker, bool* marker_seen, XlProc* proc) {
   const ReaderMark back = MarkReader(proc);
-  for (;;) {
-    RecCursor next{};
-    OpenRecord(&next, proc);
-    if (next.id == rec::kEof || next.id == rec::kEndOfData) break;
-    SkipRecRest(&next, proc);
-    if (next.id != rec::kChartFormat) continue;
+  if (SkipPastRecord(rec::kChartFormat, proc)) {
     BlockWalk walk{BlockStop::kMatchingEnd};
     while (NextBlockRecord(&walk, proc)) {
       if (walk.record.id == rec::kAttachedLabel) PutLabelFlags(&walk.record, point_count, proc);
@@ -172,7 +168,6 @@ void LookAtGroupDefaults(const MarkerRule* rule, bool excel4_colors, uint32_t po
         *marker_seen = true;
       }
     }
-    break;
   }
   ReturnToMark(back, proc);
 }

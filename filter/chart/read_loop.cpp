@@ -34,6 +34,7 @@
 #include "filter/chart/legend.h"
 #include "filter/chart/next_section.h"
 #include "filter/chart/reader_stand_ins.h"
+#include "filter/chart/series.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"

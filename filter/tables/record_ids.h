@@ -138,6 +138,8 @@ inline constexpr uint16_t kFontX = 0x1026;
 inline constexpr uint16_t kPicF = 0x103C;
 inline constexpr uint16_t kSerParent = 0x104A;
 inline constexpr uint16_t kAi = 0x1051;
+// The continuation of an older chart's series link.
+inline constexpr uint16_t kLinkContinue = 0x103B;
 
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;

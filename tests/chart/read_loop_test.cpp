@@ -110,21 +110,23 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
       // Checkpoint 10 after CHART, SERIES and BAR; a BAR was read, so no
       // default bar spacing; no default text defined a font.
       {"one_bar_group", bar_chart,
-       "O410 C10 O470=0 O471 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
-           " C2"},
+       "O410 C10 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 O493[60,1] C10 " + kEmptyTags +
+           " " + Ends("A414=1 A415=0") + " C2"},
       // No BAR: the default bar spacing with BarSeriesCount (no bar series).
       // The PIE sends its two pseudo-series (ids 2 and 3, after the real
       // ones) over the first series' 4 values, each slice formatted by the
       // series-wide DATAFORMAT (a LINEFORMAT, no fill: the default slice
       // format follows), then the pie geometry.
       {"pie", OneChart(fixture::Join({SeriesBlock(0), SeriesBlock(0), Group(Pie(0, 0))})),
-       "O410 C10 O470=0 O471 C10 O470=1 O471 C10 O470=2 A472=258 A473=0 O47C " + kPieSlices +
-           " O47D O471 O470=3 A472=257 A473=0 O47C " + kPieExplosions +
+       "O410 C10 O470=0 A476=2 A480=0 A472=256 A473=0 A47A O471 C10 O470=1 A476=2 A480=0 A472=256 "
+       "A473=0 A47A O471 C10 O470=2 A472=258 A473=0 O47C " +
+           kPieSlices + " O47D O471 O470=3 A472=257 A473=0 O47C " + kPieExplosions +
            " O47D O471 O490 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=7 A415=0") + " C2"},
       // DEFAULTTEXT then a record that is no TEXT: that record is read by
       // the loop (the series goes out); no checkpoint for the default text.
       {"default_text_then_series", OneChart(fixture::Join({{DefaultText(0)}, SeriesBlock(0)})),
-       "O410 C10 O470=0 O471 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
+       "O410 C10 O470=0 A476=2 A480=0 A472=0 A473=0 A47A O471 C10 O493[25,0] " + kEmptyTags + " " +
+           Ends("A414=0 A415=0") + " C2"},
       // DEFAULTTEXT 2 with its TEXT block: the style 0x0500FFFF, no
       // checkpoint; its FONTX means the chart's end sends no empty tag for it.
       {"default_text_with_text",
@@ -220,9 +222,15 @@ TEST(ChartReadLoopTest, AnswersToCheckpointTenCutTo16Bits) {
     std::vector<int32_t> results;
   };
   const Case cases[] = {
-      {1, {"O410 C10", "O470=0 O471 C10", "O493[60,1] C10", end}, {1, 1, 1, 0}},
-      {0x10001, {"O410 C10", "O470=0 O471 C10", "O493[60,1] C10", end}, {1, 1, 1, 0}},
-      {0x10000, {"O410 C10 O470=0 O471 C10 O493[60,1] C10 " + end}, {0}},
+      {1,
+       {"O410 C10", "O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10", "O493[60,1] C10", end},
+       {1, 1, 1, 0}},
+      {0x10001,
+       {"O410 C10", "O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10", "O493[60,1] C10", end},
+       {1, 1, 1, 0}},
+      {0x10000,
+       {"O410 C10 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 O493[60,1] C10 " + end},
+       {0}},
   };
   for (const Case& c : cases) {
     testing_support::FilterRun run(fixture::Stream(records),
@@ -307,8 +315,9 @@ TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
     ASSERT_EQ(reads.sections.size(), 1u) << static_cast<int>(biff);
     std::string all;
     for (const std::string& call : reads.sections[0]) all += (all.empty() ? "" : " ") + call;
-    EXPECT_EQ(all, "O410 C10 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " +
-                       Ends("A414=4 A415=0", "A413=0") + " C2")
+    EXPECT_EQ(all,
+              "O410 C10 O470=0 A476=2 A480=0 A472=4 A473=0 A47A A475 O471 C10 C10 O493[25,0] " +
+                  kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") + " C2")
         << static_cast<int>(biff);
     EXPECT_NE(run.proc->Data.FontRecordsOffset, 0u);
     EXPECT_EQ(run.proc->Data.ChartFontRecordsOffset, run.proc->Data.FontRecordsOffset);
@@ -337,8 +346,8 @@ TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) 
        ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2}),
                  fixture::Join({{Units(), Begin()}, series_line, {End()}})),
        ChartFileId(Biff::k4),
-       "O410 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") +
-           " C2",
+       "O410 O470=0 A476=2 A480=0 A472=4 A473=0 A47A A475 O471 C10 C10 O493[25,0] " + kEmptyTags +
+           " " + Ends("A414=4 A415=0", "A413=0") + " C2",
        0, 12240, 15840, 0},
       {"biff8_chart_after_first_series",
        chart::Workbook(
@@ -347,8 +356,8 @@ TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) 
              fixture::Join(
                  {{Units()}, SeriesBlock(0), {Area8(400, 200), Begin()}, Group(Bar()), {End()}})}}),
        1438,
-       "O410 O470=0 O471 C10 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
-           " C2",
+       "O410 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 C10 O493[60,1] C10 " + kEmptyTags +
+           " " + Ends("A414=1 A415=0") + " C2",
        0, 0, 8000, 4000},
   };
   for (const Case& c : cases) {
@@ -382,8 +391,8 @@ TEST(ChartReadLoopTest, ChartCutBeforeItsEofStillEnds) {
   const uint32_t before_chart = chart_test::OffsetOf(records, laid, 0x1002);
   const Case cases[] = {
       {"after_bar", after_bar,
-       "O410 C10 O470=0 O471 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
-           " C2"},
+       "O410 C10 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 O493[60,1] C10 " + kEmptyTags +
+           " " + Ends("A414=1 A415=0") + " C2"},
       {"before_chart", before_chart,
        "O410 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };
