@@ -91,7 +91,14 @@ sections, what Gnumeric makes of the file's charts, for compare_charts.py:
                                  (series_name), a reference's "text" the
                                  referenced cell's text as the file holds it,
                  "slices": the given solid fills of the first pie or ring
-                           series' Points [{"index", "back": "RR:GG:BB"}]}]}
+                           series' Points [{"index", "back": "RR:GG:BB"}],
+                 "series_data": per Series of all plots (series_data_of)
+                                {"plot": its plot's class, "values": the
+                                 text of its value dimension or null,
+                                 "line": its line colour "RR:GG:BB" or null
+                                 when automatic, "fill": its solid fill's
+                                 "back" colour or null when automatic or
+                                 not solid}}]}
 
 Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
 "object" sheets) are its chart, those of a worksheet its embedded charts,
@@ -243,7 +250,8 @@ def chart_of(graph, sheet_name, placement):
         series += sum(1 for child in plot.findall("GogObject") if child.get("role") == SERIES_ROLE)
     return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series,
             "legend": any(o.get("role") == LEGEND_ROLE for o in graph.iter("GogObject")),
-            "series_names": series_names_of(graph), "slices": slices_of(graph)}
+            "series_names": series_names_of(graph), "slices": slices_of(graph),
+            "series_data": series_data_of(graph)}
 
 
 # Legend, series names and pie slices (compare_charts.py's legend fields).
@@ -302,6 +310,43 @@ def slices_of(graph):
             return slices
         return []
     return []
+
+
+# Series values and colours (compare_chart_series.py). The value dimension
+# is the one of id 1 in every plot class the corpus has (the Y values of a
+# scatter plot, the values of the others); its text is left as Gnumeric
+# writes it (ranges, an array in braces, #REF!).
+VALUES_DIMENSION = "1"
+
+
+def rgb_of(colour):
+    return ":".join("%02X" % int(part, 16) for part in colour.split(":")[:3])
+
+
+def series_data_of(graph):
+    """Per Series of all plots, in plot order: its plot, value text and
+    the line and fill colours Gnumeric gives as not automatic."""
+    out = []
+    for plot in graph.iter("GogObject"):
+        if plot.get("role") != PLOT_ROLE:
+            continue
+        for series in plot.findall("GogObject"):
+            if series.get("role") != SERIES_ROLE:
+                continue
+            values = None
+            for dimension in series.findall("data/dimension"):
+                if dimension.get("id") == VALUES_DIMENSION:
+                    values = (dimension.text or "").strip()
+            line = series.find("property[@name='style']/line")
+            fill = series.find("property[@name='style']/fill")
+            pattern = fill.find("pattern") if fill is not None else None
+            out.append({
+                "plot": plot.get("type"), "values": values,
+                "line": rgb_of(line.get("color", "0:0:0")) if line is not None and
+                line.get("auto-color") == "0" else None,
+                "fill": rgb_of(pattern.get("back", "0:0:0")) if pattern is not None and
+                fill.get("is-auto") == "0" and pattern.get("type") == "solid" else None})
+    return out
 
 
 def cell_texts_of(root):
