@@ -12,7 +12,6 @@ namespace xl {
 // bytes read from `text`: SoEmitChar(lead << 8 | trail) with the next byte,
 // *i stepping over it; the lead byte alone when it ends the text or the
 // record (its trail would lie beyond them).
-void PutLeadByteCharacter(RecCursor* text, uint8_t lead, uint32_t count, uint32_t* i,
-                          XlProc* proc);
+void PutLeadByteCharacter(RecCursor* text, uint8_t lead, uint32_t count, uint32_t* i, XlProc* proc);
 
 }  // namespace xl

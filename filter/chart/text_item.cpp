@@ -17,6 +17,7 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -28,7 +29,6 @@ constexpr uint16_t kAutomaticText = 0x0010;
 constexpr uint32_t kNoFont = 0xFFFFFFFF;
 constexpr uint32_t kAlignmentAttribute = 12;
 constexpr uint32_t kTextColourGiven = 0;
-constexpr uint32_t kUnicodeText = 0x14B00000;  // the set of a BIFF8 file's texts
 constexpr uint8_t kWideCharacters = 0x01 | 0x04 | 0x08;
 constexpr uint32_t kNoLine = 0x1;
 constexpr uint32_t kNoFill = 1;
@@ -185,7 +185,7 @@ void PutTextCharacters(RecCursor* text, uint32_t charset, XlProc* proc) {
   if (GetRecU8(text, &count, proc) != 0) count = 0;
   if (proc->Work.BiffVersion == kVersionBiff8) {
     if (GetRecU8(text, &flags, proc) != 0) count = 0;
-    SoSetCharset(kUnicodeText, proc);
+    SoSetCharset(kCharsetUnicode, proc);
     const bool wide = (flags & kWideCharacters) != 0;
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t unit = 0;
@@ -206,8 +206,7 @@ void PutTextCharacters(RecCursor* text, uint32_t charset, XlProc* proc) {
 
 // The item's opening: the object, its alignment, font and colour. Returns
 // the character set of the item's static text.
-uint32_t OpenItem(const ChartTextItemInfo& info, const TextRecord& t, uint32_t font,
-                  XlProc* proc) {
+uint32_t OpenItem(const ChartTextItemInfo& info, const TextRecord& t, uint32_t font, XlProc* proc) {
   PutChartObject(ChartCode::kTextBegin, sizeof info, &info, proc);
   PutChartObject(ChartCode::kItemBegin, 0, nullptr, proc);
   SoSetAttribute(kAlignmentAttribute, AlignmentWord(t.horizontal, t.vertical), 0, 0, proc);
