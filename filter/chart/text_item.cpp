@@ -126,6 +126,19 @@ void PlaceByOffset(RecCursor* record, ChartFrameInfo* f, XlProc* proc) {
   f->top = ClampToInt32(bottom + h);
 }
 
+// FRAME and its block. A FRAME that no BEGIN follows has no block of its
+// own: its walk would end on the END of the TEXT's block, so the reader goes
+// back behind the FRAME and the TEXT's walk keeps its bound.
+void ReadTextFrame(RecCursor* frame, ChartFrameInfo* f, XlProc* proc) {
+  SkipRecRest(frame, proc);
+  const ReaderMark after = MarkReader(proc);
+  RecCursor next{};
+  OpenRecord(&next, proc);
+  ReturnToMark(after, proc);
+  GetFrameInfo(frame, f, proc);
+  if (next.id != rec::kBegin) ReturnToMark(after, proc);
+}
+
 struct BlockFindings {
   uint32_t font = kNoFont;
   bool linked = false;  // an OBJECTLINK in the TEXT's own block
@@ -142,7 +155,7 @@ BlockFindings ReadBlockSettings(ChartTextItemInfo* info, XlProc* proc) {
     uint16_t word = 0;
     switch (r->id) {
       case rec::kFrame:
-        GetFrameInfo(r, &info->frame, proc);
+        ReadTextFrame(r, &info->frame, proc);
         break;
       case rec::kFontX:
         if (GetRecU16(r, &word, proc) == 0) found.font = word;

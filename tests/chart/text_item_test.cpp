@@ -281,17 +281,23 @@ TEST(DoTextItemTest, ColourTextAndFontOfBiff8Texts) {
        0xFF0000FF,
        {SeriesText8("Q1\nQ2")},
        open + " color(0,20000FF) charset(14B00000) 'Q1\\u000AQ2' ^13 O401 O461"},
-      {"automatic_colour", 0x0001, 0x000000FF, {SeriesText8("T")},
+      {"automatic_colour",
+       0x0001,
+       0x000000FF,
+       {SeriesText8("T")},
        open + " charset(14B00000) 'T' ^13 O401 O461"},
       {"automatic_text", 0x0011, 0, {SeriesText8("T")}, open + " O401 O461"},
-      {"wide_characters", 0x0001, 0, {SeriesTextWide(u"\u00e9t\u00e9")},
+      {"wide_characters",
+       0x0001,
+       0,
+       {SeriesTextWide(u"\u00e9t\u00e9")},
        open + " charset(14B00000) '\\u00E9t\\u00E9' ^13 O401 O461"},
       // A count beyond the record sends what the record holds.
       {"count_beyond_the_record",
        0x0001,
        0,
        {fixture::rec(0x100D, fixture::Cat({fixture::U16(0), fixture::U8(9), fixture::U8(0),
-                                  fixture::Chars8("ab")}))},
+                                           fixture::Chars8("ab")}))},
        open + " charset(14B00000) 'ab' ^13 O401 O461"},
       // A SERIESTEXT in a nested block is the text's too; POS and AI are
       // passed over.
@@ -343,14 +349,14 @@ TEST(DoTextItemTest, ChartFileFont) {
   const Case cases[] = {
       {"excel4_italic_underlined", Biff::k4,
        fixture::rec(0x0231, fixture::Cat({fixture::U16(240), fixture::U16(0x0006), fixture::U16(10),
-                                 fixture::U8(5), fixture::Chars8("Arial")})),
+                                          fixture::U8(5), fixture::Chars8("Arial")})),
        "attr(2=0) attr(3=1) attr(12=0) attr(10=0) attr(11=0) attr(7=0) attr(8=0) attr(4=1) "
        "attr(5=0)",
        10},
       // Excel 2: bold (0x01) and struck out (0x08); no colour in the record.
       {"excel2_bold_struck", Biff::k2,
        fixture::rec(0x0031, fixture::Cat({fixture::U16(240), fixture::U16(0x0009), fixture::U8(5),
-                                 fixture::Chars8("Arial")})),
+                                          fixture::Chars8("Arial")})),
        "attr(2=1) attr(3=0) attr(12=1) attr(10=0) attr(11=0) attr(7=0) attr(8=0) attr(4=0) "
        "attr(5=0)",
        0},
@@ -385,8 +391,7 @@ TEST(DoTextItemTest, ChartFileFontNotFoundSendsNoName) {
   EXPECT_EQ(xl::DoTextItem(0, &cursor, a.run.proc), 0);
   const std::string second = ItemCalls(a.run.Calls());
   EXPECT_EQ(second.find("name("), std::string::npos) << second;
-  EXPECT_EQ(second.substr(0, second.find(" attr(")),
-            "O460[0 0 0 0 0] O400 align(30003) size(20)");
+  EXPECT_EQ(second.substr(0, second.find(" attr(")), "O460[0 0 0 0 0] O400 align(30003) size(20)");
 }
 
 // An older chart's static text goes through the character set of its font:
@@ -406,11 +411,11 @@ TEST(DoTextItemTest, DoubleByteCharactersOfABiff5Text) {
   using namespace chart;
   TextFields fields;
   fields.flags = 0x0001;
-  Announced a(chart::Workbook(Biff::k5, {{true, Body(TextBlock(fields, {FontX(1),
-                                                                        SeriesText5({'A', 0x82,
-                                                                                     0xA0, 0x82}),
-                                                                        SeriesText5({'z'})}))}}),
-              kBiff5Book);
+  Announced a(
+      chart::Workbook(
+          Biff::k5, {{true, Body(TextBlock(fields, {FontX(1), SeriesText5({'A', 0x82, 0xA0, 0x82}),
+                                                    SeriesText5({'z'})}))}}),
+      kBiff5Book);
   xl::FontEntry& slot = a.run.proc->Work.FontTable[1];
   slot = xl::FontEntry{1, 200, 0, 0x7FFF, 400, 0, 1, xl::kCharsetShiftJis};
   const std::string calls = ReadFirstText(&a);
@@ -434,8 +439,8 @@ TEST(DoTextItemTest, BlockCutOffByTheEndOfTheChart) {
   using namespace chart;
   TextFields fields;
   fields.flags = 0x0001;
-  const Records body = {Units(), Area8(400, 200), Begin(), TextWith(fields), Begin(),
-                        SeriesText8("cut")};
+  const Records body = {Units(),          Area8(400, 200), Begin(),
+                        TextWith(fields), Begin(),         SeriesText8("cut")};
   Announced a(chart::Workbook(Biff::k8, {{true, body}}), kBiff8Book);
   EXPECT_EQ(ReadFirstText(&a),
             "O460[0 0 0 0 0] O400 align(30003) charset(14B00000) 'cut' ^13 O401 O461");
@@ -457,8 +462,8 @@ TEST(ChartLevelTextTest, AxisTitlesByTheirObjectLink) {
     return TextBlock(fields, {ObjectLink(link), SeriesText8("t")});
   };
   const auto group = [](uint16_t index, const Records& texts) {
-    return fixture::Join({{AxisParent(index, 400, 400, 3200, 3200), Begin(), Axis(), Begin(),
-                           End(), Axis(), Begin(), End()},
+    return fixture::Join({{AxisParent(index, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(),
+                           Axis(), Begin(), End()},
                           texts,
                           {End()}});
   };
@@ -466,18 +471,15 @@ TEST(ChartLevelTextTest, AxisTitlesByTheirObjectLink) {
       // BIFF8: the titles after the AXIS blocks of the AXISPARENT.
       {"first_group", group(0, fixture::Join({titled(2), titled(3), titled(7)})), {4, 2, 6}},
       {"second_group", group(1, fixture::Join({titled(2), titled(3)})), {5, 2}},
-      {"chart_title_and_data_label",
-       fixture::Join({titled(1), group(0, titled(4))}),
-       {0, 0}},
+      {"chart_title_and_data_label", fixture::Join({titled(1), group(0, titled(4))}), {0, 0}},
       {"other_link_kinds", fixture::Join({titled(0), titled(9)}), {0, 0}},
       // Only the TEXT's own block counts: a link after its END, or in a
       // block nested in it, makes no title.
-      {"link_after_the_block",
-       fixture::Join({TextBlock(fields, {}), {ObjectLink(2)}}),
-       {0}},
-      {"link_in_a_nested_block",
-       TextBlock(fields, {Begin(), ObjectLink(2), End()}),
-       {0}},
+      {"link_after_the_block", fixture::Join({TextBlock(fields, {}), {ObjectLink(2)}}), {0}},
+      // A FRAME without a block of its own ends nothing: the walk stays
+      // in the TEXT's block.
+      {"frame_without_block", fixture::Join({TextBlock(fields, {Frame()}), {ObjectLink(2)}}), {0}},
+      {"link_in_a_nested_block", TextBlock(fields, {Begin(), ObjectLink(2), End()}), {0}},
       {"two_groups",
        fixture::Join({group(0, titled(2)), group(1, titled(2)), titled(1)}),
        {4, 5, 0}},
