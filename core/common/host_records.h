@@ -245,6 +245,16 @@ struct ChartFrameInfo {
   uint32_t brush_kind;  // 1 or 2
 };
 
+// Chart object 0x460: a text item placed on the chart. Kind 0 a text at
+// the chart's level (its title, a data label, a free text); the title of a
+// category axis 2, of a value axis 4, of a value axis of the second axis
+// group 5, of a series axis 6.
+struct ChartTextItemInfo {
+  uint32_t kind;
+  ChartFrameInfo frame;
+  uint32_t three;  // 3
+};
+
 // SoOpenTag of a chart text style (class 0xA008001C).
 struct TagInfo {
   uint32_t size;  // 28
@@ -313,6 +323,7 @@ static_assert(sizeof(ChartSectionHeader) == 48);
 static_assert(sizeof(ChartPen) == 16);
 static_assert(sizeof(ChartBrush) == 12);
 static_assert(sizeof(ChartFrameInfo) == 116);
+static_assert(sizeof(ChartTextItemInfo) == 124);
 static_assert(sizeof(TagInfo) == 28);
 static_assert(sizeof(BarInfo) == 32);
 static_assert(sizeof(View3DInfo) == 112);

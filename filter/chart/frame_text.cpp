@@ -79,6 +79,18 @@ int32_t GetFrameInfo(RecCursor* frame, ChartFrameInfo* info, XlProc* proc) {
   return kChartReadOn;
 }
 
+uint32_t PutChartTextFont(uint16_t font, XlProc* proc) {
+  const uint16_t slot = font & 0xFF;
+  SoSetFont(font, proc);
+  GetFont(font, proc);
+  const FontEntry& entry = proc->Work.FontTable[slot];
+  SoSetFontSize(entry.Height / 10u, proc);
+  TranslateFontAttribs(slot, proc);
+  PutTColorFromPal(slot, proc);
+  SoSetCharset(entry.Charset, proc);
+  return entry.Charset;
+}
+
 int32_t GetTextInfo(RecCursor* text, uint32_t tag, uint16_t* font_seen, XlProc* proc) {
   *font_seen = 0;
   const uint32_t parent = tag == kDefaultTextTag ? 0xFFFFFFFF : kDefaultTextTag;
@@ -97,14 +109,7 @@ int32_t GetTextInfo(RecCursor* text, uint32_t tag, uint16_t* font_seen, XlProc* 
   while (NextBlockRecord(&walk, proc)) {
     uint16_t index = 0;
     if (walk.record.id != rec::kFontX || GetRecU16(&walk.record, &index, proc) != 0) continue;
-    const uint16_t slot = index & 0xFF;
-    SoSetFont(index, proc);
-    GetFont(index, proc);
-    const FontEntry& entry = proc->Work.FontTable[slot];
-    SoSetFontSize(entry.Height / 10u, proc);
-    TranslateFontAttribs(slot, proc);
-    PutTColorFromPal(slot, proc);
-    SoSetCharset(entry.Charset, proc);
+    PutChartTextFont(index, proc);
     *font_seen = 1;
   }
   if (*font_seen == 0 && proc->Work.BiffVersion != kVersionBiff8)

@@ -27,6 +27,11 @@ inline constexpr uint32_t kLegendTextTag = 0x35000000;
 // pen colour and style, with width 0.
 int32_t GetFrameInfo(RecCursor* frame, ChartFrameInfo* info, XlProc* proc);
 
+// The font of a chart text whose FONTX names workbook font `font`: the font
+// number, then size, character attributes, colour and character set of
+// FontTable slot (font AND 255), which GetFont fills. Returns that set.
+uint32_t PutChartTextFont(uint16_t font, XlProc* proc);
+
 // The TEXT at `text` and the records after it up to the first END: the
 // text style `tag` (its colour, and its font when a FONTX names one).
 // *font_seen := 1 when a FONTX was met, else 0.

@@ -8,6 +8,7 @@
 #include "filter/chart/chart_version.h"
 #include "filter/chart/frame_text.h"
 #include "filter/chart/reader_stand_ins.h"
+#include "filter/chart/record_text.h"
 #include "filter/chart/references/link_formula.h"
 #include "filter/chart/series_offsets.h"
 #include "filter/chart/series_type.h"
@@ -138,16 +139,7 @@ void PutSeriesText(RecCursor* text, uint32_t style_tag, XlProc* proc) {
     const uint16_t lead = style_tag == kLegendTextTag
                               ? XLOutputChar(byte, proc)
                               : XLOutputCharWithCharSet(proc->Work.WorkbookCharset, byte, proc);
-    if (lead == 0) continue;
-    // A lead byte that ends the name goes out alone: its trail byte would
-    // lie beyond the name.
-    uint8_t trail = 0;
-    if (i + 1 < count && GetRecU8(text, &trail, proc) == 0) {
-      ++i;
-      SoEmitChar(uint32_t{byte} << 8 | trail, proc);
-    } else {
-      SoEmitChar(byte, proc);
-    }
+    if (lead != 0) PutLeadByteCharacter(text, byte, count, &i, proc);
   }
   CloseNamedEntry(proc);
 }

@@ -9,7 +9,10 @@
 //                            the group readers
 //   AXIS 0x101D              DoAxis with the axis group of the last AXISPARENT
 //   DEFAULTTEXT 0x1024       u16 text id; with the TEXT after it, a default text style
-//   TEXT 0x1025              DoTextItem
+//   TEXT 0x1025              a text item: an axis' title when the OBJECTLINK of its
+//                            block names an axis (in BIFF8 the titles stand in the
+//                            AXISPARENT block after the AXIS blocks, tied to their
+//                            axis only by that link), else a text of the chart's level
 //   PLOTAREA 0x1035 + FRAME  the plot area's frame
 //   AXISPARENT 0x1041        u16 axis group, u32 x, y, dx, dy: the plot area
 //   SHTPROPS 0x1044          u16 flags: 0x8 the plot area is placed by POS
@@ -35,6 +38,7 @@
 #include "filter/chart/next_section.h"
 #include "filter/chart/reader_stand_ins.h"
 #include "filter/chart/series.h"
+#include "filter/chart/text_item.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
@@ -190,7 +194,7 @@ int32_t ReadChartRecord(RecCursor* cursor, bool* output, XlProc* proc) {
     case rec::kAxis:
       return DoAxis(d.ChartAxisGroup, cursor, proc);
     case rec::kChartText:
-      return DoTextItem(0, cursor, proc);
+      return DoChartLevelText(d.ChartAxisGroup, cursor, proc);
     case rec::kChart3d:
       return Get3DInfo(cursor, proc);
     case rec::kRadarGroup:

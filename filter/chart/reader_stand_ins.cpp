@@ -25,15 +25,6 @@ int32_t DoAxis(uint16_t, RecCursor* axis, XlProc* proc) {
   return kChartReadOn;
 }
 
-int32_t DoTextItem(uint32_t, RecCursor* text, XlProc* proc) {
-  SkipRecRest(text, proc);
-  RecCursor next{};
-  OpenRecord(&next, proc);
-  MySeek(nullptr, static_cast<int32_t>(next.start), kBlockSeekSet, proc);
-  if (next.id == rec::kBegin) SkipBlock(BlockStop::kMatchingEnd, proc);
-  return kChartReadOn;
-}
-
 void PutCatLabels(int32_t, uint32_t, XlProc*) {}
 
 int32_t DoCats(XlProc*) { return kChartReadOn; }

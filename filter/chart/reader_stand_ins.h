@@ -21,9 +21,6 @@ inline constexpr int32_t kChartReadAborted = -1;
 // meets, a TEXT block inside passed whole.
 int32_t DoAxis(uint16_t axis_group, RecCursor* axis, XlProc* proc);
 
-// TEXT at the chart's level: the record and its block.
-int32_t DoTextItem(uint32_t kind, RecCursor* text, XlProc* proc);
-
 // The legend entries of a pie or doughnut chart, its categories' names
 // (`which` -1: every category) with text style `style_tag`: nothing yet.
 void PutCatLabels(int32_t which, uint32_t style_tag, XlProc* proc);

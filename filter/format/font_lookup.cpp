@@ -56,11 +56,13 @@ void GetFont(uint32_t number, XlProc* proc) {
   SeekToOffset(position, proc);
 }
 
-void GetChartFont(uint32_t number, XlProc* proc) {
+bool GetChartFont(uint32_t number, XlProc* proc) {
   XlWorkState& w = proc->Work;
   const uint32_t position = MyTell(nullptr, proc);
   RecCursor cursor{};
-  if (FindFontRecord(number, 0, proc->Data.ChartFontRecordsOffset, &cursor, proc)) {
+  const bool found = proc->Data.ChartFontRecordsOffset != 0 &&
+                     FindFontRecord(number, 0, proc->Data.ChartFontRecordsOffset, &cursor, proc);
+  if (found) {
     FontEntry& slot = w.FontTable[kChartFontSlot];
     // The chart files of this form (BIFF2 to BIFF4) carry no character set.
     slot.Charset = w.WorkbookCharset;
@@ -89,6 +91,7 @@ void GetChartFont(uint32_t number, XlProc* proc) {
     w.ChartFontName[i] = 0;
   }
   SeekToOffset(position, proc);
+  return found;
 }
 
 void TranslateFontAttribs(uint16_t slot_index, XlProc* proc) {

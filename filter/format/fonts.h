@@ -56,8 +56,10 @@ uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc);
 void GetFont(uint32_t number, XlProc* proc);
 
 // Reads font `number` of a chart file's stream into the chart slot and its
-// name into ChartFontName. The reader is left where it stood.
-void GetChartFont(uint32_t number, XlProc* proc);
+// name into ChartFontName. False when the stream has no FONT record of that
+// number: the slot and the name are then left as they were. The reader is
+// left where it stood.
+bool GetChartFont(uint32_t number, XlProc* proc);
 
 // The nine character attributes of the font in `slot`, each on or off.
 void TranslateFontAttribs(uint16_t slot, XlProc* proc);

@@ -92,6 +92,21 @@ inline std::vector<std::string> ChartTokens(const std::vector<host::RecordedCall
   return out;
 }
 
+// A run of SoEmitChar as 'text', \uXXXX for a unit outside printable ASCII.
+inline std::string CharsToken(const host::RecordedCall& call) {
+  std::string chars = "'";
+  for (uint32_t unit : call.units) {
+    if (unit >= 0x20 && unit < 0x7F) {
+      chars += static_cast<char>(unit);
+    } else {
+      char text[16];
+      std::snprintf(text, sizeof text, "\\u%04X", unit);
+      chars += text;
+    }
+  }
+  return chars + "'";
+}
+
 // The calls of the chart readers with their payloads: "A47B[0 2FF8787 0]"
 // (chart calls, payload words in hex; no brackets without a payload),
 // "'Series1'" (a run of SoEmitChar), "^13" (SoEmitControl), "R[1 2 3]/9"
@@ -125,19 +140,9 @@ inline std::vector<std::string> Detailed(const std::vector<host::RecordedCall>& 
         out.push_back(token);
         break;
       }
-      case kSoEmitChar: {
-        std::string chars = "'";
-        for (uint32_t unit : call.units) {
-          if (unit >= 0x20 && unit < 0x7F) {
-            chars += static_cast<char>(unit);
-          } else {
-            std::snprintf(text, sizeof text, "\\u%04X", unit);
-            chars += text;
-          }
-        }
-        out.push_back(chars + "'");
+      case kSoEmitChar:
+        out.push_back(CharsToken(call));
         break;
-      }
       case kSoEmitControl:
         out.push_back("^" + std::to_string(call.words[0]));
         break;

@@ -38,7 +38,7 @@ Fields of a pair:
             draws most 3-D charts flat)
     series  the count of our series against the Series of all Gnumeric's plots
 The legend and pie-slice fields are compare_legends.py's, the series values
-and colours compare_chart_series.py's.
+and colours compare_chart_series.py's, the title fields compare_chart_titles.py's.
 The summary line counts charts compared and agreeing per field.
 """
 
@@ -52,6 +52,7 @@ import subprocess
 import compare_objects  # noqa: E402  (beside this file: its record walk)
 import compare_legends
 import compare_chart_series
+import compare_chart_titles
 
 PLOT_TYPES = {"GogBarColPlot": 1, "GogLinePlot": 4, "GogAreaPlot": 5, "GogXYPlot": 6,
               "GogPiePlot": 7, "GogRingPlot": 9, "GogRadarPlot": 12, "GogRadarAreaPlot": 12,
@@ -166,7 +167,8 @@ def compare_file(args, compare, path, export_dir):
     substreams = chart_substreams(path)
     result = {"file": rel, "form": None, "failure": failure, "differences": [], "charts": 0,
               "substreams": substreams, "paired": 0, "agree": collections.Counter(),
-              "legends": collections.Counter(), "series_data": collections.Counter()}
+              "legends": collections.Counter(), "series_data": collections.Counter(),
+              "titles": collections.Counter()}
     if failure:
         return result
     ours = our_charts(raw) if raw else []
@@ -203,6 +205,8 @@ def compare_file(args, compare, path, export_dir):
         result["differences"] += differences
         counts, differences = compare_chart_series.compare_pair(i, raw, ours[i], theirs[j])
         result["series_data"].update(counts)
+        counts, differences = compare_chart_titles.compare_pair(i, ours[i], theirs[j])
+        result["titles"].update(counts)
         result["differences"] += differences
     return result
 
@@ -241,17 +245,19 @@ def main(args, compare):
         problems += compare.entry_problems(entry)
     failures = [r for r in results if r["failure"]]
     total = lambda key: sum(r[key] for r in results)
-    agree, legends, series_data = collections.Counter(), collections.Counter(), collections.Counter()
+    agree, legends = collections.Counter(), collections.Counter()
+    series_data, titles = collections.Counter(), collections.Counter()
     for r in results:
         agree.update(r["agree"])
         legends.update(r["legends"])
         series_data.update(r["series_data"])
+        titles.update(r["titles"])
     summary = ("compat charts: %d files with charts, %d chart substreams, %d charts, %d paired with "
                "Gnumeric; agreeing: type %d, flags %d, series %d; %s; %s; differences: %d known, "
                "%d unexplained; %d failures; %d known-list problems" %
                (len(results), total("substreams"), total("charts"), total("paired"), agree["type"],
                 agree["flags"], agree["series"], compare_legends.summary(legends),
-                compare_chart_series.summary(series_data), known,
+                compare_chart_series.summary(series_data), compare_chart_titles.summary(titles), known,
                 len(unexplained), len(failures), len(problems)))
     lines = [summary]
     if unexplained:

@@ -98,7 +98,10 @@ sections, what Gnumeric makes of the file's charts, for compare_charts.py:
                                  "line": its line colour "RR:GG:BB" or null
                                  when automatic, "fill": its solid fill's
                                  "back" colour or null when automatic or
-                                 not solid}}]}
+                                 not solid}},
+                 "titles": the chart's Title objects, "axis_titles": the
+                           Label objects of its axes, each as a series
+                           name is given (null without a text)}]}
 
 Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
 "object" sheets) are its chart, those of a worksheet its embedded charts,
@@ -251,7 +254,29 @@ def chart_of(graph, sheet_name, placement):
     return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series,
             "legend": any(o.get("role") == LEGEND_ROLE for o in graph.iter("GogObject")),
             "series_names": series_names_of(graph), "slices": slices_of(graph),
-            "series_data": series_data_of(graph)}
+            "series_data": series_data_of(graph),
+            "titles": titles_of(graph, CHART_ROLE, TITLE_ROLE),
+            "axis_titles": titles_of(graph, AXIS_ROLES, LABEL_ROLE)}
+
+
+# Chart and axis titles (compare_chart_titles.py).
+CHART_ROLE, TITLE_ROLE, LABEL_ROLE = ("Chart",), "Title", "Label"
+AXIS_ROLES = ("X-Axis", "Y-Axis", "Z-Axis", "Circular-Axis", "Radial-Axis", "Pseudo-3D-Axis")
+
+
+def titles_of(graph, owner_roles, role):
+    """The titles (role Title under the Chart, Label under an axis) as
+    scalar_of gives them; None for one without its text dimension."""
+    out = []
+    for owner in graph.iter("GogObject"):
+        if owner.get("role") not in owner_roles:
+            continue
+        for title in owner.findall("GogObject"):
+            if title.get("role") != role:
+                continue
+            dimension = next((d for d in title.iter("dimension") if d.get("id") == "0"), None)
+            out.append(scalar_of(dimension) if dimension is not None else None)
+    return out
 
 
 # Legend, series names and pie slices (compare_charts.py's legend fields).
@@ -265,20 +290,24 @@ def series_name(series):
     "row", "column"} (one cell, from 0), {"kind": "error"} (#REF!),
     {"kind": "other", "text"}, or None when it has none."""
     for dimension in series.iter("dimension"):
-        if dimension.get("id") != "-1":
-            continue
-        text = (dimension.text or "").strip()
-        if text.startswith('"') and text.endswith('"') and len(text) >= 2:
-            return {"kind": "literal", "text": text[1:-1].replace('""', '"')}
-        if text == "#REF!":
-            return {"kind": "error"}
-        match = NAME_REF.match(text)
-        if match:
-            sheet = match.group(1).replace("''", "'") if match.group(1) is not None else match.group(2)
-            row, column = cell_position(match.group(3) + match.group(4))
-            return {"kind": "ref", "sheet": sheet, "row": row, "column": column}
-        return {"kind": "other", "text": text}
+        if dimension.get("id") == "-1":
+            return scalar_of(dimension)
     return None
+
+
+def scalar_of(dimension):
+    """A scalar dimension (a name or a title) as series_name gives it."""
+    text = (dimension.text or "").strip()
+    if text.startswith('"') and text.endswith('"') and len(text) >= 2:
+        return {"kind": "literal", "text": text[1:-1].replace('""', '"')}
+    if text == "#REF!":
+        return {"kind": "error"}
+    match = NAME_REF.match(text)
+    if match:
+        sheet = match.group(1).replace("''", "'") if match.group(1) is not None else match.group(2)
+        row, column = cell_position(match.group(3) + match.group(4))
+        return {"kind": "ref", "sheet": sheet, "row": row, "column": column}
+    return {"kind": "other", "text": text}
 
 
 def series_names_of(graph):

@@ -910,3 +910,67 @@ TEST(ViewChart, ShowsLegendEntriesSlicesAndTextStyles) {
             std::string::npos)
       << json;
 }
+
+// The text items of a chart as the views show them: kind and rectangle from
+// 0x460, the alignment, font (by number or by name), size, last colour and
+// the characters of the item (a line break as U+000A) up to its close; a
+// character outside an item belongs to none.
+TEST(ViewChart, ShowsTextItems) {
+  Fixture f;
+  Init(&f);
+  const auto object = [&](uint32_t code) {
+    host::RecordSoChartObject(code, 0, nullptr, f.u1, f.u2);
+  };
+  const auto item = [&](uint32_t kind, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    ChartTextItemInfo info{};
+    info.kind = kind;
+    info.frame.left = left;
+    info.frame.top = top;
+    info.frame.right = right;
+    info.frame.bottom = bottom;
+    info.three = 3;
+    host::RecordSoChartObject(0x460, sizeof info, &info, f.u1, f.u2);
+    object(0x400);
+  };
+  host::RecordSoSetSectionAttr(8, 1, 0, f.u1, f.u2);
+  object(0x410);
+  item(0, 800, 800, 2400, 1200);
+  host::RecordSoSetAttribute(12, 0x30003, 0, 0, f.u1, f.u2);
+  host::RecordSoSetFont(300, f.u1, f.u2);
+  host::RecordSoSetFontSize(12, f.u1, f.u2);
+  host::RecordSoSetTextColor(1, 0x02000000, f.u1, f.u2);
+  host::RecordSoSetTextColor(0, 0x020000FF, f.u1, f.u2);
+  host::RecordSoEmitChar('Q', f.u1, f.u2);
+  host::RecordSoEmitControl(5, f.u1, f.u2);
+  host::RecordSoEmitChar('2', f.u1, f.u2);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  object(0x401);
+  object(0x461);
+  host::RecordSoEmitChar('x', f.u1, f.u2);
+  const uint32_t axis_kind = 2;
+  host::RecordSoChartObject(0x430, 4, &axis_kind, f.u1, f.u2);
+  item(4, 100, 250, 400, 200);
+  host::RecordSoSetFontByName(1, "Arial", f.u1, f.u2);
+  object(0x401);
+  object(0x461);
+  object(0x431);
+  ASSERT_TRUE(f.rec.errors.empty()) << f.rec.errors.front();
+  host::ViewChart chart;
+  for (const host::RecordedCall& call : f.rec.parts[0].calls) host::ViewChartStep(call, &chart);
+  const std::string text = host::ViewChartText(chart);
+  EXPECT_NE(text.find("  text item: kind 0, rect 800 800 2400 1200, alignment 0x30003, font 300, "
+                      "size 12, colour 0/0x20000FF, text \"Q\\u000a2\"\n"
+                      "  text item: kind 4, rect 100 250 400 200, alignment -, font - \"Arial\", "
+                      "size -, colour -, text -\n"),
+            std::string::npos)
+      << text;
+  const std::string json = host::ViewChartJson(chart);
+  EXPECT_NE(
+      json.find("\"text_items\":[{\"kind\":0,\"rect\":[800,800,2400,1200],\"alignment\":196611,"
+                "\"font\":300,\"font_name\":null,\"size\":12,\"colour\":[0,33554687],"
+                "\"text\":\"Q\\u000a2\"},{\"kind\":4,\"rect\":[100,250,400,200],\"alignment\":null,"
+                "\"font\":null,\"font_name\":\"Arial\",\"size\":null,\"colour\":null,"
+                "\"text\":null}]"),
+      std::string::npos)
+      << json;
+}

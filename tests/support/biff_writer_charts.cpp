@@ -110,6 +110,17 @@ Record TextColored(uint32_t colour) {
   return rec(0x1025, Cat({U8(2), U8(2), U16(1), U32(colour), Fill(18)}));
 }
 
+Record TextWith(const TextFields& f) {
+  const auto word = [](int32_t v) { return U32(static_cast<uint32_t>(v)); };
+  return rec(0x1025,
+             Cat({U8(f.horizontal), U8(f.vertical), U16(f.background_mode), U32(f.colour),
+                  word(f.x), word(f.y), word(f.width), word(f.height), U16(f.flags), Fill(6)}));
+}
+
+Record TextOffset(int16_t x, int16_t y) {
+  return rec(0x1037, Cat({U16(static_cast<uint16_t>(x)), U16(static_cast<uint16_t>(y))}));
+}
+
 Records SeriesBlock(uint16_t group) {
   return {Series(),        Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(),
           SerToCrt(group), End()};
@@ -295,6 +306,37 @@ Records SampleLinkName() {
                Group(Line(), {Legend(), Begin(), End()})});
 }
 
+// A line chart with a title, axis titles in both axis groups (after the
+// AXIS blocks of their AXISPARENT, tied to the axis by OBJECTLINK) and a
+// data label placed by a text offset.
+Records SampleTitled(Biff version) {
+  const auto text = [version](uint16_t link, const std::string& chars, const Records& more) {
+    TextFields fields;
+    fields.x = 1500;
+    fields.y = 100;
+    fields.width = 1000;
+    fields.height = 300;
+    fields.colour = 0x000000FF;
+    Records out{TextWith(fields), Begin(), FontX(0), ObjectLink(link)};
+    out.insert(out.end(), more.begin(), more.end());
+    out.push_back(version == Biff::k8 ? SeriesText8(chars)
+                                      : SeriesText5(Bytes(chars.begin(), chars.end())));
+    out.push_back(End());
+    return out;
+  };
+  const auto group = [&text](uint16_t index, const Records& titles) {
+    return Join({{AxisParent(index, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(), Axis(),
+                  Begin(), End()},
+                 titles,
+                 Group(Line()),
+                 {End()}});
+  };
+  return Join({text(1, "Sales by quarter", {Frame(), Begin(), LineFormat(0, 0, 0), End()}),
+               SeriesBlock(0), SeriesBlock(1),
+               group(0, Join({text(3, "Quarter", {}), text(2, "Units", {})})),
+               group(1, text(2, "Revenue", {})), text(4, "42", {TextOffset(100, -50)})});
+}
+
 }  // namespace
 
 std::vector<SampleChart> SampleCharts() {
@@ -321,6 +363,12 @@ std::vector<SampleChart> SampleCharts() {
       ChartFile(Biff::k3, DataSheet(Biff::k3, {1, 2, 3}), BodyOld(SampleLinkName()));
   out.push_back(
       {"hand-built chart file with a link-record name", ChartFileId(Biff::k3), Stream(linked)});
+  const Records titled8 = Workbook(Biff::k8, {{true, Body(SampleTitled(Biff::k8))}});
+  out.push_back({"hand-built BIFF8 chart with axis titles and data labels", 1438, Stream(titled8)});
+  const Records titled4 =
+      ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2, 3}), BodyOld(SampleTitled(Biff::k4)));
+  out.push_back({"hand-built chart file with axis titles and data labels", ChartFileId(Biff::k4),
+                 Stream(titled4)});
   return out;
 }
 

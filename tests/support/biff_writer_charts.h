@@ -103,6 +103,19 @@ Record LegendAt(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy, uint8_t positi
 Record PosModes(uint16_t top_left, uint16_t bottom_right, uint32_t x, uint32_t y, uint32_t dx,
                 uint32_t dy);
 Record TextColored(uint32_t colour);
+// TEXT with every field the text item reads: u8 horizontal and vertical
+// alignment, u16 background mode, u32 colour, i32 x, y, width, height, u16
+// flags, 6 bytes more.
+struct TextFields {
+  uint8_t horizontal = 2, vertical = 2;
+  uint16_t background_mode = 1;
+  uint32_t colour = 0;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  uint16_t flags = 0;
+};
+Record TextWith(const TextFields& fields);
+// The text offset record 0x1037: i16 x and y offset in 1/1000 of the plot area.
+Record TextOffset(int16_t x, int16_t y);
 
 // A SERIES block: SERIES, BEGIN, a series-wide DATAFORMAT block, SERTOCRT, END.
 Records SeriesBlock(uint16_t group);
@@ -168,7 +181,9 @@ uint16_t ChartFileId(Biff version);
 // workbook with a pie chart (its slices' point formats after the
 // series-wide one) and a 3-D bar chart with default texts and a placed,
 // framed legend of a named and an unnamed series, and a chart file whose
-// series is named by a link record's area.
+// series is named by a link record's area. Last, a BIFF8 workbook and an
+// Excel 4.0 chart file whose chart has a title, axis titles in two axis
+// groups and a data label.
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type
