@@ -11,15 +11,6 @@ namespace {
 
 constexpr uint16_t kWholeSeries = 0xFFFF;
 
-// The record the cursor is on, then the walk after it.
-void PassRecordAndBlock(RecCursor* record, BlockStop stop, uint16_t whole_id, XlProc* proc) {
-  SkipRecRest(record, proc);
-  BlockWalk walk{stop};
-  while (NextBlockRecord(&walk, proc)) {
-    if (walk.record.id == whole_id) walk.pass_next_block = true;
-  }
-}
-
 }  // namespace
 
 int32_t DoSeries(RecCursor* series, XlProc* proc) {
@@ -34,11 +25,6 @@ int32_t DoSeries(RecCursor* series, XlProc* proc) {
       walk.pass_next_block = true;
   }
   SoChartObject(static_cast<uint32_t>(ChartCode::kSeriesEnd), 0, nullptr, proc);
-  return kChartReadOn;
-}
-
-int32_t DoAxis(uint16_t, RecCursor* axis, XlProc* proc) {
-  PassRecordAndBlock(axis, BlockStop::kFirstEnd, rec::kChartText, proc);
   return kChartReadOn;
 }
 

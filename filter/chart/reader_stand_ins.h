@@ -22,10 +22,6 @@ inline constexpr int32_t kChartReadAborted = -1;
 // passed whole. Sends the series object 0x470 (SeriesIndex) and 0x471.
 int32_t DoSeries(RecCursor* series, XlProc* proc);
 
-// AXIS: the record and the records up to and including the first END it
-// meets, a TEXT block inside passed whole.
-int32_t DoAxis(uint16_t axis_group, RecCursor* axis, XlProc* proc);
-
 // TEXT at the chart's level: the record and its block.
 int32_t DoTextItem(uint32_t kind, RecCursor* text, XlProc* proc);
 
