@@ -131,8 +131,7 @@ void PutValueLabels(uint32_t font, XlProc* proc) {
 // what the record holds. In an 8-bit text a lead byte of the font's
 // double-byte set takes the next byte as its trail (the pair counts as two
 // characters); a lead byte with nothing behind it goes out alone.
-void PutNameCharacters(RecCursor* text, uint32_t count, bool wide, uint32_t charset,
-                       XlProc* proc) {
+void PutNameCharacters(RecCursor* text, uint32_t count, bool wide, uint32_t charset, XlProc* proc) {
   const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   for (uint32_t i = 0; i < count; ++i) {
     if (wide) {

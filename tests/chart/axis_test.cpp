@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/trace_view_chart.h"
 #include "tests/chart/chart_test_support.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_charts.h"
@@ -40,7 +41,8 @@ Record AxisOf(uint16_t type, std::array<uint32_t, 4> words = {}) {
   return rec(0x101D, Cat({U16(type), U32(words[0]), U32(words[1]), U32(words[2]), U32(words[3])}));
 }
 Record Tick(uint8_t major, uint8_t minor, uint8_t labels, uint32_t colour) {
-  return rec(0x101E, Cat({U8(major), U8(minor), U8(labels), U8(0), U32(colour), fixture::Fill(22)}));
+  return rec(0x101E,
+             Cat({U8(major), U8(minor), U8(labels), U8(0), U32(colour), fixture::Fill(22)}));
 }
 Bytes Double(double value) {
   uint8_t bytes[8];
@@ -111,8 +113,10 @@ Records Book8(const Records& inside, const Records& globals = {}) {
 
 // An axis group with `axes` and a chart group of `type` behind them.
 Records Group(uint16_t group, const Records& axes, const Record& type = chart::Bar()) {
-  return fixture::Join({{chart::AxisParent(group, 400, 400, 3200, 3200), chart::Begin()}, axes,
-                        chart::Group(type), {chart::End()}});
+  return fixture::Join({{chart::AxisParent(group, 400, 400, 3200, 3200), chart::Begin()},
+                        axes,
+                        chart::Group(type),
+                        {chart::End()}});
 }
 
 const std::string kPen = "[0 1 1 2000000]";
@@ -161,23 +165,24 @@ TEST(DoAxisTest, KindsTypesAndRepeats) {
       // A second category axis, and an AXIS of type 5 with a title and a
       // TICK in its block: nothing; the block after each is read.
       {"repeat_and_unknown_type",
-       Book8(Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(0), {Tick(2, 2, 3, 0)}),
-                            AxisBlock(AxisOf(5), {chart::Text(), chart::Begin(),
-                                                  chart::ObjectLink(2), chart::End(),
-                                                  Tick(2, 2, 3, 0)}),
-                            AxisBlock(AxisOf(2))}))),
+       Book8(
+           Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(0), {Tick(2, 2, 3, 0)}),
+                          AxisBlock(AxisOf(5), {chart::Text(), chart::Begin(), chart::ObjectLink(2),
+                                                chart::End(), Tick(2, 2, 3, 0)}),
+                          AxisBlock(AxisOf(2))}))),
        kBiff8Book,
-       {"O430[0] O440[1] " + PlainEnd("0") + " O431", "O430[4] O440[2] " + PlainEnd("4") + " O431"}},
+       {"O430[0] O440[1] " + PlainEnd("0") + " O431",
+        "O430[4] O440[2] " + PlainEnd("4") + " O431"}},
       // A scatter chart's category axis is value-scaled (type 4); a 100 per
       // cent chart's value axis has flag 0x2. Scatter charts send no label
       // items.
-      {"scatter", Book8(Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(1))}),
-                              chart::Scatter())),
+      {"scatter",
+       Book8(Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(1))}), chart::Scatter())),
        kBiff8Book,
        {"O430[0] O440[4] " + PlainEnd("0") + " O431",
         "O430[2] O440[0] " + PlainEnd("2") + " O431"}},
-      {"percent_bars", Book8(Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(1))}),
-                                   chart::Bar(0x0004))),
+      {"percent_bars",
+       Book8(Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(1))}), chart::Bar(0x0004))),
        kBiff8Book,
        {"O430[0] O440[1] " + PlainEnd("0") + " O431",
         "O430[2] O440[0] " + PlainEnd("2", "2") + " " + kValueItem + " O431"}},
@@ -200,25 +205,49 @@ TEST(DoAxisTest, ScaleTicksFlagsAndPosition) {
   const Case cases[] = {
       // The value axis crosses at the last category of a horizontal bar
       // chart: position 8.
-      {"horizontal_bars_crossing_at_max", {CatSerRange(0x2)}, {}, 0x0001, kCategory,
+      {"horizontal_bars_crossing_at_max",
+       {CatSerRange(0x2)},
+       {},
+       0x0001,
+       kCategory,
        "O430[2] O440[0] A43D[8] " + PlainEnd("2") + " " + kValueItem + " O431"},
       // Reversed as well: the crossing flips back, and the category axis is
       // reversed.
-      {"reversed_crossing", {CatSerRange(0x6)}, {}, 0x0001,
-       "O430[0] O440[1] " + PlainEnd("0", "400") + " O431", kValue},
-      {"column_chart_crossing_at_max", {CatSerRange(0x2)}, {}, 0, kCategory,
+      {"reversed_crossing",
+       {CatSerRange(0x6)},
+       {},
+       0x0001,
+       "O430[0] O440[1] " + PlainEnd("0", "400") + " O431",
+       kValue},
+      {"column_chart_crossing_at_max",
+       {CatSerRange(0x2)},
+       {},
+       0,
+       kCategory,
        "O430[2] O440[0] A43D[4] " + PlainEnd("2") + " " + kValueItem + " O431"},
       // A CATSERRANGE in a value axis is not read.
       {"catserrange_of_a_value_axis", {}, {CatSerRange(0x6)}, 0x0001, kCategory, kValue},
       // Only the maximum is given: +0.0 is left to the host.
-      {"maximum_only", {}, {ValueRange(0.0, 100.0, 0.0, 0.0, 0)}, 0, kCategory,
+      {"maximum_only",
+       {},
+       {ValueRange(0.0, 100.0, 0.0, 0.0, 0)},
+       0,
+       kCategory,
        "O430[2] O440[0] A434[0 40590000 0 4] " + PlainEnd("2", "8") + " " + kValueItem + " O431"},
       // -0.0 is given; all four; logarithmic and reversed.
-      {"all_four_log_reversed", {}, {ValueRange(-0.0, 1000.0, 10.0, 0.5, 0x60)}, 0, kCategory,
+      {"all_four_log_reversed",
+       {},
+       {ValueRange(-0.0, 1000.0, 10.0, 0.5, 0x60)},
+       0,
+       kCategory,
        "O430[2] O440[0] A433[0 80000000 0 4] A434[0 408F4000 0 4] A437[0 40240000 0 4] "
        "A438[0 3FE00000 0 4] " +
            PlainEnd("2", "4CD") + " " + kValueItem + " O431"},
-      {"log_flag", {}, {ValueRange(0, 0, 0, 0, 0x20)}, 0, kCategory,
+      {"log_flag",
+       {},
+       {ValueRange(0, 0, 0, 0, 0x20)},
+       0,
+       kCategory,
        "O430[2] O440[0] " + PlainEnd("2", "1") + " " + kValueItem + " O431"},
       // TICK: outside major, inside minor; kinds above 3 leave the kinds as
       // they were; label position 0 sends no tick labels.
@@ -232,9 +261,9 @@ TEST(DoAxisTest, ScaleTicksFlagsAndPosition) {
            kPen + " A442" + kPen + " O431"},
   };
   for (const Case& c : cases) {
-    const Records file = Book8(Group(
-        0, Join({AxisBlock(AxisOf(0), c.category), AxisBlock(AxisOf(1), c.value)}),
-        chart::Bar(c.bar_flags)));
+    const Records file =
+        Book8(Group(0, Join({AxisBlock(AxisOf(0), c.category), AxisBlock(AxisOf(1), c.value)}),
+                    chart::Bar(c.bar_flags)));
     const std::vector<std::string> axes = AxesOf(file);
     ASSERT_EQ(axes.size(), 2u) << c.name;
     EXPECT_EQ(axes[0], c.category_axis) << c.name;
@@ -243,8 +272,8 @@ TEST(DoAxisTest, ScaleTicksFlagsAndPosition) {
 }
 
 TEST(DoAxisTest, LinesAndTheHiddenAxis) {
-  using fixture::Join;
   using chart::LineFormat;
+  using fixture::Join;
   struct Case {
     const char* name;
     Records inner;  // the value axis block's records
@@ -273,7 +302,8 @@ TEST(DoAxisTest, LinesAndTheHiddenAxis) {
       // have leave style and width.
       {"grey_then_unknown",
        {AxisLineFormat(0), LineFormat(0, 7, 2), LineFormat(0x0000FF, 9, 3)},
-       "O430[2] O440[0] A43B[0 F F 2000000] A43B[0 F F 20000FF] " + std::string("A43E[3] A43F[0] ") +
+       "O430[2] O440[0] A43B[0 F F 2000000] A43B[0 F F 20000FF] " +
+           std::string("A43E[3] A43F[0] ") +
            "A43F[0] A43E[0] A432[0] O450[2 0 0 1 1 2000000] A43B[0 F F 20000FF] "
            "A441[0 F F 20000FF] A442[0 F F 20000FF] " +
            kValueItem + " O431"},
@@ -314,19 +344,19 @@ std::vector<uint32_t> View3dWords(const std::vector<host::RecordedCall>& calls) 
 
 TEST(DoAxisTest, WallsAndFloorOfA3dChart) {
   using chart::AreaFormat;
-  using fixture::Join;
   using chart::LineFormat;
+  using fixture::Join;
   // The category axis' wall line (red, narrow) and area (green, pattern
   // 1) go to walls 1 and 3; the value axis' automatic area to wall 2,
   // whose pen stays as the pre-scan left it.
-  const Records axes = Join(
-      {AxisBlock(AxisOf(0), {AxisLineFormat(3), LineFormat(0x0000FF, 0, 0),
-                             AreaFormat(0x0000FF00, 0, 1)}),
-       AxisBlock(AxisOf(1), {AreaFormat(0x00123456, 0, 0), rec(0x100A, Cat({U32(0x00123456),
-                                                                           U32(0), U16(2),
-                                                                           U16(1)}))})});
+  const Records axes =
+      Join({AxisBlock(AxisOf(0), {AxisLineFormat(3), LineFormat(0x0000FF, 0, 0),
+                                  AreaFormat(0x0000FF00, 0, 1)}),
+            AxisBlock(AxisOf(1), {AreaFormat(0x00123456, 0, 0),
+                                  rec(0x100A, Cat({U32(0x00123456), U32(0), U16(2), U16(1)}))})});
   const Records file = Book8(Join({{chart::AxisParent(0, 400, 400, 3200, 3200), chart::Begin()},
-                                   axes, chart::Group(chart::Bar(), {chart::Chart3d()}),
+                                   axes,
+                                   chart::Group(chart::Bar(), {chart::Chart3d()}),
                                    {chart::End()}}));
   const std::vector<host::RecordedCall> calls = SectionCalls(file, kBiff8Book);
   const std::vector<uint32_t> view = View3dWords(calls);
@@ -334,8 +364,8 @@ TEST(DoAxisTest, WallsAndFloorOfA3dChart) {
   // Walls from word 7: three pens (4 words each), then three areas (3 words).
   const std::vector<uint32_t> pens(view.begin() + 7, view.begin() + 19);
   const std::vector<uint32_t> areas(view.begin() + 19, view.end());
-  EXPECT_EQ(pens, (std::vector<uint32_t>{0, 5, 5, 0x020000FF, 0, 0, 0, 0x00FFFFFF, 0, 5, 5,
-                                         0x020000FF}));
+  EXPECT_EQ(pens,
+            (std::vector<uint32_t>{0, 5, 5, 0x020000FF, 0, 0, 0, 0x00FFFFFF, 0, 5, 5, 0x020000FF}));
   // Pattern 1 is the host's first built-in pattern (its id as registered).
   const uint32_t pattern1 = areas[2];
   EXPECT_NE(pattern1, 0u);
@@ -359,7 +389,8 @@ Records IndexedBook(const Records& inside) {
   Records column;
   for (uint16_t row = 40; row <= 44; ++row) column.push_back(fixture::Number(row, 4, 20, row));
   const std::vector<fixture::IndexBlock> blocks = {
-      {{0}, {fixture::Number(0, 0, 17, 0.0), fixture::Number(0, 4, 16, 0.0)}}, {{40, 41, 42, 43, 44}, column}};
+      {{0}, {fixture::Number(0, 0, 17, 0.0), fixture::Number(0, 4, 16, 0.0)}},
+      {{40, 41, 42, 43, 44}, column}};
   const auto book = [&](uint32_t base) {
     return chart::Workbook(
         Biff::k8, {{false, fixture::IndexedBody(blocks, base)}, {true, chart::Body(inside)}},
@@ -391,8 +422,7 @@ TEST(DoTickLabelsTest, NumberFormat) {
   const Case cases[] = {
       {"ifmt", series(AiLink(1, 0, 0xFFFF, e41_e45), no_x), {Ifmt(10)}, bar, " A444[100000A]"},
       // The first referenced cell's format, not the link's own.
-      {"first_referenced_cell", series(AiLink(1, 0, 7, e41_e45), no_x), {}, bar,
-       " A444[10000A8]"},
+      {"first_referenced_cell", series(AiLink(1, 0, 7, e41_e45), no_x), {}, bar, " A444[10000A8]"},
       // The link keeps its own format (flag 0x1): its index.
       {"own_format", series(AiLink(1, 1, 3, e41_e45), no_x), {}, bar, " A444[1000003]"},
       // A formula without references looks no cell up (not A1 of the
@@ -404,14 +434,16 @@ TEST(DoTickLabelsTest, NumberFormat) {
       {"missing_cell_no_index", series(AiLink(1, 0, 0xFFFF, c1), no_x), {}, bar, ""},
       // Scatter: the category axis takes the X values' cell format; the
       // value axis sends no label item.
-      {"scatter_x_values", series(AiLink(1, 1, 3, e41_e45), AiLink(2, 0, 0xFFFF, e41_e45)), {},
-       scatter, " A444[10000A8]"},
+      {"scatter_x_values",
+       series(AiLink(1, 1, 3, e41_e45), AiLink(2, 0, 0xFFFF, e41_e45)),
+       {},
+       scatter,
+       " A444[10000A8]"},
   };
   for (const Case& c : cases) {
-    const Records file =
-        IndexedBook(Join({c.series, Group(0, Join({AxisBlock(AxisOf(0)),
-                                                   AxisBlock(AxisOf(1), c.value_axis)}),
-                                          c.type)}));
+    const Records file = IndexedBook(
+        Join({c.series,
+              Group(0, Join({AxisBlock(AxisOf(0)), AxisBlock(AxisOf(1), c.value_axis)}), c.type)}));
     const std::vector<std::string> axes = AxesOf(file);
     ASSERT_EQ(axes.size(), 2u) << c.name;
     const bool is_scatter = &c.type == &scatter;
@@ -436,8 +468,7 @@ TEST(DoTickLabelsTest, ValueAxisFontAndColour) {
   // without a TICK of its own takes it too. A TICK colour of 0 is the
   // automatic colour.
   const Records axes = Join({AxisBlock(AxisOf(1), {Tick(2, 0, 3, 0x00123456), chart::FontX(5)}),
-                             AxisBlock(AxisOf(1)),
-                             AxisBlock(AxisOf(1), {Tick(2, 0, 3, 0)})});
+                             AxisBlock(AxisOf(1)), AxisBlock(AxisOf(1), {Tick(2, 0, 3, 0)})});
   const Records file = Book8(Group(0, axes), fixture::StandardFormatting8());
   const std::vector<std::string> got = AxesOf(file);
   ASSERT_EQ(got.size(), 3u);
@@ -445,8 +476,7 @@ TEST(DoTickLabelsTest, ValueAxisFontAndColour) {
       << got[0];
   EXPECT_NE(got[1].find("O400 size(20) font(0) color(0,123456) O401 O431"), std::string::npos)
       << got[1];
-  EXPECT_NE(got[2].find("O400 size(20) font(0) color(1,0) O401 O431"), std::string::npos)
-      << got[2];
+  EXPECT_NE(got[2].find("O400 size(20) font(0) color(1,0) O401 O431"), std::string::npos) << got[2];
 }
 
 TEST(DoTickLabelsTest, SeriesAxisNames) {
@@ -455,7 +485,8 @@ TEST(DoTickLabelsTest, SeriesAxisNames) {
   // characters; one item per name. The workbook has no FONT records: font
   // 0's slot is empty, its colour index 0 (palette entry 0, black).
   const auto named = [](const Records& name) {
-    return Join({{chart::Series(), chart::Begin(), chart::AiName({})}, name,
+    return Join({{chart::Series(), chart::Begin(), chart::AiName({})},
+                 name,
                  {chart::SerToCrt(0), chart::End()}});
   };
   const Records inside = Join(
@@ -481,8 +512,8 @@ TEST(DoTickLabelsTest, DoubleByteSeriesNamesOfABiff5Chart) {
     return Records{chart::Series(), chart::Begin(), chart::SeriesText5(name), chart::SerToCrt(0),
                    chart::End()};
   };
-  const Records inside = Join({named({0x82, 0xA0, 'A'}), named({'B', 0x82}),
-                               Group(0, AxisBlock(AxisOf(2)))});
+  const Records inside =
+      Join({named({0x82, 0xA0, 'A'}), named({'B', 0x82}), Group(0, AxisBlock(AxisOf(2)))});
   const Records file = chart::Workbook(Biff::k5, {{true, chart::Body(inside)}}, {font});
   const std::vector<std::string> axes = AxesOf(file, kBiff5Book);
   ASSERT_EQ(axes.size(), 1u);
@@ -491,13 +522,57 @@ TEST(DoTickLabelsTest, DoubleByteSeriesNamesOfABiff5Chart) {
   EXPECT_NE(axes[0].find("'B\\u0082' ^13", first), std::string::npos) << axes[0];
 }
 
+TEST(ChartAxesViewTest, TextAndJsonViews) {
+  using fixture::Join;
+  const Records inside = Join(
+      {{chart::Series(), chart::Begin(), chart::SeriesText8("North"), chart::SerToCrt(0),
+        chart::End()},
+       Group(0, Join({AxisBlock(AxisOf(1),
+                                {ValueRange(0, 100, 0, 0, 0), Tick(2, 0, 3, 0x123456), Ifmt(10),
+                                 AxisLineFormat(1), chart::LineFormat(0x0000FF, 0, 1)}),
+                      AxisBlock(AxisOf(2))}))});
+  host::ViewChart view;
+  for (const host::RecordedCall& call : SectionCalls(Book8(inside), kBiff8Book))
+    host::ViewChartStep(call, &view);
+  ASSERT_EQ(view.axes.size(), 2u);
+  const std::string text = host::ViewAxesText(view);
+  EXPECT_NE(text.find("  axis 2: type 0, position -, flags 0x8, ticks 2/0, maximum 100, format "
+                      "0x100000A\n"
+                      "    axis_pen 0x0 0xA 0xA 0x20000FF\n"
+                      "    major_pen 0x0 0xA 0xA 0x20000FF\n"
+                      "    minor_pen 0x0 0xA 0xA 0x20000FF\n"
+                      "    grid 0x2 0x1 0x0 0xA 0xA 0x20000FF\n"
+                      "    label (no text), font 0, colour 0/0x123456\n"
+                      "  axis 4: type 2, position -, flags 0x0, ticks 0/0, format -\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    label \"North\", font 0, colour 0/0x2000000\n"), std::string::npos)
+      << text;
+  const std::string json = host::ViewAxesJson(view);
+  EXPECT_EQ(json.rfind(",\"axes\":[{\"kind\":2,\"type\":0,\"position\":null,\"minimum\":null,"
+                       "\"maximum\":100,\"major_unit\":null,\"minor_unit\":null,\"flags\":8,"
+                       "\"major_ticks\":2,\"minor_ticks\":0,\"axis_pen\":[0,10,10,33554687],",
+                       0),
+            0u)
+      << json;
+  EXPECT_NE(json.find("\"grid\":{\"kind\":2,\"lines\":1,\"pen\":[0,10,10,33554687]},"
+                      "\"format\":16777226,\"labels\":[{\"text\":null,\"font\":0,"
+                      "\"colour\":[0,1193046]}]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"labels\":[{\"text\":\"North\",\"font\":0,\"colour\":[0,33554432]}]}]"),
+            std::string::npos)
+      << json;
+}
+
 TEST(DoAxisTest, AxisTitleKinds) {
   struct Case {
     uint32_t axis_kind;
     uint32_t title_kind;
   };
   const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 5}, {4, 6}, {5, 6}};
-  for (const Case& c : cases) EXPECT_EQ(xl::AxisTitleKind(c.axis_kind), c.title_kind) << c.axis_kind;
+  for (const Case& c : cases)
+    EXPECT_EQ(xl::AxisTitleKind(c.axis_kind), c.title_kind) << c.axis_kind;
 }
 
 }  // namespace
