@@ -37,39 +37,14 @@ namespace chart = fixture::chart;
 using chart_test::kBiff5Book;
 using chart_test::kBiff8Book;
 
-Record AxisOf(uint16_t type, std::array<uint32_t, 4> words = {}) {
-  return rec(0x101D, Cat({U16(type), U32(words[0]), U32(words[1]), U32(words[2]), U32(words[3])}));
-}
-Record Tick(uint8_t major, uint8_t minor, uint8_t labels, uint32_t colour) {
-  return rec(0x101E,
-             Cat({U8(major), U8(minor), U8(labels), U8(0), U32(colour), fixture::Fill(22)}));
-}
-Bytes Double(double value) {
-  uint8_t bytes[8];
-  std::memcpy(bytes, &value, 8);
-  return Bytes(bytes, bytes + 8);
-}
-Record ValueRange(double minimum, double maximum, double major, double minor, uint16_t flags) {
-  return rec(0x101F, Cat({Double(minimum), Double(maximum), Double(major), Double(minor),
-                          Double(0.0), U16(flags)}));
-}
-Record CatSerRange(uint16_t flags) {
-  return rec(0x1020, Cat({U16(1), U16(1), U16(1), U16(flags)}));
-}
-Record AxisLineFormat(uint16_t line) { return rec(0x1021, U16(line)); }
-Record Ifmt(uint16_t index) { return rec(0x104E, U16(index)); }
-// AI: link id, reference type 2 (worksheet), flags, number format, formula.
-Record AiLink(uint8_t id, uint16_t flags, uint16_t format, const Bytes& formula) {
-  return rec(0x1051, Cat({U8(id), U8(2), U16(flags), U16(format),
-                          U16(static_cast<uint16_t>(formula.size())), formula}));
-}
-
-Records AxisBlock(const Record& axis, const Records& inner = {}) {
-  Records out{axis, chart::Begin()};
-  out.insert(out.end(), inner.begin(), inner.end());
-  out.push_back(chart::End());
-  return out;
-}
+using chart::AiLink;
+using chart::AxisBlock;
+using chart::AxisLineFormat;
+using chart::AxisOf;
+using chart::CatSerRange;
+using chart::Ifmt;
+using chart::Tick;
+using chart::ValueRange;
 
 // The calls of every section of the file, each read to its end.
 std::vector<host::RecordedCall> SectionCalls(const Records& file, uint16_t file_id) {
