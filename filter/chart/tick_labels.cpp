@@ -32,6 +32,7 @@ constexpr uint32_t kTextColorGiven = 0;
 constexpr uint32_t kTextColorAuto = 1;
 constexpr uint32_t kControlEndOfItem = 13;
 constexpr uint32_t kNoLabelStyle = 0xFFFFFFFF;
+constexpr uint32_t kNoLinkFormat = 0xFFFFFFFF;
 
 bool IsScatterChart(const XlProc* proc) { return proc->SectionData.ChartTypeCode == kGroupScatter; }
 
@@ -67,9 +68,10 @@ int32_t FormatOfFirstCell(RecCursor* cursor, XlProc* proc) {
 }
 
 // The format from the first series' link `link_id`: the first cell's, or
-// the link's own index when that is given and no cell's is found.
-void PutLinkFormat(uint8_t link_id, XlProc* proc) {
-  if (!AtSeriesBlock(0, proc)) return;
+// the link's own index when that is given and no cell's is found;
+// kNoLinkFormat for none.
+uint32_t LinkFormat(uint8_t link_id, XlProc* proc) {
+  if (!AtSeriesBlock(0, proc)) return kNoLinkFormat;
   BlockWalk walk{BlockStop::kFirstEnd};
   while (NextBlockRecord(&walk, proc)) {
     RecCursor* ai = &walk.record;
@@ -78,17 +80,27 @@ void PutLinkFormat(uint8_t link_id, XlProc* proc) {
     uint16_t flags = 0, index = kNoTickLabelFormat;
     if (GetRecU8(ai, &reference_type, proc) != 0 || GetRecU16(ai, &flags, proc) != 0 ||
         GetRecU16(ai, &index, proc) != 0)
-      return;
+      return kNoLinkFormat;
     if ((flags & kLinkOwnFormat) == 0) {
       const int32_t cell = FormatOfFirstCell(ai, proc);
-      if (cell >= 0) {
-        PutFormat(static_cast<uint32_t>(cell), proc);
-        return;
-      }
+      if (cell >= 0) return static_cast<uint32_t>(cell);
     }
-    if (index != kNoTickLabelFormat) PutFormat(index, proc);
-    return;
+    return index != kNoTickLabelFormat ? index : kNoLinkFormat;
   }
+  return kNoLinkFormat;
+}
+
+// LinkFormat, looked up once per chart and link: a chart may have any
+// number of value axes, and a lookup may walk a whole sheet.
+void PutLinkFormat(uint8_t link_id, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const uint32_t chart = proc->Data.ChartStreamOffset;
+  if (w.TickFormatLink != link_id || w.TickFormatChart != chart) {
+    w.TickFormatIndex = LinkFormat(link_id, proc);
+    w.TickFormatChart = chart;
+    w.TickFormatLink = link_id;
+  }
+  if (w.TickFormatIndex != kNoLinkFormat) PutFormat(w.TickFormatIndex, proc);
 }
 
 void PutNumberFormat(uint32_t base_kind, uint16_t format, XlProc* proc) {

@@ -353,9 +353,9 @@ TEST(DoAxisTest, WallsAndFloorOfA3dChart) {
 
 // A BIFF8 workbook: sheet "Data" (section 0) with a row index: A1 with XF
 // 17 (format 165), E1 with XF 16 (format 164), E41 to E45 with XF 20
-// (format 168); the
-// chart sheet (section 1) with `inside`. XTI 0 names section 0.
-Records IndexedBook(const Records& inside) {
+// (format 168); the chart sheet (section 1) with `inside`, and one more
+// (section 2) with `more` when that is not empty. XTI 0 names section 0.
+Records IndexedBook(const Records& inside, const Records& more = {}) {
   Records own_xfs;
   for (uint16_t n = 0; n < 8; ++n) own_xfs.push_back(fixture::Xf8(0, 164 + n, false));
   Records globals = fixture::StandardFormatting8({}, own_xfs);
@@ -367,9 +367,10 @@ Records IndexedBook(const Records& inside) {
       {{0}, {fixture::Number(0, 0, 17, 0.0), fixture::Number(0, 4, 16, 0.0)}},
       {{40, 41, 42, 43, 44}, column}};
   const auto book = [&](uint32_t base) {
-    return chart::Workbook(
-        Biff::k8, {{false, fixture::IndexedBody(blocks, base)}, {true, chart::Body(inside)}},
-        globals);
+    std::vector<chart::Sheet> sheets = {{false, fixture::IndexedBody(blocks, base)},
+                                        {true, chart::Body(inside)}};
+    if (!more.empty()) sheets.push_back({true, chart::Body(more)});
+    return chart::Workbook(Biff::k8, sheets, globals);
   };
   return book(fixture::Lay(book(0)).sheet_bofs[0]);
 }
@@ -433,6 +434,26 @@ TEST(DoTickLabelsTest, NumberFormat) {
     } else {
       EXPECT_EQ(after.substr(0, c.format.size() + 5), c.format + " O400") << c.name << after;
     }
+  }
+}
+
+// Every value axis of a chart takes the format of its first series'
+// values; the next chart looks its own up.
+TEST(DoTickLabelsTest, NumberFormatOfEachChart) {
+  using fixture::Join;
+  const auto chart_with = [](const Bytes& values) {
+    return Join({{chart::Series(), chart::Begin(), AiLink(1, 0, 0xFFFF, values), chart::SerToCrt(0),
+                  chart::End()},
+                 Group(0, Join({AxisBlock(AxisOf(1)), AxisBlock(AxisOf(1)), AxisBlock(AxisOf(1))})),
+                 Group(1, AxisBlock(AxisOf(1)))});
+  };
+  const Records file =
+      IndexedBook(chart_with(fixture::Ref3d8(0, 40, 4)), chart_with(fixture::Ref3d8(0, 0, 0)));
+  const std::vector<std::string> axes = AxesOf(file);
+  ASSERT_EQ(axes.size(), 8u);
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    const char* format = i < 4 ? "A444[10000A8]" : "A444[10000A5]";
+    EXPECT_NE(axes[i].find(format), std::string::npos) << i << ": " << axes[i];
   }
 }
 
