@@ -7,10 +7,12 @@
 #include "filter/chart/chart_codes.h"
 #include "host/trace_text.h"
 #include "host/trace_view.h"
+#include "host/trace_view_chart_words.h"
 
 namespace host {
 namespace {
 
+using namespace chart_words;
 using xl::ChartCode;
 
 constexpr uint32_t Code(ChartCode code) { return static_cast<uint32_t>(code); }
@@ -26,18 +28,6 @@ constexpr uint32_t kOpeners[] = {
 bool Opens(uint32_t code) { return ViewChartOpens(code); }
 bool Closes(uint32_t code) { return ViewChartCloses(code); }
 
-uint32_t Word(const RecordedCall& call, std::size_t index = 0) {
-  uint32_t word = 0;
-  if (call.value.size() >= (index + 1) * 4) std::memcpy(&word, call.value.data() + index * 4, 4);
-  return word;
-}
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
-
 void Problem(ViewChart* chart, const std::string& what) {
   if (chart->problem.empty()) chart->problem = what;
 }
@@ -46,11 +36,6 @@ constexpr uint32_t kChartStyleClass = 0xA008001C;
 constexpr uint32_t kSliceFormats = 258;
 constexpr uint32_t kSliceExplosions = 257;
 constexpr uint32_t kExplosionValue = 14;
-
-template <std::size_t N>
-void CopyWords(const RecordedCall& call, std::array<uint32_t, N>* words) {
-  for (std::size_t i = 0; i < N; ++i) (*words)[i] = Word(call, i);
-}
 
 // The slice whose item is open in a pie pseudo-series, made when new.
 ViewChartSlice* OpenSlice(ViewChart* chart) {
@@ -294,21 +279,6 @@ void ViewChartFinish(ViewChart* chart) {
 }
 
 namespace {
-
-template <std::size_t N>
-std::string HexWords(const std::array<uint32_t, N>& words) {
-  std::string out;
-  for (std::size_t i = 0; i < N; ++i) out += (i > 0 ? " " : "") + Hex(words[i]);
-  return out;
-}
-
-template <std::size_t N>
-std::string JsonWords(bool sent, const std::array<uint32_t, N>& words) {
-  if (!sent) return "null";
-  std::string out = "[";
-  for (std::size_t i = 0; i < N; ++i) out += (i > 0 ? "," : "") + std::to_string(words[i]);
-  return out + "]";
-}
 
 // The name of section `number`, or "#n" when no section had it.
 std::string SectionName(const ViewChart& chart, uint32_t number, bool* known) {

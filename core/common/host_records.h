@@ -328,6 +328,15 @@ static_assert(sizeof(TagInfo) == 28);
 static_assert(sizeof(BarInfo) == 32);
 static_assert(sizeof(View3DInfo) == 112);
 
+// Chart object 0x450: an axis' gridlines. `grid` 0 none, 1 major, 2 minor
+// (the last gridline kind the axis names); the pen is the last gridline's.
+struct AxisGridInfo {
+  uint32_t kind;  // the axis kind of 0x430
+  uint32_t grid;
+  ChartPen pen;
+};
+static_assert(sizeof(AxisGridInfo) == 24);
+
 // Cell references, page breaks and print ranges.
 
 // SoCellReference: one worksheet cell a chart's link formula names. `sheet`

@@ -17,10 +17,6 @@ namespace xl {
 inline constexpr int32_t kChartReadOn = 0;
 inline constexpr int32_t kChartReadAborted = -1;
 
-// AXIS: the record and the records up to and including the first END it
-// meets, a TEXT block inside passed whole.
-int32_t DoAxis(uint16_t axis_group, RecCursor* axis, XlProc* proc);
-
 // The legend entries of a pie or doughnut chart, its categories' names
 // (`which` -1: every category) with text style `style_tag`: nothing yet.
 void PutCatLabels(int32_t which, uint32_t style_tag, XlProc* proc);

@@ -140,6 +140,12 @@ inline constexpr uint16_t kSerParent = 0x104A;
 inline constexpr uint16_t kAi = 0x1051;
 // The continuation of an older chart's series link.
 inline constexpr uint16_t kLinkContinue = 0x103B;
+// Axis records.
+inline constexpr uint16_t kTick = 0x101E;
+inline constexpr uint16_t kValueRange = 0x101F;
+inline constexpr uint16_t kCatSerRange = 0x1020;
+inline constexpr uint16_t kAxisLineFormat = 0x1021;
+inline constexpr uint16_t kIfmt = 0x104E;
 
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;

@@ -143,13 +143,16 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
        "O410 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
       // LEGEND, AXIS and TEXT count as output. The legend (position byte
       // 3, flags 0x1F: vertical, placed automatically) with its text style
-      // 0x35000000 and no series: no entries. The chart title (OBJECTLINK
-      // 1) is a text item of the chart's level.
+      // 0x35000000 and no series: no entries. The category axis without
+      // TICK: crossing major ticks, then none; its title's TEXT block is
+      // read inside the axis, a text item of the axis. The chart title
+      // (OBJECTLINK 1) is a text item of the chart's level.
       {"legend_axis_text",
        OneChart({Legend(), Begin(), Pos(0, 0, 0, 0), Text(), Begin(), End(), End(), Axis(), Begin(),
                  Text(), Begin(), End(), End(), Text(), Begin(), ObjectLink(1), End()}),
-       "O410 C10 O420 A426=4 A424=1 T+0 T-0 A422 A423=0 A425=0 O421 C10 C10 O460 O400 O401 O461 "
-       "C10 O493[25,0] " +
+       "O410 C10 O420 A426=4 A424=1 T+0 T-0 A422 A423=0 A425=0 O421 C10 O430=0 O440=1 O460 O400 "
+       "O401 O461 A43E=3 A43F=0 A43F=0 A43E=0 A432=0 O450 A43B A441 A442 O431 C10 O460 O400 O401 "
+       "O461 C10 O493[25,0] " +
            kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };
   for (const Case& c : cases) {

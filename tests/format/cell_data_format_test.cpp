@@ -23,6 +23,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
+#include "tests/support/biff_writer_index.h"
 #include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 
@@ -39,79 +40,8 @@ using fixture::Records;
 using fixture::U16;
 using fixture::U32;
 
-constexpr uint16_t kIdIndex = 0x020B;
-constexpr uint16_t kIdDbCell = 0x00D7;
-
-// One block of rows: its ROW records' rows, then its cell records.
-struct Block {
-  std::vector<uint16_t> rows;
-  Records cells;
-  uint16_t distances_kept = 0xFFFF;  // fewer DBCELL distances than ROW records: a short DBCELL
-};
-
-// The first cell of each ROW record's row among the block's cells.
-std::vector<std::size_t> FirstCells(const Block& block) {
-  std::vector<std::size_t> first;
-  for (uint16_t row : block.rows) {
-    for (std::size_t i = 0; i < block.cells.size(); ++i) {
-      const Bytes& data = block.cells[i].data;
-      if (data[0] + (data[1] << 8) == row) {
-        first.push_back(i);
-        break;
-      }
-    }
-  }
-  return first;
-}
-
-// A BIFF8 sheet body with an INDEX (one entry per block, block k for rows
-// 32k to 32k + 31) and a DBCELL behind every block, the offsets patched once
-// the records are laid out at `base` (the sheet BOF's offset in the stream,
-// the BOF itself not in `body`).
-Records IndexedBody(const std::vector<Block>& blocks, uint32_t base) {
-  const auto build = [&](const std::vector<uint32_t>& dbcells,
-                         const std::vector<Bytes>& dbcell_data) {
-    Bytes index = Cat({U32(0), U32(0), U32(96), U32(0)});
-    for (uint32_t d : dbcells) index = Cat({index, U32(d)});
-    Records body = {rec(kIdIndex, index)};
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      for (uint16_t row : blocks[b].rows) body.push_back(fixture::Row(row, 0, 8));
-      body.insert(body.end(), blocks[b].cells.begin(), blocks[b].cells.end());
-      body.push_back(rec(kIdDbCell, dbcell_data[b]));
-    }
-    return body;
-  };
-  std::vector<uint32_t> dbcells(blocks.size(), 0);
-  std::vector<Bytes> data;
-  for (const Block& block : blocks) {
-    const std::size_t kept = std::min<std::size_t>(block.rows.size(), block.distances_kept);
-    data.push_back(Cat({U32(0), Bytes(kept * 2, 0)}));
-  }
-  // Laid out once for the offsets (a BOF of 20 bytes stands in front).
-  Records first = build(dbcells, data);
-  first.insert(first.begin(), fixture::Bof(Biff::k8, BofType::kWorksheet));
-  const fixture::Laid laid = fixture::Lay(first);
-  std::size_t at = 2;  // behind BOF and INDEX
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const Block& block = blocks[b];
-    const uint32_t first_row = laid.offsets[at];
-    const uint32_t after_first_row = laid.offsets[at + 1];
-    const std::size_t cells = at + block.rows.size();
-    const uint32_t dbcell = laid.offsets[cells + block.cells.size()];
-    dbcells[b] = base + dbcell;
-    Bytes d = U32(dbcell - first_row);
-    uint32_t previous = after_first_row;
-    const std::vector<std::size_t> firsts = FirstCells(block);
-    for (std::size_t k = 0; k < firsts.size() && k < block.distances_kept; ++k) {
-      const uint32_t cell = laid.offsets[cells + firsts[k]];
-      d = Cat({d, U16(static_cast<uint16_t>(cell - previous))});
-      previous = cell;
-    }
-    data[b] = d;
-    at = cells + block.cells.size() + 1;
-  }
-  return build(dbcells, data);
-}
+using Block = fixture::IndexBlock;
+using fixture::IndexedBody;
 
 // Globals: 16 standard XFs, then XF 16 to 23 with formats 164 to 171; the
 // first sheet has no INDEX, the second one the blocks.

@@ -445,6 +445,50 @@ Input PrintRangesWorkbook() {
                {}};
 }
 
+// Two BIFF8 chart sheets over a data sheet. The first: a 3-D bar chart
+// with named series, a category axis with walls, a value axis with scale
+// values, ticks and a label colour, gridlines, a title and the format of
+// its first value cell, a repeated category axis, a series axis and a
+// hidden axis of the second axis group. The second: a value axis without
+// TICK, whose labels take the first chart's colour.
+Input AxesCharts8() {
+  using namespace fixture::chart;
+  const Bytes values = fixture::Area3d8(0, 1, 4, 1, 1);
+  const auto series = [&](const std::string& name) {
+    return Records{
+        Series(),    Begin(), AiName({}), SeriesText8(name), AiLink(1, 0, 0xFFFF, values),
+        SerToCrt(0), End()};
+  };
+  const Records first_axes = fixture::Join(
+      {AxisBlock(AxisOf(0), {CatSerRange(0x2), AxisLineFormat(3), LineFormat(0xFF, 0, 0),
+                             AreaFormat(0xFF00, 0, 1)}),
+       AxisBlock(AxisOf(1), {ValueRange(0, 50, 10, 0, 0x20), Tick(2, 1, 3, 0x00336699), FontX(0),
+                             AxisLineFormat(1), LineFormat(0xFF0000, 1, 1), Text(), Begin(),
+                             ObjectLink(2), End()}),
+       AxisBlock(AxisOf(0)), AxisBlock(AxisOf(2))});
+  const Records first = fixture::Join(
+      {series("North"),
+       series("South"),
+       {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+       first_axes,
+       Group(Bar(), {Chart3d()}),
+       {End(), AxisParent(1, 400, 400, 3200, 3200), Begin()},
+       AxisBlock(AxisOf(1), {AxisLineFormat(0), LineFormat(0, 5, 0), Tick(2, 2, 3, 0)}),
+       {End()}});
+  const Records second = fixture::Join({series("East"),
+                                        {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+                                        AxisBlock(AxisOf(0)),
+                                        AxisBlock(AxisOf(1)),
+                                        Group(Line()),
+                                        {End()}});
+  Records data;
+  for (uint16_t row = 1; row <= 4; ++row) data.push_back(fixture::Number(row, 1, kXf, row));
+  const Records globals = {fixture::OwnSupBook(3), fixture::ExternSheet8({{0, 0, 0}})};
+  const Records book =
+      Workbook(Biff::k8, {{false, data}, {true, Body(first)}, {true, Body(second)}}, globals);
+  return Input{"hand-built BIFF8 workbook with two charts' axes", 1438, fixture::Stream(book), {}};
+}
+
 std::vector<Input> ChartInputs() {
   std::vector<Input> inputs;
   for (const fixture::chart::SampleChart& sample : fixture::chart::SampleCharts())
@@ -465,6 +509,7 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(DrawingSheet4());
   inputs.push_back(DrawingWorkbook8());
   inputs.push_back(PictureOverHiddenRow8());
+  inputs.push_back(AxesCharts8());
   return inputs;
 }
 

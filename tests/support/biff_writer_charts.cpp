@@ -1,5 +1,7 @@
 #include "tests/support/biff_writer_charts.h"
 
+#include <cstring>
+
 #include "tests/support/biff_writer_bytes.h"
 #include "tests/support/biff_writer_cells.h"
 
@@ -369,6 +371,37 @@ std::vector<SampleChart> SampleCharts() {
       ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2, 3}), BodyOld(SampleTitled(Biff::k4)));
   out.push_back({"hand-built chart file with axis titles and data labels", ChartFileId(Biff::k4),
                  Stream(titled4)});
+  return out;
+}
+
+Record AxisOf(uint16_t type, std::array<uint32_t, 4> words) {
+  return rec(0x101D, Cat({U16(type), U32(words[0]), U32(words[1]), U32(words[2]), U32(words[3])}));
+}
+Record Tick(uint8_t major, uint8_t minor, uint8_t labels, uint32_t colour) {
+  return rec(0x101E, Cat({U8(major), U8(minor), U8(labels), U8(0), U32(colour), Fill(22)}));
+}
+Record ValueRange(double minimum, double maximum, double major, double minor, uint16_t flags) {
+  const auto number = [](double value) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    return Bytes(bytes, bytes + 8);
+  };
+  return rec(0x101F, Cat({number(minimum), number(maximum), number(major), number(minor),
+                          number(0.0), U16(flags)}));
+}
+Record CatSerRange(uint16_t flags) {
+  return rec(0x1020, Cat({U16(1), U16(1), U16(1), U16(flags)}));
+}
+Record AxisLineFormat(uint16_t line) { return rec(0x1021, U16(line)); }
+Record Ifmt(uint16_t index) { return rec(0x104E, U16(index)); }
+Record AiLink(uint8_t id, uint16_t flags, uint16_t format, const Bytes& formula) {
+  return rec(0x1051, Cat({U8(id), U8(2), U16(flags), U16(format),
+                          U16(static_cast<uint16_t>(formula.size())), formula}));
+}
+Records AxisBlock(const Record& axis, const Records& inner) {
+  Records out{axis, Begin()};
+  out.insert(out.end(), inner.begin(), inner.end());
+  out.push_back(End());
   return out;
 }
 

@@ -42,6 +42,7 @@
 //   SERPARENT 0x104A    u16 parent series number
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -190,5 +191,25 @@ struct SampleChart {
   Bytes bytes;
 };
 std::vector<SampleChart> SampleCharts();
+
+// Axis records:
+//   AXIS 0x101D         u16 type (0 category, 1 value, 2 series), u32 x 4
+//   TICK 0x101E         u8 major, u8 minor, u8 label position, u8 0, u32
+//                       label colour, 22 bytes more
+//   VALUERANGE 0x101F   doubles minimum, maximum, major, minor, crossing (0),
+//                       u16 flags
+//   CATSERRANGE 0x1020  u16 crossing, u16 label and mark frequency (1), u16 flags
+//   AXISLINEFORMAT 0x1021 u16 line
+//   IFMT 0x104E         u16 number format
+//   AI 0x1051           as above, link id and flags given, reference type 2
+Record AxisOf(uint16_t type, std::array<uint32_t, 4> words = {});
+Record Tick(uint8_t major, uint8_t minor, uint8_t labels, uint32_t colour);
+Record ValueRange(double minimum, double maximum, double major, double minor, uint16_t flags);
+Record CatSerRange(uint16_t flags);
+Record AxisLineFormat(uint16_t line);
+Record Ifmt(uint16_t index);
+Record AiLink(uint8_t id, uint16_t flags, uint16_t format, const Bytes& formula);
+// AXIS, BEGIN, `inner`, END.
+Records AxisBlock(const Record& axis, const Records& inner = {});
 
 }  // namespace fixture::chart

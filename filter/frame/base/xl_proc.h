@@ -530,6 +530,14 @@ struct XlWorkState {
   ChartSectionHeader ChartHeader;
   ChartPen SeriesPen;
 
+  // The tick-label format the first series' link `TickFormatLink` (0:
+  // nothing kept) of the chart at `TickFormatChart` gave: every axis of a
+  // chart asks the same, and each lookup may walk a whole sheet. It follows
+  // from the file alone, so a restored position needs no copy of it.
+  uint32_t TickFormatChart;
+  uint32_t TickFormatIndex;  // the index sent with 0x444, or 0xFFFFFFFF for none
+  uint8_t TickFormatLink;
+
   uint8_t IoBufferData[kIoBufferSize];
 };
 
