@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "filter/chart/block_walk.h"
+#include "filter/chart/category_labels.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_position.h"
 #include "filter/chart/chart_version.h"
@@ -309,7 +310,7 @@ int32_t DoLegend(RecCursor* legend, XlProc* proc) {
                proc);
   const uint32_t chart_type = proc->SectionData.ChartTypeCode;
   if (chart_type == kTypePie || chart_type == kTypeDoughnut) {
-    PutCatLabels(-1, style_tag, proc);
+    PutCatLabels(kNoLabelFont, style_tag, proc);
   } else {
     const uint32_t count = proc->SectionData.SeriesCount;
     const uint32_t entries = count < kLegendSeriesLimit ? count : kLegendSeriesLimit;

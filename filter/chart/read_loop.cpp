@@ -26,6 +26,7 @@
 #include "filter/chart/read_loop.h"
 
 #include "core/common/so_checkpoints.h"
+#include "filter/chart/categories.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_groups.h"
 #include "filter/chart/chart_position.h"

@@ -51,9 +51,6 @@ int32_t DoTextItem(uint32_t, RecCursor* text, XlProc* proc) {
   return kChartReadOn;
 }
 
-void PutCatLabels(int32_t, uint32_t, XlProc*) {}
 void GetLabelStyles(uint32_t, XlProc*) {}
-
-int32_t DoCats(XlProc*) { return kChartReadOn; }
 
 }  // namespace xl

@@ -29,15 +29,8 @@ int32_t DoAxis(uint16_t axis_group, RecCursor* axis, XlProc* proc);
 // TEXT at the chart's level: the record and its block.
 int32_t DoTextItem(uint32_t kind, RecCursor* text, XlProc* proc);
 
-// The legend entries of a pie or doughnut chart, its categories' names
-// (`which` -1: every category) with text style `style_tag`: nothing yet.
-void PutCatLabels(int32_t which, uint32_t style_tag, XlProc* proc);
-
 // The data-label styles of the series' points, after its label flags:
 // nothing yet.
 void GetLabelStyles(uint32_t point_count, XlProc* proc);
-
-// The categories at the end of the chart: nothing yet.
-int32_t DoCats(XlProc* proc);
 
 }  // namespace xl

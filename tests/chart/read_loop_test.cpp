@@ -29,6 +29,9 @@ using chart_test::Join;
 
 // The three empty default-text styles, in tag order.
 const std::string kEmptyTags = "T+FFFD T-FFFD T+FFFE T-FFFE T+FFFF T-FFFF";
+// The category labels of a chart file whose data sheet has two LABEL cells
+// in column 0.
+const std::string kTwoLabelCells = "O400 O401 O400 O401 ";
 // Four pie slices, each formatted by a DATAFORMAT block with only a
 // LINEFORMAT (its pen, then the default fill and pen), and their explosions.
 const std::string kPieSlices =
@@ -94,8 +97,13 @@ Records OneChart(const Records& inside, uint16_t dx = 400, uint16_t dy = 200) {
   return chart::Workbook(Biff::k8, {{true, chart::Body(inside, dx, dy)}});
 }
 
-std::string Ends(const std::string& type_and_flags, const std::string& version = "A413=3") {
-  return "A412 " + version + " " + type_and_flags + " O411";
+// The chart's end: the category object (values none: no series set a
+// category count; `labels` the label items), the plot frame, version, type
+// and flags, 0x411.
+std::string Ends(const std::string& type_and_flags, const std::string& version = "A413=3",
+                 const std::string& labels = "") {
+  return "O481 O483 O484 O485 " + labels + "O486 O482 A412 " + version + " " + type_and_flags +
+         " O411";
 }
 
 TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
@@ -308,7 +316,7 @@ TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
     std::string all;
     for (const std::string& call : reads.sections[0]) all += (all.empty() ? "" : " ") + call;
     EXPECT_EQ(all, "O410 C10 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " +
-                       Ends("A414=4 A415=0", "A413=0") + " C2")
+                       Ends("A414=4 A415=0", "A413=0", kTwoLabelCells) + " C2")
         << static_cast<int>(biff);
     EXPECT_NE(run.proc->Data.FontRecordsOffset, 0u);
     EXPECT_EQ(run.proc->Data.ChartFontRecordsOffset, run.proc->Data.FontRecordsOffset);
@@ -337,8 +345,8 @@ TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) 
        ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2}),
                  fixture::Join({{Units(), Begin()}, series_line, {End()}})),
        ChartFileId(Biff::k4),
-       "O410 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") +
-           " C2",
+       "O410 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " +
+           Ends("A414=4 A415=0", "A413=0", kTwoLabelCells) + " C2",
        0, 12240, 15840, 0},
       {"biff8_chart_after_first_series",
        chart::Workbook(

@@ -88,6 +88,15 @@ Record ChartLinkName(uint16_t first_row, uint16_t last_row, uint8_t first_column
   return rec(0x1004, Cat({U8(0), U16(0), U8(0), U8(0), U16(1), U8(2), U8('n'), U8('m'),
                           U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
 }
+Record AiCategories(uint16_t flags, uint16_t format, const Bytes& formula) {
+  return rec(0x1051, Cat({U8(2), U8(2), U16(flags), U16(format),
+                          U16(static_cast<uint16_t>(formula.size())), formula}));
+}
+Record ChartLinkCategories(uint8_t sheet, uint8_t format, uint16_t first_row, uint16_t last_row,
+                           uint8_t first_column, uint8_t last_column) {
+  return rec(0x1004, Cat({U8(2), U16(0), U8(sheet), U8(format), U16(1), U8(2), U8('c'), U8('t'),
+                          U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
+}
 Record SerParent(uint16_t parent) { return rec(0x104A, U16(parent)); }
 Record Chart3dView(int16_t rotation, int16_t elevation, int16_t distance, int16_t gap,
                    uint16_t flags) {

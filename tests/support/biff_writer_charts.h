@@ -104,6 +104,13 @@ Record PosModes(uint16_t top_left, uint16_t bottom_right, uint32_t x, uint32_t y
                 uint32_t dy);
 Record TextColored(uint32_t colour);
 
+// Category links: an AI of link id 2 (`flags` bit 0: the number format
+// `format` is the link's own), and an older chart's link record of link id
+// 2 on `sheet` with the format byte `format` and the area rows x columns.
+Record AiCategories(uint16_t flags, uint16_t format, const Bytes& formula);
+Record ChartLinkCategories(uint8_t sheet, uint8_t format, uint16_t first_row, uint16_t last_row,
+                           uint8_t first_column, uint8_t last_column);
+
 // A SERIES block: SERIES, BEGIN, a series-wide DATAFORMAT block, SERTOCRT, END.
 Records SeriesBlock(uint16_t group);
 // A chart group: CHARTFORMAT, BEGIN, the chart-type record and `inner`, END.
