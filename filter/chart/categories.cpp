@@ -90,8 +90,7 @@ void DoCats(XlProc* proc) {
   bool x_values = false;
   uint32_t first_series = 0;
   // A chart without series has no X values; its categories are numbered.
-  if (proc->SectionData.ChartTypeCode == kGroupScatter &&
-      SeriesOffsetAt(0, &first_series, proc)) {
+  if (proc->SectionData.ChartTypeCode == kGroupScatter && SeriesOffsetAt(0, &first_series, proc)) {
     const ReaderMark back = MarkReader(proc);
     x_values = PutScatterXValues(first_series, proc);
     ReturnToMark(back, proc);

@@ -305,8 +305,7 @@ bool Xl5PutCatLabels(int32_t font, uint32_t style, XlProc* proc) {
 void PutCatLabels(int32_t font, uint32_t style, XlProc* proc) {
   const ReaderMark back = MarkReader(proc);
   const LabelLook look{static_cast<uint32_t>(font), style};
-  if (!(IsBiff5PlusChart(proc) && Xl5PutCatLabels(font, style, proc)) &&
-      !PutLabelCells(look, proc))
+  if (!(IsBiff5PlusChart(proc) && Xl5PutCatLabels(font, style, proc)) && !PutLabelCells(look, proc))
     PutGeneratedLabels(look, proc);
   ReturnToMark(back, proc);
 }

@@ -54,7 +54,8 @@ std::string Tokens(const std::vector<host::RecordedCall>& calls) {
 
 std::size_t CountOf(const std::string& text, const std::string& token) {
   std::size_t n = 0;
-  for (std::size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += token.size()) ++n;
+  for (std::size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += token.size())
+    ++n;
   return n;
 }
 
@@ -126,8 +127,8 @@ TEST(DoCatsTest, ValuesAndLabels) {
   std::string numbers, generated;
   for (uint32_t i = 0; i < 4; ++i) {
     numbers += (i == 0 ? "" : " ") + ("O400 V14[" + std::to_string(i) + "] O401");
-    generated += (i == 0 ? "" : " ") + ("O400 charset(14B00000) '" + std::to_string(i + 1) +
-                                        "' ^13 O401");
+    generated +=
+        (i == 0 ? "" : " ") + ("O400 charset(14B00000) '" + std::to_string(i + 1) + "' ^13 O401");
   }
   struct Case {
     const char* name;
@@ -153,8 +154,7 @@ TEST(DoCatsTest, ValuesAndLabels) {
       {"scatter_without_x_cells", Book8({AiCategories(0, 0, {})}, Scatter()), 4,
        "O481 O483 " + numbers + " O484 O485 " + generated + " O486 O482"},
       // A chart without series: no SERIES record to seek to, no category.
-      {"scatter_without_series", Book8WithoutSeries(Scatter()), 0,
-       "O481 O483 O484 O485 O486 O482"},
+      {"scatter_without_series", Book8WithoutSeries(Scatter()), 0, "O481 O483 O484 O485 O486 O482"},
       {"line_without_series", Book8WithoutSeries(Line()), 0, "O481 O483 O484 O485 O486 O482"},
   };
   for (const Case& c : cases) {
@@ -198,8 +198,8 @@ TEST(PutCatLabelsTest, LevelsOfTheCategoriesLink) {
       {"no_category", fixture::Area3d8(0, 0, 1, 1, 4), 0, 1, ""},
   };
   for (const Case& c : cases) {
-    Prepared p(Book8({AiCategories(0, 0, c.formula)}, Line()), chart_test::kBiff8Book,
-               c.categories, c.layout);
+    Prepared p(Book8({AiCategories(0, 0, c.formula)}, Line()), chart_test::kBiff8Book, c.categories,
+               c.layout);
     xl::PutCatLabels(xl::kNoLabelFont, xl::kNoLabelStyle, p.proc());
     EXPECT_EQ(p.Calls(), c.expected) << c.name;
   }
@@ -235,8 +235,9 @@ TEST(PutCatLabelsTest, FontAndStyleGiven) {
   xl::PutCatLabels(5, 0x35000000, p.proc());
   // Flags 8 | 1: the cell's own format, a font given; the format index goes
   // untagged.
-  EXPECT_EQ(p.Calls(), "O400 S[1C 0 35000000 0] R[1 0 1 4000005 A]/9 ^5 O401 O400 S[1C 0 35000000 "
-                       "0] R[1 0 2 4000005 A]/9 ^5 O401");
+  EXPECT_EQ(p.Calls(),
+            "O400 S[1C 0 35000000 0] R[1 0 1 4000005 A]/9 ^5 O401 O400 S[1C 0 35000000 "
+            "0] R[1 0 2 4000005 A]/9 ^5 O401");
 }
 
 // An older chart's link record of link id 2 in a BIFF8 series: the chart's
@@ -286,26 +287,36 @@ TEST(PutCatLabelsTest, ChartFileLabelCells) {
   const Case cases[] = {
       // Two label cells; a label of column 1 is no category label; a label
       // after the first NUMBER is no longer read.
-      {"two_labels", Biff::k3,
+      {"two_labels",
+       Biff::k3,
        {fixture::Dimensions(Biff::k3, 0, 4, 0, 2), Label5(0, 0, 15, "North"),
         Label5(0, 1, 15, "Other"), Label5(1, 0, 15, "South"), fixture::Number(2, 0, 15, 1),
         Label5(3, 0, 15, "Late")},
-       7, "O400 " + xf + "'North' ^13 O401 O400 " + xf + "'South' ^13 O401"},
-      {"two_labels_excel4", Biff::k4,
+       7,
+       "O400 " + xf + "'North' ^13 O401 O400 " + xf + "'South' ^13 O401"},
+      {"two_labels_excel4",
+       Biff::k4,
        {fixture::Dimensions(Biff::k4, 0, 4, 0, 1), Label5(0, 0, 15, "North"),
         Label5(1, 0, 15, "South"), fixture::Number(2, 0, 15, 1)},
-       2, "O400 " + xf + "'North' ^13 O401 O400 " + xf + "'South' ^13 O401"},
+       2,
+       "O400 " + xf + "'North' ^13 O401 O400 " + xf + "'South' ^13 O401"},
       // A label whose length runs past its record sends what the record
       // holds; the next record is read as a record.
-      {"label_cut_by_its_record", Biff::k3,
+      {"label_cut_by_its_record",
+       Biff::k3,
        {fixture::Dimensions(Biff::k3, 0, 4, 0, 1), cut_label, Label5(2, 0, 15, "Next")},
-       2, "O400 " + xf + "'abc' ^13 O401 O400 " + xf + "'Next' ^13 O401"},
-      {"generated_1_to_12", Biff::k3,
+       2,
+       "O400 " + xf + "'abc' ^13 O401 O400 " + xf + "'Next' ^13 O401"},
+      {"generated_1_to_12",
+       Biff::k3,
        {fixture::Dimensions(Biff::k3, 0, 2, 0, 1), fixture::Number(0, 0, 15, 1)},
-       12, twelve},
-      {"no_category_no_label", Biff::k3,
+       12,
+       twelve},
+      {"no_category_no_label",
+       Biff::k3,
        {fixture::Dimensions(Biff::k3, 0, 2, 0, 1), fixture::Number(0, 0, 15, 1)},
-       0, ""},
+       0,
+       ""},
   };
   for (const Case& c : cases) {
     Prepared p(file(c.biff, c.data), ChartFileId(c.biff), c.categories, 0);

@@ -38,6 +38,7 @@ Fields of a pair:
             draws most 3-D charts flat)
     series  the count of our series against the Series of all Gnumeric's plots
 The legend and pie-slice fields are compare_legends.py's.
+The category and pie-legend fields are compare_chart_categories.py's.
 The summary line counts charts compared and agreeing per field.
 """
 
@@ -49,6 +50,7 @@ import struct
 import subprocess
 
 import compare_objects  # noqa: E402  (beside this file: its record walk)
+import compare_chart_categories
 import compare_legends
 
 PLOT_TYPES = {"GogBarColPlot": 1, "GogLinePlot": 4, "GogAreaPlot": 5, "GogXYPlot": 6,
@@ -164,7 +166,7 @@ def compare_file(args, compare, path, export_dir):
     substreams = chart_substreams(path)
     result = {"file": rel, "form": None, "failure": failure, "differences": [], "charts": 0,
               "substreams": substreams, "paired": 0, "agree": collections.Counter(),
-              "legends": collections.Counter()}
+              "legends": collections.Counter(), "categories": collections.Counter()}
     if failure:
         return result
     ours = our_charts(raw) if raw else []
@@ -198,6 +200,9 @@ def compare_file(args, compare, path, export_dir):
                 result["differences"].append(("charts[%d].%s" % (i, field), mine[field], reader[field]))
         counts, differences = compare_legends.compare_pair(i, raw, ours[i], theirs[j])
         result["legends"].update(counts)
+        result["differences"] += differences
+        counts, differences = compare_chart_categories.compare_pair(i, raw, ours[i], theirs[j])
+        result["categories"].update(counts)
         result["differences"] += differences
     return result
 
@@ -236,15 +241,17 @@ def main(args, compare):
         problems += compare.entry_problems(entry)
     failures = [r for r in results if r["failure"]]
     total = lambda key: sum(r[key] for r in results)
-    agree, legends = collections.Counter(), collections.Counter()
+    agree, legends, categories = collections.Counter(), collections.Counter(), collections.Counter()
     for r in results:
         agree.update(r["agree"])
         legends.update(r["legends"])
+        categories.update(r["categories"])
     summary = ("compat charts: %d files with charts, %d chart substreams, %d charts, %d paired with "
-               "Gnumeric; agreeing: type %d, flags %d, series %d; %s; differences: %d known, "
+               "Gnumeric; agreeing: type %d, flags %d, series %d; %s; %s; differences: %d known, "
                "%d unexplained; %d failures; %d known-list problems" %
                (len(results), total("substreams"), total("charts"), total("paired"), agree["type"],
-                agree["flags"], agree["series"], compare_legends.summary(legends), known,
+                agree["flags"], agree["series"], compare_legends.summary(legends),
+                compare_chart_categories.summary(categories), known,
                 len(unexplained), len(failures), len(problems)))
     lines = [summary]
     if unexplained:

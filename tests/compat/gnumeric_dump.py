@@ -91,7 +91,12 @@ sections, what Gnumeric makes of the file's charts, for compare_charts.py:
                                  (series_name), a reference's "text" the
                                  referenced cell's text as the file holds it,
                  "slices": the given solid fills of the first pie or ring
-                           series' Points [{"index", "back": "RR:GG:BB"}]}]}
+                           series' Points [{"index", "back": "RR:GG:BB"}],
+                 "series_dimensions": per Series of all plots, {"plot": the
+                           plot's class, "categories": the text of its
+                           dimension 0 (categories, or a scatter's X
+                           values), "values": of its dimension 1; null when
+                           the Series has none}}]}
 
 Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
 "object" sheets) are its chart, those of a worksheet its embedded charts,
@@ -243,7 +248,8 @@ def chart_of(graph, sheet_name, placement):
         series += sum(1 for child in plot.findall("GogObject") if child.get("role") == SERIES_ROLE)
     return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series,
             "legend": any(o.get("role") == LEGEND_ROLE for o in graph.iter("GogObject")),
-            "series_names": series_names_of(graph), "slices": slices_of(graph)}
+            "series_names": series_names_of(graph), "slices": slices_of(graph),
+            "series_dimensions": series_dimensions_of(graph)}
 
 
 # Legend, series names and pie slices (compare_charts.py's legend fields).
@@ -277,6 +283,23 @@ def series_names_of(graph):
     """The names of the Series of all plots, in plot order."""
     return [series_name(series) for plot in graph.iter("GogObject") if plot.get("role") == PLOT_ROLE
             for series in plot.findall("GogObject") if series.get("role") == SERIES_ROLE]
+
+
+# Series dimensions (compare_chart_categories.py's fields).
+def series_dimensions_of(graph):
+    """Per Series of all plots, in plot order: its plot's class and the
+    texts of its dimensions 0 and 1 (None for one it lacks)."""
+    out = []
+    for plot in graph.iter("GogObject"):
+        if plot.get("role") != PLOT_ROLE:
+            continue
+        for series in plot.findall("GogObject"):
+            if series.get("role") != SERIES_ROLE:
+                continue
+            texts = {d.get("id"): (d.text or "").strip() for d in series.findall("data/dimension")}
+            out.append({"plot": plot.get("type"), "categories": texts.get("0"),
+                        "values": texts.get("1")})
+    return out
 
 
 def slices_of(graph):

@@ -174,8 +174,10 @@ uint16_t ChartFileId(Biff version);
 // group with a legend, a line group and a data-label text. Then a BIFF8
 // workbook with a pie chart (its slices' point formats after the
 // series-wide one) and a 3-D bar chart with default texts and a placed,
-// framed legend of a named and an unnamed series, and a chart file whose
-// series is named by a link record's area.
+// framed legend of a named and an unnamed series, a chart file whose
+// series is named by a link record's area, and a BIFF8 workbook with a
+// scatter chart whose X values and a line chart whose two-level category
+// labels are linked to its worksheet.
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type
