@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filter/chart/category_labels.h"
+#include "filter/format/charsets.h"
 #include "filter/frame/base/reader.h"
 #include "tests/chart/chart_test_support.h"
 #include "tests/support/biff_writer_cells.h"
@@ -75,6 +76,7 @@ struct Prepared {
 // Section 0 is the chart sheet, section 1 the worksheet; XTI entry 0 names it.
 const Records kGlobals = {fixture::OwnSupBook(2), fixture::ExternSheet8({{0, 1, 1}})};
 const Records kSheetCells = {fixture::Number(0, 0, 15, 1.0)};
+constexpr uint32_t kShiftJis = 0x13A40000;
 
 // A BIFF8 chart sheet whose one series holds `links` (after its name link),
 // in a chart group of `type`.
@@ -324,6 +326,20 @@ TEST(PutCatLabelsTest, ChartFileLabelCells) {
     xl::PutCatLabels(xl::kNoLabelFont, xl::kNoLabelStyle, p.proc());
     EXPECT_EQ(p.Calls(), c.expected) << c.name;
     EXPECT_EQ(xl::MyTell(nullptr, p.proc()), before) << c.name;
+  }
+  // A label of a style whose font is Shift-JIS: a lead and trail pair is
+  // one character; a lead byte that ends the label goes out alone, and
+  // nothing of the next record is read as its trail byte.
+  {
+    Prepared p(file(Biff::k3, {fixture::Dimensions(Biff::k3, 0, 4, 0, 1),
+                               Label5(0, 0, 15,
+                                      "\x82\xA0"
+                                      "A\x82"),
+                               Label5(1, 0, 15, "B")}),
+               ChartFileId(Biff::k3), 2, 0);
+    xl::XLCheckCharSet(15, kShiftJis, p.proc());
+    xl::PutCatLabels(xl::kNoLabelFont, xl::kNoLabelStyle, p.proc());
+    EXPECT_EQ(p.Calls(), "O400 " + xf + "'\\u82A0A\\u0082' ^13 O401 O400 " + xf + "'B' ^13 O401");
   }
   // 1000 categories: the last label has four digits.
   Prepared p(file(Biff::k3, {fixture::Number(0, 0, 15, 1)}), ChartFileId(Biff::k3), 1000, 0);
