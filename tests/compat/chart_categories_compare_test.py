@@ -83,6 +83,20 @@ class ComparePairTest(unittest.TestCase):
             self.assertEqual(counts["categories_agree"], 1 if agrees else 0, name)
             self.assertEqual(fields, [] if agrees else ["charts[0].categories"], name)
 
+    def test_series_holding_our_first_values(self):
+        # Gnumeric's first Series (a bar plot) is not ours: ours holds the
+        # values in row 16, so its categories are those of the XY Series.
+        ours = chart(4, [item(number=0)], [item([[ref(9, 2)]])])
+        ours["chart"]["series"] = [{"id": 0, "values": [{"refs": [ref(15, 2)]}]}]
+        reader = {"series_dimensions": [
+            {"plot": "GogBarColPlot", "categories": "'Data sheet'!$C$4", "values": "'Data sheet'!$C$15"},
+            {"plot": "GogXYPlot", "categories": "'Data sheet'!$C$10", "values": "'Data sheet'!$C$16"}]}
+        counts, fields = self.compare(ours, reader)
+        self.assertEqual((counts["categories_agree"], fields), (1, []))
+        ours["chart"]["series"] = []
+        counts, fields = self.compare(ours, reader)
+        self.assertEqual(fields, ["charts[0].categories"], "without our values: the first Series")
+
     def test_chart_without_category_count_is_not_compared(self):
         counts, fields = self.compare(chart(1, [], []), theirs("Sheet1!$A$1:$A$4"))
         self.assertEqual((counts["categories"], counts["categories_not_counted"], fields), (0, 1, []))

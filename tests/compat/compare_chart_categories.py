@@ -128,14 +128,21 @@ def our_entries(raw, legend):
     return ("none",)
 
 
+def refs_within(value):
+    """Every cell reference ({"section", "row", "column"}) inside a view value."""
+    if isinstance(value, dict):
+        if {"section", "row", "column"} <= value.keys():
+            return [value]
+        return [r for v in value.values() for r in refs_within(v)]
+    if isinstance(value, list):
+        return [r for v in value for r in refs_within(v)]
+    return []
+
+
 def our_first_values(raw, chart):
     """The cells of our first series' values, when the view shows them."""
     series = chart.get("series") or []
-    values = series[0].get("values") if series else None
-    if not isinstance(values, list):
-        return None
-    cells = [cell for item in values if isinstance(item, dict)
-             for cell in ref_cells(raw, item.get("refs", []))]
+    cells = ref_cells(raw, refs_within(series[0].get("values"))) if series else []
     return cells or None
 
 
