@@ -97,6 +97,12 @@ class ComparePairTest(unittest.TestCase):
         counts, fields = self.compare(ours, reader)
         self.assertEqual(fields, ["charts[0].categories"], "without our values: the first Series")
 
+    def test_cached_texts_against_a_lost_link_are_not_comparable(self):
+        ours = chart(1, [item(number=0)], [item(text="North"), item(text="South")])
+        counts, fields = self.compare(ours, theirs("#REF!"))
+        self.assertEqual((counts["categories"], counts["categories_agree"],
+                          counts["categories_not_comparable"], fields), (1, 0, 1, []))
+
     def test_chart_without_category_count_is_not_compared(self):
         counts, fields = self.compare(chart(1, [], []), theirs("Sheet1!$A$1:$A$4"))
         self.assertEqual((counts["categories"], counts["categories_not_counted"], fields), (0, 1, []))

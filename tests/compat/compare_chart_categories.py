@@ -19,7 +19,10 @@ Fields of a pair (N our chart's number):
                     cell of ours (numbered categories, generated labels)
                     agrees with a dimension that is none or #REF! (a
                     reference into another workbook or a deleted sheet
-                    sends no cell). Compared only for a chart whose category
+                    sends no cell). Label texts of ours where Gnumeric has
+                    #REF! (the link was lost, the chart's cache keeps the
+                    texts) are not comparable: counted apart, never a
+                    difference. Compared only for a chart whose category
                     object holds a value item: one without (no series sent
                     a count of values) has nothing to label.
     pie_legend      of a pie or doughnut (type 7, 9) with a legend: the
@@ -40,8 +43,8 @@ import compare_legends
 SCATTER, PIE_TYPES = 6, (7, 9)
 PIE_PLOTS = ("GogPiePlot", "GogRingPlot")
 AREA = re.compile(r"^(?:'((?:[^']|'')*)'|([^'!]+))!\$?([A-Z]+)\$?([0-9]+)(?::\$?([A-Z]+)\$?([0-9]+))?$")
-COUNTS = ("categories", "categories_agree", "categories_not_counted", "pie_legends",
-          "pie_legends_agree")
+COUNTS = ("categories", "categories_agree", "categories_not_comparable",
+          "categories_not_counted", "pie_legends", "pie_legends_agree")
 
 
 def column_of(letters):
@@ -204,7 +207,9 @@ def compare_pair(i, raw, section, theirs):
     reader = their_dimension(paired["categories"]) if paired else ("none",)
     counts["categories"] += 1
     same, shown = agree(mine, reader, ordered=False)
-    if same:
+    if mine[0] == "texts" and reader[0] == "error":
+        counts["categories_not_comparable"] += 1
+    elif same:
         counts["categories_agree"] += 1
     else:
         differences.append(("charts[%d].categories" % i,) + shown)
@@ -222,6 +227,7 @@ def compare_pair(i, raw, section, theirs):
 
 
 def summary(counts):
-    return ("categories %d/%d (%d without a category count), pie legends %d/%d" %
-            (counts["categories_agree"], counts["categories"], counts["categories_not_counted"],
-             counts["pie_legends_agree"], counts["pie_legends"]))
+    return ("categories %d/%d (%d not comparable, %d without a category count), "
+            "pie legends %d/%d" %
+            (counts["categories_agree"], counts["categories"], counts["categories_not_comparable"],
+             counts["categories_not_counted"], counts["pie_legends_agree"], counts["pie_legends"]))
