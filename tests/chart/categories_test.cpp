@@ -242,6 +242,31 @@ TEST(PutCatLabelsTest, FontAndStyleGiven) {
             "0] R[1 0 2 4000005 A]/9 ^5 O401");
 }
 
+// A generated label sends the font's size even when it is 0 (a font the
+// file does not have keeps its slot's zero height); a label cell sends no
+// size of 0. Both then set the font itself.
+TEST(PutCatLabelsTest, FontSizeOfGeneratedAndCellLabels) {
+  using namespace chart;
+  {
+    Prepared p(Book8({}, Line()), chart_test::kBiff8Book, 1, 0);
+    xl::PutCatLabels(200, xl::kNoLabelStyle, p.proc());
+    const std::string calls = p.Calls();
+    EXPECT_EQ(calls.rfind("O400 size(0) ", 0), 0u) << calls;
+    EXPECT_NE(calls.find(" font(200) charset(14B00000) '1' ^13 O401"), std::string::npos) << calls;
+  }
+  {
+    const Records data = {fixture::Dimensions(Biff::k3, 0, 2, 0, 1),
+                          fixture::Label5(0, 0, 15, "North")};
+    Prepared p(ChartFile(Biff::k3, data, BodyOld(fixture::Join({SeriesBlock(0), Group(Line())}))),
+               ChartFileId(Biff::k3), 1, 0);
+    xl::PutCatLabels(200, xl::kNoLabelStyle, p.proc());
+    const std::string calls = p.Calls();
+    EXPECT_EQ(calls.find("size("), std::string::npos) << calls;
+    EXPECT_NE(calls.find(" font(200) S[1C 0 200000F 0] 'North' ^13 O401"), std::string::npos)
+        << calls;
+  }
+}
+
 // An older chart's link record of link id 2 in a BIFF8 series: the chart's
 // own cells (sheet 0) row by row with the record's format byte; a link to
 // another sheet names no label, and the labels are generated.
