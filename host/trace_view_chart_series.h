@@ -4,17 +4,35 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/common/host_records.h"
 #include "host/recording_host.h"
 
 namespace host {
 
 struct ViewChart;
 
+// One category value or label item (0x400 ... 0x401): a category number
+// (SoCellValue 14), a number format given (SoSetAttribute 92), a text
+// (SoEmitChar) or cells, in levels each ended by a line break
+// (SoEmitControl 5).
+struct ViewCategoryItem {
+  bool number_sent = false, format_sent = false;
+  uint32_t number = 0, format = 0;
+  uint32_t charset = 0;  // the view's character set at the item's first character
+  std::vector<uint32_t> units;
+  std::vector<std::vector<ChartCellRef>> levels;
+  bool level_open = false;  // the last level takes the next cell
+};
+
 // The category object: values (0x483 ... 0x484) and labels (0x485 ... 0x486).
 struct ViewChartCategories {
   bool present = false;  // 0x481 came
+  std::vector<ViewCategoryItem> values;
+  std::vector<ViewCategoryItem> labels;
 };
 
 // Takes one call into the open series or the category object.

@@ -4,7 +4,7 @@
 
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
-#include "filter/chart/reader_stand_ins.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/series_type.h"
 #include "filter/chart/text_item.h"
 #include "filter/chart/tick_labels.h"

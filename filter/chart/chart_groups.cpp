@@ -2,8 +2,8 @@
 
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/pie_slices.h"
-#include "filter/chart/reader_stand_ins.h"
 #include "filter/chart/series_type.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"

@@ -2,7 +2,7 @@
 
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_colors.h"
-#include "filter/chart/reader_stand_ins.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/format/fonts.h"
 #include "filter/format/palette.h"
 #include "filter/format/pattern_brush.h"

@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "filter/chart/block_walk.h"
+#include "filter/chart/category_labels.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_position.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/chart_version.h"
 #include "filter/chart/frame_text.h"
-#include "filter/chart/reader_stand_ins.h"
 #include "filter/chart/record_text.h"
 #include "filter/chart/references/link_formula.h"
 #include "filter/chart/series_offsets.h"
@@ -301,7 +302,7 @@ int32_t DoLegend(RecCursor* legend, XlProc* proc) {
                proc);
   const uint32_t chart_type = proc->SectionData.ChartTypeCode;
   if (chart_type == kTypePie || chart_type == kTypeDoughnut) {
-    PutCatLabels(-1, style_tag, proc);
+    PutCatLabels(kNoLabelFont, style_tag, proc);
   } else {
     const uint32_t count = proc->SectionData.SeriesCount;
     const uint32_t entries = count < kLegendSeriesLimit ? count : kLegendSeriesLimit;

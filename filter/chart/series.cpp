@@ -2,9 +2,9 @@
 
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/chart_version.h"
 #include "filter/chart/data_formats.h"
-#include "filter/chart/reader_stand_ins.h"
 #include "filter/chart/series_references.h"
 #include "filter/chart/series_type.h"
 #include "filter/frame/base/reader.h"

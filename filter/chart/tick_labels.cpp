@@ -2,8 +2,9 @@
 
 #include "filter/chart/axis.h"
 #include "filter/chart/block_walk.h"
+#include "filter/chart/category_labels.h"
 #include "filter/chart/chart_calls.h"
-#include "filter/chart/reader_stand_ins.h"
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/references/link_formula.h"
 #include "filter/chart/series_offsets.h"
 #include "filter/chart/series_type.h"
@@ -31,7 +32,6 @@ constexpr uint32_t kUnicodeCharset = 0x14B00000;
 constexpr uint32_t kTextColorGiven = 0;
 constexpr uint32_t kTextColorAuto = 1;
 constexpr uint32_t kControlEndOfItem = 13;
-constexpr uint32_t kNoLabelStyle = 0xFFFFFFFF;
 constexpr uint32_t kNoLinkFormat = 0xFFFFFFFF;
 
 bool IsScatterChart(const XlProc* proc) { return proc->SectionData.ChartTypeCode == kGroupScatter; }

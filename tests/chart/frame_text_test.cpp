@@ -180,10 +180,10 @@ TEST(GetTextInfoTest, DefaultTextFontSeenLastsForTheOpen) {
     }
     sections.push_back(all);
   }
-  EXPECT_NE(sections[0].find("O410 C10 T+FFFF T-FFFF O493[25,0] T+FFFD T-FFFD T+FFFE T-FFFE A412"),
+  EXPECT_NE(sections[0].find("O410 C10 T+FFFF T-FFFF O493[25,0] T+FFFD T-FFFD T+FFFE T-FFFE O481"),
             std::string::npos)
       << sections[0];
-  EXPECT_NE(sections[1].find("O493[25,0] T+FFFD T-FFFD T+FFFE T-FFFE A412"), std::string::npos)
+  EXPECT_NE(sections[1].find("O493[25,0] T+FFFD T-FFFD T+FFFE T-FFFE O481"), std::string::npos)
       << sections[1];
   EXPECT_EQ(sections[1].find("FFFF"), std::string::npos) << sections[1];
 }

@@ -89,6 +89,10 @@ std::string Frame(const std::string& rect = "0 0 0 0") {
 }
 
 std::string Entry(const std::string& text) { return "O400 '" + text + "' ^13 O401"; }
+// A category label made up from its number, in a BIFF8 file.
+std::string MadeUpLabel(const std::string& digits) {
+  return "O400 charset(14B00000) '" + digits + "' ^13 O401";
+}
 
 const std::string kAutoHead = "O420 A426[4] A424[1] ";
 
@@ -110,8 +114,11 @@ TEST(DoLegendTest, GeneratedNames) {
            Entry("Linear (Series2)") + " O421"},
       {"parent_1000", Book8(Inside(far_parent, Line())),
        kAutoHead + Frame() + " A423[0] A425[1] " + Entry("Linear (Series1000)") + " O421"},
-      // A pie names its categories, not its series: no entry count.
-      {"pie", Book8(Inside(Unnamed(1), Pie(0, 0))), kAutoHead + Frame() + " A423[0] O421"},
+      // A pie names its categories, not its series: no entry count; its
+      // series of four values and no categories link give the labels 1 to 4.
+      {"pie", Book8(Inside(Unnamed(1), Pie(0, 0))),
+       kAutoHead + Frame() + " A423[0] " + MadeUpLabel("1") + " " + MadeUpLabel("2") + " " +
+           MadeUpLabel("3") + " " + MadeUpLabel("4") + " O421"},
       // A series whose first link is no name (or that has none) has no entry.
       {"no_name_link", Book8(Inside(NamedSeries({DataFormat(0xFFFF)}), Line())),
        kAutoHead + Frame() + " A423[0] A425[1] O421"},

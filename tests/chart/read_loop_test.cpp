@@ -29,6 +29,9 @@ using chart_test::Join;
 
 // The three empty default-text styles, in tag order.
 const std::string kEmptyTags = "T+FFFD T-FFFD T+FFFE T-FFFE T+FFFF T-FFFF";
+// The category labels of a chart file whose data sheet has two LABEL cells
+// in column 0.
+const std::string kTwoLabelCells = "O400 O401 O400 O401 ";
 // Four pie slices, each formatted by a DATAFORMAT block with only a
 // LINEFORMAT (its pen, then the default fill and pen), and their explosions.
 const std::string kPieSlices =
@@ -94,8 +97,24 @@ Records OneChart(const Records& inside, uint16_t dx = 400, uint16_t dy = 200) {
   return chart::Workbook(Biff::k8, {{true, chart::Body(inside, dx, dy)}});
 }
 
-std::string Ends(const std::string& type_and_flags, const std::string& version = "A413=3") {
-  return "A412 " + version + " " + type_and_flags + " O411";
+// The chart's end: the category object (`values` the category value items,
+// none when no series set a category count; `labels` the label items), the
+// plot frame, version, type and flags, 0x411.
+std::string Ends(const std::string& type_and_flags, const std::string& version = "A413=3",
+                 const std::string& labels = "", const std::string& values = "") {
+  return "O481 O483 " + values + "O484 O485 " + labels + "O486 O482 A412 " + version + " " +
+         type_and_flags + " O411";
+}
+
+// After a series of four values (SeriesBlock's SERIES): the category numbers
+// 0 to 3 and, without label cells or a categories link, the labels 1 to 4
+// made up (this trace shows no characters).
+const std::string kFourCategoryValues = "O400 V O401 O400 V O401 O400 V O401 O400 V O401 ";
+const std::string kFourMadeUpLabels = "O400 O401 O400 O401 O400 O401 O400 O401 ";
+std::string EndsAfterFourValues(const std::string& type_and_flags,
+                                const std::string& version = "A413=3",
+                                const std::string& labels = kFourMadeUpLabels) {
+  return Ends(type_and_flags, version, labels, kFourCategoryValues);
 }
 
 TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
@@ -111,7 +130,7 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
       // default bar spacing; no default text defined a font.
       {"one_bar_group", bar_chart,
        "O410 C10 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 O493[60,1] C10 " + kEmptyTags +
-           " " + Ends("A414=1 A415=0") + " C2"},
+           " " + EndsAfterFourValues("A414=1 A415=0") + " C2"},
       // No BAR: the default bar spacing with BarSeriesCount (no bar series).
       // The PIE sends its two pseudo-series (ids 2 and 3, after the real
       // ones) over the first series' 4 values, each slice formatted by the
@@ -121,12 +140,13 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
        "O410 C10 O470=0 A476=2 A480=0 A472=256 A473=0 A47A O471 C10 O470=1 A476=2 A480=0 A472=256 "
        "A473=0 A47A O471 C10 O470=2 A472=258 A473=0 O47C " +
            kPieSlices + " O47D O471 O470=3 A472=257 A473=0 O47C " + kPieExplosions +
-           " O47D O471 O490 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=7 A415=0") + " C2"},
+           " O47D O471 O490 C10 O493[25,0] " + kEmptyTags + " " +
+           EndsAfterFourValues("A414=7 A415=0") + " C2"},
       // DEFAULTTEXT then a record that is no TEXT: that record is read by
       // the loop (the series goes out); no checkpoint for the default text.
       {"default_text_then_series", OneChart(fixture::Join({{DefaultText(0)}, SeriesBlock(0)})),
        "O410 C10 O470=0 A476=2 A480=0 A472=0 A473=0 A47A O471 C10 O493[25,0] " + kEmptyTags + " " +
-           Ends("A414=0 A415=0") + " C2"},
+           EndsAfterFourValues("A414=0 A415=0") + " C2"},
       // DEFAULTTEXT 2 with its TEXT block: the style 0x0500FFFF, no
       // checkpoint; its FONTX means the chart's end sends no empty tag for it.
       {"default_text_with_text",
@@ -220,7 +240,7 @@ TEST(ChartReadLoopTest, PlotAreaFromAxisParentAndPos) {
 TEST(ChartReadLoopTest, AnswersToCheckpointTenCutTo16Bits) {
   using namespace chart;
   const Records records = OneChart(fixture::Join({SeriesBlock(0), Group(Bar())}));
-  const std::string end = kEmptyTags + " " + Ends("A414=1 A415=0") + " C2";
+  const std::string end = kEmptyTags + " " + EndsAfterFourValues("A414=1 A415=0") + " C2";
   struct Case {
     int32_t answer;
     std::vector<std::string> calls;
@@ -320,9 +340,10 @@ TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
     ASSERT_EQ(reads.sections.size(), 1u) << static_cast<int>(biff);
     std::string all;
     for (const std::string& call : reads.sections[0]) all += (all.empty() ? "" : " ") + call;
-    EXPECT_EQ(all,
-              "O410 C10 O470=0 A476=2 A480=0 A472=4 A473=0 A47A A475 O471 C10 C10 O493[25,0] " +
-                  kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") + " C2")
+    EXPECT_EQ(
+        all, "O410 C10 O470=0 A476=2 A480=0 A472=4 A473=0 A47A A475 O471 C10 C10 O493[25,0] " +
+                 kEmptyTags + " " + EndsAfterFourValues("A414=4 A415=0", "A413=0", kTwoLabelCells) +
+                 " C2")
         << static_cast<int>(biff);
     EXPECT_NE(run.proc->Data.FontRecordsOffset, 0u);
     EXPECT_EQ(run.proc->Data.ChartFontRecordsOffset, run.proc->Data.FontRecordsOffset);
@@ -352,7 +373,7 @@ TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) 
                  fixture::Join({{Units(), Begin()}, series_line, {End()}})),
        ChartFileId(Biff::k4),
        "O410 O470=0 A476=2 A480=0 A472=4 A473=0 A47A A475 O471 C10 C10 O493[25,0] " + kEmptyTags +
-           " " + Ends("A414=4 A415=0", "A413=0") + " C2",
+           " " + EndsAfterFourValues("A414=4 A415=0", "A413=0", kTwoLabelCells) + " C2",
        0, 12240, 15840, 0},
       {"biff8_chart_after_first_series",
        chart::Workbook(
@@ -362,7 +383,7 @@ TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) 
                  {{Units()}, SeriesBlock(0), {Area8(400, 200), Begin()}, Group(Bar()), {End()}})}}),
        1438,
        "O410 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 C10 O493[60,1] C10 " + kEmptyTags +
-           " " + Ends("A414=1 A415=0") + " C2",
+           " " + EndsAfterFourValues("A414=1 A415=0") + " C2",
        0, 0, 8000, 4000},
   };
   for (const Case& c : cases) {
@@ -397,7 +418,7 @@ TEST(ChartReadLoopTest, ChartCutBeforeItsEofStillEnds) {
   const Case cases[] = {
       {"after_bar", after_bar,
        "O410 C10 O470=0 A476=2 A480=0 A472=1 A473=0 A47A O471 C10 O493[60,1] C10 " + kEmptyTags +
-           " " + Ends("A414=1 A415=0") + " C2"},
+           " " + EndsAfterFourValues("A414=1 A415=0") + " C2"},
       {"before_chart", before_chart,
        "O410 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };

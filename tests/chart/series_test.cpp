@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "filter/chart/chart_read_result.h"
 #include "filter/chart/label_styles.h"
-#include "filter/chart/reader_stand_ins.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/xl_proc.h"
 #include "tests/chart/chart_test_support.h"

@@ -38,7 +38,8 @@ Fields of a pair:
             draws most 3-D charts flat)
     series  the count of our series against the Series of all Gnumeric's plots
 The legend and pie-slice fields are compare_legends.py's, the series values
-and colours compare_chart_series.py's, the title fields compare_chart_titles.py's.
+and colours compare_chart_series.py's, the title fields compare_chart_titles.py's,
+the category and pie-legend fields compare_chart_categories.py's.
 The summary line counts charts compared and agreeing per field.
 """
 
@@ -50,6 +51,7 @@ import struct
 import subprocess
 
 import compare_objects  # noqa: E402  (beside this file: its record walk)
+import compare_chart_categories
 import compare_legends
 import compare_chart_series
 import compare_chart_titles
@@ -168,7 +170,7 @@ def compare_file(args, compare, path, export_dir):
     result = {"file": rel, "form": None, "failure": failure, "differences": [], "charts": 0,
               "substreams": substreams, "paired": 0, "agree": collections.Counter(),
               "legends": collections.Counter(), "series_data": collections.Counter(),
-              "titles": collections.Counter()}
+              "titles": collections.Counter(), "categories": collections.Counter()}
     if failure:
         return result
     ours = our_charts(raw) if raw else []
@@ -207,6 +209,8 @@ def compare_file(args, compare, path, export_dir):
         result["series_data"].update(counts)
         counts, differences = compare_chart_titles.compare_pair(i, ours[i], theirs[j])
         result["titles"].update(counts)
+        counts, differences = compare_chart_categories.compare_pair(i, raw, ours[i], theirs[j])
+        result["categories"].update(counts)
         result["differences"] += differences
     return result
 
@@ -246,18 +250,20 @@ def main(args, compare):
     failures = [r for r in results if r["failure"]]
     total = lambda key: sum(r[key] for r in results)
     agree, legends = collections.Counter(), collections.Counter()
-    series_data, titles = collections.Counter(), collections.Counter()
+    series_data, titles, categories = collections.Counter(), collections.Counter(), collections.Counter()
     for r in results:
         agree.update(r["agree"])
         legends.update(r["legends"])
         series_data.update(r["series_data"])
         titles.update(r["titles"])
+        categories.update(r["categories"])
     summary = ("compat charts: %d files with charts, %d chart substreams, %d charts, %d paired with "
                "Gnumeric; agreeing: type %d, flags %d, series %d; %s; %s; differences: %d known, "
                "%d unexplained; %d failures; %d known-list problems" %
                (len(results), total("substreams"), total("charts"), total("paired"), agree["type"],
                 agree["flags"], agree["series"], compare_legends.summary(legends),
-                compare_chart_series.summary(series_data), compare_chart_titles.summary(titles), known,
+                compare_chart_series.summary(series_data), compare_chart_titles.summary(titles),
+                compare_chart_categories.summary(categories), known,
                 len(unexplained), len(failures), len(problems)))
     lines = [summary]
     if unexplained:

@@ -101,7 +101,12 @@ sections, what Gnumeric makes of the file's charts, for compare_charts.py:
                                  not solid}},
                  "titles": the chart's Title objects, "axis_titles": the
                            Label objects of its axes, each as a series
-                           name is given (null without a text)}]}
+                           name is given (null without a text),
+                 "series_dimensions": per Series of all plots, {"plot": the
+                           plot's class, "categories": the text of its
+                           dimension 0 (categories, or a scatter's X
+                           values), "values": of its dimension 1; null when
+                           the Series has none}}]}
 
 Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
 "object" sheets) are its chart, those of a worksheet its embedded charts,
@@ -255,6 +260,7 @@ def chart_of(graph, sheet_name, placement):
             "legend": any(o.get("role") == LEGEND_ROLE for o in graph.iter("GogObject")),
             "series_names": series_names_of(graph), "slices": slices_of(graph),
             "series_data": series_data_of(graph),
+            "series_dimensions": series_dimensions_of(graph),
             "titles": titles_of(graph, CHART_ROLE, TITLE_ROLE),
             "axis_titles": titles_of(graph, AXIS_ROLES, LABEL_ROLE)}
 
@@ -314,6 +320,23 @@ def series_names_of(graph):
     """The names of the Series of all plots, in plot order."""
     return [series_name(series) for plot in graph.iter("GogObject") if plot.get("role") == PLOT_ROLE
             for series in plot.findall("GogObject") if series.get("role") == SERIES_ROLE]
+
+
+# Series dimensions (compare_chart_categories.py's fields).
+def series_dimensions_of(graph):
+    """Per Series of all plots, in plot order: its plot's class and the
+    texts of its dimensions 0 and 1 (None for one it lacks)."""
+    out = []
+    for plot in graph.iter("GogObject"):
+        if plot.get("role") != PLOT_ROLE:
+            continue
+        for series in plot.findall("GogObject"):
+            if series.get("role") != SERIES_ROLE:
+                continue
+            texts = {d.get("id"): (d.text or "").strip() for d in series.findall("data/dimension")}
+            out.append({"plot": plot.get("type"), "categories": texts.get("0"),
+                        "values": texts.get("1")})
+    return out
 
 
 def slices_of(graph):

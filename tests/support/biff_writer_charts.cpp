@@ -90,6 +90,15 @@ Record ChartLinkName(uint16_t first_row, uint16_t last_row, uint8_t first_column
   return rec(0x1004, Cat({U8(0), U16(0), U8(0), U8(0), U16(1), U8(2), U8('n'), U8('m'),
                           U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
 }
+Record AiCategories(uint16_t flags, uint16_t format, const Bytes& formula) {
+  return rec(0x1051, Cat({U8(2), U8(2), U16(flags), U16(format),
+                          U16(static_cast<uint16_t>(formula.size())), formula}));
+}
+Record ChartLinkCategories(uint8_t sheet, uint8_t format, uint16_t first_row, uint16_t last_row,
+                           uint8_t first_column, uint8_t last_column) {
+  return rec(0x1004, Cat({U8(2), U16(0), U8(sheet), U8(format), U16(1), U8(2), U8('c'), U8('t'),
+                          U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
+}
 Record SerParent(uint16_t parent) { return rec(0x104A, U16(parent)); }
 Record Chart3dView(int16_t rotation, int16_t elevation, int16_t distance, int16_t gap,
                    uint16_t flags) {
@@ -339,6 +348,18 @@ Records SampleTitled(Biff version) {
                group(1, text(2, "Revenue", {})), text(4, "42", {TextOffset(100, -50)})});
 }
 
+// A series whose values are Data!B2:B5 and whose categories link is
+// `categories` (a BIFF8 3-D area on XTI entry 0), in a group of `type`.
+Records SampleCategories(const Record& type, const Bytes& categories) {
+  const Bytes values = Cat({U8(0x3B), U16(0), U16(1), U16(4), U16(1), U16(1)});
+  const Record ai_values =
+      rec(0x1051,
+          Cat({U8(1), U8(2), U16(0), U16(0), U16(static_cast<uint16_t>(values.size())), values}));
+  return Join({{Series(), Begin(), AiName({}), ai_values, AiCategories(0, 0, categories),
+                DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(), SerToCrt(0), End()},
+               Group(type, {Legend(), Begin(), End()})});
+}
+
 }  // namespace
 
 std::vector<SampleChart> SampleCharts() {
@@ -365,6 +386,21 @@ std::vector<SampleChart> SampleCharts() {
       ChartFile(Biff::k3, DataSheet(Biff::k3, {1, 2, 3}), BodyOld(SampleLinkName()));
   out.push_back(
       {"hand-built chart file with a link-record name", ChartFileId(Biff::k3), Stream(linked)});
+  // Categories linked to the worksheet (section 2, XTI entry 0): a scatter
+  // chart's X values A2:A5, and labels of two levels in A2:B5 (sent once the
+  // series set the category count and the layout of their values).
+  const Records data = {Number(1, 0, kXf, 1), Number(1, 1, kXf, 2), Number(4, 1, kXf, 5)};
+  const Records linked_globals = {rec(0x01AE, Cat({U16(3), U16(0x0401)})),
+                                  rec(0x0017, Cat({U16(1), U16(0), U16(2), U16(2)}))};
+  const Bytes a2_a5 = Cat({U8(0x3B), U16(0), U16(1), U16(4), U16(0), U16(0)});
+  const Bytes a2_b5 = Cat({U8(0x3B), U16(0), U16(1), U16(4), U16(0), U16(1)});
+  const Records categories8 = Workbook(Biff::k8,
+                                       {{true, Body(SampleCategories(Scatter(), a2_a5))},
+                                        {true, Body(SampleCategories(Line(), a2_b5))},
+                                        {false, data}},
+                                       linked_globals);
+  out.push_back(
+      {"hand-built BIFF8 scatter X values and multi-level categories", 1438, Stream(categories8)});
   const Records titled8 = Workbook(Biff::k8, {{true, Body(SampleTitled(Biff::k8))}});
   out.push_back({"hand-built BIFF8 chart with axis titles and data labels", 1438, Stream(titled8)});
   const Records titled4 =

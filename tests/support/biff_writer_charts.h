@@ -118,6 +118,13 @@ Record TextWith(const TextFields& fields);
 // The text offset record 0x1037: i16 x and y offset in 1/1000 of the plot area.
 Record TextOffset(int16_t x, int16_t y);
 
+// Category links: an AI of link id 2 (`flags` bit 0: the number format
+// `format` is the link's own), and an older chart's link record of link id
+// 2 on `sheet` with the format byte `format` and the area rows x columns.
+Record AiCategories(uint16_t flags, uint16_t format, const Bytes& formula);
+Record ChartLinkCategories(uint8_t sheet, uint8_t format, uint16_t first_row, uint16_t last_row,
+                           uint8_t first_column, uint8_t last_column);
+
 // A SERIES block: SERIES, BEGIN, a series-wide DATAFORMAT block, SERTOCRT, END.
 Records SeriesBlock(uint16_t group);
 // A chart group: CHARTFORMAT, BEGIN, the chart-type record and `inner`, END.
@@ -181,10 +188,12 @@ uint16_t ChartFileId(Biff version);
 // group with a legend, a line group and a data-label text. Then a BIFF8
 // workbook with a pie chart (its slices' point formats after the
 // series-wide one) and a 3-D bar chart with default texts and a placed,
-// framed legend of a named and an unnamed series, and a chart file whose
-// series is named by a link record's area. Last, a BIFF8 workbook and an
-// Excel 4.0 chart file whose chart has a title, axis titles in two axis
-// groups and a data label.
+// framed legend of a named and an unnamed series, a chart file whose
+// series is named by a link record's area, a BIFF8 workbook with a
+// scatter chart whose X values and a line chart whose two-level category
+// labels are linked to its worksheet, and a BIFF8 workbook and an Excel 4.0
+// chart file whose chart has a title, axis titles in two axis groups and a
+// data label.
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type
