@@ -207,8 +207,10 @@ def compare_file(args, compare, path, export_dir):
         result["differences"] += differences
         counts, differences = compare_chart_series.compare_pair(i, raw, ours[i], theirs[j])
         result["series_data"].update(counts)
+        result["differences"] += differences
         counts, differences = compare_chart_titles.compare_pair(i, ours[i], theirs[j])
         result["titles"].update(counts)
+        result["differences"] += differences
         counts, differences = compare_chart_categories.compare_pair(i, raw, ours[i], theirs[j])
         result["categories"].update(counts)
         result["differences"] += differences
@@ -258,7 +260,7 @@ def main(args, compare):
         titles.update(r["titles"])
         categories.update(r["categories"])
     summary = ("compat charts: %d files with charts, %d chart substreams, %d charts, %d paired with "
-               "Gnumeric; agreeing: type %d, flags %d, series %d; %s; %s; differences: %d known, "
+               "Gnumeric; agreeing: type %d, flags %d, series %d; %s; %s; %s; %s; differences: %d known, "
                "%d unexplained; %d failures; %d known-list problems" %
                (len(results), total("substreams"), total("charts"), total("paired"), agree["type"],
                 agree["flags"], agree["series"], compare_legends.summary(legends),
