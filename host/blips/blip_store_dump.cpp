@@ -64,8 +64,8 @@ void LookUpEntries(void* context, const host::EntryTable& table, BlockFile* file
       compressed = xl::ParseToBlip(&offset, &length, index, proc);
       xl::SeekToOffset(back, proc);
     }
-    const bool read = offset != 0 && length != 0 &&
-                      host::ReadPicture(table, file, proc, offset, length, &bytes);
+    const bool read =
+        offset != 0 && length != 0 && host::ReadPicture(table, file, proc, offset, length, &bytes);
     std::printf("%u %u %u %u ", index, offset, length, compressed);
     if (!read) {
       std::printf("- -\n");
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors;
   host::EntryTable table;
   if (!host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors)) {
-    for (const std::string& error : errors) std::fprintf(stderr, "blip_store_dump: %s\n", error.c_str());
+    for (const std::string& error : errors)
+      std::fprintf(stderr, "blip_store_dump: %s\n", error.c_str());
     disk->file.close(&disk->file);
     return 1;
   }
