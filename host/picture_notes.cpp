@@ -34,11 +34,12 @@ void PictureNotesRead(void* context, const EntryTable& table, BlockFile* file, X
     const PicturePlace place = notes->places[notes->read];
     if (!ReadPictureTwice(table, file, proc, place.offset, place.blip_length, &first, &second))
       continue;
-    const bool same = place.blip_length != 0
-                          ? first == second
-                          : second.size() <= first.size() &&
-                                std::equal(second.begin(), second.end(),
-                                           first.end() - static_cast<std::ptrdiff_t>(second.size()));
+    const bool same =
+        place.blip_length != 0
+            ? first == second
+            : second.size() <= first.size() &&
+                  std::equal(second.begin(), second.end(),
+                             first.end() - static_cast<std::ptrdiff_t>(second.size()));
     if (!same)
       notes->problems.push_back("picture at " + std::to_string(place.offset) + ": " +
                                 std::to_string(second.size()) + " bytes after a seek to 0, " +

@@ -30,7 +30,7 @@ struct Case {
   const char* name;
   uint16_t file_id;
   Records records;
-  std::vector<bool> blips;          // of the places noted, in order: a BLIP, else IMDATA
+  std::vector<bool> blips;         // of the places noted, in order: a BLIP, else IMDATA
   std::vector<std::size_t> sizes;  // the picture bytes of each
 };
 
@@ -55,11 +55,14 @@ void ReadNoted(void* context, const host::EntryTable& table, BlockFile* file, Xl
 std::vector<Case> Cases() {
   // Two BLIPs in a store cut every 4000 bytes: the first runs over three
   // records, the second follows it in the third.
-  const Records group = fixture::Group(
-      {fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}), fixture::Fbse({0x46A, fixture::Picture(700, 2)})},
-      4000);
-  const Records sheet8 = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1), fixture::Number(0, 0, kXf, 1.5),
-                          fixture::Shape(2, 1, 1), fixture::Obj8(8), fixture::Shape(1, 2, 2),
+  const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}),
+                                        fixture::Fbse({0x46A, fixture::Picture(700, 2)})},
+                                       4000);
+  const Records sheet8 = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1),
+                          fixture::Number(0, 0, kXf, 1.5),
+                          fixture::Shape(2, 1, 1),
+                          fixture::Obj8(8),
+                          fixture::Shape(1, 2, 2),
                           fixture::Obj8(8)};
   const fixture::ObjLook look{0, 10, 4, 0, 8, 7, 2};
   Records sheet5 = {fixture::Dimensions(Biff::k5, 0, 1, 0, 1), fixture::Number(0, 0, kXf, 1.5),
@@ -69,8 +72,11 @@ std::vector<Case> Cases() {
   // The first shape shows the second BLIP; a BIFF5 IMDATA picture read
   // from the stream's start is its bitmap without the IMDATA header.
   return {
-      {"BIFF8 BLIPs across CONTINUE records", 1438, fixture::Workbook(Biff::k8, {sheet8}, group),
-       {true, true}, {700, 9000}},
+      {"BIFF8 BLIPs across CONTINUE records",
+       1438,
+       fixture::Workbook(Biff::k8, {sheet8}, group),
+       {true, true},
+       {700, 9000}},
       {"BIFF5 IMDATA picture", 1424, fixture::Workbook(Biff::k5, {sheet5}), {false}, {2500}},
   };
 }
