@@ -1330,8 +1330,8 @@ def compare_file(args, path):
     if getattr(args, "pictures", None) is not None:
         paired = same_verdict(ours, theirs)
         counts, found = compare_pictures.file_differences(
-            args, path, ours, args.pictures.get(rel), theirs if paired else None,
-            pair_sections(ours["sections"], theirs["sections"]) if paired else None,
+            args, path, ours, args.pictures.get(rel), theirs,
+            pair_sections(ours["sections"], theirs["sections"]) if paired else {},
             expected_width, expected_row_height)
         result.update(counts)
         differences = differences + found

@@ -29,9 +29,12 @@ Per worksheet section of ours, paired with POI's sheet of the same name:
     harness's sums of column widths and row heights, and a chart's
     reference against the chart section that arrives for it (the embedded
     charts follow the sheet directory's sections in the order of their
-    objects). Fields "sections[N].objects[K]..." as there. Files without
-    a same-verdict pair of sections with the reader (compare.py) are not
-    compared here.
+    objects). Fields "sections[N].objects[K]..." as there. A sheet the
+    reader (compare.py's) has no section for, or all sheets when the two
+    verdicts differ (the reader leaves out sheets that hold only
+    drawings), takes its rows from a record walk (ROW and DEFAULTROWHEIGHT)
+    and has no column records here: its anchor offsets dx and widths are
+    not compared.
 Per file, the BLIP store entry by entry: a record walk of the drawing
 group (the MSODRAWINGGROUP record and the CONTINUE or MSODRAWINGGROUP
 records behind it) counts the store's FBSE records and tells which hold a
@@ -60,6 +63,7 @@ import compare_props
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MSODRAWINGGROUP_ID, CONTINUE_ID, DEFAULTROWHEIGHT_ID = 0x00EB, 0x003C, 0x0225
+ROW_ID, ROW_HIDDEN = 0x0208, 0x0020
 DRAW_CONTAINER, DRAW_FBSE, FBSE_FIXED = 0xF, 0xF007, 36
 BLIP_TYPES = range(0xF018, 0xF118)
 OBJ_CHART, OBJ_PICTURE = 5, 8
@@ -276,28 +280,38 @@ def blip_differences(args, path, theirs):
     return compared, agreeing, pictures_paired, found
 
 
-def default_row_heights(stream, biff):
-    """{sheet name: the row height of its DEFAULTROWHEIGHT record}."""
-    names, heights, name, depth = {}, {}, None, 0
+def sheet_rows(stream, biff):
+    """{sheet name: {"default_row_height": DEFAULTROWHEIGHT's height or None,
+    "rows": [[row, height, hidden, 0, 0]] of its ROW records}}, the rows in
+    the reader's form, for the sheets the reader has no section for."""
+    names, sheets, sheet, depth = {}, {}, None, 0
     for offset, rid, data in compare_objects.records(stream):
         if rid in compare_objects.BOF_IDS:
             depth += 1
             if depth == 1:
                 name = names.get(offset)
+                sheet = None if name is None else \
+                    sheets.setdefault(name, {"default_row_height": None, "rows": []})
         elif rid == compare_objects.EOF_ID:
             depth -= 1
         elif rid == compare_objects.BOUNDSHEET_ID and len(data) >= 7:
             names[struct.unpack_from("<I", data, 0)[0]] = compare_objects.sheet_name(data, biff)
-        elif rid == DEFAULTROWHEIGHT_ID and depth == 1 and name is not None and len(data) >= 4:
-            heights[name] = struct.unpack_from("<H", data, 2)[0]
-    return heights
+        elif sheet is None or depth != 1:
+            continue
+        elif rid == DEFAULTROWHEIGHT_ID and len(data) >= 4:
+            sheet["default_row_height"] = struct.unpack_from("<H", data, 2)[0]
+        elif rid == ROW_ID and len(data) >= 14:
+            row, height, options = struct.unpack_from("<H4xH4xH", data, 0)
+            sheet["rows"].append([row, height & 0x7FFF, 1 if options & ROW_HIDDEN else 0, 0, 0])
+    return sheets
 
 
-def object_differences(i, section, sheet, reader_section, walked, font, default_row,
-                       expected_width, expected_row_height, references):
+def object_differences(i, section, sheet, reader_section, walked, font, expected_width,
+                       expected_row_height, references):
     """(picture objects compared, agreeing, anchors compared, agreeing,
     differences) of one worksheet section and POI's sheet."""
     found = []
+    paired = "columns" in reader_section
     mine = sum(1 for o in section["objects"] if o.get("kind") == "picture")
     theirs_count = sum(1 for shape in sheet["shapes"] if "picture_index" in shape)
     if mine != theirs_count:
@@ -313,17 +327,14 @@ def object_differences(i, section, sheet, reader_section, walked, font, default_
     sizes = compare_objects.sheet_sizes(reader_section, font, walked.get("standard_width"),
                                         len(section["columns"]) - 1, expected_width,
                                         expected_row_height)
-    # The sheet's own defaults where the reader has none (it leaves out
-    # empty sheets): the height of DEFAULTROWHEIGHT, and the width the
-    # section announced for a column without column records.
-    if not reader_section.get("default_row_height") and default_row:
-        sizes["default_row"] = default_row
+    # The width the section announced for a column without column records
+    # (with the reader's column records only).
     plain = [c for c in range(len(section["columns"])) if c not in sizes["columns"]]
-    if plain and reader_section:
+    if plain and paired:
         sizes["default_width"] = section["columns"][plain[0]]["width"]
     compared, agreeing, anchors = compare_objects.compare_sheet(i, section["objects"], shapes,
                                                                 sizes, references)
-    if not reader_section:
+    if not paired:
         # Without the reader's column records the widths are unknown here:
         # only the cells, the heights and the references are compared.
         kept = [d for d in anchors if not d[0].endswith((".dx", ".width"))]
@@ -354,7 +365,7 @@ def drawing_differences(path, ours, theirs, reader, pairs, expected_width, expec
             return (n if 0 <= n < len(sections) and sections[n]["kind"] == "chart" else None), 0
         return o["reference"], o["data_format"]  # a picture's bytes are compared above
 
-    default_rows = default_row_heights(stream, walked["biff"])
+    rows_walked = sheet_rows(stream, walked["biff"])
     sheets = {s["name"]: s for s in theirs["sheets"]}
     totals = [0, 0, 0, 0]
     found = []
@@ -362,12 +373,13 @@ def drawing_differences(path, ours, theirs, reader, pairs, expected_width, expec
         if s["kind"] != "worksheet" or s["name"] not in sheets:
             continue
         j = pairs.get(i)
-        counts = object_differences(i, s, sheets[s["name"]],
-                                    reader["sections"][j] if j is not None else {},
+        # A sheet the reader has no section for: its rows from the walk.
+        reader_section = reader.get("sections", [])[j] if j is not None else \
+            rows_walked.get(s["name"], {})
+        counts = object_differences(i, s, sheets[s["name"]], reader_section,
                                     walked["sheets"].get(s["name"], {}),
                                     reader.get("first_font_height") or walked["font"],
-                                    default_rows.get(s["name"]), expected_width,
-                                    expected_row_height, references)
+                                    expected_width, expected_row_height, references)
         totals = [t + c for t, c in zip(totals, counts[:4])]
         found += counts[4]
     return totals + [found]
