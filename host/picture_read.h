@@ -22,4 +22,15 @@ inline constexpr uint32_t kPictureReadCap = 64u << 20;
 bool ReadPicture(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
                  uint32_t blip_length, std::vector<uint8_t>* bytes);
 
+// Reads the picture as ReadPicture does, then seeks the same stream to its
+// start and reads it to its end again: `first` and `second` hold what the
+// two passes delivered. A BLIP's passes are the same bytes; a fresh IMDATA
+// stream delivers the record's header before the picture, a rewound one
+// skips it (and a metafile's prefix), so its second pass is the end of its
+// first. False when the stream did not open or a pass did not end within
+// the cap.
+bool ReadPictureTwice(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
+                      uint32_t blip_length, std::vector<uint8_t>* first,
+                      std::vector<uint8_t>* second);
+
 }  // namespace host

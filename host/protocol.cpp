@@ -138,6 +138,8 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
         if (ProtocolSave(run->table, run->proc, saved, &result->errors)) ++result->saves;
         restore = run->options.restore_at_stops && saved->valid;
       }
+      if (run->options.stopped != nullptr)
+        run->options.stopped(run->options.stopped_context, run->table, run->file, run->proc);
     }
     idle = (section.last_read != 0 && rec->calls == calls_before) ? idle + 1 : 0;
     if (idle == run->options.max_idle_reads) {

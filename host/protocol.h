@@ -87,6 +87,11 @@ struct ProtocolOptions {
   void (*section_done)(void* context, const EntryTable& table, BlockFile* file,
                        XlProc* proc) = nullptr;
   void* section_done_context = nullptr;
+  // Called at each stop of a read, after the position was saved and before
+  // it is copied back (a host may read the pictures reported so far here);
+  // null: nothing is called.
+  void (*stopped)(void* context, const EntryTable& table, BlockFile* file, XlProc* proc) = nullptr;
+  void* stopped_context = nullptr;
 };
 
 // A saved position: the two regions as the filter copied them out.

@@ -250,6 +250,13 @@ void On(IdTag<Id>, SoUser user1, SoUser user2, A... args) {
   std::size_t index = 0;
   (AddArg(&b, index++, args), ...);
   Finish(&b);
+  if constexpr (Id == kSoEmbeddedPicture) {
+    if (rec->script.inside_picture != nullptr) {
+      BudgetOutputBegin(rec->budget);
+      rec->script.inside_picture(rec->script.inside_picture_context);
+      BudgetOutputEnd(rec->budget);
+    }
+  }
 }
 
 // A hyperlinked cell's tag (class kLinkTagClass) keeps its HyperlinkInfo in

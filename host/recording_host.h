@@ -81,6 +81,11 @@ struct Script {
   // large sheets; a trace of every call needs it off).
   bool fold_empty_runs = false;
   CallSink sink{};  // when `call` is set, calls are handed to it, not kept
+  // Called from inside each SoEmbeddedPicture once the call is recorded (a
+  // host may read the picture there, before the filter goes on); null:
+  // nothing is called.
+  void (*inside_picture)(void* context) = nullptr;
+  void* inside_picture_context = nullptr;
 };
 
 // One recorded call. Numeric arguments are in `words` in order; a pointer

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_table.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/entry_points.h"
@@ -166,6 +167,8 @@ void* VwGetData(void* destination, XlProc* proc) {
 
 void* VwSetData(void* source, XlProc* proc) {
   std::memcpy(&proc->Data, source, sizeof proc->Data);
+  // The buffer's bytes are not part of the position: bring them back too.
+  xl::ReaderAfterRestore(proc);
   return source;
 }
 

@@ -19,6 +19,11 @@
 // libFuzzer's -timeout would then fire on a good input. A run that reaches
 // the cap stops as over budget; its cost is bounded and known, so that is
 // no finding. Only a run over a derived limit below the cap is a hang.
+//
+// Every picture the run reports is read through the filter's picture stream
+// once its section has ended (host/picture_notes.h): to its end, after a
+// seek to 0 to its end again; a second pass that is not what the first
+// promises ends the process too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +38,7 @@
 #include "host/file_type.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
+#include "host/picture_notes.h"
 #include "host/protocol.h"
 
 namespace {
@@ -74,8 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool capped = budget.limit > kFuzzCallCap;
     if (capped) budget.limit = kFuzzCallCap;
     options.budget = &budget;
+    host::PictureNotes pictures;
+    script.sink = host::CallSink{&host::PictureNotesCall, nullptr, &pictures};
+    options.section_done = &host::PictureNotesRead;
+    options.section_done_context = &pictures;
     host::ProtocolResult result;
     host::ProtocolRun(table, &mem.file, options, script, &result);
+    for (const std::string& problem : pictures.problems) {
+      std::fprintf(stderr, "fuzz_open: file type %u: %s\n", id, problem.c_str());
+      std::abort();
+    }
     for (const std::string& error : result.errors) {
       if (host::RecorderIsCapNotice(error)) continue;
       if (capped && host::BudgetIsHang(error)) continue;

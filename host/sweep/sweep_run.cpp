@@ -5,6 +5,7 @@
 #include "core/common/so_checkpoints.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
+#include "host/picture_notes.h"
 
 namespace host {
 namespace {
@@ -53,9 +54,16 @@ void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t 
   budget.reader_offset = &FilterReaderOffset;
   ProtocolOptions options = SweepOptions(file_id);
   options.budget = &budget;
+  // Every picture the run reports is read as a host reads it, twice.
+  PictureNotes pictures;
+  Script script = SweepScript();
+  script.sink = CallSink{&PictureNotesCall, nullptr, &pictures};
+  options.section_done = &PictureNotesRead;
+  options.section_done_context = &pictures;
   if (watchdog != nullptr) WatchdogWatch(watchdog, &budget);
-  ProtocolRun(table, &mem.file, options, SweepScript(), result.get());
+  ProtocolRun(table, &mem.file, options, script, result.get());
   if (watchdog != nullptr) WatchdogWatch(watchdog, nullptr);
+  out->problems = pictures.problems;
 
   out->open_code = result->open_code;
   out->aborted = result->recorder.aborted;

@@ -7,14 +7,20 @@
 // | {"file": PATH, "pictures": [PICTURE], "sheets": [SHEET]}
 //   PICTURE {"format": N, "length": N, "sha256": HEX}   getAllPictures(), in store order
 //   SHEET   {"name": TEXT, "shapes": [SHAPE]}            the patriarch's shapes, groups walked
-//   SHAPE   {"class": NAME, "anchor": [col1, dx1, row1, dy1, col2, dx2, row2, dy2] | null,
+//   SHAPE   {"class": NAME, "object_type": N | null,
+//            "anchor": [col1, dx1, row1, dy1, col2, dx2, row2, dy2] | null,
 //            "picture_index": N, "picture": PICTURE | null}  (the last two for HSSFPicture)
+// object_type is the OBJ record's (its common-data sub-record's) object type:
+// 5 an embedded chart, 8 a picture; POI's classes do not tell a chart apart.
 import java.io.BufferedReader;
 import java.io.File;
 import java.io.InputStreamReader;
+import java.lang.reflect.Method;
 import java.nio.charset.StandardCharsets;
 import java.security.MessageDigest;
 import java.util.List;
+import org.apache.poi.hssf.record.CommonObjectDataSubRecord;
+import org.apache.poi.hssf.record.ObjRecord;
 import org.apache.poi.hssf.usermodel.HSSFAnchor;
 import org.apache.poi.hssf.usermodel.HSSFClientAnchor;
 import org.apache.poi.hssf.usermodel.HSSFPatriarch;
@@ -39,10 +45,28 @@ public class PictureDump {
     return "{\"format\":" + format + ",\"length\":" + data.length + ",\"sha256\":\"" + hex + "\"}";
   }
 
+  // The object type of the shape's OBJ record, or -1. POI keeps the record
+  // to itself (a protected accessor), so it is reached by reflection.
+  static int objectType(HSSFShape shape) {
+    try {
+      Method accessor = HSSFShape.class.getDeclaredMethod("getObjRecord");
+      accessor.setAccessible(true);
+      ObjRecord obj = (ObjRecord) accessor.invoke(shape);
+      if (obj == null || obj.getSubRecords().isEmpty()) return -1;
+      Object first = obj.getSubRecords().get(0);
+      if (!(first instanceof CommonObjectDataSubRecord)) return -1;
+      return ((CommonObjectDataSubRecord) first).getObjectType();
+    } catch (Exception | Error e) {
+      return -1;
+    }
+  }
+
   static void shapes(List<HSSFShape> children, StringBuilder out) {
     for (HSSFShape shape : children) {
       if (out.charAt(out.length() - 1) != '[') out.append(',');
       out.append("{\"class\":").append(quote(shape.getClass().getSimpleName()));
+      final int type = objectType(shape);
+      out.append(",\"object_type\":").append(type < 0 ? "null" : String.valueOf(type));
       HSSFAnchor anchor = shape.getAnchor();
       if (anchor instanceof HSSFClientAnchor) {
         HSSFClientAnchor a = (HSSFClientAnchor) anchor;

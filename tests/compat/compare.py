@@ -1325,11 +1325,16 @@ def compare_file(args, path):
     print_counts = compare_print.file_counts(theirs)
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
     differences += props
-    # BIFF8 pictures against Apache POI (compare_pictures.py).
+    # BIFF8 pictures, BLIP store and drawing objects against Apache POI
+    # (compare_pictures.py).
     if getattr(args, "pictures", None) is not None:
-        counts = compare_pictures.differences(args, path, ours, args.pictures.get(rel))
-        result.update({"pictures_compared": counts[0], "pictures_agree": counts[1]})
-        differences = differences + counts[2]
+        paired = same_verdict(ours, theirs)
+        counts, found = compare_pictures.file_differences(
+            args, path, ours, args.pictures.get(rel), theirs,
+            pair_sections(ours["sections"], theirs["sections"]) if paired else {},
+            expected_width, expected_row_height)
+        result.update(counts)
+        differences = differences + found
     # Drawing objects (compare_objects.py).
     if same_verdict(ours, theirs):
         pairs = pair_sections(ours["sections"], theirs["sections"])
@@ -1678,8 +1683,7 @@ def main():
     if args.pictures is None:
         summary += "; pictures: not compared (%s)" % pictures_missing
     else:
-        summary += "; pictures: %d compared, %d agree" % (total("pictures_compared"),
-                                                          total("pictures_agree"))
+        summary += compare_pictures.summary(total)
     lines = [summary]
     differ = [r for r in results if r["class"] == "differ"]
     if differ:

@@ -18,6 +18,7 @@
 #include "core/common/block_file.h"
 #include "filter/frame/base/block_io.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/entry_points.h"
 #include "host/mem_file.h"
 #include "tests/support/reader_fixture.h"
 
@@ -388,6 +389,49 @@ TEST_F(ReaderTest, RefillReSeeksAHostFileMovedBehindTheReadersBack) {
     }
     EXPECT_EQ(got, std::vector<uint8_t>(rig_.bytes.begin() + at, rig_.bytes.begin() + at + 4));
   }
+}
+
+// A host that saved the position (VwGetData) may let other code read the
+// file before it copies the position back (VwSetData): a picture stream at
+// a stop, a lookup in the drawing group. The buffer's bytes are not part of
+// the position, so the copy back must bring them back with it.
+struct RestoreCase {
+  const char* name;
+  uint32_t saved_at;   // where the buffer was filled when the position was saved
+  uint32_t consumed;   // bytes read from there before the save
+  uint32_t elsewhere;  // where the other code left the buffer
+};
+
+TEST_F(ReaderTest, APositionCopiedBackReadsItsOwnBytesWhereverTheBufferWasRefilled) {
+  const RestoreCase cases[] = {
+      {"refilled beyond the buffer", 0, 100, kBuf + 500},
+      {"refilled inside the saved buffer's span", 1000, 10, 1200},
+      {"refilled before it", 2 * kBuf, 7, 3},
+      {"left where it was", 500, 20, 500},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPattern(3 * kBuf);
+    PlaceAt(c.saved_at, c.consumed);
+    std::vector<uint8_t> saved(sizeof(xl::XlData));
+    VwGetData(saved.data(), rig_.proc);
+    PlaceAt(c.elsewhere, 3);
+    VwSetData(saved.data(), rig_.proc);
+    EXPECT_EQ(Tell(), c.saved_at + c.consumed);
+    ExpectNextBytes(c.saved_at + c.consumed, 64);
+  }
+}
+
+// An empty buffer copied back stays empty: the data it ended stays ended.
+TEST_F(ReaderTest, AnEmptyBufferCopiedBackIsNotRefilled) {
+  OpenPattern(kBuf);
+  ASSERT_NE(Seek(-1, kBlockSeekSet), 0);
+  ExpectEndOfData();
+  std::vector<uint8_t> saved(sizeof(xl::XlData));
+  VwGetData(saved.data(), rig_.proc);
+  PlaceAt(100, 1);
+  VwSetData(saved.data(), rig_.proc);
+  ExpectEndOfData();
 }
 
 TEST_F(ReaderTest, FailedTellBeforeARefillStillReadsFromTheBuffersPlace) {

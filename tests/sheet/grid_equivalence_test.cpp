@@ -10,14 +10,19 @@
 // as an uninterrupted run: the same routines with the same words, copied
 // units and value bytes, in the same order. Only the checkpoint answers
 // differ, and SoQueryHost, which the filter asks at every read call, is left
-// out of the comparison (a stopped run makes more read calls).
+// out of the comparison (a stopped run makes more read calls). The stopped
+// run also reads every picture reported so far through the picture stream,
+// as a host may: at each stop before the copy back, once from inside the
+// first SoEmbeddedPicture, and after each section; the bytes must be those
+// the uninterrupted run reads after its sections, and the reads must not
+// change the calls.
 //
 // Windows. A host asking for columns 0-0, 3-7 or 200-255 must see at every
 // position inside its window what a host asking for 0-255 sees there, and no
 // position outside its window; rows that both runs ended carry the same
 // height, and the drawing objects (their tags, descriptions and placements,
-// record bytes included) are the same. The 0-255 window is run twice, which
-// shows a run that does not repeat itself. (Sanitized builds bound their share, see
+// record bytes included) and the bytes of their pictures are the same. The 0-255 window is run
+// twice, which shows a run that does not repeat itself. (Sanitized builds bound their share, see
 // kManyPositions.)
 //
 // Every file is run whatever happened to the ones before; the failures are
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -42,6 +48,8 @@
 #include "host/disk_file.h"
 #include "host/file_type.h"
 #include "host/mem_file.h"
+#include "host/picture_notes.h"
+#include "host/picture_read.h"
 #include "host/protocol.h"
 #include "host/recording_host.h"
 #include "host/trace_view_chart.h"
@@ -568,17 +576,121 @@ host::Script WindowScript(uint16_t first, uint16_t last) {
   return script;
 }
 
+// ---------------------------------------------------------------------------
+// Pictures read while a run goes on
+
+// The bytes of the pictures a run reported, by place (offset, BLIP length).
+using PictureBytes = std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>>;
+
+// Past this many picture bytes read in one run, a stop reads the pictures
+// only at stops 1, 2, 4, 8, ... after it: a sheet of many cells behind
+// large pictures would otherwise read them again at every cell.
+constexpr uint64_t kPictureBytesAtEveryStop = 32u << 20;
+
+// What the reads of one run need and found. With `expected` (the
+// uninterrupted run's bytes) every read is compared with it; without, the
+// bytes are kept in `read`.
+struct PictureReads {
+  const host::EntryTable* table = nullptr;
+  const host::ProtocolResult* result = nullptr;  // the run: its calls so far
+  const host::WorkBudget* budget = nullptr;      // the run's: its instance
+  BlockFile* file = nullptr;
+  const PictureBytes* expected = nullptr;
+  PictureBytes read;
+  std::vector<std::string> problems;
+  host::PictureNotes notes;  // the places reported so far
+  std::size_t part = 0;      // the recorded calls noted so far: part, call
+  std::size_t call = 0;
+  uint64_t bytes_read = 0;
+  uint64_t stops = 0;
+  uint64_t stops_read = 0;  // stops at which the pictures were read
+  bool inside_read = false;
+};
+
+void NoteReported(PictureReads* reads) {
+  const auto& parts = reads->result->recorder.parts;
+  for (; reads->part < parts.size(); ++reads->part, reads->call = 0) {
+    const auto& calls = parts[reads->part].calls;
+    for (; reads->call < calls.size(); ++reads->call)
+      host::PictureNotesCall(&reads->notes, calls[reads->call], nullptr);
+    if (reads->part + 1 == parts.size()) break;  // its part goes on
+  }
+}
+
+void ReadReported(PictureReads* reads, BlockFile* file, XlProc* proc, const std::string& when) {
+  NoteReported(reads);
+  std::vector<uint8_t> bytes;
+  for (const host::PicturePlace& place : reads->notes.places) {
+    const auto key = std::make_pair(place.offset, place.blip_length);
+    const bool whole =
+        host::ReadPicture(*reads->table, file, proc, place.offset, place.blip_length, &bytes);
+    reads->bytes_read += bytes.size();
+    if (reads->expected == nullptr) {
+      if (whole) reads->read.emplace(key, bytes);
+      continue;
+    }
+    const auto it = reads->expected->find(key);
+    if (it == reads->expected->end() ? whole : !whole || bytes != it->second)
+      reads->problems.push_back(
+          "the picture at " + std::to_string(place.offset) + " read " + when + ": " +
+          (whole ? std::to_string(bytes.size()) : "not") + " bytes, uninterrupted " +
+          (it == reads->expected->end() ? std::string("not read")
+                                        : std::to_string(it->second.size()) + " bytes"));
+  }
+}
+
+void ReadAfterSection(void* context, const host::EntryTable&, BlockFile* file, XlProc* proc) {
+  ReadReported(static_cast<PictureReads*>(context), file, proc, "after a section");
+}
+
+void ReadAtStop(void* context, const host::EntryTable&, BlockFile* file, XlProc* proc) {
+  auto* reads = static_cast<PictureReads*>(context);
+  const uint64_t stop = ++reads->stops;
+  if (reads->bytes_read > kPictureBytesAtEveryStop && (stop & (stop - 1)) != 0) return;
+  ++reads->stops_read;
+  ReadReported(reads, file, proc, "at stop " + std::to_string(stop));
+}
+
+void ReadInsidePicture(void* context) {
+  auto* reads = static_cast<PictureReads*>(context);
+  if (reads->inside_read || reads->budget == nullptr || reads->budget->proc == nullptr) return;
+  reads->inside_read = true;
+  ReadReported(reads, reads->file, const_cast<XlProc*>(reads->budget->proc),
+               "inside SoEmbeddedPicture");
+}
+
 // One run of `input`; the result stays where it was allocated, as the
-// recorder in it is the user word of the run.
+// recorder in it is the user word of the run. With `pictures`, the run
+// reads its pictures after each section, and with `at_stops` also at each
+// stop and once from inside SoEmbeddedPicture.
 std::unique_ptr<host::ProtocolResult> RunInput(const Input& input, const host::Script& script,
-                                               host::ProtocolOptions options) {
+                                               host::ProtocolOptions options,
+                                               PictureReads* pictures = nullptr,
+                                               bool at_stops = false) {
   auto result = std::make_unique<host::ProtocolResult>();
   options.file_id = input.file_id;
   const host::EntryTable table = FilterTable();
+  host::Script run_script = script;
+  host::WorkBudget budget;
+  if (pictures != nullptr) {
+    pictures->table = &table;
+    pictures->result = result.get();
+    pictures->budget = &budget;
+    options.budget = &budget;
+    options.section_done = &ReadAfterSection;
+    options.section_done_context = pictures;
+    if (at_stops) {
+      options.stopped = &ReadAtStop;
+      options.stopped_context = pictures;
+      run_script.inside_picture = &ReadInsidePicture;
+      run_script.inside_picture_context = pictures;
+    }
+  }
   if (input.path.empty()) {
     host::MemFile mem;
     host::MemFileInit(&mem, input.bytes);
-    host::ProtocolRun(table, &mem.file, options, script, result.get());
+    if (pictures != nullptr) pictures->file = &mem.file;
+    host::ProtocolRun(table, &mem.file, options, run_script, result.get());
     return result;
   }
   host::DiskFile* disk = host::DiskFileOpen(input.path.c_str());
@@ -586,7 +698,8 @@ std::unique_ptr<host::ProtocolResult> RunInput(const Input& input, const host::S
     result->errors.push_back("cannot read " + input.path);
     return result;
   }
-  host::ProtocolRun(table, &disk->file, options, script, result.get());
+  if (pictures != nullptr) pictures->file = &disk->file;
+  host::ProtocolRun(table, &disk->file, options, run_script, result.get());
   disk->file.close(&disk->file);
   return result;
 }
@@ -799,13 +912,16 @@ std::string ResumeDifference(const Input& input, const PlainDigest& plain,
 struct ResumeCounts {
   std::size_t files = 0;
   uint64_t stops = 0;
-  std::size_t sparse = 0;  // files stopped at every kSparseStopEvery-th checkpoint only
-  std::size_t left = 0;    // files left to the release build
+  std::size_t sparse = 0;      // files stopped at every kSparseStopEvery-th checkpoint only
+  std::size_t left = 0;        // files left to the release build
+  std::size_t pictures = 0;    // pictures the uninterrupted runs read
+  uint64_t picture_stops = 0;  // stops at which the stopped runs read them
 };
 
 void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
+  PictureReads plain_pictures;
   std::unique_ptr<host::ProtocolResult> first =
-      RunInput(input, FirstRunScript(), host::ProtocolOptions{});
+      RunInput(input, FirstRunScript(), host::ProtocolOptions{}, &plain_pictures);
   // Every chart section of the run is one whole chart (host/trace_view_chart.h).
   const auto& parts = first->recorder.parts;
   for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -828,12 +944,26 @@ void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   script.checkpoints.push_back(host::CheckpointRule{kCheckpointChart, 1, 1});
   host::ProtocolOptions options;
   options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
-  const std::unique_ptr<host::ProtocolResult> stopped = RunInput(input, script, options);
+  PictureReads pictures;
+  pictures.expected = &plain_pictures.read;
+  const std::unique_ptr<host::ProtocolResult> stopped =
+      RunInput(input, script, options, &pictures, true);
   ++counts->files;
   counts->stops += stopped->restores;
+  counts->pictures += plain_pictures.read.size();
+  counts->picture_stops += pictures.stops_read;
   if (sparse) ++counts->sparse;
   if (std::string d = ResumeDifference(input, plain, *stopped); !d.empty())
     Fail(failures, input, d);
+  if (!pictures.problems.empty())
+    Fail(failures, input,
+         std::to_string(pictures.problems.size()) +
+             " picture reads differ, first: " + pictures.problems.front());
+  // BIFF8 pictures (those with a BLIP length) come with a SoEmbeddedPicture.
+  const bool blips = std::any_of(plain_pictures.read.begin(), plain_pictures.read.end(),
+                                 [](const auto& entry) { return entry.first.second != 0; });
+  if (blips && !pictures.inside_read)
+    Fail(failures, input, "no picture was read from inside SoEmbeddedPicture");
 }
 
 // ---------------------------------------------------------------------------
@@ -967,9 +1097,10 @@ std::vector<std::vector<std::string>> ObjectCalls(const host::ProtocolResult& re
 void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) {
   std::vector<SectionGrid> full;
   std::vector<std::vector<std::string>> full_objects;
+  PictureReads full_pictures;
   {
     std::unique_ptr<host::ProtocolResult> run =
-        RunInput(input, FirstRunScript(), host::ProtocolOptions{});
+        RunInput(input, FirstRunScript(), host::ProtocolOptions{}, &full_pictures);
     if (LeftToRelease(*run)) {
       ++counts->left;
       return;
@@ -986,8 +1117,9 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
   for (std::size_t w = kFirstWindow; w < std::size(kWindows); ++w) {
     const Window& window = kWindows[w];
     const std::string name = std::to_string(window.first) + "-" + std::to_string(window.last);
-    std::unique_ptr<host::ProtocolResult> run =
-        RunInput(input, WindowScript(window.first, window.last), host::ProtocolOptions{});
+    PictureReads pictures;
+    std::unique_ptr<host::ProtocolResult> run = RunInput(
+        input, WindowScript(window.first, window.last), host::ProtocolOptions{}, &pictures);
     if (std::string e = FirstError(("columns " + name).c_str(), *run); !e.empty()) {
       Fail(failures, input, e);
       continue;
@@ -995,6 +1127,11 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
     const std::vector<SectionGrid> narrow = Grids(*run, window.first);
     if (ObjectCalls(*run) != full_objects)
       Fail(failures, input, "columns " + name + ": the drawing objects differ");
+    if (pictures.read != full_pictures.read)
+      Fail(failures, input,
+           "columns " + name + ": " + std::to_string(pictures.read.size()) +
+               " pictures read whole, " + std::to_string(full_pictures.read.size()) +
+               " in columns 0-255, or their bytes differ");
     run.reset();
     if (std::string d = WindowDifference(full, narrow, window); !d.empty())
       Fail(failures, input, "columns " + name + ": " + d);
@@ -1040,13 +1177,17 @@ TEST(ResumeEquivalence, TheScrambleOverwritesBothRegionsUntilTheSavedCopyGoesBac
 
 TEST(ResumeEquivalence, HandBuiltWorkbooksStoppedEverywhereSendTheSameCalls) {
   Failures failures;
+  std::size_t pictures = 0;
   for (const Input& input : HandBuiltInputs()) {
     ResumeCounts counts;
     CheckResume(input, &failures, &counts);
     // Every hand-built input has cells or chart records, so its stopped run
     // really stopped.
     EXPECT_GT(counts.stops, 0u) << input.name;
+    pictures += counts.pictures;
   }
+  // The drawing workbooks' pictures were read, so their reads were compared.
+  EXPECT_GT(pictures, 0u);
   EXPECT_EQ(failures.count, 0u) << Summary(failures);
 }
 
@@ -1061,6 +1202,8 @@ TEST(ResumeEquivalence, CorpusFilesStoppedEverywhereSendTheSameCalls) {
   RecordProperty("files", static_cast<int>(counts.files));
   RecordProperty("unrecognised", static_cast<int>(unrecognised));
   RecordProperty("stops", std::to_string(counts.stops));
+  RecordProperty("pictures", static_cast<int>(counts.pictures));
+  RecordProperty("picture_stops", std::to_string(counts.picture_stops));
   RecordProperty("sparse", static_cast<int>(counts.sparse));
   RecordProperty("left_to_release", static_cast<int>(counts.left));
   EXPECT_EQ(failures.count, 0u) << Summary(failures);

@@ -39,6 +39,8 @@ uint16_t ReadBuffer(XlProc* proc) {
   VwBlockRead(proc->Work.FileHandle, proc->Work.IoBufferData, kIoBufferSize, &got);
   proc->Data.IoBufferCount = got;
   proc->Data.IoBufferPosition = 0;
+  proc->Work.IoBufferHeldOffset = proc->Data.IoBufferFileOffset;
+  proc->Work.IoBufferHeldCount = got;
   return got;
 }
 
@@ -89,6 +91,18 @@ int32_t SeekTo(int64_t target, XlProc* proc) {
 }
 
 }  // namespace
+
+void ReaderAfterRestore(XlProc* proc) {
+  XlData& d = proc->Data;
+  if (proc->Work.FileHandle == nullptr || proc->Work.FileClosed != 0 || d.IoBufferCount == 0)
+    return;
+  if (d.IoBufferFileOffset == proc->Work.IoBufferHeldOffset &&
+      d.IoBufferCount == proc->Work.IoBufferHeldCount)
+    return;
+  const uint16_t position = d.IoBufferPosition;
+  Refill(proc);
+  d.IoBufferPosition = std::min(position, d.IoBufferCount);
+}
 
 void myioinit(XlProc* proc) {
   Empty(proc);

@@ -25,6 +25,13 @@ inline constexpr int32_t kEndOfData = -1;
 
 // Empties the buffer at the host file's current position.
 void myioinit(XlProc* proc);
+// After a saved position was copied back into the instance: when its
+// buffer counters name other bytes than the buffer holds (the buffer was
+// refilled elsewhere after the save, e.g. by a picture stream or a lookup
+// in the drawing group while the host had the read stopped), refills the
+// buffer at the saved offset and keeps the position in it, so the bytes
+// are again those of the file there. An empty buffer stays empty.
+void ReaderAfterRestore(XlProc* proc);
 // The slow paths of the inline reads below, for bytes that are not all in
 // the buffer: a refill, or the end of the data.
 int32_t GetByteAcross(XlProc* proc);

@@ -538,6 +538,11 @@ struct XlWorkState {
   uint32_t TickFormatIndex;  // the index sent with 0x444, or 0xFFFFFFFF for none
   uint8_t TickFormatLink;
 
+  // Where the bytes of IoBufferData came from: the offset and count of the
+  // fill that put them there. A position copied back (VwSetData) may name
+  // another fill, when the buffer was refilled elsewhere after it was saved.
+  uint32_t IoBufferHeldOffset;
+  uint16_t IoBufferHeldCount;
   uint8_t IoBufferData[kIoBufferSize];
 };
 

@@ -1,0 +1,37 @@
+// The pictures a run reports, noted from its calls as they come, so that a
+// check outside the filter can read each one through the picture stream
+// while the file is open: a BIFF8 picture by the location its attribute
+// block names (kSoLinkPictureBytes: offset, length), a BIFF5 one by the
+// IMDATA offset its SoEmbeddedGraphic gives as the reference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/protocol.h"
+
+namespace host {
+
+struct PicturePlace {
+  uint32_t offset = 0;
+  uint32_t blip_length = 0;  // 0 for an IMDATA picture
+};
+
+struct PictureNotes {
+  std::vector<PicturePlace> places;  // in the order the run reported them
+  std::size_t read = 0;              // how many of them PictureNotesRead has read
+  std::vector<std::string> problems;
+};
+
+// CallSink::call (`context` the PictureNotes).
+void PictureNotesCall(void* context, const RecordedCall& call, const std::string* line);
+
+// ProtocolOptions::section_done (`context` the PictureNotes): reads every
+// picture noted since the last call twice through one stream
+// (ReadPictureTwice) and notes a problem when the second pass is not what
+// the first one promises.
+void PictureNotesRead(void* context, const EntryTable& table, BlockFile* file, XlProc* proc);
+
+}  // namespace host
