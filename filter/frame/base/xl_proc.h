@@ -151,12 +151,12 @@ struct XlData {
   // embedded chart or a picture): it names the object's tag and its
   // placement; 0 at each open.
   uint32_t DrawingObjectId;
-  // The shape the support filter returned for an MSODRAWING whose hand-over
-  // the host interrupted: its continued runs fill these, and the sheet scan
-  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
   // Bytes of the last drawing record of an MSODRAWING (or of a CONTINUE
   // that carries drawing data) that lie in the CONTINUE records behind it.
   uint32_t DrawingCarry;
+  // The shape the support filter returned for an MSODRAWING whose hand-over
+  // the host interrupted: its continued runs fill these, and the sheet scan
+  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
   uint16_t DrawingShapeHeld;
   uint32_t DrawingShapeBlip;
   ObjFrame DrawingShapeFrame;
