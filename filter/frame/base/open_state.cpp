@@ -78,6 +78,9 @@ void MyCloseFile(XlProc* proc) {
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;
   Release(w.StyleRecordIndex);
+  Release(w.BlipTable);
+  w.BlipTableCount = 0;
+  w.BlipTableState = 0;
   // The sheet's hyperlink list is normally consumed by the next section
   // start; a host that closes before that must not leak it.
   XLLMFreeList(w.HyperlinkList);

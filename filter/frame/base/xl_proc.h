@@ -38,6 +38,7 @@
 namespace xl {
 struct XLLMList;
 struct CharsetPair;
+struct BlipStoreEntry;
 }  // namespace xl
 
 namespace xl {
@@ -461,6 +462,13 @@ struct XlWorkState {
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
   uint32_t DrawingGroupOffset;
+  // The pictures of the BLIP store at DrawingGroupOffset, in file order
+  // (filter/drawing/blip_store.cpp): listed by the first picture lookup of
+  // an open, freed by MyCloseFile. BlipTableState 0: not listed yet; 1:
+  // listed; 2: no room for the list, every lookup walks the store.
+  BlipStoreEntry* BlipTable;
+  uint32_t BlipTableCount;
+  uint16_t BlipTableState;
   // SUPBOOK records of the globals pass: how many came, and the place of the
   // workbook's own among them (0xFFFF: none yet).
   uint16_t SupBookCount;
