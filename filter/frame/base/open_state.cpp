@@ -61,6 +61,9 @@ void MyCloseFile(XlProc* proc) {
   w.SstBufferBase = nullptr;
   FreeRowTable(&w.RowSpanTable);
   FreeRowTable(&w.RowCache);
+  Release(w.HiddenRowList);
+  w.HiddenRowCount = 0;
+  w.HiddenRowsKnown = 0;
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);

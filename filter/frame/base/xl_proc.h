@@ -519,6 +519,16 @@ struct XlWorkState {
   // Row facts.
   RowTable RowCache;
   RowTable RowSpanTable;
+  // The rows the current sheet's ROW records hide, ascending, each once
+  // (filter/sheet/rows_columns/row_records.cpp): gathered by the first
+  // object height that needs them, for the sheet whose BOF is at
+  // HiddenRowsSheetBof, so that a restore into another sheet gathers
+  // again; freed by MyCloseFile. HiddenRowsKnown 0: not gathered; 1:
+  // gathered; 2: no room for the list.
+  uint32_t* HiddenRowList;
+  uint32_t HiddenRowCount;
+  uint32_t HiddenRowsSheetBof;
+  uint16_t HiddenRowsKnown;
   // The sorted index of RowCache (filter/sheet/row_cache.cpp): u32 slots
   // behind the Capacity entries of the block it was built for.
   RowCacheEntry* RowIndexBlock;  // that block; null when there is no index
