@@ -17,13 +17,20 @@
 //   tall-objects  BIFF5 workbook: a number at A1, then N chart OBJs (45
 //               bytes each, no substream) from row 0 to row 65535: each
 //               object's height sums the rows between its anchors
+//   pictures    BIFF8 workbook: N empty entries in the BLIP store, and a
+//               sheet of a number at A1 and N pictures naming entry N:
+//               each picture's entry lies behind all the others
+//   hidden-row  BIFF5 workbook: N ROW records, row 0 hidden, no INDEX, a
+//               number at A1, then N chart OBJs over rows N - 3 to N - 1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/cfb_writer.h"
@@ -103,6 +110,29 @@ Bytes TallObjects(uint32_t n) {
   return fixture::Stream(fixture::Workbook(Biff::k5, {sheet}));
 }
 
+Bytes Pictures(uint32_t n) {
+  const std::vector<Bytes> entries(n, fixture::EmptyFbse());
+  Records sheet = {fixture::Number(0, 0, 15, 1.0)};
+  for (uint32_t i = 0; i < n; ++i) {
+    sheet.push_back(fixture::Shape(n));
+    sheet.push_back(fixture::Obj8(8));
+  }
+  return Book8(sheet, fixture::Join({fixture::StandardFormatting8(), fixture::Group(entries)}));
+}
+
+Bytes HiddenRow(uint32_t n) {
+  constexpr uint16_t kHidden = 0x0020;
+  Records sheet = {fixture::RowFormatted(0, 255, kHidden, 15)};
+  for (uint32_t row = 1; row < n; ++row)
+    sheet.push_back(fixture::Row(static_cast<uint16_t>(row), 0, 1));
+  sheet.push_back(fixture::Number(0, 0, 15, 1.0));
+  const auto top = static_cast<uint16_t>(n - 3);
+  for (uint32_t i = 0; i < n; ++i)
+    sheet.push_back(
+        fixture::Obj5(5, 0, {0, 0, top, 0, 1, 0, static_cast<uint16_t>(n - 1), 0}, {}, 4));
+  return fixture::Stream(fixture::Workbook(Biff::k5, {sheet}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,12 +152,16 @@ int main(int argc, char** argv) {
     file = FarCell(static_cast<uint32_t>(n));
   } else if (kind == "tall-objects") {
     file = TallObjects(static_cast<uint32_t>(n));
+  } else if (kind == "hidden-row" && n >= 4 && n <= 65536) {
+    file = HiddenRow(static_cast<uint32_t>(n));
+  } else if (kind == "pictures" && n <= 100000) {
+    file = Pictures(static_cast<uint32_t>(n));
   }
   if (file.empty()) {
     std::fprintf(
         stderr,
         "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell|"
-        "tall-objects N OUTPUT\n");
+        "tall-objects|pictures|hidden-row N OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");

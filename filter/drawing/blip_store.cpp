@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <span>
 
 #include "filter/frame/base/le_load.h"
 #include "filter/frame/base/reader.h"
@@ -39,6 +41,13 @@
 #include "filter/tables/record_ids.h"
 
 namespace xl {
+
+// A picture of the store's list: its entry number and where it lies.
+struct BlipStoreEntry {
+  uint32_t index;
+  BlipPlace place;
+};
+
 namespace {
 
 constexpr uint16_t kDrawContainer = 0xF;
@@ -162,9 +171,33 @@ bool ReadFbse(uint32_t length, GroupCursor* group, BlipPlace* place, uint32_t* c
   return true;
 }
 
+// The entries that hold a picture, gathered by one walk of the store. Their
+// numbers and their pictures' offsets both rise in file order.
+struct Listing {
+  BlipStoreEntry* entries;
+  uint32_t count;
+  uint32_t capacity;
+  bool full;  // no room to grow: the listing is dropped
+};
+
+void Keep(Listing* list, uint32_t index, const BlipPlace& place) {
+  if (list->count == list->capacity) {
+    const uint32_t capacity = list->capacity == 0 ? 16 : list->capacity * 2;
+    void* grown = std::realloc(list->entries, sizeof(BlipStoreEntry) * capacity);
+    if (grown == nullptr) {
+      list->full = true;
+      return;
+    }
+    list->entries = static_cast<BlipStoreEntry*>(grown);
+    list->capacity = capacity;
+  }
+  list->entries[list->count++] = BlipStoreEntry{index, place};
+}
+
 // Walks the store from the drawing group's header at the reader: entry
-// `index` when it is not 0, else the entry whose picture begins at `at`.
-BlipPlace Walk(uint32_t index, uint32_t at, XlProc* proc) {
+// `index` when it is not 0, else the entry whose picture begins at `at`;
+// or, with a listing, every entry into it (the result then not found).
+BlipPlace Walk(uint32_t index, uint32_t at, XlProc* proc, Listing* list = nullptr) {
   BlipPlace found{};
   RecCursor first{};
   OpenRecord(&first, proc);
@@ -175,11 +208,17 @@ BlipPlace Walk(uint32_t index, uint32_t at, XlProc* proc) {
   while (GroupHeader(&group, &header, proc)) {
     if (header.version == kDrawContainer) continue;  // its children follow
     uint32_t consumed = 0;
-    if (header.type == kDrawFbse && (index == 0 || counter == index)) {
+    if (header.type == kDrawFbse && (list != nullptr || index == 0 || counter == index)) {
       BlipPlace place{};
       const bool holds = ReadFbse(header.length, &group, &place, &consumed, proc);
-      if (index != 0) return holds ? place : found;
-      if (holds && place.offset == at) return place;
+      if (list != nullptr) {
+        if (holds) Keep(list, counter, place);
+        if (list->full) return found;
+      } else if (index != 0) {
+        return holds ? place : found;
+      } else if (holds && place.offset == at) {
+        return place;
+      }
     }
     if (header.type == kDrawFbse) ++counter;
     if (!GroupSkip(&group, header.length - consumed, proc)) break;
@@ -187,12 +226,49 @@ BlipPlace Walk(uint32_t index, uint32_t at, XlProc* proc) {
   return found;
 }
 
+// Lists the store at the drawing group once per open, so that a sheet of
+// many pictures does not walk it for each; false when there is no room for
+// the list. The list has one entry per picture, at most one per 8 bytes of
+// the group.
+bool HaveTable(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (w.BlipTableState == 0) {
+    SeekToOffset(w.DrawingGroupOffset, proc);
+    Listing list{};
+    (void)Walk(0, 0, proc, &list);
+    if (list.full) std::free(list.entries);
+    w.BlipTable = list.full ? nullptr : list.entries;
+    w.BlipTableCount = list.full ? 0 : list.count;
+    w.BlipTableState = list.full ? 2 : 1;
+  }
+  return w.BlipTableState == 1;
+}
+
+BlipPlace FromTable(uint32_t index, uint32_t at, const XlWorkState& w) {
+  const std::span<const BlipStoreEntry> table(w.BlipTable, w.BlipTableCount);
+  const auto entry =
+      index != 0 ? std::lower_bound(table.begin(), table.end(), index,
+                                    [](const BlipStoreEntry& e, uint32_t i) { return e.index < i; })
+                 : std::lower_bound(table.begin(), table.end(), at,
+                                    [](const BlipStoreEntry& e, uint32_t offset) {
+                                      return e.place.offset < offset;
+                                    });
+  if (entry == table.end()) return BlipPlace{};
+  if (index != 0 ? entry->index != index : entry->place.offset != at) return BlipPlace{};
+  return entry->place;
+}
+
 BlipPlace WalkFromGroup(uint32_t index, uint32_t at, XlProc* proc) {
   const uint32_t group = proc->Work.DrawingGroupOffset;
   if (group == 0) return BlipPlace{};
   const uint32_t back = MyTell(nullptr, proc);
-  SeekToOffset(group, proc);
-  const BlipPlace place = Walk(index, at, proc);
+  BlipPlace place{};
+  if (HaveTable(proc)) {
+    place = FromTable(index, at, proc->Work);
+  } else {
+    SeekToOffset(group, proc);
+    place = Walk(index, at, proc);
+  }
   SeekToOffset(back, proc);
   return place;
 }

@@ -132,6 +132,11 @@ int32_t HandDrawingToSupportFilter(ObjFrame* frame, uint32_t* blip_index, uint16
     for (;;) {
       XlProc* p = proc;
       done = RunOnce(&p) != 0;
+      // The scan goes on with this block whatever block the switch named,
+      // so its own routine table is put back as well.
+      if (p != proc) {
+        std::memcpy(proc->SoRtnTable, d.SupportFilterArea.SavedSoRtnTable, sizeof proc->SoRtnTable);
+      }
       TakeShape(proc->Data.SupportFilterArea, frame, blip_index);
       if (done || SoCheckpoint(kCheckpointTableEntry, 0, proc) != 0) break;
     }

@@ -19,6 +19,7 @@
 
 #include "core/common/so_attributes.h"
 #include "core/common/so_codes.h"
+#include "filter/frame/base/xl_proc.h"
 #include "filter/frame/picture_substream.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
@@ -180,10 +181,13 @@ std::vector<PictureCase> PictureCases() {
 
 class PictureTest : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(PictureTest, AttributeBlocksNameThePicturesBytes) {
-  const PictureCase& c = GetParam();
+// Reads the case's workbook and every picture it reports, and checks them.
+// `walk_store`: as when there is no room for the list of the BLIP store,
+// every lookup walks the store.
+void CheckPictures(const PictureCase& c, bool walk_store) {
   testing_support::FilterRun run(fixture::Stream(c.records));
   ASSERT_EQ(run.Open(1438), 0);
+  if (walk_store) run.proc->Work.BlipTableState = 2;
   std::vector<Seen> got;
   int charts = 0;
   ASSERT_EQ(run.Section(), 0);
@@ -224,6 +228,10 @@ TEST_P(PictureTest, AttributeBlocksNameThePicturesBytes) {
   }
   EXPECT_EQ(charts, c.charts);
 }
+
+TEST_P(PictureTest, AttributeBlocksNameThePicturesBytes) { CheckPictures(GetParam(), false); }
+
+TEST_P(PictureTest, WalkingTheStoreForEachLookupFindsTheSame) { CheckPictures(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureTest, testing::ValuesIn(PictureCases()),
                          [](const testing::TestParamInfo<PictureCase>& param) {

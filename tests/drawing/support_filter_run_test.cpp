@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/common/so_routines.h"
 #include "core/common/support_filter.h"
 #include "filter/frame/base/reader.h"
 #include "tests/support/biff_writer.h"
@@ -257,5 +260,39 @@ TEST(SupportFilterHandOverTest, TheGridIsFinishedOverTheWantedColumns) {
                 "SoBeginEmptyCell(2,0,0,0)", "row end", "SoBeginEmptyCell(3,0,0,0)", "row end",
                 "SoBeginEmptyCell(3,0,0,0)", "row end", "SoBeginEmptyCell(3,0,0,0)", "row end"}));
   EXPECT_EQ(run.proc->Data.SupportFilterArea.SupportFilterLastRow, 3u);
+  fake::UseQxFaScript(nullptr);
+}
+
+namespace {
+void ForeignAbort(uint32_t, SoUser, SoUser) {}
+}  // namespace
+
+// The support filter may give the drawing's runs a block of its own and
+// change the routine table while it runs; the scan goes on with the sheet's
+// block, so that block's table must come back as it was saved.
+TEST(SupportFilterHandOverTest, ARunInAnotherBlockLeavesTheRoutineTableAsSaved) {
+  fake::QxFaScript script;
+  script.open_succeeds = true;
+  script.run_answers = {1, 0, 1};
+  PlayAnchors(&script);
+  auto other = std::make_unique<XlProc>();
+  auto play = script.on_run;
+  script.on_run = [&](XlProc* p) {
+    play(p);
+    if (script.runs < 2) return;  // the sheet's first run keeps the block
+    p->SoRtnTable[kSoSlotOfId[kSoAbort]] = reinterpret_cast<SoRoutine>(&ForeignAbort);
+    script.switch_to = other.get();
+  };
+  FilterRun run(HandOverSheet(1));
+  fake::UseQxFaScript(&script);
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  std::vector<SoRoutine> saved(std::begin(run.proc->SoRtnTable), std::end(run.proc->SoRtnTable));
+  EXPECT_EQ(ReadPastHeader(&run), -1);
+  EXPECT_EQ(script.runs, 3);
+  EXPECT_EQ(
+      std::vector<SoRoutine>(std::begin(run.proc->SoRtnTable), std::end(run.proc->SoRtnTable)),
+      saved);
+  EXPECT_EQ(PlacedColumn(run.Calls()), 3) << "the OBJ still reaches the host";
   fake::UseQxFaScript(nullptr);
 }

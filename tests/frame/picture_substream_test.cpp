@@ -166,6 +166,24 @@ std::vector<StreamCase> StreamCases() {
        },
        PictureBytes(0, 3),
        {-9, -9, -9, -9, 0, 0, 0}},
+      // A seek from the start goes back to the start before it looks at the
+      // target: a negative one fails there, not where the stream stood.
+      {"negative_target_fails_at_the_start",
+       9,
+       [](SpecialStream* s, Notes* notes) {
+         notes->push_back(xl::SpecialSeek(s, 0, 100));
+         notes->push_back(xl::SpecialSeek(s, 0, -1));
+         uint32_t at = 99;
+         notes->push_back(xl::SpecialTell(s, &at));
+         notes->push_back(static_cast<int32_t>(at));
+         notes->push_back(xl::SpecialSeek(s, 1, -1));
+         int32_t r = 0;
+         Bytes got = Read(s, 3, &r);
+         notes->push_back(r);
+         return got;
+       },
+       PictureBytes(0, 3),
+       {0, -9, 0, 0, -9, 0}},
   };
 }
 

@@ -387,24 +387,29 @@ Input DrawingWorkbook8() {
 // A hidden row under a picture that comes after every cell: the grid has
 // passed the row by the time the picture is sized, so a run stopped after
 // any cell must still count the row as 0 high (the picture spans rows 1 and
-// 2, row 2 hidden).
-Input PictureOverHiddenRow8() {
+// 2, row 2 hidden). `later_run`: the sheet has no INDEX and the hidden row's
+// ROW record lies in a second run of ROW records, behind the first rows'
+// cells.
+Input PictureOverHiddenRow8(bool later_run) {
   constexpr uint16_t kHidden = 0x0020;
   const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(200, 3)})}, 4000);
-  const Records sheet = {fixture::Dimensions(Biff::k8, 0, 5, 0, 2),
-                         fixture::Row(0, 0, 2, 300),
-                         fixture::Row(1, 0, 2, 400),
-                         fixture::RowFormatted(2, 500, kHidden, 0),
-                         fixture::Row(3, 0, 2, 600),
-                         fixture::Row(4, 0, 2, 700),
-                         fixture::Number(0, 0, kXf, 1.5),
-                         fixture::Rk(1, 1, kXf, fixture::RkInt(2)),
-                         fixture::Rk(3, 0, kXf, fixture::RkInt(3)),
-                         fixture::Rk(4, 1, kXf, fixture::RkInt(4)),
-                         fixture::Shape(1, 0, 1),
-                         fixture::Obj8(8)};
+  const Records first_rows = {fixture::Row(0, 0, 2, 300), fixture::Row(1, 0, 2, 400)};
+  const Records first_cells = {fixture::Number(0, 0, kXf, 1.5),
+                               fixture::Rk(1, 1, kXf, fixture::RkInt(2))};
+  const Records later_rows = {fixture::RowFormatted(2, 500, kHidden, 0), fixture::Row(3, 0, 2, 600),
+                              fixture::Row(4, 0, 2, 700)};
+  const Records later_cells = {fixture::Rk(3, 0, kXf, fixture::RkInt(3)),
+                               fixture::Rk(4, 1, kXf, fixture::RkInt(4))};
+  const Records dimensions = {fixture::Dimensions(Biff::k8, 0, 5, 0, 2)};
+  const Records picture = {fixture::Shape(1, 0, 1), fixture::Obj8(8)};
+  const Records sheet =
+      later_run
+          ? fixture::Join({dimensions, first_rows, first_cells, later_rows, later_cells, picture})
+          : fixture::Join({dimensions, first_rows, later_rows, first_cells, later_cells, picture});
   const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
-  return Input{"hand-built BIFF8 workbook with a picture over a hidden row",
+  return Input{later_run ? "hand-built BIFF8 workbook with a picture over a hidden row of a "
+                           "later ROW run"
+                         : "hand-built BIFF8 workbook with a picture over a hidden row",
                1438,
                fixture::Stream(records),
                {}};
@@ -516,7 +521,8 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(DrawingWorkbook5());
   inputs.push_back(DrawingSheet4());
   inputs.push_back(DrawingWorkbook8());
-  inputs.push_back(PictureOverHiddenRow8());
+  inputs.push_back(PictureOverHiddenRow8(false));
+  inputs.push_back(PictureOverHiddenRow8(true));
   inputs.push_back(AxesCharts8());
   return inputs;
 }

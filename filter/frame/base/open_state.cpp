@@ -61,6 +61,9 @@ void MyCloseFile(XlProc* proc) {
   w.SstBufferBase = nullptr;
   FreeRowTable(&w.RowSpanTable);
   FreeRowTable(&w.RowCache);
+  Release(w.HiddenRowList);
+  w.HiddenRowCount = 0;
+  w.HiddenRowsKnown = 0;
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);
@@ -78,6 +81,9 @@ void MyCloseFile(XlProc* proc) {
   Release(w.XfFormatTableBlock);
   w.XfFormatTable = nullptr;
   Release(w.StyleRecordIndex);
+  Release(w.BlipTable);
+  w.BlipTableCount = 0;
+  w.BlipTableState = 0;
   // The sheet's hyperlink list is normally consumed by the next section
   // start; a host that closes before that must not leak it.
   XLLMFreeList(w.HyperlinkList);

@@ -38,6 +38,7 @@
 namespace xl {
 struct XLLMList;
 struct CharsetPair;
+struct BlipStoreEntry;
 }  // namespace xl
 
 namespace xl {
@@ -151,12 +152,12 @@ struct XlData {
   // embedded chart or a picture): it names the object's tag and its
   // placement; 0 at each open.
   uint32_t DrawingObjectId;
-  // The shape the support filter returned for an MSODRAWING whose hand-over
-  // the host interrupted: its continued runs fill these, and the sheet scan
-  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
   // Bytes of the last drawing record of an MSODRAWING (or of a CONTINUE
   // that carries drawing data) that lie in the CONTINUE records behind it.
   uint32_t DrawingCarry;
+  // The shape the support filter returned for an MSODRAWING whose hand-over
+  // the host interrupted: its continued runs fill these, and the sheet scan
+  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
   uint16_t DrawingShapeHeld;
   uint32_t DrawingShapeBlip;
   ObjFrame DrawingShapeFrame;
@@ -461,6 +462,13 @@ struct XlWorkState {
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
   uint32_t DrawingGroupOffset;
+  // The pictures of the BLIP store at DrawingGroupOffset, in file order
+  // (filter/drawing/blip_store.cpp): listed by the first picture lookup of
+  // an open, freed by MyCloseFile. BlipTableState 0: not listed yet; 1:
+  // listed; 2: no room for the list, every lookup walks the store.
+  BlipStoreEntry* BlipTable;
+  uint32_t BlipTableCount;
+  uint16_t BlipTableState;
   // SUPBOOK records of the globals pass: how many came, and the place of the
   // workbook's own among them (0xFFFF: none yet).
   uint16_t SupBookCount;
@@ -511,6 +519,16 @@ struct XlWorkState {
   // Row facts.
   RowTable RowCache;
   RowTable RowSpanTable;
+  // The rows the current sheet's ROW records hide, ascending, each once
+  // (filter/sheet/rows_columns/row_records.cpp): gathered by the first
+  // object height that needs them, for the sheet whose BOF is at
+  // HiddenRowsSheetBof, so that a restore into another sheet gathers
+  // again; freed by MyCloseFile. HiddenRowsKnown 0: not gathered; 1:
+  // gathered; 2: no room for the list.
+  uint32_t* HiddenRowList;
+  uint32_t HiddenRowCount;
+  uint32_t HiddenRowsSheetBof;
+  uint16_t HiddenRowsKnown;
   // The sorted index of RowCache (filter/sheet/row_cache.cpp): u32 slots
   // behind the Capacity entries of the block it was built for.
   RowCacheEntry* RowIndexBlock;  // that block; null when there is no index

@@ -27,6 +27,8 @@
 //      most once per sheet.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
@@ -287,31 +289,77 @@ bool DefaultAnswer(uint32_t row, BlockFile* file, XlProc* proc) {
   return info.Xf == kNoRowXf && info.Height == proc->Data.DefaultRowHeight;
 }
 
-// Reads the run of ROW records at the reader and gives the default height
-// back for each row of [*settled, end) that its record hides but the cache
-// answered with the default row; rows are taken in ascending order only, so
-// a repeated record counts once. Stops at the first record of another kind,
-// at a row at or past `end` and after `most` records.
-uint64_t HiddenRowsInRun(BlockFile* file, uint32_t* settled, uint32_t end, uint32_t most,
-                         XlProc* proc) {
+// Rows a sheet may have: ROW records hold a u16 row index.
+constexpr uint32_t kSheetRows = 0x10000;
+constexpr uint32_t kRowBitsPerWord = 64;
+
+// Walks the sheet whose BOF is at `bof` (its own substream, not embedded
+// ones) and lists the rows its ROW records hide, ascending; the first
+// record of a row decides. The list is null when there was no room or no
+// hidden row.
+void GatherHiddenRows(uint32_t bof, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  std::free(w.HiddenRowList);
+  w.HiddenRowList = nullptr;
+  w.HiddenRowCount = 0;
+  w.HiddenRowsSheetBof = bof;
+  w.HiddenRowsKnown = 2;
+  constexpr uint32_t kWords = kSheetRows / kRowBitsPerWord;
+  auto* bits = static_cast<uint64_t*>(std::calloc(2 * kWords, sizeof(uint64_t)));
+  if (bits == nullptr) return;
+  uint64_t* seen = bits;
+  uint64_t* hidden = bits + kWords;
   const RowCacheEntry templ = RowTemplate(proc);
-  uint64_t hidden = 0;
-  RecCursor cursor{};
-  OpenRecord(&cursor, proc);
-  for (uint32_t read = 0; read < most && IsRowRecord(cursor.id); ++read) {
-    RowCacheEntry entry = templ;
-    const bool ok =
-        cursor.id == rec::kRow2 ? ReadRow2(&cursor, &entry, proc) : ReadRow3(&cursor, &entry, proc);
-    SkipRecRest(&cursor, proc);
-    if (ok && entry.Row >= end) break;
-    if (ok && entry.Row >= *settled && entry.Row <= proc->Data.LastRow) {
-      *settled = entry.Row + 1;
-      if (entry.Height == 0 && DefaultAnswer(entry.Row, file, proc))
-        hidden += proc->Data.DefaultRowHeight;
-    }
+  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  uint32_t count = 0;
+  uint32_t depth = 0;  // 1 in the sheet's own substream, above 1 in an embedded one
+  for (;;) {
+    RecCursor cursor{};
     OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEndOfData) break;
+    if (rec::IsBof(cursor.id)) {
+      ++depth;
+    } else if (depth == 0 || (cursor.id == rec::kEof && depth == 1)) {
+      break;
+    } else if (cursor.id == rec::kEof) {
+      --depth;
+    } else if (depth == 1 && IsRowRecord(cursor.id)) {
+      RowCacheEntry entry = templ;
+      const bool ok = cursor.id == rec::kRow2 ? ReadRow2(&cursor, &entry, proc)
+                                              : ReadRow3(&cursor, &entry, proc);
+      const uint32_t word = entry.Row / kRowBitsPerWord;
+      const uint64_t bit = uint64_t{1} << (entry.Row % kRowBitsPerWord);
+      if (ok && entry.Row < kSheetRows && (seen[word] & bit) == 0) {
+        seen[word] |= bit;
+        if (entry.Height == 0) {
+          hidden[word] |= bit;
+          ++count;
+        }
+      }
+    }
+    SkipRecRest(&cursor, proc);
   }
-  return hidden;
+  auto* list = count > 0 ? static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * count)) : nullptr;
+  if (count == 0 || list != nullptr) {
+    uint32_t n = 0;
+    for (uint32_t row = 0; row < kSheetRows && n < count; ++row)
+      if ((hidden[row / kRowBitsPerWord] >> (row % kRowBitsPerWord) & 1) != 0) list[n++] = row;
+    w.HiddenRowList = list;
+    w.HiddenRowCount = count;
+    w.HiddenRowsKnown = 1;
+  }
+  std::free(bits);
+}
+
+// The rows the current sheet's ROW records hide, gathered once per sheet;
+// empty when the sheet has no BOF to walk from or there was no room.
+std::span<const uint32_t> SheetHiddenRows(XlProc* proc) {
+  uint32_t bof = 0;
+  if (!FindCurrentSheetBof(&bof, proc)) return {};
+  XlWorkState& w = proc->Work;
+  if (w.HiddenRowsKnown == 0 || w.HiddenRowsSheetBof != bof) GatherHiddenRows(bof, proc);
+  if (w.HiddenRowsKnown != 1 || w.HiddenRowList == nullptr) return {};
+  return {w.HiddenRowList, w.HiddenRowCount};
 }
 
 }  // namespace
@@ -435,33 +483,24 @@ uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
 // cursor has passed a hidden row (objects come after all cells) the cache
 // may answer it with the default row, and how tall an object is would
 // depend on where the host stopped. The ROW records say it whatever the
-// cursor: each block the rows fall in is found through INDEX and its run
-// read once (without INDEX only the sheet's first run, which then holds
-// the rows in order); the walk ends at the first block the sheet does not
-// describe, so its cost follows the sheet's ROW records, not end - first.
-// A hidden row answered with a height of its own or 0 keeps that answer,
-// so a run that never stopped counts as before. Without any hidden row on
-// the sheet so far there is nothing to correct.
+// cursor: the sheet's hidden rows are listed once, and each one inside
+// the object that the cache answered with the default row gives that
+// height back, so an object's cost follows the hidden rows it covers, not
+// end - first or the sheet's ROW records. A hidden row answered with a
+// height of its own or 0 keeps that answer, so a run that never stopped
+// counts as before. Without any hidden row on the sheet so far there is
+// nothing to correct.
 uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc) {
   if (first >= end) return 0;
   LookAheadOnce(file, first, proc);
   uint64_t total = CachedRowHeightTotal(first, end, proc);
   if (proc->Data.SpanRecorded == 0) return total;
   const uint32_t back = MyTell(nullptr, proc);
-  uint32_t settled = first;
-  uint64_t block = first / kRowsPerBlock;
-  while (block * kRowsPerBlock < end) {
-    const uint32_t from = std::max(settled, static_cast<uint32_t>(block * kRowsPerBlock));
-    bool indexed = false;
-    if (!FindRowBlock(from, &indexed, proc)) break;
-    // A block holds 32 rows; a run without INDEX may hold every row up to `end`.
-    const uint32_t most = indexed ? 2 * kRowsPerBlock : std::max(end, end + kRowsPerBlock);
-    settled = from;
-    total -= std::min(total, HiddenRowsInRun(file, &settled, end, most, proc));
-    if (!indexed) break;
-    // A row in front of the index's first block gets that block: go on
-    // behind the rows it held instead of reading it again for each block.
-    block = std::max<uint64_t>(block + 1, settled / kRowsPerBlock);
+  const std::span<const uint32_t> hidden = SheetHiddenRows(proc);
+  for (auto row = std::lower_bound(hidden.begin(), hidden.end(), first);
+       row != hidden.end() && *row < end; ++row) {
+    if (*row <= proc->Data.LastRow && DefaultAnswer(*row, file, proc))
+      total -= std::min<uint64_t>(total, proc->Data.DefaultRowHeight);
   }
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
   return total;
