@@ -438,6 +438,10 @@ struct XlWorkState {
 
   // The embedded-chart queue.
   uint16_t EmbeddedChartCapacity;
+  // Entries the block holds in this instance. Below EmbeddedChartCount after
+  // a position saved by another instance was restored into this one; the
+  // queue is then found again in the file (chart_queue.cpp).
+  uint16_t EmbeddedChartHeld;
   EmbeddedChartEntry* EmbeddedChartQueueBlock;
   EmbeddedChartEntry* EmbeddedChartQueueBase;
 
