@@ -149,6 +149,8 @@ void ReadSection(Run* run, uint32_t number, SavedPosition* saved) {
   }
   section.ended = rec->end_of_section || rec->end_of_file;
   result->sections.push_back(section);
+  if (run->options.section_done != nullptr && !rec->aborted && !OverBudget(run))
+    run->options.section_done(run->options.section_done_context, run->table, run->file, run->proc);
 }
 
 void ReadFile(Run* run) {

@@ -82,6 +82,11 @@ struct ProtocolOptions {
   // or sets its limit or reader offset; null: the run keeps its own. A
   // limit of 0 is derived from the file (BudgetPrepare).
   WorkBudget* budget = nullptr;
+  // Called after each section's last read while the file is still open (a
+  // viewer reads the section's pictures here); null: nothing is called.
+  void (*section_done)(void* context, const EntryTable& table, BlockFile* file,
+                       XlProc* proc) = nullptr;
+  void* section_done_context = nullptr;
 };
 
 // A saved position: the two regions as the filter copied them out.

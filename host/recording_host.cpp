@@ -125,7 +125,7 @@ void AddArg(Builder* b, std::size_t index, const T* record) {
                 std::is_same_v<T, CellBorders> || std::is_same_v<T, ObjFrame> ||
                 std::is_same_v<T, GraphicObject> || std::is_same_v<T, ChartSectionHeader> ||
                 std::is_same_v<T, PageBreakInfo> || std::is_same_v<T, PrintRangeInfo> ||
-                std::is_same_v<T, ChartCellRef>) {
+                std::is_same_v<T, ChartCellRef> || std::is_same_v<T, PictureObject>) {
     if (record != nullptr) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(record);
       b->call.value.assign(bytes, bytes + sizeof(T));

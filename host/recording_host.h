@@ -88,7 +88,7 @@ struct Script {
 // code units of a registered string or a font name, the characters of a run
 // of SoEmitChar; `value` holds the bytes of a SoCellValue, or the record of a
 // SoMergedRange, SoEmitPaddingCell, SoSetCellBorders, SoPlaceObject,
-// SoEmbeddedGraphic, SoPageBreak, SoPrintRange, SoCellReference or
+// SoEmbeddedGraphic, SoEmbeddedPicture, SoPageBreak, SoPrintRange, SoCellReference or
 // hyperlinked-cell SoOpenTag, or the u32 tag of a document property's
 // SoOpenTag.
 struct RecordedCall {

@@ -132,6 +132,18 @@ void DecodeGraphicObject(const void* record, std::string* line) {
   line->append("}");
 }
 
+void DecodePictureObject(const void* record, std::string* line) {
+  PictureObject picture;
+  std::memcpy(&picture, record, sizeof picture);
+  line->append("{");
+  AppendField("size", picture.size, line);
+  AppendField(" width", picture.width, line);
+  AppendField(" height", picture.height, line);
+  AppendPen(" pen", picture.pens[0], line);
+  AppendField(" attributes", picture.attr_block, line);
+  line->append("}");
+}
+
 void DecodePageBreak(const void* record, std::string* line) {
   PageBreakInfo info;
   std::memcpy(&info, record, sizeof info);
@@ -186,6 +198,7 @@ constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   table[kSoSetCellBorders] = &DecodeCellBorders;
   table[kSoPlaceObject] = &DecodeObjFrame;
   table[kSoEmbeddedGraphic] = &DecodeGraphicObject;
+  table[kSoEmbeddedPicture] = &DecodePictureObject;
   table[kSoChartHeader] = &DecodeChartHeader;
   table[kSoPageBreak] = &DecodePageBreak;
   table[kSoPrintRange] = &DecodePrintRange;
@@ -193,7 +206,7 @@ constexpr std::array<TraceRecordDecoder, kSoRoutineCount + 1> kDecoders = [] {
   // The payloads of kSoChartObject and kSoChartAttribute are traced by the
   // recording host itself, by their catalogue codes. Records still only
   // declared:
-  //   kSoEmitPaddingCell PadCellRecord, kSoEmbeddedPicture PictureObject,
+  //   kSoEmitPaddingCell PadCellRecord,
   //   kSoAddPattern PatternBitmap, kSoSetMargin NumberValue,
   //   kSoMergedRange MergedRange; and the untyped records of kSoOpenTag,
   //   kSoDefineHeaderFooter, kSoDefineHeaderFooterPart.

@@ -378,6 +378,7 @@ void StepHeaderFooter(const RecordedCall& call, ViewWalk* walk, ViewSection* sec
 
 void Step(const RecordedCall& call, const std::map<uint32_t, ViewRegisteredString>& strings,
           ViewWalk* walk, ViewSection* section) {
+  section->chart_tree.charset = walk->charset;
   ViewChartStep(call, &section->chart_tree);
   // The set in force follows every SoSetCharset, those inside a property's
   // tag too: the text after the properties is read in the set they left.
@@ -699,6 +700,11 @@ void EndSection(ViewBuilder* builder) {
   std::vector<uint32_t>& formats = builder->section.number_formats;
   std::sort(formats.begin(), formats.end());
   formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
+  if (builder->in_section) {
+    builder->section_names.push_back(builder->section.name);
+    if (builder->section.chart_tree.present)
+      builder->section.chart_tree.section_names = builder->section_names;
+  }
   ViewChartFinish(&builder->section.chart_tree);
   if (builder->in_section && builder->sink.end != nullptr)
     builder->sink.end(builder->sink.context, builder->section);
@@ -714,6 +720,7 @@ void ViewBuilderInit(ViewBuilder* builder, uint16_t first_column, const ViewSink
   builder->walk.sink = nullptr;  // the open's cells go nowhere
   builder->section = ViewSection{};
   builder->in_section = false;
+  builder->section_names.clear();
   ResetForSection(&builder->walk);
 }
 

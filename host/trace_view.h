@@ -313,8 +313,9 @@ struct ViewBuilder {
   ViewSink sink;
   std::map<uint32_t, ViewRegisteredString> strings;  // by handle, as registered
   ViewWalk walk;
-  ViewSection section;      // the current part's (the open's calls: a scratch one)
-  bool in_section = false;  // a part after the open has begun
+  ViewSection section;                     // the current part's (the open's calls: a scratch one)
+  bool in_section = false;                 // a part after the open has begun
+  std::vector<std::string> section_names;  // of the sections ended, by section number
 };
 
 // Starts a view whose rows start at column `first_column`; the calls that

@@ -27,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "core/common/host_records.h"
 #include "host/recording_host.h"
+#include "host/trace_view_chart_axes.h"
+#include "host/trace_view_chart_series.h"
+#include "host/trace_view_chart_texts.h"
 
 namespace host {
 
@@ -35,6 +39,38 @@ struct ViewChartSeries {
   uint32_t id = 0;
   bool type_sent = false;
   uint32_t type = 0;  // 0x472
+};
+
+// One legend entry: its text (SoEmitChar units) or the cells that hold it.
+struct ViewChartEntry {
+  uint32_t charset = 0;  // the view's character set when the entry opened
+  std::vector<uint32_t> units;
+  std::vector<ChartCellRef> refs;
+};
+
+// One slice of a pie: its pen (0x101) and brush (0x102) from pseudo-series
+// type 258, its explosion (SoCellValue 14) from type 257.
+struct ViewChartSlice {
+  bool pen_sent = false, brush_sent = false, explosion_sent = false;
+  std::array<uint32_t, 4> pen{};
+  std::array<uint32_t, 3> brush{};
+  uint32_t explosion = 0;
+};
+
+// A chart text style, SoOpenTag(0xA008001C, tag) to its close.
+struct ViewChartTextStyle {
+  uint32_t tag = 0;
+  bool font_sent = false, size_sent = false, colour_sent = false;
+  uint32_t font = 0, size = 0, colour_which = 0, colour = 0;
+};
+
+// The legend, 0x420 to 0x421.
+struct ViewChartLegend {
+  bool present = false;
+  bool position_sent = false, orientation_sent = false, placement_sent = false;
+  bool entries_sent = false;
+  uint32_t position = 0, orientation = 0, placement = 0, entries = 0;
+  std::vector<ViewChartEntry> items;
 };
 
 struct ViewChart {
@@ -52,6 +88,29 @@ struct ViewChart {
   bool chart_closed = false;            // 0x411 closed the chart object
   uint32_t end_checkpoint = 0;          // 3 or 2 once the section ended
   std::string problem;                  // the first thing that keeps the chart from being whole
+  // The group objects, frames, text styles and legend.
+  ViewChartLegend legend;
+  bool bar_sent = false, view3d_sent = false, pie_sent = false;
+  std::array<uint32_t, 8> bar{};                // 0x493
+  std::array<uint32_t, 7> view3d{};             // 0x492, the view's words before the walls
+  std::array<uint32_t, 9> pie{};                // 0x490
+  std::vector<ViewChartSlice> slices;           // by slice index
+  std::array<uint32_t, 29> plot_frame{};        // 0x412
+  std::vector<ViewChartTextStyle> text_styles;  // in the order defined
+  // The chart's data, axes and text items (each kept by its own step).
+  ViewChartCategories categories;
+  std::vector<ViewChartAxis> axes;            // in the order their objects opened
+  std::vector<ViewChartTextItem> text_items;  // in the order their objects opened
+  // Where the calls stand: the open style, the pie pseudo-series type of
+  // the open series and its item count, the legend entry open.
+  bool style_open = false;
+  uint32_t pseudo_type = 0;
+  uint32_t pseudo_items = 0;
+  bool entry_open = false;
+  uint32_t charset = 0;  // the view's character set, set by the view before each call
+  // The names of the sections received up to this one's end, by section
+  // number (the view builder's).
+  std::vector<std::string> section_names;
 };
 
 // Whether chart object `code` opens a branch, or closes the one code - 1 opened.
@@ -65,10 +124,25 @@ void ViewChartFinish(ViewChart* chart);
 
 // "chart sheet", "embedded chart" or "chart file".
 std::string ViewChartKind(const ViewChart& chart);
-// The text view's lines of the chart.
+// The text view's lines of the chart. A cell reference shows as [section
+// name, row, column] with the name of the section given that number among
+// section_names (the sections received up to the chart's end), "#n" for
+// another number.
 std::string ViewChartText(const ViewChart& chart);
 // {"kind","header":[12 words],"type","flags","version","series":[{"id","type"}],"whole",
 // "problem"}; a value not sent is null, "problem" null for a whole chart.
+// Also "legend" (null without one: {"position","orientation","placement",
+// "entry_count","entries":[{"text"} or {"refs":[{"section","name","row",
+// "column"}]}]}, "name" null for a section not received yet), "bar",
+// "view3d", "pie" (word lists or null), "slices":[{"pen","brush",
+// "explosion"}], "plot_frame", "text_styles":[{"tag","font","size",
+// "colour"}].
 std::string ViewChartJson(const ViewChart& chart);
+
+// A cell reference of the chart as the views show it: [name, row, column]
+// in the text view; {"section","name","row","column"} in JSON ("name" null
+// for a section not received yet).
+std::string ViewChartRefText(const ViewChart& chart, const ChartCellRef& ref);
+std::string ViewChartRefJson(const ViewChart& chart, const ChartCellRef& ref);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/common/host_records.h"
+#include "core/common/so_attributes.h"
 #include "core/common/so_codes.h"
 #include "core/common/so_routines.h"
 
@@ -69,6 +70,15 @@ std::string AnchorJson(const ViewAnchor& a) {
          ",\"dy\":" + Num(a.dy) + "}";
 }
 
+std::string PictureJson(const ViewObject& o) {
+  if (!o.graphic || o.kind != kGraphicKindPicture) return "null";
+  const std::string offset = Num(o.blip ? o.picture_offset : o.reference);
+  std::string out = "{\"offset\":" + offset + ",\"length\":" + Num(o.picture_length) +
+                    ",\"compressed\":" + (o.picture_compressed ? "true" : "false");
+  if (!o.picture_read) return out + ",\"size\":null,\"sha256\":null}";
+  return out + ",\"size\":" + Num(o.picture_size) + ",\"sha256\":\"" + o.picture_sha256 + "\"}";
+}
+
 std::string ObjectJson(const ViewObject& o) {
   const bool paired = o.tagged && o.placed;
   std::string kind = KindText(o, "null");
@@ -84,11 +94,12 @@ std::string ObjectJson(const ViewObject& o) {
   }
   out += ",\"width\":" + graphic(o.width) + ",\"height\":" + graphic(o.height) +
          ",\"reference\":" + graphic(o.reference) + ",\"data_format\":" + graphic(o.data_format);
-  if (!o.placed) return out + ",\"pen\":null,\"fill\":null,\"filled\":null}";
+  const std::string picture = ",\"picture\":" + PictureJson(o) + "}";
+  if (!o.placed) return out + ",\"pen\":null,\"fill\":null,\"filled\":null" + picture;
   return out + ",\"pen\":{\"width\":" + Num(o.pen_width) + ",\"colour\":" + Num(o.pen_colour) +
          ",\"kind\":" + Num(o.pen_kind) + "},\"fill\":{\"kind\":" + Num(o.fill_kind) +
          ",\"colour\":" + Num(o.fill_colour) + ",\"variant\":" + Num(o.fill_variant) +
-         "},\"filled\":" + Num(o.filled) + "}";
+         "},\"filled\":" + Num(o.filled) + picture;
 }
 
 std::string ObjectText(const ViewObject& o) {
@@ -105,10 +116,21 @@ std::string ObjectText(const ViewObject& o) {
            Num(o.pen_kind) + ", fill " + Num(o.fill_kind) + " " + Hex(o.fill_colour) + " " +
            Num(o.fill_variant) + ", filled " + Num(o.filled);
   }
+  if (o.graphic && o.kind == kGraphicKindPicture) {
+    out += ", picture at " + Num(o.blip ? o.picture_offset : o.reference);
+    if (o.blip) out += " (" + Num(o.picture_length) + " in its record)";
+    if (o.picture_compressed) out += " compressed";
+    if (o.picture_read) out += ", " + Num(o.picture_size) + " bytes sha256 " + o.picture_sha256;
+  }
   return out + "\n";
 }
 
 }  // namespace
+
+bool ViewObjectHasPicture(const ViewObject& o) {
+  return o.graphic && o.kind == kGraphicKindPicture &&
+         (o.blip ? o.picture_offset : o.reference) != 0;
+}
 
 void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewObject>* objects) {
   const auto& w = call.words;
@@ -133,6 +155,28 @@ void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewOb
         object.height = graphic.height;
         object.reference = graphic.part.reference;
         object.data_format = graphic.data_format;
+      }
+      break;
+    case kSoEmbeddedPicture:
+      if (*open >= 0 && call.value.size() == sizeof(PictureObject)) {
+        PictureObject picture;
+        std::memcpy(&picture, call.value.data(), sizeof picture);
+        ViewObject& object = (*objects)[static_cast<std::size_t>(*open)];
+        object.graphic = object.blip = true;
+        object.kind = kGraphicKindPicture;
+        object.width = picture.width;
+        object.height = picture.height;
+        object.reference = object.picture_offset;
+      }
+      break;
+    case kSoSetAttribute:
+      if (*open >= 0 && w[0] == kSoAttrLink) {
+        ViewObject& object = (*objects)[static_cast<std::size_t>(*open)];
+        if (w[1] == kSoLinkPictureBytes) {
+          object.picture_offset = w[2];
+          object.picture_length = w[3];
+        }
+        if (w[1] == kSoLinkPictureCompressed) object.picture_compressed = true;
       }
       break;
     case kSoCloseTag:

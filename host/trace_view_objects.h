@@ -8,6 +8,11 @@
 //                                     the open tag open): kind (32 chart, 16
 //                                     picture), width, height, reference,
 //                                     data format
+//   SoEmbeddedPicture(&picture)       a BIFF8 picture's description (width,
+//                                     height) inside the tag, after its
+//   SoSetAttribute(193, 256, o, n)    attribute block: the picture's bytes
+//   SoSetAttribute(193, 8192, 1, 0)   at file offset o, n of them in their
+//                                     first record; a compressed metafile
 //   SoPlaceObject(0, id, &frame)      the object's anchors, pen and fill,
 //                                     paired with the last tag of the same id
 //                                     that closed before it and is not placed
@@ -50,6 +55,16 @@ struct ViewObject {
   uint32_t fill_colour = 0;
   uint32_t fill_variant = 0;
   uint32_t filled = 0;
+  // A picture's bytes: where the filter said they lie (a BIFF8 picture's
+  // attribute block, a BIFF2-5 picture's IMDATA reference), and what the
+  // picture stream delivered when the viewer read it.
+  bool blip = false;  // a SoEmbeddedPicture (BIFF8) came inside the tag
+  uint32_t picture_offset = 0;
+  uint32_t picture_length = 0;
+  bool picture_compressed = false;
+  bool picture_read = false;  // the stream was read to its end
+  uint32_t picture_size = 0;
+  std::string picture_sha256;
 };
 
 // Takes one call into `objects`; `open` is the index of the object whose
@@ -61,9 +76,15 @@ std::string ViewObjectsText(const std::vector<ViewObject>& objects);
 
 // The JSON array of the objects: [{"id","paired","kind","from":{"column","row","dx","dy"},
 // "to","width","height","reference","data_format","pen":{"width","colour","kind"},
-// "fill":{"kind","colour","variant"},"filled"}]; kind is "chart", "picture", the kind
+// "fill":{"kind","colour","variant"},"filled","picture"}]; kind is "chart", "picture", the kind
 // word as a number for another, null without a graphic; the graphic's members are null
-// without one, the placement's (from, to, pen, fill, filled) without a placement.
+// without one, the placement's (from, to, pen, fill, filled) without a placement;
+// "picture" is {"offset","length","compressed","size","sha256"} for a picture
+// (size and sha256 null when it was not read), else null.
 std::string ViewObjectsJson(const std::vector<ViewObject>& objects);
+
+// Whether the viewer reads the object's picture bytes, and from where: a
+// picture whose place is known (offset not 0).
+bool ViewObjectHasPicture(const ViewObject& object);
 
 }  // namespace host

@@ -5,6 +5,10 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include "host/picture_read.h"
+#include "host/sha256.h"
 
 namespace host {
 namespace {
@@ -137,6 +141,31 @@ bool ViewStreamBegin(ViewStream* stream, ViewStreamKind kind, const char* file, 
     std::printf("{\"file\":%s,\"file_type\":%u,\"sections\":[", ViewJsonQuote(file).c_str(),
                 file_type);
   return true;
+}
+
+void ViewStreamReadPictures(void* context, const EntryTable& table, BlockFile* file, XlProc* proc) {
+  auto* stream = static_cast<ViewStream*>(context);
+  if (stream->kind == ViewStreamKind::kTrace) return;
+  ViewSection& section = stream->builder.section;
+  std::vector<uint8_t> bytes;
+  for (ViewObject& object : section.objects) {
+    if (object.picture_read || !ViewObjectHasPicture(object)) continue;
+    const uint32_t offset = object.blip ? object.picture_offset : object.reference;
+    if (!ReadPicture(table, file, proc, offset, object.blip ? object.picture_length : 0, &bytes))
+      continue;
+    object.picture_read = true;
+    object.picture_size = static_cast<uint32_t>(bytes.size());
+    object.picture_sha256 = Sha256Hex(bytes);
+    if (stream->pictures_dir == nullptr) continue;
+    const std::string number = section.label.substr(section.label.find_last_of(' ') + 1);
+    const std::string path = std::string(stream->pictures_dir) + "/section-" + number + "-object-" +
+                             std::to_string(object.id) + ".bin";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    errno = 0;
+    if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+      WriteFailed(stream);
+    if (out != nullptr && std::fclose(out) != 0) WriteFailed(stream);
+  }
 }
 
 int ViewStreamEnd(ViewStream* stream) {

@@ -9,6 +9,9 @@
 //          cell lines; the head counts the section's cells, so the cell
 //          lines wait in a spool file (tmpfile) until the section ends
 //
+// The pictures a section reports are read, through the filter's picture
+// stream, after the section's last read (ViewStreamReadPictures).
+//
 // Memory stays flat in the number of calls and cells: the recorder keeps one
 // call, the view builder one open cell and a section's small lists (fonts,
 // styles, columns, merged ranges, hyperlinks, row heights). The output is
@@ -40,6 +43,7 @@ struct ViewStream {
   bool first_cell = true;
   uint32_t chart_depth = 0;  // trace: chart objects open, each indenting the lines inside it
   int write_error = 0;       // the errno of the first write (spool or output) that failed
+  const char* pictures_dir = nullptr;  // --pictures: where the picture bytes are written
   ViewBuilder builder;
 };
 
@@ -56,5 +60,12 @@ struct ViewStream {
 // to the standard output) succeeded, the errno of the first that failed
 // otherwise.
 [[nodiscard]] int ViewStreamEnd(ViewStream* stream);
+
+// ProtocolOptions::section_done for a view (`context` its ViewStream): reads
+// the pictures of the section that just ended through the picture stream
+// (host/picture_read.h), each once, notes their size and SHA-256 in the
+// section's objects and, with `pictures_dir`, writes each picture's bytes
+// to DIR/section-S-object-ID.bin (S the section's number).
+void ViewStreamReadPictures(void* context, const EntryTable& table, BlockFile* file, XlProc* proc);
 
 }  // namespace host

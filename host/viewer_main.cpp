@@ -14,6 +14,9 @@
 //                   10 (after a chart record), save the position and
 //                   resume from the saved copy
 //   --type ID       the file-type identifier, instead of finding it
+//   --pictures DIR  write each picture's bytes (read through the picture
+//                   stream) to DIR/section-S-object-ID.bin; the views give
+//                   every picture's size and SHA-256 with or without it
 //   --records       no filter run: the workbook stream's records, one line
 //                   each (host/record_list.h); LIBRARY, when given, is not
 //                   loaded, so the listing works without a built filter
@@ -57,12 +60,13 @@ struct Options {
   uint16_t file_type = 0;  // 0: find it
   const char* library = nullptr;
   const char* file = nullptr;
+  const char* pictures_dir = nullptr;
 };
 
 void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--trace | --json] [--columns A-B] [--stop-every N] [--type ID] "
-               "LIBRARY FILE\n"
+               "[--pictures DIR] LIBRARY FILE\n"
                "       %s --records [LIBRARY] FILE\n",
                program, program);
 }
@@ -107,6 +111,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
     } else if (arg == "--type" && has_value) {
       if (!ParseNumber(argv[++i], 0xFFFF, &n) || n == 0) return false;
       options->file_type = static_cast<uint16_t>(n);
+    } else if (arg == "--pictures" && has_value) {
+      options->pictures_dir = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       return false;
     } else if (positional == 0) {
@@ -212,6 +218,9 @@ int main(int argc, char** argv) {
     host::ToolInputsClose(&inputs);
     return 2;
   }
+  view->pictures_dir = options.pictures_dir;
+  protocol.section_done = &host::ViewStreamReadPictures;
+  protocol.section_done_context = view.get();
   host::WorkBudget budget;
   protocol.budget = &budget;
   host::Watchdog watchdog;

@@ -2,7 +2,8 @@
 # Builds the filter, the stand-in host and the sample workbook, then runs the
 # viewer over a file (the bundled sample workbook when none is named).
 # Options before the file go to the viewer: --trace, --json, --columns A-B,
-# --stop-every N, --type ID, or --records (the record listing, no filter run).
+# --stop-every N, --type ID, --pictures DIR, or --records (the record listing,
+# no filter run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

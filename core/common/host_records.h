@@ -173,6 +173,30 @@ static_assert(offsetof(GraphicObject, width) == 44 && offsetof(GraphicObject, pe
 static_assert(offsetof(GraphicObject, part) == 132 && offsetof(GraphicObject, part_copy) == 656);
 static_assert(offsetof(GraphicObject, zero3) == 1180);
 
+// SoEmbeddedPicture: a picture of a BIFF8 sheet, inside the object's
+// drawing-object tag. Where its bytes lie is in the attribute block it
+// names: (193, 256, offset, length) the picture's first byte in the
+// workbook stream and its bytes in the record that holds it, (193, 8192, 1,
+// 0) when they are a DEFLATE-compressed metafile, then (194, 0, 0, 0).
+// Every word not named is 0.
+inline constexpr uint32_t kPictureObjectSize = 160;
+struct PictureObject {
+  uint32_t size;  // kPictureObjectSize
+  uint32_t zero0;
+  uint32_t one;  // 1
+  uint32_t zero1[7];
+  uint32_t height;      // twips
+  uint32_t width;       // twips
+  FramePen pens[4];     // copies of the object's border pen
+  uint32_t two;         // 2
+  uint32_t attr_block;  // the SoBeginAttrBlock handle of the picture's location
+  uint32_t zero2[6];
+};
+static_assert(sizeof(PictureObject) == kPictureObjectSize);
+static_assert(offsetof(PictureObject, height) == 40 && offsetof(PictureObject, width) == 44);
+static_assert(offsetof(PictureObject, pens) == 48 && offsetof(PictureObject, two) == 128);
+static_assert(offsetof(PictureObject, attr_block) == 132);
+
 // Chart records. Every word is 32-bit, host byte order; colours are host
 // colour words (0x02000000 | 0xBBGGRR).
 
@@ -253,6 +277,38 @@ struct View3DInfo {
   ChartBrush wall_areas[3];
 };
 
+// Chart object 0x490: the geometry of a pie or doughnut group and the ids
+// of its two pseudo-series (slice formats, slice explosions).
+struct PieInfo {
+  int32_t centre_x;
+  int32_t centre_y;
+  uint32_t radius;
+  uint32_t start_angle;  // tenths of a degree
+  uint32_t four;         // 4
+  uint32_t hole;         // doughnut hole size, per cent of the radius
+  uint32_t format_series;
+  uint32_t explosion_series;
+  uint32_t pie_series;  // number of pie series
+};
+
+// SoCellValue type 14: one slice's explosion, per cent of the radius.
+struct SliceExplosion {
+  uint32_t percent;
+  uint32_t zero[2];
+};
+inline constexpr uint32_t kSliceExplosionValue = 14;
+
+// SoChartAttribute 0x475: a series' or point's marker.
+struct ChartMarker {
+  uint32_t type;
+  uint32_t size;
+  ChartPen border;
+  ChartBrush interior;
+};
+
+static_assert(sizeof(PieInfo) == 36);
+static_assert(sizeof(SliceExplosion) == 12);
+static_assert(sizeof(ChartMarker) == 36);
 static_assert(sizeof(ChartSectionHeader) == 48);
 static_assert(sizeof(ChartPen) == 16);
 static_assert(sizeof(ChartBrush) == 12);

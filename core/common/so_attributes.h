@@ -58,6 +58,11 @@ inline constexpr uint32_t kSoRowEndKind = 3;
 inline constexpr uint32_t kSoLinkTargetFile = 2;
 inline constexpr uint32_t kSoLinkTargetUrl = 128;
 inline constexpr uint32_t kSoLinkLocation = 512;
+// kSoAttrLink of a picture's attribute block: (kSoLinkPictureBytes, file
+// offset, byte count) where its bytes begin; (kSoLinkPictureCompressed, 1,
+// 0) when they are a DEFLATE-compressed metafile.
+inline constexpr uint32_t kSoLinkPictureBytes = 256;
+inline constexpr uint32_t kSoLinkPictureCompressed = 8192;
 
 // SoSetSectionAttr(attribute, value, 0), by attribute.
 inline constexpr uint32_t kSoSectionAttrHidden = 1;  // (1 hidden, 0 shown)

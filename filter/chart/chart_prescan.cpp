@@ -38,8 +38,6 @@ namespace xl {
 namespace {
 
 // ChartTypeCode values beyond the group types.
-constexpr uint32_t kTypePie = 7;
-constexpr uint32_t kTypeDoughnut = 9;
 constexpr uint32_t kTypeCombination = 11;
 
 // The default chart area: 11 x 8.5 inches in twips; 12540 across when the
@@ -109,6 +107,7 @@ void ResetChartState(XlProc* proc) {
   d.ChartBarSeen = 0;
   d.ChartManualPlotArea = 1;
   d.ChartObjectOpened = 0;
+  d.ChartGroupsListed = 0;
   ResetPlotFrame(proc);
 }
 
@@ -145,18 +144,19 @@ void ReadChartArea(RecCursor* cursor, XlProc* proc) {
 }
 
 // The chart area's FRAME: its block's AREAFORMAT gives background and brush.
+// A block nested in the frame's belongs to another record and is passed
+// whole. The walk starts on the BEGIN itself, so a BEGIN that carries a
+// payload has it skipped rather than read as the next record.
 void ReadChartAreaFrame(RecCursor* frame, XlProc* proc) {
   SkipRecRest(frame, proc);
   RecCursor next{};
   OpenRecord(&next, proc);
-  if (next.id != rec::kBegin) {
-    MySeek(nullptr, static_cast<int32_t>(next.start), kBlockSeekSet, proc);
-    return;
-  }
+  MySeek(nullptr, static_cast<int32_t>(next.start), kBlockSeekSet, proc);
+  if (next.id != rec::kBegin) return;
   ChartSectionHeader& h = proc->Work.ChartHeader;
   BlockWalk walk{BlockStop::kMatchingEnd};
-  walk.depth = 1;  // inside the frame's block
   while (NextBlockRecord(&walk, proc)) {
+    walk.pass_next_block = true;
     if (walk.record.id != rec::kAreaFormat) continue;
     uint32_t foreground = 0, background = 0;
     uint16_t pattern = 0;
@@ -235,10 +235,10 @@ void ReadScatter(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   NoteChartType((flags & 0x1) ? kGroupLine : kGroupScatter, scan, proc);
 }
 
-// Each group lookup walks the chart from its start: the lookups stop with
-// the series the offset table keeps (kSeriesOffsetSlots), so the pass stays
-// linear in the chart's size however many SERTOCRT records it holds. The
-// series beyond the table are never read, and neither are their groups.
+// The lookups stop with the series the offset table keeps
+// (kSeriesOffsetSlots): the series beyond the table are never read, and
+// neither are their groups. The first lookup lists the chart's groups in one
+// pass; each lookup then reads its group's block only.
 void ReadSerToCrt(RecCursor* cursor, ScanState* scan, XlProc* proc) {
   uint16_t group = 0;
   if (scan->group_lookups >= kSeriesOffsetSlots || GetRecU16(cursor, &group, proc) != 0) return;

@@ -26,9 +26,12 @@
 #include "filter/chart/read_loop.h"
 
 #include "core/common/so_checkpoints.h"
-#include "filter/chart/chart_codes.h"
+#include "filter/chart/chart_calls.h"
+#include "filter/chart/chart_groups.h"
 #include "filter/chart/chart_position.h"
 #include "filter/chart/chart_version.h"
+#include "filter/chart/frame_text.h"
+#include "filter/chart/legend.h"
 #include "filter/chart/next_section.h"
 #include "filter/chart/reader_stand_ins.h"
 #include "filter/frame/base/reader.h"
@@ -45,17 +48,37 @@ constexpr uint32_t kDefaultTextTags[3] = {0x0500FFFD, 0x0500FFFE, 0x0500FFFF};
 constexpr uint16_t kManualPlotArea = 0x0008;
 constexpr uint32_t kDefaultBarGap = 25;
 
-void PutObject(ChartCode code, uint32_t size, const void* record, XlProc* proc) {
-  SoChartObject(static_cast<uint32_t>(code), size, record, proc);
-}
-
-void PutAttribute(ChartCode code, uint32_t value, XlProc* proc) {
-  SoChartAttribute(static_cast<uint32_t>(code), sizeof value, &value, proc);
-}
-
 void OpenChartObject(XlProc* proc) {
-  PutObject(ChartCode::kChartBegin, 0, nullptr, proc);
+  PutChartObject(ChartCode::kChartBegin, 0, nullptr, proc);
   proc->Data.ChartObjectOpened = 1;
+}
+
+// The records whose reader may send chart objects or styles. Each of them
+// goes inside the chart object: a chart whose CHART record is missing, or
+// stands after its first series, gets 0x410 before the first of them.
+bool MaySend(uint16_t id) {
+  switch (id) {
+    case rec::kChart:
+    case rec::kSeries:
+    case rec::kLegend:
+    case rec::kBarGroup:
+    case rec::kLineGroup:
+    case rec::kPieGroup:
+    case rec::kAreaGroup:
+    case rec::kScatterGroup:
+    case rec::kAxis:
+    case rec::kChartText:
+    case rec::kChart3d:
+    case rec::kRadarGroup:
+    case rec::kRadarAreaGroup:
+    case rec::kSurfaceGroup:
+    case rec::kBopPop:
+    case rec::kPlotArea:
+    case rec::kDefaultText:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Reads four position words; false when the record holds fewer.
@@ -144,8 +167,7 @@ int32_t ReadChartRecord(RecCursor* cursor, bool* output, XlProc* proc) {
       NoteFirst(&d.ChartFontRecordsOffset, cursor->start);
       break;
     case rec::kChart:
-      if (d.ChartObjectOpened == 0) OpenChartObject(proc);
-      return kChartReadOn;
+      return kChartReadOn;  // the chart object was opened before it
     case rec::kSeries: {
       const int32_t status = DoSeries(cursor, proc);
       ++d.SeriesIndex;
@@ -210,7 +232,7 @@ void EndChart(XlProc* proc) {
   if (d.ChartObjectOpened == 0) OpenChartObject(proc);
   if (d.ChartBarSeen == 0) {
     const BarInfo bars{static_cast<int32_t>(kDefaultBarGap), 0, {}, d.BarSeriesCount};
-    PutObject(ChartCode::kBarInfo, sizeof bars, &bars, proc);
+    PutChartObject(ChartCode::kBarInfo, sizeof bars, &bars, proc);
   }
   for (uint32_t i = 0; i < 3; ++i)
     if (d.DefaultTextFontSeen[i] == 0) XlEmptyTag(kDefaultTextTags[i], proc);
@@ -220,11 +242,11 @@ void EndChart(XlProc* proc) {
   frame.top = d.PlotAreaRect[1];
   frame.right = d.PlotAreaRect[2];
   frame.bottom = d.PlotAreaRect[3];
-  SoChartAttribute(static_cast<uint32_t>(ChartCode::kPlotFrame), sizeof frame, &frame, proc);
-  PutAttribute(ChartCode::kChartVersion, IsBiff5PlusChart(proc) ? 3 : 0, proc);
-  PutAttribute(ChartCode::kChartType, s.ChartTypeCode, proc);
-  PutAttribute(ChartCode::kChartFlags, s.ChartFlags, proc);
-  PutObject(ChartCode::kChartEnd, 0, nullptr, proc);
+  PutChartAttribute(ChartCode::kPlotFrame, sizeof frame, &frame, proc);
+  PutChartWord(ChartCode::kChartVersion, IsBiff5PlusChart(proc) ? 3 : 0, proc);
+  PutChartWord(ChartCode::kChartType, s.ChartTypeCode, proc);
+  PutChartWord(ChartCode::kChartFlags, s.ChartFlags, proc);
+  PutChartObject(ChartCode::kChartEnd, 0, nullptr, proc);
 }
 
 }  // namespace
@@ -247,6 +269,7 @@ int32_t StreamReadChart(XlProc* proc) {
     OpenRecord(&cursor, proc);
     if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
     bool output = false;
+    if (d.ChartObjectOpened == 0 && MaySend(cursor.id)) OpenChartObject(proc);
     if (ReadChartRecord(&cursor, &output, proc) == kChartReadAborted) return kChartReadAborted;
     SkipRecRest(&cursor, proc);
     if (!output) continue;

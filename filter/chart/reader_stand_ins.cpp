@@ -37,20 +37,6 @@ int32_t DoSeries(RecCursor* series, XlProc* proc) {
   return kChartReadOn;
 }
 
-int32_t DoLegend(RecCursor* legend, XlProc* proc) {
-  PassRecordAndBlock(legend, BlockStop::kMatchingEnd, 0, proc);
-  return kChartReadOn;
-}
-
-int32_t GetBarInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t GetLineInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t GetPieInfo(RecCursor*, bool, XlProc*) { return kChartReadOn; }
-int32_t GetAreaInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t GetXYInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t GetRadarInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t GetSurfaceInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-int32_t Get3DInfo(RecCursor*, XlProc*) { return kChartReadOn; }
-
 int32_t DoAxis(uint16_t, RecCursor* axis, XlProc* proc) {
   PassRecordAndBlock(axis, BlockStop::kFirstEnd, rec::kChartText, proc);
   return kChartReadOn;
@@ -65,16 +51,8 @@ int32_t DoTextItem(uint32_t, RecCursor* text, XlProc* proc) {
   return kChartReadOn;
 }
 
-int32_t GetTextInfo(RecCursor* text, uint32_t, uint16_t* font_seen, XlProc* proc) {
-  *font_seen = 0;
-  PassRecordAndBlock(text, BlockStop::kFirstEnd, 0, proc);
-  return kChartReadOn;
-}
-
-int32_t GetFrameInfo(RecCursor* frame, ChartFrameInfo*, XlProc* proc) {
-  PassRecordAndBlock(frame, BlockStop::kFirstEnd, 0, proc);
-  return kChartReadOn;
-}
+void PutCatLabels(int32_t, uint32_t, XlProc*) {}
+void GetLabelStyles(uint32_t, XlProc*) {}
 
 int32_t DoCats(XlProc*) { return kChartReadOn; }
 

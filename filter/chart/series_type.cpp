@@ -1,6 +1,6 @@
 // FindSeriesType.
 //
-// Records, read from ChartStreamOffset to the group's CHARTFORMAT:
+// Records, listed once per chart from ChartStreamOffset to its EOF:
 //   CHARTFORMAT 0x1014  16 bytes (position), u16 flags: bit 0 vary colours by point
 //   AXISPARENT  0x1041  u16 axis index: 0 the first axis group, else the second
 // then the group's block, to its first END:
@@ -32,27 +32,58 @@ constexpr uint16_t kLineStacked = 0x1;  // LINE and AREA
 constexpr uint16_t kLinePercent = 0x2;
 constexpr uint16_t kScatterBubbles = 0x1;
 
-// Reads to the CHARTFORMAT of `group`; false at the EOF or the end of the
-// data. The reader then stands after that CHARTFORMAT.
-bool SeekGroup(uint16_t group, uint16_t* secondary, XlProc* proc) {
+constexpr uint16_t kVaryUnread = 2;
+
+// Lists the chart's groups in one pass from ChartStreamOffset to the EOF or
+// the end of the data: for each CHARTFORMAT, where its block begins and the
+// axis group and vary-colours flag the records up to it leave. Every lookup
+// of the chart then reads only its group's block, however many series the
+// chart has and however far a group it names would be.
+void ListChartGroups(XlProc* proc) {
   XlData& d = proc->Data;
   MySeek(nullptr, static_cast<int32_t>(d.ChartStreamOffset), kBlockSeekSet, proc);
-  int32_t counter = -1;
-  while (counter < int32_t{group}) {
+  ChartGroupEntry state{0, 0, kVaryUnread};
+  d.ChartGroupCount = 0;
+  for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) return false;
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
     uint16_t word = 0;
-    if (cursor.id == rec::kChartFormat) {
-      ++counter;
+    const bool group = cursor.id == rec::kChartFormat;
+    if (group) {
       SkipRecBytes(&cursor, 16, proc);
-      if (GetRecU16(&cursor, &word, proc) == 0) d.GroupVaryColors = (word & kVaryColors) ? 1 : 0;
+      if (GetRecU16(&cursor, &word, proc) == 0) state.VaryColors = (word & kVaryColors) ? 1 : 0;
     } else if (cursor.id == rec::kAxisParent && GetRecU16(&cursor, &word, proc) == 0) {
-      *secondary = word != 0 ? 1 : 0;
+      state.Secondary = word != 0 ? 1 : 0;
     }
     SkipRecRest(&cursor, proc);
+    if (!group) continue;
+    if (d.ChartGroupCount < kChartGroupSlots) {
+      state.Offset = MyTell(nullptr, proc);
+      d.ChartGroups[d.ChartGroupCount] = state;
+    }
+    if (d.ChartGroupCount != 0xFFFF) ++d.ChartGroupCount;
   }
-  return true;
+  state.Offset = 0;
+  d.ChartGroupsEnd = state;
+  d.ChartGroupsFrom = d.ChartStreamOffset;
+  d.ChartGroupsListed = 1;
+}
+
+// The state after the CHARTFORMAT of `group`, or false with the state at the
+// chart's end when the chart lists no such group. A group beyond the listed
+// slots counts as missing: no chart holds that many groups.
+bool LookUpGroup(uint16_t group, ChartGroupEntry* entry, XlProc* proc) {
+  XlData& d = proc->Data;
+  if (d.ChartGroupsListed == 0 || d.ChartGroupsFrom != d.ChartStreamOffset) ListChartGroups(proc);
+  const uint32_t listed =
+      d.ChartGroupCount < kChartGroupSlots ? d.ChartGroupCount : kChartGroupSlots;
+  if (group < listed) {
+    *entry = d.ChartGroups[group];
+    return true;
+  }
+  *entry = d.ChartGroupsEnd;
+  return false;
 }
 
 void ReadFlagsAt(RecCursor* cursor, uint32_t skip, uint16_t* flags, XlProc* proc) {
@@ -162,17 +193,19 @@ void ReadGroupRecord(RecCursor* cursor, XlProc* proc) {
 void FindSeriesType(uint16_t group, XlProc* proc) {
   XlData& d = proc->Data;
   const ReaderMark back = MarkReader(proc);
-  uint16_t secondary = 0;
-  const bool found = SeekGroup(group, &secondary, proc);
+  ChartGroupEntry entry{};
+  const bool found = LookUpGroup(group, &entry, proc);
+  if (entry.VaryColors != kVaryUnread) d.GroupVaryColors = entry.VaryColors;
   d.SeriesGroupType = kGroupNone;
   d.SeriesGroupFlags = proc->SectionData.ChartFlags;
   if (found) {
     // The group's records up to the first END: its own, or that of a block
     // nested in it (a LEGEND's), as the group's readers take it.
+    MySeek(nullptr, static_cast<int32_t>(entry.Offset), kBlockSeekSet, proc);
     BlockWalk walk{BlockStop::kFirstEnd};
     while (NextBlockRecord(&walk, proc)) ReadGroupRecord(&walk.record, proc);
   }
-  d.SeriesOnSecondaryAxis = secondary;
+  d.SeriesOnSecondaryAxis = entry.Secondary;
   ReturnToMark(back, proc);
 }
 

@@ -22,6 +22,10 @@ inline constexpr uint32_t kGroupRadar = 12;
 inline constexpr uint32_t kGroupSurface = 13;
 inline constexpr uint32_t kGroupPie = 256;
 
+// ChartTypeCode values beyond the group types.
+inline constexpr uint32_t kTypePie = 7;
+inline constexpr uint32_t kTypeDoughnut = 9;
+
 // ChartFlags and SeriesGroupFlags bits.
 inline constexpr uint32_t kChartFlag3d = 0x1;
 inline constexpr uint32_t kChartFlagStacked = 0x2;
@@ -32,8 +36,10 @@ inline constexpr uint32_t kChartFlagHorizontal = 0x8;
 // SeriesGroupType, SeriesGroupFlags, GroupVaryColors, SeriesOnSecondaryAxis
 // and, when the group has a LINEFORMAT, SeriesPen; adds the 100 per cent and
 // 3-D bits to ChartFlags. A group the chart does not have gives type 0 with
-// SeriesPen unchanged. Neither walk passes the chart's EOF. The reader is
-// put back where it was.
+// SeriesPen unchanged. The first lookup of a chart lists its groups in one
+// pass (kept in XlData, so a resumed read finds them); every lookup then
+// reads its group's block only. Neither walk passes the chart's EOF. The
+// reader is put back where it was.
 void FindSeriesType(uint16_t group, XlProc* proc);
 
 }  // namespace xl

@@ -197,7 +197,7 @@ void ReportChart(const ObjFields& f, XlProc* proc) {
   object.part_copy = object.part;
   // A chart within one row reaches the bottom of that row.
   if (frame.top_left.row == frame.bottom_right.row)
-    frame.bottom_right.dy = GetRowHeight(frame.bottom_right.row, proc->Work.FileHandle, proc);
+    frame.bottom_right.dy = ObjectRowHeight(frame.bottom_right.row, proc->Work.FileHandle, proc);
   SoOpenTag(kDrawingObjectTag, proc->Data.DrawingObjectId, nullptr, proc);
   CalculateObjectSize(frame, &object.width, &object.height, proc->Work.FileHandle, proc);
   SoEmbeddedGraphic(&object, proc);

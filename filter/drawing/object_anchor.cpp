@@ -20,7 +20,7 @@
 //
 // Fields read: ColumnRecordsOffset, LastColumn (Data); DefaultColumnWidth,
 // ColumnWidths (SectionData); FirstFontSeen, FirstFontHeight (Work); row
-// heights through GetRowHeight. Nothing is written but the caller's values.
+// heights through GetRowHeightTotal. Nothing is written but the caller's values.
 //
 // Invariants:
 //   1. The reader is back where it was on return.
@@ -145,6 +145,11 @@ uint32_t SpanColumnWidth(uint32_t column, uint32_t from_records, const XlProc* p
 
 }  // namespace
 
+uint32_t ObjectRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
+  if (row == UINT32_MAX) return GetRowHeight(row, file, proc);
+  return static_cast<uint32_t>(GetRowHeightTotal(row, row + 1, file, proc));
+}
+
 uint32_t AnchorColumnWidth(uint32_t column, XlProc* proc) {
   uint32_t width = 0;
   ColumnRecordWidths(column, std::span<uint32_t>(&width, 1), proc);
@@ -154,7 +159,7 @@ uint32_t AnchorColumnWidth(uint32_t column, XlProc* proc) {
 void AdjustPos(ObjPos* pos, BlockFile* file, XlProc* proc) {
   const uint64_t width = AnchorColumnWidth(pos->column, proc);
   pos->dx = HoldExtent(static_cast<int64_t>((pos->dx * width) >> 10));
-  const uint64_t height = GetRowHeight(pos->row, file, proc);
+  const uint64_t height = ObjectRowHeight(pos->row, file, proc);
   pos->dy = HoldExtent(static_cast<int64_t>((pos->dy * height) >> 8));
 }
 
@@ -184,12 +189,11 @@ void CalculateObjectSize(const ObjFrame& frame, uint32_t* width, uint32_t* heigh
   if (a.row == b.row) {
     *height = b.dy > a.dy ? b.dy - a.dy : 0;
   } else {
-    int64_t total = int64_t{GetRowHeight(a.row, file, proc)} - a.dy;
-    // The rows between: the default height but for the rows the sheet
-    // describes, so an object over many rows costs no more than one over few.
-    if (a.row < b.row)
-      total += static_cast<int64_t>(GetRowHeightTotal(a.row + 1, b.row, file, proc));
-    *height = HoldExtent(total + b.dy);
+    // The top row and the rows between; reversed rows count the top row only.
+    const uint32_t end = std::max(b.row, a.row + 1);
+    const int64_t total = static_cast<int64_t>(
+        std::min<uint64_t>(GetRowHeightTotal(a.row, end, file, proc), kMaxObjectExtent));
+    *height = HoldExtent(total - a.dy + b.dy);
   }
 }
 

@@ -21,6 +21,11 @@ inline constexpr uint32_t kMaxObjectExtent = 0x7FFFFFFFu;
 // position is the same on return.
 uint32_t AnchorColumnWidth(uint32_t column, XlProc* proc);
 
+// The height of `row` in twips as an object counts it: 0 for a row its ROW
+// record hides, wherever the grid's cursor stands (GetRowHeightTotal). The
+// reader position is the same on return.
+uint32_t ObjectRowHeight(uint32_t row, BlockFile* file, XlProc* proc);
+
 // Converts the anchor point's dx (1/1024 of its column's width) and dy
 // (1/256 of its row's height) into twips, in place. The reader position is
 // the same on return.

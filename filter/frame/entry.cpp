@@ -71,7 +71,11 @@ extern "C" __attribute__((visibility("default"))) void VwGetRtns(VwRoutine* tabl
 extern "C" {
 
 // The block is not cleared here: the open clears what it needs.
-XlProc* VwAllocProc() { return static_cast<XlProc*>(std::malloc(sizeof(XlProc))); }
+XlProc* VwAllocProc() {
+  auto* proc = static_cast<XlProc*>(std::malloc(sizeof(XlProc)));
+  if (proc != nullptr) proc->OpenGeneration = 0;
+  return proc;
+}
 
 // Hands the address back as the host gave it; the block behind it is gone,
 // and the filter never reads through it again.

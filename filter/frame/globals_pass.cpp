@@ -174,7 +174,10 @@ void DoExternSheet(RecCursor* cursor, XlProc* proc) {
       break;
     }
     d.ExternSheetMap[i] = words[2];
-    d.ExternSheetOwnBook[i] = words[0] == proc->Work.OwnSupBook ? 1 : 0;
+    // Without a SUPBOOK of this workbook no entry points into it: the book
+    // word 0xFFFF must not match OwnSupBook's "none seen".
+    const uint16_t own = proc->Work.OwnSupBook;
+    d.ExternSheetOwnBook[i] = own != 0xFFFF && words[0] == own ? 1 : 0;
     entries = static_cast<uint16_t>(i + 1);
   }
   d.ExternSheetPresent = 1;
@@ -201,18 +204,16 @@ Outcome DoBoundSheet(RecCursor* cursor, XlProc* proc) {
   switch (type) {
     case rec::kSheetTypeWorksheet:
     case rec::kSheetTypeWorksheet | rec::kVisibilityHidden: {
-      const bool hidden = type == (rec::kSheetTypeWorksheet | rec::kVisibilityHidden);
-      if (PrescanSheet(ordinal, bof_offset, hidden, proc) != 0) return {Step::kFail, kVwDamaged};
+      const SheetRole role =
+          type == rec::kSheetTypeWorksheet ? SheetRole::kWorksheet : SheetRole::kHiddenWorksheet;
+      if (PrescanSheet(ordinal, bof_offset, role, proc) != 0) return {Step::kFail, kVwDamaged};
       break;
     }
-    case rec::kSheetTypeChart: {
-      const uint16_t section = d.SectionCount;
-      if (CountSection(proc)) {
-        MarkChartSection(section, proc);
-        SetSheetKind(ordinal, kSheetChart, proc);
+    case rec::kSheetTypeChart:
+      if (PrescanSheet(ordinal, bof_offset, SheetRole::kChartSheet, proc) != 0) {
+        return {Step::kFail, kVwDamaged};
       }
       break;
-    }
     case rec::kSheetTypeMacro | rec::kVisibilityHidden:
     case rec::kSheetTypeMacro | rec::kVisibilityVeryHidden:
       SetSheetKind(ordinal, kSheetHiddenMacro, proc);
@@ -503,6 +504,9 @@ int32_t OpenSheet(XlProc* proc) {
     SkipRecRest(&cursor, proc);
   }
 
+  // The kinds are final: the section numbers of the BOUNDSHEET positions are
+  // counted once for the references of every section.
+  if (outcome.step == Step::kEof || outcome.step == Step::kCell) (void)NumberSections(proc);
   switch (outcome.step) {
     case Step::kFail:
       return Refuse(outcome.result, proc);

@@ -98,6 +98,7 @@ using namespace xl;
 extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, FilterInfo* info,
                                 XlProc* proc) {
   std::memset(proc, 0, kXlClearedSize);
+  proc->OpenGeneration = (proc->OpenGeneration + 2) | 1;
   XlData& d = proc->Data;
   XlWorkState& w = proc->Work;
 
@@ -181,5 +182,6 @@ extern "C" BlockFile* VwStreamClose(BlockFile* file, XlProc* proc) {
     w.SupportFilterOpen = 0;
   }
   MyCloseFile(proc);
+  if ((proc->OpenGeneration & 1) != 0) ++proc->OpenGeneration;
   return file;
 }

@@ -5,7 +5,14 @@
 // whose OBJ is supported, or an embedded chart substream (a nested BOF of
 // type 0x0020, which ends the scan at once). Blank cells are not content.
 // Its largest row and column are noted for the end-of-data verdict of the
-// pass.
+// pass. A chart sheet is a section whatever it holds.
+//
+// Either becomes a section only when the sheet walker will take it: the scan
+// gathers the facts the walker's section-start scan decides by (the own BOF's
+// type, the content's first record, an INDEX ahead of it, shown objects,
+// embedded charts) and asks the same rule (sheet_verdict.h), so that the
+// sections counted here, and the numbering of references built on them, are
+// the sections the host sees.
 //
 // What the scan does with a substream that is not whole:
 //   - a BOUNDSHEET offset that does not lead to a BOF (or lies past the
@@ -30,6 +37,8 @@
 #include "filter/frame/walker/drawing_anchor.h"
 #include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/object_support.h"
+#include "filter/frame/walker/sheet_verdict.h"
+#include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -38,6 +47,7 @@ namespace {
 constexpr uint16_t kFirstInvalidId = 0x8000;
 
 struct Prescan {
+  SheetStartFacts walker;  // what the walker's section-start scan will see
   bool content = false;
   bool unsupported = false;
   uint32_t largest_row = 0;
@@ -68,11 +78,39 @@ void ScanMulRk(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   if (GetRecU16(cursor, &last, proc) == 0) RaiseExtent(scan, row, last);
 }
 
+// A record where the walker's scan stops: the facts it decides by are
+// complete from here on.
+void NoteStart(Prescan* scan, bool at_cell) {
+  if (scan->walker.start_found) return;
+  scan->walker.start_found = true;
+  scan->walker.starts_at_cell = at_cell;
+}
+
+// INDEX ahead of the start: u32 reserved, then first row and row limit (u32
+// each in BIFF8, u16 each before); a limit not above the first row declares
+// no rows. A short record says nothing.
+void ScanIndex(RecCursor* cursor, Prescan* scan, XlProc* proc) {
+  if (scan->walker.start_found) return;
+  SkipRecBytes(cursor, 4, proc);
+  uint32_t first = 0, limit = 0;
+  if (proc->Work.BiffVersion == kVersionBiff8) {
+    if (GetRecU32(cursor, &first, proc) != 0 || GetRecU32(cursor, &limit, proc) != 0) return;
+  } else {
+    uint16_t first16 = 0, limit16 = 0;
+    if (GetRecU16(cursor, &first16, proc) != 0 || GetRecU16(cursor, &limit16, proc) != 0) return;
+    first = first16;
+    limit = limit16;
+  }
+  scan->walker.has_rows = limit > first;
+}
+
 void ScanObj(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   uint16_t type = 0, flags = 0;
   if (!ReadObjHeader(cursor, &type, &flags, proc) || (flags & kObjFlagHidden) != 0) return;
   if (XlCheckIfSupportedObjectType(type, proc) != 0) {
     scan->content = true;
+    scan->walker.has_objects = true;
+    NoteStart(scan, false);
   } else {
     scan->unsupported = true;
   }
@@ -83,15 +121,25 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   if (!FindClientAnchor(cursor, &anchor, proc)) return;
   if (anchor.second_column > kMaxCountedColumn) return;
   SkipRecRest(cursor, proc);
-  if (NextObjIsSupported(proc)) scan->content = true;
+  if (!NextObjIsSupported(proc)) return;
+  scan->content = true;
+  scan->walker.has_objects = true;
+  NoteStart(scan, false);
 }
 
 void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) { SetSheetKind(ordinal, kind, proc); }
 
 // Records a sheet that becomes a section, or leaves it unshown when the
-// directory is full.
-void SetSectionKind(uint16_t ordinal, uint8_t kind, XlProc* proc) {
-  SetKind(ordinal, CountSection(proc) ? kind : uint8_t{kSheetNotShown}, proc);
+// walker will pass it by or the directory is full. A chart sheet's section
+// is marked as one.
+void SetSectionKind(uint16_t ordinal, uint8_t kind, const Prescan& scan, XlProc* proc) {
+  const uint16_t section = proc->Data.SectionCount;
+  if (!SheetIsTaken(scan.walker) || !CountSection(proc)) {
+    SetKind(ordinal, kSheetNotShown, proc);
+    return;
+  }
+  SetKind(ordinal, kind, proc);
+  if (kind == kSheetChart) MarkChartSection(section, proc);
 }
 
 }  // namespace
@@ -102,8 +150,10 @@ bool CountSection(XlProc* proc) {
   return true;
 }
 
-int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc* proc) {
+int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, SheetRole role, XlProc* proc) {
   XlData& d = proc->Data;
+  const bool chart_sheet = role == SheetRole::kChartSheet;
+  const bool hidden = role == SheetRole::kHiddenWorksheet;
   const uint32_t back = MyTell(nullptr, proc);
   MySeek(nullptr, static_cast<int32_t>(bof_offset), kBlockSeekSet, proc);
   Prescan scan;
@@ -123,29 +173,47 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, bool hidden, XlProc*
     }
     if (rec::IsBof(cursor.id)) {
       uint16_t version = 0, type = 0;
-      if (own_bof_seen && GetRecU16(&cursor, &version, proc) == 0 &&
-          GetRecU16(&cursor, &type, proc) == 0 && type == rec::kBofChart) {
-        SetSectionKind(ordinal, hidden ? kSheetHidden : kSheetEmbeddedChart, proc);
+      const bool whole =
+          GetRecU16(&cursor, &version, proc) == 0 && GetRecU16(&cursor, &type, proc) == 0;
+      if (!own_bof_seen) {
+        own_bof_seen = true;
+        scan.walker.bof_type = type;
+      } else if (whole && type == rec::kBofChart) {
+        if (!scan.walker.start_found) scan.walker.charts_seen = 1;
+        const uint8_t kind = chart_sheet ? kSheetChart
+                             : hidden    ? kSheetHidden
+                                         : kSheetEmbeddedChart;
+        SetSectionKind(ordinal, kind, scan, proc);
         break;
       }
-      own_bof_seen = true;
-    } else if (rec::IsValueCell(cursor.id)) {
-      ScanCell(&cursor, &scan, proc);
-    } else if (cursor.id == rec::kMulRk) {
-      ScanMulRk(&cursor, &scan, proc);
+    } else if (rec::IsValueCell(cursor.id) || cursor.id == rec::kMulRk) {
+      NoteStart(&scan, true);
+      if (cursor.id == rec::kMulRk) {
+        ScanMulRk(&cursor, &scan, proc);
+      } else {
+        ScanCell(&cursor, &scan, proc);
+      }
+    } else if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
+      ScanIndex(&cursor, &scan, proc);
     } else if (cursor.id == rec::kObj) {
       ScanObj(&cursor, &scan, proc);
     } else if (cursor.id == rec::kMsoDrawing) {
       ScanDrawing(&cursor, &scan, proc);
     } else if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) {
-      if (scan.content) {
-        SetSectionKind(ordinal, hidden ? kSheetHidden : kSheetWorksheet, proc);
+      if (chart_sheet) {
+        SetSectionKind(ordinal, kSheetChart, scan, proc);
+      } else if (scan.content) {
+        SetSectionKind(ordinal, hidden ? kSheetHidden : kSheetWorksheet, scan, proc);
       } else {
         SetKind(ordinal, scan.unsupported ? kSheetUnsupported : kSheetEmpty, proc);
       }
-      if (scan.largest_row >= d.DimFirstRow) d.LastRow = scan.largest_row;
-      if (scan.largest_column >= d.DimFirstColumn) d.LastColumn = scan.largest_column;
+      if (!chart_sheet && scan.largest_row >= d.DimFirstRow) d.LastRow = scan.largest_row;
+      if (!chart_sheet && scan.largest_column >= d.DimFirstColumn) {
+        d.LastColumn = scan.largest_column;
+      }
       done = true;
+    } else if (scan.walker.bof_type == rec::kBofChart && IsChartStartRecord(cursor.id)) {
+      NoteStart(&scan, false);
     }
     SkipRecRest(&cursor, proc);
   }

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
 
@@ -50,12 +52,36 @@ inline void OpenCellRecord(XlProc* proc) {
   PendCellRecord(record, proc);
 }
 
+// The rest of the pending record as a bounded view of the reader's buffer
+// when it lies there whole, as nearly every cell record does; empty when it
+// crosses the buffer's end (or nothing of it is left). The reader does not
+// move: TakePendingBytes passes what was taken from the view.
+inline std::span<const uint8_t> PendingRecordView(const XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.RecordLength > d.IoBufferCount - d.IoBufferPosition) return {};
+  return {proc->Work.IoBufferData + d.IoBufferPosition, d.RecordLength};
+}
+// Passes the first `count` bytes of PendingRecordView (count <= its size).
+inline void TakePendingBytes(uint32_t count, XlProc* proc) {
+  XlData& d = proc->Data;
+  d.IoBufferPosition = static_cast<uint16_t>(d.IoBufferPosition + count);
+  d.RecordLength = static_cast<uint16_t>(d.RecordLength - count);
+}
+
 // The next u8 / u16 / u32 / destination.size() bytes of the pending record:
 // 0, or kRecShort (nothing read, the value untouched) when the record has
 // fewer bytes left. Inline: the grid takes every cell field through them.
-// A byte past the end of the data reads as 0 (a u16 as 0xFFFF, a u32 as
-// 0xFFFFFFFF, as GetInt and GetLong give them).
+// A field of a record that lies in the buffer is one bounded load from its
+// view; a record across the buffer's end is read through the record cursor,
+// where a byte past the end of the data reads as 0 (a u16 as 0xFFFF, a u32
+// as 0xFFFFFFFF, as GetInt and GetLong give them).
 [[nodiscard]] inline int32_t GetCellBytes(std::span<uint8_t> destination, XlProc* proc) {
+  const std::span<const uint8_t> view = PendingRecordView(proc);
+  if (view.size() >= destination.size() && !view.empty()) {
+    std::memcpy(destination.data(), view.data(), destination.size());
+    TakePendingBytes(static_cast<uint32_t>(destination.size()), proc);
+    return 0;
+  }
   return OnPendingRecord([&](RecCursor* c) { return GetRecBytes(c, destination, proc); }, proc);
 }
 // As one byte of GetCellBytes (GetRecU8 would give 0xFF past the end).
@@ -63,14 +89,31 @@ inline void OpenCellRecord(XlProc* proc) {
   return GetCellBytes(std::span<uint8_t>(value, 1), proc);
 }
 [[nodiscard]] inline int32_t GetCellU16(uint16_t* value, XlProc* proc) {
+  const std::span<const uint8_t> view = PendingRecordView(proc);
+  if (view.size() >= 2) {
+    *value = LoadLe16(view.data());
+    TakePendingBytes(2, proc);
+    return 0;
+  }
   return OnPendingRecord([&](RecCursor* c) { return GetRecU16(c, value, proc); }, proc);
 }
 [[nodiscard]] inline int32_t GetCellU32(uint32_t* value, XlProc* proc) {
+  const std::span<const uint8_t> view = PendingRecordView(proc);
+  if (view.size() >= 4) {
+    *value = LoadLe32(view.data());
+    TakePendingBytes(4, proc);
+    return 0;
+  }
   return OnPendingRecord([&](RecCursor* c) { return GetRecU32(c, value, proc); }, proc);
 }
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
 inline void SkipCellRest(XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.RecordLength <= d.IoBufferCount - d.IoBufferPosition) {
+    TakePendingBytes(d.RecordLength, proc);
+    return;
+  }
   (void)OnPendingRecord(
       [&](RecCursor* c) {
         SkipRecRest(c, proc);

@@ -122,14 +122,15 @@ void WalkRanges(FormulaCursor* f, RangeWalk* walk, XlProc* proc) {
   }
 }
 
-// NAME, BIFF8 (BIFF5):
-//   0  u16 options (0x0020 built-in)    7  u16 sheet index
-//   2  u8  keyboard shortcut            9  u8 x 4 menu, description, help
+// NAME, BIFF8 (BIFF5), offsets in the record's data:
+//   0  u16 options (0x0020 built-in)     8  u16 sheet index (1-based, 0: global)
+//   2  u8  keyboard shortcut            10  u8 x 4 menu, description, help
 //   3  u8  name length in characters           and status text lengths
-//   4  u16 formula size                13  BIFF8 only: the name's option
-//   6  u16 reserved                        byte (bit 0: 16-bit characters)
-//   then the name (a built-in name: its code, one character), then the
-//   formula. A record too short for its fields is passed over.
+//   4  u16 formula size                 14  BIFF8 only: the name's option
+//   6  u16 reserved                         byte (bit 0: 16-bit characters)
+//   then, at 15 (BIFF5: 14), the name (a built-in name: its code, one
+//   character), then the formula. A record too short for its fields is
+//   passed over.
 void DoPrintName(RecCursor* cursor, uint32_t sheet, RangeWalk* area, XlProc* proc) {
   uint16_t options = 0, formula_size = 0;
   uint8_t shortcut = 0, name_length = 0;

@@ -234,24 +234,6 @@ bool DeliverPending(XlProc* proc) {
   return counted;
 }
 
-// A value cell beyond the cut of a very long sheet to its print area (the
-// extent covers every value cell otherwise): the rows beyond the cut show
-// nothing. Their empty positions send nothing (SendEmptyPosition), so a
-// value sent there would land left of its column; it is passed over like an
-// empty position. Blank cells keep their own rule.
-bool PassOverBeyondLastRow(RowAtCursor* at, XlProc* proc) {
-  XlData& d = proc->Data;
-  d.LastEmittedColumn = d.PendingCellColumn;
-  const bool counted = SendEmptyPosition(at, proc);
-  PassOverPending(proc);
-  return counted;
-}
-
-bool IsValueBeyondLastRow(const XlData& d) {
-  return d.SheetCutToPrintArea != 0 && d.PendingCellRow > d.LastRow &&
-         !rec::IsBlankCell(d.RecordId);
-}
-
 // Moves the cursor on; after the row's last wanted column the row ends.
 void Advance(uint16_t last, uint16_t last_column, XlProc* proc) {
   XlData& d = proc->Data;
@@ -298,7 +280,9 @@ int32_t EndOfRange(Window w, PadCellRecord* pad, XlProc* proc) {
 int32_t StreamReadSheet(XlProc* proc) {
   PadCellRecord pad{kPadRecordSize, 0};
   if (EndOfFilePending(proc)) return ResumeEOF(&pad, proc);
-  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return kVwEnd;
+  // A continued support-filter run that wants another run ends this read:
+  // the host calls again.
+  if (proc->Work.SupportFilterOpen != 0 && RunSupportFilter(&proc)) return 0;
   SendMergedCells(proc);
 
   XlData& d = proc->Data;
@@ -344,8 +328,7 @@ int32_t StreamReadSheet(XlProc* proc) {
         d.GridColumn = d.PendingCellColumn;
       }
       if (d.PendingCellRow == d.GridRow && d.PendingCellColumn == d.GridColumn) {
-        counted = IsValueBeyondLastRow(d) ? PassOverBeyondLastRow(&row_at_cursor, proc)
-                                          : DeliverPending(proc);
+        counted = DeliverPending(proc);
       } else {
         counted = SendEmptyPosition(&row_at_cursor, proc);
       }

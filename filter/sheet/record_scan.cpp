@@ -13,6 +13,7 @@
 #include "core/common/host_types.h"
 #include "core/common/so_attributes.h"
 #include "core/common/so_checkpoints.h"
+#include "filter/drawing/drawing_continue.h"
 #include "filter/drawing/obj_records.h"
 #include "filter/drawing/office_drawing_objects.h"
 #include "filter/frame/base/open_state.h"
@@ -208,6 +209,13 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
+  // A record beyond the cut of a very long sheet to its print area: the rows
+  // beyond the cut are not part of the grid, so the sheet reads as the same
+  // sheet with those rows removed (its last kept row padded at the EOF).
+  if (d.SheetCutToPrintArea != 0 && row > d.LastRow) {
+    SkipCellRest(proc);
+    return;
+  }
   d.PendingCellRow = row;
   d.PendingCellColumn = column;
   uint32_t covered_last = d.PendingCellColumn;
@@ -259,11 +267,8 @@ void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* p
     SoSetAttribute(kSoAttrRowEnd, kSoRowEndKind,
                    GetRowHeight(d.GridRow, proc->Work.FileHandle, proc), 0, proc);
   }
-  // Noted before the walker moves the cursor on to the next section. A row
-  // beyond the cut of a sheet to its print area sent no cell: padding its
-  // rest would put empty cells where the host counts its first columns.
-  const bool padded = row_open && (d.SheetCutToPrintArea == 0 || d.GridRow <= d.LastRow);
-  const uint32_t pad_from = padded ? d.GridColumn : uint32_t{*last} + 1;
+  // Noted before the walker moves the cursor on to the next section.
+  const uint32_t pad_from = row_open ? d.GridColumn : uint32_t{*last} + 1;
   if (proc->Work.OleSizeRangeMode != 0) {
     *result = static_cast<int16_t>(EndOfFilePaddedFrom(pad_from, *last, pad, proc));
     return;
@@ -295,6 +300,15 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   uint16_t skipped_chart = 0;
   ObjFrame frame{};
   uint32_t drawing_word = 0;
+  // Whether a CONTINUE here carries drawing data (BIFF8).
+  DrawingFollow follow{};
+  const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
+  // A shape the support filter returned after the host interrupted it.
+  if (d.DrawingShapeHeld != 0) {
+    frame = d.DrawingShapeFrame;
+    drawing_word = d.DrawingShapeBlip;
+    d.DrawingShapeHeld = 0;
+  }
   while (d.SheetReadMode == kReadScan) {
     if (d.CellOrder == kCellsOutOfOrder) {
       const CellIndexState state = PrepareCellIndex(proc);
@@ -321,6 +335,10 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       // Delivered through the index, or cached when it was built.
       SkipCellRest(proc);
       continue;
+    }
+    if (d.RecordId != rec::kContinue) {
+      follow = DrawingFollow{};
+      if (d.RecordId != rec::kMsoDrawing) d.DrawingCarry = 0;
     }
     switch (d.RecordId) {
       case rec::kEndOfData:
@@ -374,9 +392,27 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       }
       case rec::kObj:
         ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        // The shape was this object's: the next one starts without it.
+        frame = ObjFrame{};
+        drawing_word = 0;
+        if (biff8) NoteDrawingRecord(&follow);
         break;
+      case rec::kTxo:
+        if (biff8) {
+          NoteTxo(&follow, proc);
+        } else {
+          SkipCellRest(proc);
+        }
+        break;
+      case rec::kContinue:
+        if (!biff8 || !ContinueCarriesDrawing(&follow, proc)) {
+          SkipCellRest(proc);
+          break;
+        }
+        [[fallthrough]];
       case rec::kMsoDrawing:
-        if (Xl5GetMSDrawingObject(&frame, &drawing_word, proc) != 0) {
+        if (biff8) NoteDrawingRecord(&follow);
+        if (Xl5GetMSDrawingObject(&frame, &drawing_word, *first, *last, proc) != 0) {
           *result = 0;
           return 1;
         }

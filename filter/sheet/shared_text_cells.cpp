@@ -139,8 +139,8 @@ bool SendPlainSharedString(const SstWalk& walk, uint32_t count, uint8_t options,
   return true;
 }
 
-void SendSharedString(const XlSstIndexEntry& entry, XlProc* proc) {
-  CharacterWalk chars{{entry.Offset, entry.SegmentEnd}, 0, false};
+void SendSharedString(const SstWalk& start, XlProc* proc) {
+  CharacterWalk chars{start, 0, false};
   const uint32_t count = XlSSTGetInt(&chars.walk.cursor, proc);
   chars.options = XlSSTGetByte(&chars.walk.cursor, proc);
   const bool rich = (chars.options & kOptRich) != 0;
@@ -209,15 +209,15 @@ uint16_t DoSSTString(XlProc* proc) {
   uint32_t index = 0;
   if (GetCellU32(&index, proc) == kRecShort) index = 0;
   SkipCellRest(proc);
-  const XlSstIndexEntry* entry = index < proc->Work.SstCount ? SstEntry(index, proc) : nullptr;
-  if (entry == nullptr) {
+  SstWalk start{};
+  if (!SstStringStart(index, &start, proc)) {
     SoBeginEmptyCell(1, kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
     return 1;
   }
   SoBeginTextCell(kCellStyleGiven, d.CellXfIndex | kStyleTag, 0, proc);
   const bool tagged = OpenCellLinkTag(proc);
   d.TextXfKey = d.CellXfIndex;
-  SendSharedString(*entry, proc);
+  SendSharedString(start, proc);
   SoEmitControl(kControlEndOfText, proc);
   if (tagged) CloseCellLinkTag(proc);
   return 1;

@@ -69,6 +69,7 @@ inline constexpr uint16_t kMsoDrawing = 0x00EC;
 inline constexpr uint16_t kSst = 0x00FC;
 inline constexpr uint16_t kLabelSst = 0x00FD;
 inline constexpr uint16_t kSupBook = 0x01AE;
+inline constexpr uint16_t kTxo = 0x01B6;
 inline constexpr uint16_t kHlink = 0x01B8;
 inline constexpr uint16_t kDimensions = 0x0200;
 inline constexpr uint16_t kBlank = 0x0201;
@@ -127,6 +128,16 @@ inline constexpr uint16_t kSerToCrt = 0x1045;
 inline constexpr uint16_t kPos = 0x104F;
 inline constexpr uint16_t kBopPop = 0x1061;
 inline constexpr uint16_t kSiIndex = 0x1065;
+// Chart group, format, legend and series-name records.
+inline constexpr uint16_t kChartLink = 0x1004;  // the series links of an older chart
+inline constexpr uint16_t kMarkerFormat = 0x1009;
+inline constexpr uint16_t kPieFormat = 0x100B;
+inline constexpr uint16_t kAttachedLabel = 0x100C;
+inline constexpr uint16_t kSeriesText = 0x100D;
+inline constexpr uint16_t kFontX = 0x1026;
+inline constexpr uint16_t kPicF = 0x103C;
+inline constexpr uint16_t kSerParent = 0x104A;
+inline constexpr uint16_t kAi = 0x1051;
 
 // What GetInt answers at the end of the data, taken as a record id.
 inline constexpr uint16_t kEndOfData = 0xFFFF;

@@ -69,6 +69,20 @@ std::vector<Case> Cases() {
                              AreaFormat(0x00FF0000, 0x0000FF00, 1), End()};
   const Records legend_frame = {
       Legend(), Begin(), Frame(), Begin(), AreaFormat(0x00FF0000, 0x0000FF00, 1), End(), End()};
+  // A block nested in the frame's (its owner a record the pass does not
+  // know) is passed whole: its AREAFORMAT is not the frame's.
+  const Records nested_fill = {Frame(),
+                               Begin(),
+                               AreaFormat(0x00FF0000, 0x0000FF00, 1),
+                               fixture::rec(0x1066, {0, 0}),
+                               Begin(),
+                               AreaFormat(0x000000FF, 0, 0),
+                               End(),
+                               End()};
+  // A BEGIN with a payload: the payload (here the bytes of an END header)
+  // is skipped, not read as the next record.
+  const Records begin_payload = {Frame(), fixture::rec(0x1033, {0x34, 0x10, 0, 0}),
+                                 AreaFormat(0x00FF0000, 0x0000FF00, 1), End()};
   const Records label_text = {Text(), Begin(), ObjectLink(4), End()};
   const Records title_text = {Text(), Begin(), ObjectLink(1), End()};
   Records series255, series300;
@@ -143,6 +157,14 @@ std::vector<Case> Cases() {
       {"blue_patterned_area",
        Biff::k8,
        Sheet8(area_fill),
+       {0, 0, 8000, 4000, kNew, 0x0200FF00, 3, 0x02FF0000, true, 0, 0, 0, 0, 0, kNone}},
+      {"frame_nested_block_passed_whole",
+       Biff::k8,
+       Sheet8(nested_fill),
+       {0, 0, 8000, 4000, kNew, 0x0200FF00, 3, 0x02FF0000, true, 0, 0, 0, 0, 0, kNone}},
+      {"frame_begin_with_payload",
+       Biff::k8,
+       Sheet8(begin_payload),
        {0, 0, 8000, 4000, kNew, 0x0200FF00, 3, 0x02FF0000, true, 0, 0, 0, 0, 0, kNone}},
       {"legend_frame_does_not_count",
        Biff::k8,

@@ -29,6 +29,12 @@ using chart_test::Join;
 
 // The three empty default-text styles, in tag order.
 const std::string kEmptyTags = "T+FFFD T-FFFD T+FFFE T-FFFE T+FFFF T-FFFF";
+// Four pie slices, each formatted by a DATAFORMAT block with only a
+// LINEFORMAT (its pen, then the default fill and pen), and their explosions.
+const std::string kPieSlices =
+    "O400 A101 A102 A101 O401 O400 A101 A102 A101 O401 O400 A101 A102 A101 O401 "
+    "O400 A101 A102 A101 O401";
+const std::string kPieExplosions = "O400 V O401 O400 V O401 O400 V O401 O400 V O401";
 
 // The chart calls of every read call of each section, one string per read
 // call, sections in order, until the file ends (checkpoint 2), the filter
@@ -104,20 +110,27 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
       // Checkpoint 10 after CHART, SERIES and BAR; a BAR was read, so no
       // default bar spacing; no default text defined a font.
       {"one_bar_group", bar_chart,
-       "O410 C10 O470=0 O471 C10 C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") + " C2"},
+       "O410 C10 O470=0 O471 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
+           " C2"},
       // No BAR: the default bar spacing with BarSeriesCount (no bar series).
+      // The PIE sends its two pseudo-series (ids 2 and 3, after the real
+      // ones) over the first series' 4 values, each slice formatted by the
+      // series-wide DATAFORMAT (a LINEFORMAT, no fill: the default slice
+      // format follows), then the pie geometry.
       {"pie", OneChart(fixture::Join({SeriesBlock(0), SeriesBlock(0), Group(Pie(0, 0))})),
-       "O410 C10 O470=0 O471 C10 O470=1 O471 C10 C10 O493[25,0] " + kEmptyTags + " " +
-           Ends("A414=7 A415=0") + " C2"},
+       "O410 C10 O470=0 O471 C10 O470=1 O471 C10 O470=2 A472=258 A473=0 O47C " + kPieSlices +
+           " O47D O471 O470=3 A472=257 A473=0 O47C " + kPieExplosions +
+           " O47D O471 O490 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=7 A415=0") + " C2"},
       // DEFAULTTEXT then a record that is no TEXT: that record is read by
       // the loop (the series goes out); no checkpoint for the default text.
       {"default_text_then_series", OneChart(fixture::Join({{DefaultText(0)}, SeriesBlock(0)})),
        "O410 C10 O470=0 O471 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
-      // DEFAULTTEXT 2 with its TEXT block: passed whole, no checkpoint; the
-      // style's reader is not there yet, so the empty tags all go out.
+      // DEFAULTTEXT 2 with its TEXT block: the style 0x0500FFFF, no
+      // checkpoint; its FONTX means the chart's end sends no empty tag for it.
       {"default_text_with_text",
        OneChart({DefaultText(2), Text(), Begin(), FontX(5), End(), Line()}),
-       "O410 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=4 A415=0") + " C2"},
+       "O410 C10 T+FFFF T-FFFF C10 O493[25,0] T+FFFD T-FFFD T+FFFE T-FFFE " +
+           Ends("A414=4 A415=0") + " C2"},
       // PLOTAREA then a SERIES: the SERIES record is passed over once and no
       // series goes out; no checkpoint.
       {"plot_area_then_series", OneChart(fixture::Join({{PlotArea()}, SeriesBlock(0)})),
@@ -126,11 +139,14 @@ TEST(ChartReadLoopTest, SendsTheChartTreeInFileOrder) {
       {"plot_area_with_frame",
        OneChart({PlotArea(), Frame(), Begin(), LineFormat(0, 0, 0), AreaFormat(0, 0, 1), End()}),
        "O410 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
-      // LEGEND, AXIS and TEXT count as output, their blocks passed whole.
+      // LEGEND, AXIS and TEXT count as output. The legend (position byte
+      // 3, flags 0x1F: vertical, placed automatically) with its text style
+      // 0x35000000 and no series: no entries.
       {"legend_axis_text",
        OneChart({Legend(), Begin(), Pos(0, 0, 0, 0), Text(), Begin(), End(), End(), Axis(), Begin(),
                  Text(), Begin(), End(), End(), Text(), Begin(), ObjectLink(1), End()}),
-       "O410 C10 C10 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
+       "O410 C10 O420 A426=4 A424=1 T+0 T-0 A422 A423=0 A425=0 O421 C10 C10 C10 O493[25,0] " +
+           kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> sections = ChartSections(c.records);
@@ -204,9 +220,9 @@ TEST(ChartReadLoopTest, AnswersToCheckpointTenCutTo16Bits) {
     std::vector<int32_t> results;
   };
   const Case cases[] = {
-      {1, {"O410 C10", "O470=0 O471 C10", "C10", end}, {1, 1, 1, 0}},
-      {0x10001, {"O410 C10", "O470=0 O471 C10", "C10", end}, {1, 1, 1, 0}},
-      {0x10000, {"O410 C10 O470=0 O471 C10 C10 " + end}, {0}},
+      {1, {"O410 C10", "O470=0 O471 C10", "O493[60,1] C10", end}, {1, 1, 1, 0}},
+      {0x10001, {"O410 C10", "O470=0 O471 C10", "O493[60,1] C10", end}, {1, 1, 1, 0}},
+      {0x10000, {"O410 C10 O470=0 O471 C10 O493[60,1] C10 " + end}, {0}},
   };
   for (const Case& c : cases) {
     testing_support::FilterRun run(fixture::Stream(records),
@@ -302,6 +318,54 @@ TEST(ChartReadLoopTest, ChartFilesEndToEnd) {
   }
 }
 
+// A chart whose CHART record is missing, or stands after its first series,
+// still sends every chart object inside 0x410: the chart object opens before
+// the first record whose reader sends, and a later CHART opens nothing more
+// (it keeps its checkpoint). The header keeps the default chart area.
+TEST(ChartReadLoopTest, ChartObjectOpensBeforeTheFirstObjectWithoutChartRecord) {
+  using namespace chart;
+  struct Case {
+    const char* name;
+    Records records;
+    uint16_t file_id;
+    std::string expected;
+    int32_t left, top, right, bottom;
+  };
+  const Records series_line = fixture::Join({SeriesBlock(0), Group(Line())});
+  const Case cases[] = {
+      {"excel4_file_without_chart",
+       ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2}),
+                 fixture::Join({{Units(), Begin()}, series_line, {End()}})),
+       ChartFileId(Biff::k4),
+       "O410 O470=0 O471 C10 C10 O493[25,0] " + kEmptyTags + " " + Ends("A414=4 A415=0", "A413=0") +
+           " C2",
+       0, 12240, 15840, 0},
+      {"biff8_chart_after_first_series",
+       chart::Workbook(
+           Biff::k8,
+           {{true,
+             fixture::Join(
+                 {{Units()}, SeriesBlock(0), {Area8(400, 200), Begin()}, Group(Bar()), {End()}})}}),
+       1438,
+       "O410 O470=0 O471 C10 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
+           " C2",
+       0, 0, 8000, 4000},
+  };
+  for (const Case& c : cases) {
+    testing_support::FilterRun run(fixture::Stream(c.records));
+    const Reads reads = ReadAll(run, c.file_id);
+    ASSERT_EQ(reads.sections.size(), 1u) << c.name;
+    std::string all;
+    for (const std::string& call : reads.sections[0]) all += (all.empty() ? "" : " ") + call;
+    EXPECT_EQ(all, c.expected) << c.name;
+    const ChartSectionHeader h = chart_test::HeaderOf(run.rec.parts[1].calls);
+    EXPECT_EQ(h.left, c.left) << c.name;
+    EXPECT_EQ(h.top, c.top) << c.name;
+    EXPECT_EQ(h.right, c.right) << c.name;
+    EXPECT_EQ(h.bottom, c.bottom) << c.name;
+  }
+}
+
 // A chart cut before its EOF still ends: the end-of-chart sequence and the
 // move; cut before its CHART record, the chart object is opened at the end
 // so that 0x411 closes an object that was opened.
@@ -318,7 +382,8 @@ TEST(ChartReadLoopTest, ChartCutBeforeItsEofStillEnds) {
   const uint32_t before_chart = chart_test::OffsetOf(records, laid, 0x1002);
   const Case cases[] = {
       {"after_bar", after_bar,
-       "O410 C10 O470=0 O471 C10 C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") + " C2"},
+       "O410 C10 O470=0 O471 C10 O493[60,1] C10 " + kEmptyTags + " " + Ends("A414=1 A415=0") +
+           " C2"},
       {"before_chart", before_chart,
        "O410 O493[25,0] " + kEmptyTags + " " + Ends("A414=0 A415=0") + " C2"},
   };

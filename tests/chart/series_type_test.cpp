@@ -114,6 +114,28 @@ TEST(FindSeriesTypeTest, TakesTypeFlagsAxisAndLineOfTheNamedGroup) {
   }
 }
 
+// The pre-scan looks up the group of every series. Many series naming a
+// group the chart lacks, in a chart far larger than the reader's buffer,
+// still cost a few passes over the chart, not one pass per series: the
+// chart's reads stay within a handful of buffer loads per pass.
+TEST(FindSeriesTypeTest, ManyLookupsOfAMissingGroupCostAFewPasses) {
+  using namespace chart;
+  Records inside;
+  for (int i = 0; i < 255; ++i) inside = fixture::Join({inside, SeriesBlock(9)});
+  inside = fixture::Join({inside, Group(Line())});
+  for (int i = 0; i < 40000; ++i) inside.push_back(fixture::rec(0x1099, fixture::U16(0)));
+  const Records records = ChartFile(Biff::k4, {}, BodyOld(inside));
+  testing_support::FilterRun run(fixture::Stream(records));
+  ASSERT_EQ(run.Open(ChartFileId(Biff::k4)), 0);
+  const uint32_t reads_before = run.mem.calls.read;
+  ASSERT_EQ(run.Section(), 0);
+  const uint32_t buffer_loads = static_cast<uint32_t>(run.bytes.size() / xl::kIoBufferSize) + 1;
+  EXPECT_LE(run.mem.calls.read - reads_before, 4 * buffer_loads);
+  EXPECT_EQ(run.proc->SectionData.SeriesCount, 255u);
+  EXPECT_EQ(run.proc->Data.BarSeriesCount, 0u);
+  EXPECT_EQ(run.proc->Data.SeriesGroupType, 0u) << "the group is missing";
+}
+
 double ValueOf(const host::RecordedCall& call) {
   double value = 0;
   if (call.value.size() >= 8) std::memcpy(&value, call.value.data(), 8);

@@ -353,6 +353,11 @@ file, then "... and N more"), the failures and the known-list problems.
 class, reader, form, verdicts and counts and its first unexplained
 differences, no views.
 
+Charts (--charts): compare_charts.py, with compare_legends.py for the
+legends and pie slices. A legend entry whose SERIESTEXT name stands where
+Gnumeric shows the series' name as #REF! (the reference was lost, the file
+keeps the cached name) is not comparable: the summary counts those apart.
+
 Exit status: 0 when every difference is known and the list is clean; 1 on
 any unexplained difference, failure or list problem; 77 when CORPUS or
 xlrd is absent (nothing compared); 2 for usage.
@@ -369,6 +374,7 @@ import struct
 import subprocess
 import sys
 
+import compare_pictures
 import compare_props
 import compare_print
 
@@ -1319,6 +1325,11 @@ def compare_file(args, path):
     print_counts = compare_print.file_counts(theirs)
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
     differences += props
+    # BIFF8 pictures against Apache POI (compare_pictures.py).
+    if getattr(args, "pictures", None) is not None:
+        counts = compare_pictures.differences(args, path, ours, args.pictures.get(rel))
+        result.update({"pictures_compared": counts[0], "pictures_agree": counts[1]})
+        differences = differences + counts[2]
     # Drawing objects (compare_objects.py).
     if same_verdict(ours, theirs):
         pairs = pair_sections(ours["sections"], theirs["sections"])
@@ -1621,6 +1632,7 @@ def main():
     paths = list(corpus_files(args.corpus))
     # The document properties against Apache POI (compare_props.py).
     args.poi, poi_missing = compare_props.load(args, paths)
+    args.pictures, pictures_missing = compare_pictures.load(args, paths)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_file(args, p), paths))
     results = [r for r in results if r["class"] != "skipped"]
@@ -1663,6 +1675,11 @@ def main():
             summary += "; POI and olefile agree on %d of %d mapped strings" % (cross[1], cross[0])
     summary += "; objects: %d compared, %d agree" % (total("objects_compared"),
                                                      total("objects_agree"))
+    if args.pictures is None:
+        summary += "; pictures: not compared (%s)" % pictures_missing
+    else:
+        summary += "; pictures: %d compared, %d agree" % (total("pictures_compared"),
+                                                          total("pictures_agree"))
     lines = [summary]
     differ = [r for r in results if r["class"] == "differ"]
     if differ:

@@ -2,8 +2,12 @@
 compare.py --charts (ctest compat_charts_vs_gnumeric), with compare.py's
 known-differences list and its grammar.
 
-Files: every corpus file whose view (xlview --json) holds a chart section.
-Only those are converted (gnumeric_dump.py --charts, the export kept in
+Files: every corpus file that holds a chart substream (a BOF of type 0x0020
+inside the workbook stream, or a chart file), found by the harness's own
+record walk (compare_objects.py), and every file whose view (xlview --json)
+holds a chart section. A file whose charts all vanish from our view is
+still compared, so Gnumeric's charts show as ours missing. Only those files
+are converted (gnumeric_dump.py --charts, the export kept in
 --report-dir), each under a wall-clock guard that belongs to the converter
 alone: a converter that fails or hangs is a failure naming ssconvert and
 the file, never a verdict on the filter.
@@ -33,6 +37,7 @@ Fields of a pair:
             and its "horizontal"; the 3-D bit is not compared (Gnumeric
             draws most 3-D charts flat)
     series  the count of our series against the Series of all Gnumeric's plots
+The legend and pie-slice fields are compare_legends.py's.
 The summary line counts charts compared and agreeing per field.
 """
 
@@ -40,7 +45,11 @@ import collections
 import json
 import os
 import shutil
+import struct
 import subprocess
+
+import compare_objects  # noqa: E402  (beside this file: its record walk)
+import compare_legends
 
 PLOT_TYPES = {"GogBarColPlot": 1, "GogLinePlot": 4, "GogAreaPlot": 5, "GogXYPlot": 6,
               "GogPiePlot": 7, "GogRingPlot": 9, "GogRadarPlot": 12, "GogRadarAreaPlot": 12,
@@ -54,6 +63,20 @@ FIELDS = ("type", "flags", "series")
 
 def is_chart_field(field):
     return field.startswith("charts[") or field.startswith("reader_charts[")
+
+
+def chart_substreams(path):
+    """The chart substreams the record walk finds in the file: BOF records
+    of type 0x0020 (0 when the walk cannot read the file)."""
+    stream, _ = compare_objects.stream_of(path)
+    if stream is None:
+        return 0
+    count = 0
+    for _, rid, data in compare_objects.records(stream):
+        if rid in compare_objects.BOF_IDS and len(data) >= 4 and \
+                struct.unpack_from("<H", data, 2)[0] == compare_objects.CHART_TYPE:
+            count += 1
+    return count
 
 
 def our_charts(raw):
@@ -138,12 +161,14 @@ def compare_file(args, compare, path, export_dir):
     difference (field, ours, theirs); None for a file without charts."""
     raw, _, _, failure = compare.ours_raw(args, path)
     rel = os.path.relpath(path, args.corpus)
+    substreams = chart_substreams(path)
     result = {"file": rel, "form": None, "failure": failure, "differences": [], "charts": 0,
-              "paired": 0, "agree": collections.Counter()}
+              "substreams": substreams, "paired": 0, "agree": collections.Counter(),
+              "legends": collections.Counter()}
     if failure:
         return result
     ours = our_charts(raw) if raw else []
-    if not ours:
+    if not ours and not substreams:
         return None
     result["charts"] = len(ours)
     export = os.path.join(export_dir, rel.replace(os.sep, "__") + ".gnumeric")
@@ -171,6 +196,9 @@ def compare_file(args, compare, path, export_dir):
                 result["agree"][field] += 1
             else:
                 result["differences"].append(("charts[%d].%s" % (i, field), mine[field], reader[field]))
+        counts, differences = compare_legends.compare_pair(i, raw, ours[i], theirs[j])
+        result["legends"].update(counts)
+        result["differences"] += differences
     return result
 
 
@@ -208,14 +236,16 @@ def main(args, compare):
         problems += compare.entry_problems(entry)
     failures = [r for r in results if r["failure"]]
     total = lambda key: sum(r[key] for r in results)
-    agree = collections.Counter()
+    agree, legends = collections.Counter(), collections.Counter()
     for r in results:
         agree.update(r["agree"])
-    summary = ("compat charts: %d files with charts, %d charts, %d paired with Gnumeric; agreeing: "
-               "type %d, flags %d, series %d; differences: %d known, %d unexplained; %d failures; "
-               "%d known-list problems" %
-               (len(results), total("charts"), total("paired"), agree["type"], agree["flags"],
-                agree["series"], known, len(unexplained), len(failures), len(problems)))
+        legends.update(r["legends"])
+    summary = ("compat charts: %d files with charts, %d chart substreams, %d charts, %d paired with "
+               "Gnumeric; agreeing: type %d, flags %d, series %d; %s; differences: %d known, "
+               "%d unexplained; %d failures; %d known-list problems" %
+               (len(results), total("substreams"), total("charts"), total("paired"), agree["type"],
+                agree["flags"], agree["series"], compare_legends.summary(legends), known,
+                len(unexplained), len(failures), len(problems)))
     lines = [summary]
     if unexplained:
         lines += ["", "Unexplained chart differences:"]

@@ -13,21 +13,24 @@ side turns xlrd's values into what the filter is to send:
                                   sends for it
     a range (Ref3D)               first row and column its low ends, last
                                   row and column its high ends less one,
-                                  65535 and 255 as 0xFFFFFFFF (whole columns
-                                  and whole rows); titles from the name;
+                                  the last row of a whole column (65535, in
+                                  BIFF5 16383: the reader's "row_limit" less
+                                  one) and column 255 as 0xFFFFFFFF (whole
+                                  columns and whole rows); titles from the name;
                                   both sheet words the section's place in
                                   our section list
 The fields are "sections[i].page_breaks[n]" and "sections[i].print_ranges[n]"
 (n from 0 in the order sent; "absent" for a break or range one side lacks).
 A section the reader gives no such facts for (its formatted open or names
-failed, or it is a chart) is not compared. Breaks and ranges on sheets that
+failed, or it is a chart) is not compared; a file whose names or breaks the
+reader failed on ("print_not_compared") is counted in the summary line. Breaks and ranges on sheets that
 are not sections, and references xlrd resolves to no sheet of the book
 (another workbook, a deleted sheet), are counted apart (the reader's
 "print_apart").
 """
 
 WHOLE = 0xFFFFFFFF
-WHOLE_COLUMNS_ROW = 65535
+WHOLE_COLUMNS_ROW_LIMIT = 65536  # xlrd's exclusive bound of a BIFF8 whole column
 WHOLE_ROWS_COLUMN = 255
 
 
@@ -58,7 +61,8 @@ def range_text(r):
 
 def their_range(r, section):
     return {"titles": r["titles"], "sheet": section, "last_sheet": section,
-            "first_row": r["rows"][0], "last_row": whole(r["rows"][1] - 1, WHOLE_COLUMNS_ROW),
+            "first_row": r["rows"][0],
+            "last_row": whole(r["rows"][1] - 1, r.get("row_limit", WHOLE_COLUMNS_ROW_LIMIT) - 1),
             "first_column": r["columns"][0],
             "last_column": whole(r["columns"][1] - 1, WHOLE_ROWS_COLUMN)}
 
@@ -93,13 +97,16 @@ def file_counts(theirs):
     return {"page_breaks": 0, "print_ranges": 0,
             "page_breaks_apart": apart.get("page_breaks", 0),
             "print_ranges_apart": apart.get("print_ranges", 0),
-            "print_ranges_no_sheet": apart.get("print_ranges_no_sheet", 0)}
+            "print_ranges_no_sheet": apart.get("print_ranges_no_sheet", 0),
+            "print_not_compared": 1 if theirs.get("print_not_compared") else 0}
 
 
 def summary(results):
     """The summary line's part for these fields."""
     total = lambda key: sum(r.get("print_counts", {}).get(key, 0) for r in results)
     return ("; page breaks: %d compared, %d on sheets that are no section; print ranges: %d "
-            "compared, %d on sheets that are no section, %d naming no sheet of the book" %
+            "compared, %d on sheets that are no section, %d naming no sheet of the book; "
+            "%d files whose names or breaks xlrd failed on, not compared" %
             (total("page_breaks"), total("page_breaks_apart"), total("print_ranges"),
-             total("print_ranges_apart"), total("print_ranges_no_sheet")))
+             total("print_ranges_apart"), total("print_ranges_no_sheet"),
+             total("print_not_compared")))

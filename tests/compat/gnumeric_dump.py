@@ -85,7 +85,13 @@ sections, what Gnumeric makes of the file's charts, for compare_charts.py:
                             "stacking": its "type" property (stacked,
                                         as_percentage, ...) or null,
                             "horizontal": its "horizontal" property is TRUE}],
-                 "series": the Series objects of all its plots}]}
+                 "series": the Series objects of all its plots,
+                 "legend": the chart has a Legend object,
+                 "series_names": per Series of all plots, its name
+                                 (series_name), a reference's "text" the
+                                 referenced cell's text as the file holds it,
+                 "slices": the given solid fills of the first pie or ring
+                           series' Points [{"index", "back": "RR:GG:BB"}]}]}
 
 Each SheetObjectGraph is one chart: those of a chart sheet (Gnumeric's
 "object" sheets) are its chart, those of a worksheet its embedded charts,
@@ -235,7 +241,79 @@ def chart_of(graph, sheet_name, placement):
         plots.append({"type": plot.get("type"), "stacking": properties.get("type"),
                       "horizontal": properties.get("horizontal", "").upper() == "TRUE"})
         series += sum(1 for child in plot.findall("GogObject") if child.get("role") == SERIES_ROLE)
-    return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series}
+    return {"sheet": sheet_name, "placement": placement, "plots": plots, "series": series,
+            "legend": any(o.get("role") == LEGEND_ROLE for o in graph.iter("GogObject")),
+            "series_names": series_names_of(graph), "slices": slices_of(graph)}
+
+
+# Legend, series names and pie slices (compare_charts.py's legend fields).
+LEGEND_ROLE, POINT_ROLE = "Legend", "Point"
+PIE_PLOTS = ("GogPiePlot", "GogRingPlot")
+NAME_REF = re.compile(r"^(?:'((?:[^']|'')*)'|([^'!]+))!\$?([A-Z]+)\$?([0-9]+)$")
+
+
+def series_name(series):
+    """A Series' name: {"kind": "literal", "text"}, {"kind": "ref", "sheet",
+    "row", "column"} (one cell, from 0), {"kind": "error"} (#REF!),
+    {"kind": "other", "text"}, or None when it has none."""
+    for dimension in series.iter("dimension"):
+        if dimension.get("id") != "-1":
+            continue
+        text = (dimension.text or "").strip()
+        if text.startswith('"') and text.endswith('"') and len(text) >= 2:
+            return {"kind": "literal", "text": text[1:-1].replace('""', '"')}
+        if text == "#REF!":
+            return {"kind": "error"}
+        match = NAME_REF.match(text)
+        if match:
+            sheet = match.group(1).replace("''", "'") if match.group(1) is not None else match.group(2)
+            row, column = cell_position(match.group(3) + match.group(4))
+            return {"kind": "ref", "sheet": sheet, "row": row, "column": column}
+        return {"kind": "other", "text": text}
+    return None
+
+
+def series_names_of(graph):
+    """The names of the Series of all plots, in plot order."""
+    return [series_name(series) for plot in graph.iter("GogObject") if plot.get("role") == PLOT_ROLE
+            for series in plot.findall("GogObject") if series.get("role") == SERIES_ROLE]
+
+
+def slices_of(graph):
+    """The Points of the first series of a pie or ring plot whose fill is
+    given (not automatic) and solid: [{"index", "back": "RR:GG:BB"}]."""
+    for plot in graph.iter("GogObject"):
+        if plot.get("role") != PLOT_ROLE or plot.get("type") not in PIE_PLOTS:
+            continue
+        for series in plot.findall("GogObject"):
+            if series.get("role") != SERIES_ROLE:
+                continue
+            slices = []
+            for point in series.findall("GogObject"):
+                if point.get("role") != POINT_ROLE:
+                    continue
+                index = point.findtext("property[@name='index']")
+                fill = point.find("property[@name='style']/fill")
+                pattern = fill.find("pattern") if fill is not None else None
+                if (index is None or fill is None or pattern is None or fill.get("is-auto") != "0"
+                        or pattern.get("type") != "solid"):
+                    continue
+                slices.append({"index": int(index), "back": ":".join(pattern.get("back", "").split(":")[:3])})
+            return slices
+        return []
+    return []
+
+
+def cell_texts_of(root):
+    """{sheet name: {(row, column): the cell's text as the file holds it}}."""
+    texts = {}
+    for sheet in root.iter(GNM + "Sheet"):
+        cells = {}
+        for cell in sheet.iter(GNM + "Cell"):
+            if cell.get("ValueType") is not None:
+                cells[(int(cell.get("Row")), int(cell.get("Col")))] = cell.text or ""
+        texts[sheet.findtext(GNM + "Name", "")] = cells
+    return texts
 
 
 def charts_of(document):
@@ -249,6 +327,11 @@ def charts_of(document):
         placement = "chart sheet" if kind == "chart" else "embedded chart"
         name = sheet.findtext(GNM + "Name", "")
         charts += [chart_of(graph, name, placement) for graph in sheet.iter(GNM + "SheetObjectGraph")]
+    texts = cell_texts_of(root)
+    for chart in charts:
+        for name in chart["series_names"]:
+            if name and name["kind"] == "ref":
+                name["text"] = texts.get(name["sheet"], {}).get((name["row"], name["column"]))
     return charts
 
 

@@ -12,7 +12,10 @@ of a file cut to the fields a reader without formatting gives; the third
 stands for it too, but lists that last cell as a formula cell without a
 value, as Gnumeric's export does. Each case
 (CASES) is a corpus, a known list and the options, with the exit status
-and the texts the output must hold.
+and the texts the output must hold. One more case runs the charts
+comparison (compare.py --charts, when ssconvert is at hand) over a workbook
+whose chart substream our view does not show, against a stand-in for
+Gnumeric that lists one chart: that chart must be reported as ours missing.
 
 Exit status 0 when every case holds, 1 otherwise, 77 when /usr/bin/python3
 has no xlrd.
@@ -20,6 +23,7 @@ has no xlrd.
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -102,6 +106,59 @@ CASES = (
 )
 
 
+# Gnumeric's charts of any file, as gnumeric_dump.py --charts gives them:
+# one embedded bar chart of one series on sheet "S".
+CHART_READER = '''import json
+print(json.dumps({"status": "ok", "reader": "gnumeric", "charts": [
+    {"placement": "embedded chart", "sheet": "S", "series": 1,
+     "plots": [{"type": "GogBarColPlot", "stacking": None, "horizontal": False}]}]}))
+'''
+
+
+def orphan_chart_workbook():
+    """A BIFF5 workbook stream: one worksheet "S" with one number, then a
+    chart substream that no sheet or object names, so our view has no chart
+    section while the record walk finds the chart."""
+    def record(rid, data=b""):
+        return struct.pack("<HH", rid, len(data)) + data
+
+    def bof(kind):
+        return record(0x0809, struct.pack("<HHHH", 0x0500, kind, 0, 0))
+    eof = record(0x000A)
+    sheet_at = len(bof(5)) + len(record(0x0085, struct.pack("<IBBB", 0, 0, 0, 1) + b"S")) + len(eof)
+    globals_ = bof(5) + record(0x0085, struct.pack("<IBBB", sheet_at, 0, 0, 1) + b"S") + eof
+    sheet = bof(0x10) + record(0x0203, struct.pack("<HHHd", 0, 0, 15, 1.0)) + eof
+    chart = bof(0x20) + record(0x1001, b"\0\0") + eof
+    return globals_ + sheet + chart
+
+
+def run_chart_case(args, folder, xlrd_version):
+    """The charts run over a file whose chart our view lacks: Gnumeric's
+    chart must be reported as ours missing. The case's failure text, None
+    when it holds or ssconvert is not at hand."""
+    if shutil.which("ssconvert") is None:
+        return None
+    corpus = os.path.join(folder, "chart_corpus")
+    os.makedirs(corpus, exist_ok=True)
+    with open(os.path.join(corpus, "orphan.xls"), "wb") as f:
+        f.write(orphan_chart_workbook())
+    known_path = os.path.join(folder, "chart_known.txt")
+    with open(known_path, "w", encoding="utf-8") as f:
+        f.write(HEADER.format(xlrd=xlrd_version) + "\n")
+    argv = [sys.executable, os.path.join(HERE, "compare.py"), "--charts", "--xlview", args.xlview,
+            "--library", args.library, "--known", known_path, "--jobs", "1",
+            "--report-dir", folder, "--second-reader", os.path.join(folder, "chart_reader.py"),
+            corpus]
+    done = subprocess.run(argv, capture_output=True, text=True, timeout=1800)
+    output = done.stdout + done.stderr
+    texts = ["1 files with charts, 1 chart substreams, 0 charts", "reader_charts[0]", "1 unexplained"]
+    missing = [text for text in texts if text not in output]
+    if done.returncode != 1 or missing:
+        return "a chart our view lacks: exit status %d (expected 1), missing %r in:\n%s" % (
+            done.returncode, missing, output)
+    return None
+
+
 def run_case(args, folder, xlrd_version, case):
     """The case's failure text, or None when it holds."""
     name, files, known, second, status, texts = case
@@ -145,16 +202,19 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         dump = os.path.join(HERE, "xlrd_dump.py")
         for script, text in (("first_reader.py", FIRST_READER), ("second_reader.py", SECOND_READER),
-                             ("formula_reader.py", FORMULA_READER)):
+                             ("formula_reader.py", FORMULA_READER), ("chart_reader.py", CHART_READER)):
             with open(os.path.join(folder, script), "w", encoding="utf-8") as f:
-                f.write(text % dump)
+                f.write(text % dump if "%r" in text else text)
         for case in CASES:
             failure = run_case(args, folder, found.stdout.strip(), case)
             if failure:
                 failed.append(failure)
+        failure = run_chart_case(args, folder, found.stdout.strip())
+        if failure:
+            failed.append(failure)
     for failure in failed:
         print("harness self-test FAILED: " + failure)
-    print("harness self-test: %d of %d cases hold" % (len(CASES) - len(failed), len(CASES)))
+    print("harness self-test: %d of %d cases hold" % (len(CASES) + 1 - len(failed), len(CASES) + 1))
     return 1 if failed else 0
 
 

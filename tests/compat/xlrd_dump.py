@@ -527,11 +527,13 @@ def dump(path, encoding=None):
             facts = xlrd_print.print_facts(formatted, [index for _, index in columns_by_sheet],
                                            result)
             print_facts = {id(entry): facts[index] for entry, index in columns_by_sheet}
-        except Exception:  # names or breaks xlrd cannot give: nothing compared
+        except Exception as error:  # names or breaks xlrd cannot give: counted, not compared
             print_facts = {}
+            result["print_not_compared"] = "%s: %s" % (type(error).__name__, error)
     except Exception as error:  # xlrd reports damage by raising anything
         columns = {id(entry): None for entry, _ in columns_by_sheet}
         cell_xfs, links, header_footer, row_facts, print_facts = {}, {}, {}, {}, {}
+        result["print_not_compared"] = "%s: %s" % (type(error).__name__, error)
         result.update(first_font_height=None, fonts=None, formats=None, xf_biff_version=None, xfs=None,
                       columns_detail="%s: %s" % (type(error).__name__, error))
     for entry in result["sheets"]:

@@ -11,11 +11,15 @@ formatting_info).
                    the Ref3D results of the built-in names Print_Area
                    (titles false) and Print_Titles (true), in name order and
                    within a name in formula order, of the references whose
-                   sheet range holds the sheet; hi exclusive, as xlrd's
+                   sheet range holds the sheet; hi exclusive, as xlrd's;
+                   "row_limit" the exclusive row bound of a whole column
+                   (16384 in BIFF5, whose row fields have 14 bits; 65536)
 """
 import xlrd
 
 PRINT_NAMES = {"Print_Area": False, "Print_Titles": True}
+BIFF5_ROW_LIMIT = 0x4000
+BIFF8_ROW_LIMIT = 0x10000
 
 
 def breaks_of(sheet):
@@ -30,6 +34,7 @@ def ranges_by_sheet(book):
     references that name no sheet of the workbook (xlrd's negative sheet
     indexes: another workbook, a deleted sheet) under None, counted."""
     ranges = {None: 0}
+    row_limit = BIFF5_ROW_LIMIT if book.biff_version < 80 else BIFF8_ROW_LIMIT
     for name in book.name_obj_list:
         if not name.builtin or name.name not in PRINT_NAMES or name.result is None:
             continue
@@ -43,7 +48,7 @@ def ranges_by_sheet(book):
             for index in range(max(sheet_lo, 0), sheet_hi):
                 ranges.setdefault(index, []).append(
                     {"titles": PRINT_NAMES[name.name], "rows": [row_lo, row_hi],
-                     "columns": [column_lo, column_hi]})
+                     "columns": [column_lo, column_hi], "row_limit": row_limit})
     return ranges
 
 

@@ -260,12 +260,25 @@ TEST(SmallEntryPointsTest, HandValuesBack) {
   EXPECT_EQ(VwFreeProc(nullptr), nullptr);
 }
 
-TEST(StreamSeamTest, PictureStreamOpensNothing) {
+// A picture stream asked for before any file was opened is made, laid out
+// as a file handle that keeps the given handle's open routine, and delivers
+// nothing.
+TEST(StreamSeamTest, PictureStreamWithoutAnOpenFileDeliversNothing) {
   Instance instance;
-  SpecialStream* stream = reinterpret_cast<SpecialStream*>(static_cast<std::uintptr_t>(0x77));
+  SpecialStream* stream = nullptr;
   BlockFile file{};
+  file.open = [](BlockFile**, uint32_t, const void*, uint32_t) { return int32_t{0}; };
   EXPECT_EQ(VwDoSpecial(&file, 0, &stream, 0, 0, 0, instance.proc), &file);
-  EXPECT_EQ(stream, reinterpret_cast<SpecialStream*>(static_cast<std::uintptr_t>(0x77)));
+  ASSERT_NE(stream, nullptr);
+  auto* handle = reinterpret_cast<BlockFile*>(stream);
+  EXPECT_EQ(handle->open, file.open);
+  EXPECT_EQ(handle->reserved, nullptr);
+  uint8_t byte = 0;
+  uint32_t got = 7;
+  EXPECT_EQ(handle->read(handle, &byte, 1, &got), -9);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(handle->info(handle, 0, nullptr), -7);
+  EXPECT_EQ(handle->close(handle), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct SheetPlan {
   Visibility visibility;
   SheetType type;
   Records body;
+  std::optional<BofType> bof = {};  // the substream's own BOF, when not the BOUNDSHEET's type
 };
 
 using fixture::BofOf;
@@ -78,7 +80,7 @@ Records WorkbookRecords(Biff version, Records globals, const std::vector<SheetPl
     out.push_back(fixture::BoundSheet(version, u"S", s.visibility, s.type));
   out.push_back(fixture::Eof());
   for (const SheetPlan& s : sheets) {
-    const Records sub = fixture::Substream(version, BofOf(s.type), s.body);
+    const Records sub = fixture::Substream(version, s.bof.value_or(BofOf(s.type)), s.body);
     out.insert(out.end(), sub.begin(), sub.end());
   }
   return out;
@@ -269,6 +271,9 @@ Records EmbeddedChart(bool with_cell) {
   return body;
 }
 
+// The records of a chart sheet the walker takes as a chart.
+Records ChartBody() { return {rec(0x1001, U16(0)), rec(0x1002, Fill(16))}; }
+
 // A BOUNDSHEET type word of 0x0300 (an unknown sheet type).
 const SheetType kOtherType = static_cast<SheetType>(0x03);
 
@@ -277,22 +282,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KindCase{"chart_then_worksheet",
                  Biff::k8,
-                 {{kV, SheetType::kChart, {}}, {kV, kWs, {Cell()}}},
+                 {{kV, SheetType::kChart, ChartBody()}, {kV, kWs, {Cell()}}},
                  {2, 1},
                  2,
                  0x1},
         KindCase{"worksheet_then_chart",
                  Biff::k8,
-                 {{kV, kWs, {Cell()}}, {kV, SheetType::kChart, {}}},
+                 {{kV, kWs, {Cell()}}, {kV, SheetType::kChart, ChartBody()}},
                  {1, 2},
                  2,
                  0x2},
+        // The walker passes these by, so they are no sections: a chart sheet
+        // without a chart record, a worksheet whose own BOF is a macro
+        // sheet's (its cell notwithstanding).
+        KindCase{"chart_sheet_without_chart_records",
+                 Biff::k8,
+                 {{kV, SheetType::kChart, {}}, {kV, kWs, {Cell()}}},
+                 {0, 1},
+                 1,
+                 0},
+        KindCase{"worksheet_with_a_macro_sheets_bof",
+                 Biff::k8,
+                 {{kV, kWs, {Cell()}, BofType::kMacro}, {kV, kWs, {Cell()}}},
+                 {0, 1},
+                 1,
+                 0},
+        KindCase{"worksheet_with_a_chart_bof_and_chart_records",
+                 Biff::k8,
+                 {{kV, kWs, {Cell()}, BofType::kChart}, {kV, kWs, {Cell()}}},
+                 {1, 1},
+                 2,
+                 0},
         KindCase{"empty_sheet_is_not_a_section",
                  Biff::k8,
                  {{kV, kWs, {}},
-                  {kV, SheetType::kChart, {}},
+                  {kV, SheetType::kChart, ChartBody()},
                   {kV, kWs, {Cell()}},
-                  {kV, SheetType::kChart, {}}},
+                  {kV, SheetType::kChart, ChartBody()}},
                  {5, 2, 1, 2},
                  3,
                  0x5},

@@ -15,6 +15,7 @@
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/cfb_writer.h"
 #include "tests/support/filter_run.h"
+#include "tests/support/reference_workbook.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ TEST(OpenCloseTest, ASecondOpenStartsFromNothing) {
         fixture::BoundSheet(Biff::k5, u"Chart", fixture::Visibility::kVisible,
                             fixture::SheetType::kChart),
         fixture::BoundSheet(Biff::k5, u"Empty"), rec(0x002F, fixture::Fill(6)), fixture::Eof()},
-       fixture::Substream(Biff::k5, BofType::kChart, {}),
+       fixture::Substream(Biff::k5, BofType::kChart, fixture::ChartSheetBody()),
        fixture::Substream(Biff::k5, BofType::kWorksheet, {})});
   FilterRun run(
       fixture::BehindHeader(fixture::InCompoundFile(fixture::Stream(first_records), u"Book")));

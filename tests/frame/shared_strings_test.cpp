@@ -64,7 +64,8 @@ struct Entry {
 std::vector<Entry> IndexOf(const XlProc& proc) {
   std::vector<Entry> out;
   for (uint32_t i = 0; i < proc.Work.SstCount; ++i) {
-    const xl::XlSstIndexEntry& e = proc.Work.SstIndexBase[i];
+    xl::XlSstIndexEntry e{};
+    if (!xl::SstLocate(i, &e, &proc)) break;
     out.push_back({e.Offset, e.SegmentEnd, e.Continued});
   }
   return out;
@@ -74,9 +75,9 @@ std::vector<Entry> IndexOf(const XlProc& proc) {
 // helpers the way a text reader reads it; "<none>" when the index does not
 // hold it, "<spent>" when a read ran off the buffer.
 std::u16string ReadBack(uint32_t index, const XlProc* proc) {
-  const xl::XlSstIndexEntry* entry = xl::SstEntry(index, proc);
-  if (entry == nullptr) return u"<none>";
-  xl::SstWalk walk{entry->Offset, entry->SegmentEnd};
+  xl::XlSstIndexEntry entry{};
+  if (!xl::SstLocate(index, &entry, proc)) return u"<none>";
+  xl::SstWalk walk{entry.Offset, entry.SegmentEnd};
   const uint16_t count = xl::XlSSTGetInt(&walk.cursor, proc);
   uint8_t options = xl::XlSSTGetByte(&walk.cursor, proc);
   if ((options & 0x08) != 0) xl::XlSSTGetInt(&walk.cursor, proc);
@@ -215,6 +216,38 @@ TEST(SharedStringsTest, LargeMixedTableReadsBackWhole) {
   EXPECT_EQ(ReadBack(3000, run->proc), u"<none>");
 }
 
+// More strings than a 16-bit number counts, each its own text, over some
+// seventy CONTINUE records: every string is found in its own segment from its
+// offset alone, the last ones too.
+TEST(SharedStringsTest, TableOfMoreThan65536StringsReadsBackWhole) {
+  constexpr uint32_t kStrings = 70000;
+  std::vector<SstString> strings;
+  for (uint32_t i = 0; i < kStrings; ++i) {
+    SstString s;
+    for (const char c : std::to_string(i)) s.text += static_cast<char16_t>(c);
+    if (i % 11 == 0) s.text += u'\u03a9';
+    strings.push_back(std::move(s));
+  }
+  const Records table = fixture::Sst(strings);
+  ASSERT_GT(table.size(), 50u) << "the table spans many CONTINUE records";
+  auto run = OpenWithTable(table);
+  EXPECT_EQ(run->proc->Work.SstDamaged, 0);
+  ASSERT_EQ(run->proc->Work.SstCount, kStrings);
+  const std::vector<Entry> index = IndexOf(*run->proc);
+  ASSERT_EQ(index.size(), kStrings);
+  uint32_t split = 0;
+  for (uint32_t i = 0; i < kStrings; ++i) {
+    ASSERT_LT(index[i].offset, index[i].segment_end) << "string " << i;
+    if (i > 0) {
+      ASSERT_GT(index[i].offset, index[i - 1].offset) << "string " << i;
+    }
+    split += index[i].continued > 0 ? 1 : 0;
+    ASSERT_EQ(ReadBack(i, run->proc), strings[i].text) << "string " << i;
+  }
+  EXPECT_GT(split, 0u) << "some strings go on in the next record";
+  EXPECT_EQ(ReadBack(kStrings, run->proc), u"<none>");
+}
+
 // ---------------------------------------------------------------------------
 // Hand-made tables.
 
@@ -328,7 +361,8 @@ TEST_P(DamagedTableTest, IndexesOnlyWholeStrings) {
   EXPECT_EQ(p.Work.SstCount, c.index.size());
   EXPECT_EQ(p.Work.SstBufferLength, c.buffer_length);
   EXPECT_EQ(IndexOf(p), c.index);
-  EXPECT_EQ(xl::SstEntry(static_cast<uint32_t>(c.index.size()), run->proc), nullptr)
+  xl::XlSstIndexEntry past{};
+  EXPECT_FALSE(xl::SstLocate(static_cast<uint32_t>(c.index.size()), &past, run->proc))
       << "a string the index does not hold is found missing";
 }
 
@@ -454,7 +488,8 @@ TEST(SharedStringsTest, WithoutATableEveryReadIsSpent) {
   uint32_t cursor = 0;
   EXPECT_EQ(xl::XlSSTGetByte(&cursor, run->proc), 0);
   EXPECT_TRUE(xl::SstCursorSpent(cursor));
-  EXPECT_EQ(xl::SstEntry(0, run->proc), nullptr);
+  xl::XlSstIndexEntry first{};
+  EXPECT_FALSE(xl::SstLocate(0, &first, run->proc));
 }
 
 }  // namespace

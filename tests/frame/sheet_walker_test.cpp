@@ -425,7 +425,8 @@ TEST_F(WalkerTest, RejectedCandidateLeavesNothingToTheNextSheet) {
   // First a normal sheet with A4 landscape, whose paper the last one keeps.
   Sheet first{u"First", {SetupRecord(9, 100, 1, 1, 0x0000), fixture::Number(0, 0, 15, 1.0)}};
   // A chart sheet whose substream has every page-setup record but no chart
-  // record: counted by the globals pass, passed by here.
+  // record: no section (the globals pass judges it as the walker would), so
+  // the walk passes it by without counting it.
   Sheet rejected{u"Broken",
                  {rec(kIdHeader, fixture::UniStr(u"h")), rec(kIdFooter, fixture::UniStr(u"f")),
                   rec(kIdHPageBreaks, Cat({U16(1), U16(5), U16(0), U16(255)})),
@@ -445,7 +446,7 @@ TEST_F(WalkerTest, RejectedCandidateLeavesNothingToTheNextSheet) {
   ASSERT_EQ(xl::GotoNextXL5Sheet(P()), 1);
   const XlProc* p = P();
   EXPECT_EQ(p->Data.CurrentBoundSheet, 3);
-  EXPECT_EQ(p->Data.SheetNumber, 3) << "the passed-by sheet keeps its number";
+  EXPECT_EQ(p->Data.SheetNumber, 2) << "the passed-by sheet is no section and takes no number";
   EXPECT_EQ(Name(p), u"Plain");
   EXPECT_EQ(p->Data.HeaderFooterPending, 0);
   EXPECT_EQ(p->Data.HeaderRecordOffset, 0u);

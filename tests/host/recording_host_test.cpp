@@ -782,12 +782,21 @@ TEST(ViewChart, TellsAWholeChartFromABrokenOne) {
   late_open.erase(late_open.begin());
   std::vector<Step> no_flags = whole;
   no_flags.erase(no_flags.begin() + 7);
+  std::vector<Step> attribute_after_close = whole;
+  attribute_after_close.push_back({false, 0x472, 4});
+  std::vector<Step> second_type = whole;
+  second_type.insert(second_type.begin() + 7, {false, 0x414, 4});
+  std::vector<Step> second_flags = whole;
+  second_flags.insert(second_flags.begin() + 8, {false, 0x415, 0});
   const Case cases[] = {
       {"whole", whole, true, ""},
       {"no_end_checkpoint", whole, false, "the section does not end with checkpoint 3 or 2"},
       {"series_not_closed", unclosed, true, "0x411 closes 0x470"},
       {"no_chart_open", late_open, true, "the first chart call is 0x470, not 0x410"},
       {"no_flags", no_flags, true, "no chart flags (0x415)"},
+      {"attribute_after_close", attribute_after_close, true, "0x472 after the chart's close"},
+      {"second_type", second_type, true, "a second chart type (0x414)"},
+      {"second_flags", second_flags, true, "a second chart flags (0x415)"},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -821,4 +830,83 @@ TEST(ViewChart, TellsAWholeChartFromABrokenOne) {
       EXPECT_EQ(chart.flags, 8u);
     }
   }
+}
+
+// The legend, the pie slices and the text styles of a chart as the views
+// show them: entries by their text or by their cells, a cell's section by
+// the name of the section received with that number ("#n" for a number no
+// section had), each slice's brush and explosion from the two pie
+// pseudo-series.
+TEST(ViewChart, ShowsLegendEntriesSlicesAndTextStyles) {
+  Fixture f;
+  Init(&f);
+  const auto object = [&](uint32_t code, uint32_t word = 0, bool sized = false) {
+    host::RecordSoChartObject(code, sized ? 4 : 0, sized ? &word : nullptr, f.u1, f.u2);
+  };
+  const auto attribute = [&](uint32_t code, uint32_t word) {
+    host::RecordSoChartAttribute(code, 4, &word, f.u1, f.u2);
+  };
+  host::RecordSoSetSectionAttr(8, 1, 0, f.u1, f.u2);
+  object(0x410);
+  object(0x420);
+  attribute(0x426, 4);
+  attribute(0x425, 2);
+  object(0x400);
+  host::RecordSoEmitChar('A', f.u1, f.u2);
+  host::RecordSoEmitChar('b', f.u1, f.u2);
+  host::RecordSoEmitControl(13, f.u1, f.u2);
+  object(0x401);
+  object(0x400);
+  const ChartCellRef known{1, 2, 3}, unknown{5, 0, 0};
+  host::RecordSoCellReference(&known, 0x35000000, 0, 9, f.u1, f.u2);
+  host::RecordSoCellReference(&unknown, 0x35000000, 0, 9, f.u1, f.u2);
+  object(0x401);
+  object(0x421);
+  for (const uint32_t type : {258u, 257u}) {
+    object(0x470, type - 255, true);
+    attribute(0x472, type);
+    object(0x47C);
+    object(0x400);
+    if (type == 258) {
+      const ChartBrush brush{0, 0x02112233, 0};
+      host::RecordSoChartAttribute(0x102, sizeof brush, &brush, f.u1, f.u2);
+    } else {
+      const uint32_t explosion[3] = {25, 0, 0};
+      host::RecordSoCellValue(14, 0, explosion, f.u1, f.u2);
+    }
+    object(0x401);
+    object(0x47D);
+    object(0x471);
+  }
+  const TagInfo info{28, 0x0500FFFF, 1, 0, 0, 0xFFFFFFFF, 0};
+  host::RecordSoOpenTag(0xA008001C, 0x0500FFFF, &info, f.u1, f.u2);
+  host::RecordSoSetFont(5, f.u1, f.u2);
+  host::RecordSoSetFontSize(10, f.u1, f.u2);
+  host::RecordSoSetTextColor(0, 0x02000000, f.u1, f.u2);
+  host::RecordSoCloseTag(0xA008001C, 0x0500FFFF, f.u1, f.u2);
+  ASSERT_TRUE(f.rec.errors.empty()) << f.rec.errors.front();
+  host::ViewChart chart;
+  for (const host::RecordedCall& call : f.rec.parts[0].calls) host::ViewChartStep(call, &chart);
+  chart.section_names = {"Chart1", "Data"};
+  const std::string text = host::ViewChartText(chart);
+  EXPECT_NE(text.find("  legend: position 4, orientation -, placement -, entries 2\n"
+                      "    entry \"Ab\"\n"
+                      "    entry [Data, 3, 2] [#5, 0, 0]\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    slice 0: pen -, brush 0x0 0x2112233 0x0, explosion 25\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  text style 0x500FFFF: font 5, size 10, colour 0/0x2000000\n"),
+            std::string::npos)
+      << text;
+  const std::string json = host::ViewChartJson(chart);
+  EXPECT_NE(json.find("\"entries\":[{\"text\":\"Ab\"},{\"refs\":[{\"section\":1,\"name\":\"Data\","
+                      "\"row\":3,\"column\":2},{\"section\":5,\"name\":null,\"row\":0,\"column\":0}"
+                      "]}]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"slices\":[{\"pen\":null,\"brush\":[0,34677299,0],\"explosion\":25}]"),
+            std::string::npos)
+      << json;
 }

@@ -104,12 +104,48 @@ TEST(ViewObjects, JsonHasEveryMemberAndNullsWhatWasNotSent) {
             "[{\"id\":0,\"paired\":true,\"kind\":\"picture\",\"from\":{\"column\":1,\"row\":0,"
             "\"dx\":0,\"dy\":0},\"to\":{\"column\":2,\"row\":0,\"dx\":0,\"dy\":0},\"width\":100,"
             "\"height\":50,\"reference\":77,\"data_format\":0,\"pen\":{\"width\":30,\"colour\":7,"
-            "\"kind\":8},\"fill\":{\"kind\":2,\"colour\":0,\"variant\":0},\"filled\":1},"
+            "\"kind\":8},\"fill\":{\"kind\":2,\"colour\":0,\"variant\":0},\"filled\":1,"
+            "\"picture\":{\"offset\":77,\"length\":0,\"compressed\":false,\"size\":null,"
+            "\"sha256\":null}},"
             "{\"id\":5,\"paired\":false,\"kind\":null,\"from\":{\"column\":2,\"row\":0,\"dx\":0,"
             "\"dy\":0},\"to\":{\"column\":3,\"row\":0,\"dx\":0,\"dy\":0},\"width\":null,"
             "\"height\":null,\"reference\":null,\"data_format\":null,\"pen\":{\"width\":30,"
             "\"colour\":7,\"kind\":8},\"fill\":{\"kind\":2,\"colour\":0,\"variant\":0},"
-            "\"filled\":1}]");
+            "\"filled\":1,\"picture\":null}]");
+}
+
+// A BIFF8 picture: its attribute block inside the tag gives where its bytes
+// lie, its PictureObject the size; the picture member carries both, and the
+// digest once the viewer read the bytes.
+TEST(ViewObjects, PictureAttributesAndDigestReachBothViews) {
+  PictureObject picture{};
+  picture.width = 40;
+  picture.height = 20;
+  std::vector<host::ViewObject> objects =
+      Walk({Open(3), Call(kSoBeginAttrBlock, {1}), Call(kSoSetAttribute, {193, 256, 5000, 120, 0}),
+            Call(kSoSetAttribute, {193, 8192, 1, 0, 0}), Call(kSoSetAttribute, {194, 0, 0, 0, 0}),
+            WithRecord(Call(kSoEmbeddedPicture, {1}), picture), Close(3), Place(3, 0)});
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_TRUE(host::ViewObjectHasPicture(objects[0]));
+  objects[0].picture_read = true;
+  objects[0].picture_size = 9000;
+  objects[0].picture_sha256 = "ab";
+  const std::string json = host::ViewObjectsJson(objects);
+  EXPECT_NE(json.find("\"kind\":\"picture\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"width\":40,\"height\":20,\"reference\":5000"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"picture\":{\"offset\":5000,\"length\":120,\"compressed\":true,"
+                      "\"size\":9000,\"sha256\":\"ab\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(host::ViewObjectsText(objects).find(
+                "picture at 5000 (120 in its record) compressed, 9000 bytes sha256 ab"),
+            std::string::npos);
+  // A picture whose BLIP was not found has no bytes to read.
+  const std::vector<host::ViewObject> missing =
+      Walk({Open(4), Call(kSoSetAttribute, {193, 256, 0, 0, 0}),
+            WithRecord(Call(kSoEmbeddedPicture, {1}), picture), Close(4)});
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_FALSE(host::ViewObjectHasPicture(missing[0]));
 }
 
 }  // namespace

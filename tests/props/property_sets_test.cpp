@@ -19,7 +19,7 @@ using fixture::kDocSummaryFmtid;
 using fixture::kSummaryFmtid;
 using fixture::kUserFmtid;
 using fixture::PropSection;
-using fixture::PropStreamSpec;
+using fixture::PropStreamLayout;
 using fixture::VtCodePage;
 using fixture::VtI4;
 using fixture::VtLpstr;
@@ -86,7 +86,7 @@ const Lines kDocSectionCalls = Join({MappedX("10"), MappedX("3D")});
 struct StreamCase {
   const char* name;
   PropStreamKind kind;
-  PropStreamSpec spec;
+  PropStreamLayout layout;
   Lines expected;
   int32_t result = 0;
 };
@@ -97,7 +97,7 @@ class StreamTest : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamTest, SendsWhatTheSectionsHold) {
   const StreamCase& c = GetParam();
-  PropRun run(fixture::WritePropertyStream(c.spec));
+  PropRun run(fixture::WritePropertyStream(c.layout));
   int32_t result = -1;
   EXPECT_EQ(run.Walk(c.kind, &result), c.expected);
   EXPECT_EQ(result, c.result);
@@ -251,13 +251,13 @@ TEST(PropertyStreamTest, TruncatedHeaderSendsNothing) {
 TEST(PropertyStreamTest, UserSectionDecodesItsOwnCodePage) {
   const Bytes wide_value =
       fixture::Cat({fixture::U32(30), fixture::U32(6), fixture::Chars16(u"hi"), fixture::U16(0)});
-  const PropStreamSpec spec{{{kDocSummaryFmtid, {{1, VtCodePage(932)}}},
-                             {kUserFmtid,
-                              {{0, Dictionary({{2, u"ab"}, {3, u"xyz"}}, true)},
-                               {1, VtCodePage(1200)},
-                               {2, wide_value},
-                               {3, VtI4(7)}}}}};
-  PropRun run(fixture::WritePropertyStream(spec));
+  const PropStreamLayout layout{{{kDocSummaryFmtid, {{1, VtCodePage(932)}}},
+                                 {kUserFmtid,
+                                  {{0, Dictionary({{2, u"ab"}, {3, u"xyz"}}, true)},
+                                   {1, VtCodePage(1200)},
+                                   {2, wide_value},
+                                   {3, VtI4(7)}}}}};
+  PropRun run(fixture::WritePropertyStream(layout));
   EXPECT_EQ(run.Walk(kDsi),
             (Lines{"SoSetDocCharset(13A40000,0,0)", "SoOpenTag(A0010004,40,&40)",
                    "SoSetCharset(14B00000)", "SoOpenTag(201C0000,40,&40)", "chars(61 62)",
@@ -272,11 +272,11 @@ TEST(PropertyStreamTest, UserSectionDecodesItsOwnCodePage) {
 // Code page 1200 in a mapped section: its strings are 16-bit units and the
 // document's set is UTF-16.
 TEST(PropertyStreamTest, MappedSectionOfCodePage1200) {
-  const PropStreamSpec spec{{{kSummaryFmtid,
-                              {{1, VtCodePage(1200)},
-                               {2, fixture::Cat({fixture::U32(30), fixture::U32(4),
-                                                 fixture::Chars16(u"T"), fixture::U16(0)})}}}}};
-  PropRun run(fixture::WritePropertyStream(spec));
+  const PropStreamLayout layout{{{kSummaryFmtid,
+                                  {{1, VtCodePage(1200)},
+                                   {2, fixture::Cat({fixture::U32(30), fixture::U32(4),
+                                                     fixture::Chars16(u"T"), fixture::U16(0)})}}}}};
+  PropRun run(fixture::WritePropertyStream(layout));
   EXPECT_EQ(run.Walk(kSi),
             (Lines{"SoSetDocCharset(14B00000,0,0)", "SoOpenTag(A0010004,6,&6)",
                    "SoSetCharset(14B00000)", "chars(54)", "SoCloseTag(A0010004,6)"}));

@@ -114,4 +114,61 @@ TEST(CellFieldEndOfData, BytesPastTheEndReadAsZero) {
   fake::RigClose(&rig);
 }
 
+// A pending record of 17 bytes (u16, u32, u8, 8 bytes, u16) placed at every
+// offset around the end of the reader's first buffer: each field is taken
+// whole from the file's bytes whether the record lies in the buffer, crosses
+// its end inside a field or between fields, or begins behind it; a field
+// past the record's end reads nothing; and the rest is passed to the next
+// record's header.
+TEST(CellFieldBufferEnd, FieldsAroundTheBuffersEndReadTheFilesBytes) {
+  constexpr uint32_t kBuffer = xl::kIoBufferSize;
+  constexpr uint16_t kLength = 17;
+  const std::vector<uint8_t> file = fake::PatternBytes(2 * kBuffer);
+  for (uint32_t start = kBuffer - kLength - 2; start <= kBuffer + 1; ++start) {
+    SCOPED_TRACE("record at " + std::to_string(start));
+    fake::ReaderRig rig;
+    fake::RigOpen(&rig, file);
+    ASSERT_EQ(xl::SeekToOffset(0, rig.proc), 0);
+    ASSERT_EQ(xl::xlgetc(nullptr, rig.proc), file[0]) << "the buffer begins at offset 0";
+    ASSERT_EQ(xl::SkipForward(start - 1, rig.proc), 0);
+    rig.proc->Data.RecordLength = kLength;
+    const auto le = [&](uint32_t at, uint32_t size) {
+      uint64_t v = 0;
+      for (uint32_t i = 0; i < size; ++i) v |= uint64_t{file[start + at + i]} << (8 * i);
+      return v;
+    };
+    uint16_t a = 0;
+    uint32_t b = 0;
+    uint8_t c = 0;
+    std::array<uint8_t, 8> d{};
+    uint16_t e = 0;
+    ASSERT_EQ(xl::GetCellU16(&a, rig.proc), 0);
+    ASSERT_EQ(xl::GetCellU32(&b, rig.proc), 0);
+    ASSERT_EQ(xl::GetCellU8(&c, rig.proc), 0);
+    ASSERT_EQ(xl::GetCellBytes(d, rig.proc), 0);
+    EXPECT_EQ(a, le(0, 2));
+    EXPECT_EQ(b, le(2, 4));
+    EXPECT_EQ(c, le(6, 1));
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(d[i], file[start + 7 + i]) << "byte " << i;
+    EXPECT_EQ(rig.proc->Data.RecordLength, 2u);
+    uint32_t past = 0xA5A5A5A5u;
+    EXPECT_EQ(xl::GetCellU32(&past, rig.proc), xl::kRecShort);
+    EXPECT_EQ(past, 0xA5A5A5A5u) << "a field past the record's end is not read";
+    ASSERT_EQ(xl::GetCellU16(&e, rig.proc), 0);
+    EXPECT_EQ(e, le(15, 2));
+    EXPECT_EQ(xl::MyTell(nullptr, rig.proc), start + kLength);
+    // The same record passed over after its first field.
+    ASSERT_EQ(xl::SeekToOffset(0, rig.proc), 0);
+    ASSERT_EQ(xl::xlgetc(nullptr, rig.proc), file[0]);
+    ASSERT_EQ(xl::SkipForward(start - 1, rig.proc), 0);
+    rig.proc->Data.RecordLength = kLength;
+    ASSERT_EQ(xl::GetCellU16(&a, rig.proc), 0);
+    xl::SkipCellRest(rig.proc);
+    EXPECT_EQ(rig.proc->Data.RecordLength, 0u);
+    EXPECT_EQ(xl::MyTell(nullptr, rig.proc), start + kLength);
+    EXPECT_EQ(xl::xlgetc(nullptr, rig.proc), file[start + kLength]) << "at the next header";
+    fake::RigClose(&rig);
+  }
+}
+
 }  // namespace

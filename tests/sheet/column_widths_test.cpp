@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_table.h"
 #include "filter/frame/base/xl_proc.h"
@@ -367,6 +368,7 @@ TEST(ColumnsFromGlobalsTest, DefColWidthAndColInfoOfAWorksheetFile) {
       sheet.log.calls,
       ExpectedCalls({{928, 2, kXf15}, {1500, 2, 0x02000011}, {928, 2, kXf15}, {928, 2, kXf15}}));
   EXPECT_EQ(xl::MyTell(nullptr, proc), laid.offsets[5]) << "still at the first cell";
+  xl::MyCloseFile(proc);  // the open's tables (the section counts among them)
 }
 
 // With the sheet walker's STANDARDWIDTH: 2304 (9 characters) and a first

@@ -48,6 +48,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_charts.h"
+#include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/biff_writer_sample.h"
@@ -356,6 +357,51 @@ Input DrawingWorkbook5() {
       "hand-built BIFF5 workbook with drawing objects", 1424, fixture::Stream(records), {}};
 }
 
+// BIFF8 pictures over a BLIP store cut into CONTINUE records, a shape in a
+// CONTINUE behind a text box, a picture without a BLIP and an embedded chart.
+Input DrawingWorkbook8() {
+  const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}),
+                                        fixture::Fbse({0x3D4, fixture::Picture(300, 2), 0})},
+                                       4000);
+  const Records sheet = fixture::Join(
+      {{fixture::Dimensions(Biff::k8, 0, 4, 0, 3), fixture::Number(0, 0, kXf, 1.5),
+        fixture::Shape(1, 1, 1), fixture::Obj8(8), fixture::Rk(1, 1, kXf, fixture::RkInt(5))},
+       fixture::TextBox("note"),
+       {rec(0x003C, fixture::ShapeData(2, 2, 2)), fixture::Obj8(8),
+        fixture::Rk(2, 0, kXf, fixture::RkInt(6)), fixture::Shape(std::nullopt, 0, 3),
+        fixture::Obj8(8), fixture::Shape(std::nullopt, 1, 3), fixture::Obj8(5)},
+       fixture::EmbeddedChart(Biff::k8),
+       {fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
+  const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
+  return Input{"hand-built BIFF8 workbook with pictures", 1438, fixture::Stream(records), {}};
+}
+
+// A hidden row under a picture that comes after every cell: the grid has
+// passed the row by the time the picture is sized, so a run stopped after
+// any cell must still count the row as 0 high (the picture spans rows 1 and
+// 2, row 2 hidden).
+Input PictureOverHiddenRow8() {
+  constexpr uint16_t kHidden = 0x0020;
+  const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(200, 3)})}, 4000);
+  const Records sheet = {fixture::Dimensions(Biff::k8, 0, 5, 0, 2),
+                         fixture::Row(0, 0, 2, 300),
+                         fixture::Row(1, 0, 2, 400),
+                         fixture::RowFormatted(2, 500, kHidden, 0),
+                         fixture::Row(3, 0, 2, 600),
+                         fixture::Row(4, 0, 2, 700),
+                         fixture::Number(0, 0, kXf, 1.5),
+                         fixture::Rk(1, 1, kXf, fixture::RkInt(2)),
+                         fixture::Rk(3, 0, kXf, fixture::RkInt(3)),
+                         fixture::Rk(4, 1, kXf, fixture::RkInt(4)),
+                         fixture::Shape(1, 0, 1),
+                         fixture::Obj8(8)};
+  const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
+  return Input{"hand-built BIFF8 workbook with a picture over a hidden row",
+               1438,
+               fixture::Stream(records),
+               {}};
+}
+
 Input DrawingSheet4() {
   const Records body = fixture::Join(
       {{fixture::Dimensions(Biff::k4, 0, 3, 0, 3), fixture::Rk(0, 0, kXf, fixture::RkInt(1)),
@@ -417,6 +463,8 @@ std::vector<Input> HandBuiltInputs() {
   inputs.push_back(Input{"bundled sample workbook", 1438, fixture::SampleWorkbookFile(), {}});
   inputs.push_back(DrawingWorkbook5());
   inputs.push_back(DrawingSheet4());
+  inputs.push_back(DrawingWorkbook8());
+  inputs.push_back(PictureOverHiddenRow8());
   return inputs;
 }
 
@@ -854,10 +902,12 @@ std::vector<std::vector<std::string>> ObjectCalls(const host::ProtocolResult& re
   const auto& parts = result.recorder.parts;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     std::vector<std::string> calls;
+    bool inside = false;  // within an object's tag: its description and a picture's attributes
     for (const host::RecordedCall& call : parts[i].calls) {
       const bool tag =
           (call.id == kSoOpenTag || call.id == kSoCloseTag) && call.words[0] == kDrawingObjectTag;
-      if (!tag && call.id != kSoEmbeddedGraphic && call.id != kSoPlaceObject) continue;
+      if (tag) inside = call.id == kSoOpenTag;
+      if (!tag && !inside && call.id != kSoPlaceObject) continue;
       std::string text = std::to_string(call.id);
       for (uint8_t w = 0; w < call.word_count; ++w) text += " " + std::to_string(call.words[w]);
       text += " |";

@@ -34,6 +34,8 @@
 
 namespace {
 
+using fixture::Biff;
+using fixture::BofType;
 using fixture::Bytes;
 using fixture::Cat;
 using fixture::Chars16;
@@ -384,6 +386,48 @@ TEST(HyperlinkReadTest, RecordCutByTheEndOfTheFileKeepsWhatIsThere) {
   EXPECT_EQ(InfoAt(run, 0), "0,2,-");
   EXPECT_FALSE(run.rec.aborted);
 }
+
+// Where an HLINK lies around the end of the sheet's substream decides
+// whether it is listed: the listing runs from the first cell to the next BOF
+// that is not an embedded chart's, past the sheet's own EOF, whichever way
+// the walks before it went through the sheet.
+struct LinkPlaceCase {
+  const char* name;
+  Records sheet;  // behind the number at A1; the writer closes it with an EOF
+  bool listed;
+};
+void PrintTo(const LinkPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkPlaceTest : public testing::TestWithParam<LinkPlaceCase> {};
+
+TEST_P(LinkPlaceTest, LinkIsListedUpToTheNextSheetsBof) {
+  const LinkPlaceCase& c = GetParam();
+  Records sheet = {fixture::Number(0, 0, 15, 1.0)};
+  sheet.insert(sheet.end(), c.sheet.begin(), c.sheet.end());
+  FilterRun run(grid_run::Book({sheet, {fixture::Number(0, 0, 15, 2.0)}}),
+                grid_run::Window(0, 255));
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  EXPECT_EQ(LinkCalls(run), c.listed ? "S\"http://a/\"#1 B#2 A193.128#1 A194" : "");
+}
+
+const Record kLinkA1 = rec(kHlink, At(0, Cat({Head(kMoniker), Url(u"http://a/")})));
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LinkPlaceTest,
+    testing::Values(LinkPlaceCase{"behind_the_cells", {kLinkA1}, true},
+                    LinkPlaceCase{"behind_the_sheets_eof", {fixture::Eof(), kLinkA1}, true},
+                    LinkPlaceCase{"behind_an_embedded_chart",
+                                  {fixture::Bof(Biff::k8, BofType::kChart), fixture::Eof(),
+                                   fixture::Eof(), kLinkA1},
+                                  true},
+                    LinkPlaceCase{"behind_a_nested_worksheet_bof",
+                                  {fixture::Bof(Biff::k8, BofType::kWorksheet), fixture::Eof(),
+                                   fixture::Eof(), kLinkA1},
+                                  false}),
+    [](const testing::TestParamInfo<LinkPlaceCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // Through the whole run: the cell at the top-left of each link range is
 // wrapped in the tag naming that link's attribute block (0 for a link

@@ -29,7 +29,7 @@ using fixture::OwnSupBook;
 using fixture::rec;
 using fixture::Records;
 using fixture::Ref3d8;
-using fixture::SheetSpec;
+using fixture::SheetLayout;
 using fixture::U16;
 using fixture::U8;
 
@@ -61,18 +61,18 @@ struct Expected {
 struct PrintCase {
   const char* name;
   Biff version;
-  std::vector<SheetSpec> sheets;
+  std::vector<SheetLayout> sheets;
   Records globals;
   std::vector<Expected> sections;  // per section, in order
 };
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
-SheetSpec Sheet(std::u16string name, Records extra = {}) {
+SheetLayout Sheet(std::u16string name, Records extra = {}) {
   Records body = std::move(extra);
   body.push_back(fixture::Number(0, 0, 15, 1.0));
-  return SheetSpec{std::move(name), body};
+  return SheetLayout{std::move(name), body};
 }
-SheetSpec EmptySheet(std::u16string name) { return SheetSpec{std::move(name), {}}; }
+SheetLayout EmptySheet(std::u16string name) { return SheetLayout{std::move(name), {}}; }
 
 // One sheet; XTI 0 names it.
 Records OneSheetGlobals(Records names) {
@@ -178,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
              BuiltInName8(kPrintArea, 1,
                           Cat({Area3d8(0, 4, 4, 4, 4), Area3d8(1, 5, 5, 5, 5), fixture::Union()}))},
             {{{}, {{false, 0, 5, 5, 5, 5}}}}},
+        // Without a SUPBOOK of this workbook no XTI entry points into it,
+        // whatever its book word says.
+        PrintCase{
+            "no_own_supbook_names_no_sheet",
+            Biff::k8,
+            {Sheet(u"A")},
+            {ExternSheet8({{0xFFFF, 0, 0}}), BuiltInName8(kPrintArea, 1, Area3d8(0, 0, 9, 0, 3))},
+            {{{}, {}}}},
         // Sheet2 is empty and no section: Sheet3 is section 1 and gets its
         // ranges with sheet word 1.
         PrintCase{
@@ -224,34 +232,61 @@ namespace {
 
 // A very long sheet is cut to its print area: LastRow above 50000 and more
 // than 1000 rows beyond the area's largest last row. The sheet's cells
-// stand at column 0 of the rows listed, its only column. Beyond the cut no
-// cell goes out, empty or not: while the next cell record lies beyond
-// LastRow a position sends nothing; the rows still end.
+// stand at column 0 of the rows listed, with one more at column 3 of row 0,
+// so that every row has positions right of its last cell. A sheet cut to
+// row K gives exactly what the same sheet with its rows beyond K removed
+// gives: the same cells, the same empty positions (the last kept row padded
+// to the last column) and no row beyond K.
 struct CutCase {
   const char* name;
-  std::vector<uint16_t> rows;  // rows of the sheet's cells
+  std::vector<uint16_t> rows;  // rows of the sheet's column-0 cells
   fixture::Bytes area;         // the Print_Area formula
-  std::vector<uint32_t> sent;  // rows of the value cells the host receives
-  uint32_t empty;              // empty cells the host receives
+  std::vector<uint32_t> sent;  // rows of the column-0 value cells the host receives
+  uint32_t rows_ended;         // rows the host sees ended
 };
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class LongSheetCutTest : public testing::TestWithParam<CutCase> {};
 
-TEST_P(LongSheetCutTest, NothingBeyondThePrintAreaIsSent) {
-  const CutCase& c = GetParam();
-  Records body;
-  for (uint16_t row : c.rows) body.push_back(fixture::Number(row, 0, 15, row));
-  const std::vector<host::ViewSection> sections = fixture::RunView(
-      fixture::ReferenceWorkbook(Biff::k8, {SheetSpec{u"Long", body}},
-                                 OneSheetGlobals({BuiltInName8(kPrintArea, 1, c.area)})),
+std::vector<host::ViewSection> ViewOfLongSheet(const std::vector<uint16_t>& rows,
+                                               const Bytes& area) {
+  Records body = {fixture::Number(0, 0, 15, 0), fixture::Number(0, 3, 15, 0.5)};
+  for (uint16_t row : rows) {
+    if (row != 0) body.push_back(fixture::Number(row, 0, 15, row));
+  }
+  return fixture::RunView(
+      fixture::ReferenceWorkbook(Biff::k8, {SheetLayout{u"Long", body}},
+                                 OneSheetGlobals({BuiltInName8(kPrintArea, 1, area)})),
       1438);
+}
+
+TEST_P(LongSheetCutTest, ACutSheetReadsAsTheSheetWithoutTheRowsBeyondTheCut) {
+  const CutCase& c = GetParam();
+  const std::vector<host::ViewSection> sections = ViewOfLongSheet(c.rows, c.area);
   ASSERT_EQ(sections.size(), 1u);
   std::vector<uint32_t> sent;
-  for (const host::ViewCell& cell : sections[0].cells) sent.push_back(cell.row);
+  for (const host::ViewCell& cell : sections[0].cells) {
+    if (cell.column == 0) sent.push_back(cell.row);
+  }
   EXPECT_EQ(sent, c.sent);
-  EXPECT_EQ(sections[0].empty_cells, c.empty);
-  EXPECT_EQ(sections[0].rows, uint32_t{c.rows.back()} + 1) << "every row still ends";
+  EXPECT_EQ(sections[0].rows, c.rows_ended);
+  // Every position of the rows ended is a cell or an empty position.
+  EXPECT_EQ(sections[0].empty_cells + sections[0].cells.size(), 4u * c.rows_ended);
+
+  std::vector<uint16_t> kept;
+  for (uint16_t row : c.rows) {
+    if (row < c.rows_ended) kept.push_back(row);
+  }
+  const std::vector<host::ViewSection> trimmed = ViewOfLongSheet(kept, c.area);
+  ASSERT_EQ(trimmed.size(), 1u);
+  EXPECT_EQ(sections[0].rows, trimmed[0].rows);
+  EXPECT_EQ(sections[0].empty_cells, trimmed[0].empty_cells);
+  ASSERT_EQ(sections[0].cells.size(), trimmed[0].cells.size());
+  for (std::size_t i = 0; i < trimmed[0].cells.size(); ++i) {
+    EXPECT_EQ(sections[0].cells[i].row, trimmed[0].cells[i].row) << i;
+    EXPECT_EQ(sections[0].cells[i].column, trimmed[0].cells[i].column) << i;
+    EXPECT_EQ(sections[0].cells[i].number, trimmed[0].cells[i].number) << i;
+  }
 }
 
 const Bytes kTwoAreasLowFirst =
@@ -262,46 +297,47 @@ const Bytes kTwoAreasHighFirst =
 INSTANTIATE_TEST_SUITE_P(
     Cuts, LongSheetCutTest,
     testing::Values(
-        // Cut to row 99: the empty rows 1 to 98 only.
+        // Cut to row 99: rows 0 to 99, row 99 padded behind its cell.
         CutCase{"cut_to_an_area_ending_at_row_99",
                 {0, 99, 100, 20000, 60000},
                 Area3d8(0, 0, 99, 0, 3),
                 {0, 99},
-                98},
+                100},
         CutCase{"not_cut_when_the_sheet_ends_at_row_50000",
                 {0, 20000, 50000},
                 Area3d8(0, 0, 99, 0, 3),
                 {0, 20000, 50000},
-                19999 + 29999},
+                50001},
         CutCase{"not_cut_within_1000_rows_of_the_area",
                 {0, 20000, 60000},
                 Area3d8(0, 0, 59000, 0, 3),
                 {0, 20000, 60000},
-                19999 + 39999},
-        // Cut to row 58999: rows 59000 to 59999 wait for a cell beyond it.
+                60001},
+        // Cut to row 58999, the area's last row holding a cell.
         CutCase{"cut_at_1001_rows_beyond_the_area",
                 {0, 20000, 58999, 60000},
                 Area3d8(0, 0, 58999, 0, 3),
                 {0, 20000, 58999},
-                19999 + 38998},
+                59000},
         CutCase{"not_cut_under_whole_columns",
                 {0, 20000, 60000},
                 Area3d8(0, 0, 65535, 0, 3),
                 {0, 20000, 60000},
-                19999 + 39999},
+                60001},
         CutCase{"a_single_cell_area_cuts_nothing",
                 {0, 20000, 60000},
                 fixture::Ref3d8(0, 5, 0),
                 {0, 20000, 60000},
-                19999 + 39999},
-        // Cut to row 30000, the larger of the two areas' ends, in either order.
+                60001},
+        // Cut to row 30000, the larger of the two areas' ends, in either
+        // order: row 20000 keeps its cell, and the sheet ends there.
         CutCase{
-            "two_areas_the_lower_first", {0, 20000, 60000}, kTwoAreasLowFirst, {0, 20000}, 19999},
+            "two_areas_the_lower_first", {0, 20000, 60000}, kTwoAreasLowFirst, {0, 20000}, 20001},
         CutCase{"two_areas_the_higher_first",
                 {0, 20000, 60000},
                 kTwoAreasHighFirst,
                 {0, 20000},
-                19999}),
+                20001}),
     [](const testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -290,17 +290,27 @@ std::vector<GridCase> GridCases() {
        {"Q2-255 E15 C4 E15 C4 V15 i6 R255 C4 C3", "Q2-255 C2"}},
       // A sheet with a drawing object: checkpoint 11 before every empty
       // position; answered 0 the position is not counted (no checkpoint 4) ...
+      // The picture OBJ has no shape before it and the workbook no BLIP
+      // store: it goes out with its BLIP not found (offset 0, length 0).
       {"drawing_objects_positions_uncounted",
        {{RkAt(0, 0, 1), fixture::Obj8(8), RkAt(1, 1, 2)}},
        0,
        255,
-       {"Q0-255 V15 i1 C4 E15 C11 R255 E15 C11 V15 i2 R255 C4 C2"}},
+       {"Q0-255 V15 i1 C4 "
+        "SoOpenTag(2684944384,0,0) SoBeginAttrBlock(1) SoSetAttribute(193,256,0,0) "
+        "SoSetAttribute(194,0,0,0) SoEmbeddedPicture(1) SoCloseTag(2684944384,0) "
+        "SoPlaceObject(0,0,1) "
+        "E15 C11 R255 E15 C11 V15 i2 R255 C4 C2"}},
       // ... answered non-zero it is, and the read is not stopped.
       {"drawing_objects_positions_counted",
        {{RkAt(0, 0, 1), fixture::Obj8(8), RkAt(1, 1, 2)}},
        0,
        255,
-       {"Q0-255 V15 i1 C4 E15 C11 R255 C4 E15 C11 C4 V15 i2 R255 C4 C2"},
+       {"Q0-255 V15 i1 C4 "
+        "SoOpenTag(2684944384,0,0) SoBeginAttrBlock(1) SoSetAttribute(193,256,0,0) "
+        "SoSetAttribute(194,0,0,0) SoEmbeddedPicture(1) SoCloseTag(2684944384,0) "
+        "SoPlaceObject(0,0,1) "
+        "E15 C11 R255 C4 E15 C11 C4 V15 i2 R255 C4 C2"},
        {},
        0,
        {{11, 1, 1}}},
@@ -308,7 +318,11 @@ std::vector<GridCase> GridCases() {
        {{RkAt(0, 0, 1), fixture::Obj8(8), RkAt(1, 1, 2)}},
        0,
        255,
-       {"Q0-255 V15 i1 C4 E15 C11 R255 C4 E15 C11 C4 V15 i2 R255 C4 C2"},
+       {"Q0-255 V15 i1 C4 "
+        "SoOpenTag(2684944384,0,0) SoBeginAttrBlock(1) SoSetAttribute(193,256,0,0) "
+        "SoSetAttribute(194,0,0,0) SoEmbeddedPicture(1) SoCloseTag(2684944384,0) "
+        "SoPlaceObject(0,0,1) "
+        "E15 C11 R255 C4 E15 C11 C4 V15 i2 R255 C4 C2"},
        {},
        0,
        {{11, 1, 2}}},

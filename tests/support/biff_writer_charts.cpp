@@ -54,6 +54,62 @@ Record Pos(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy) {
 }
 Record SiIndex(uint16_t cache) { return rec(0x1065, U16(cache)); }
 
+Record PieFormat(uint16_t percent) { return rec(0x100B, U16(percent)); }
+Record MarkerFormat(Biff version, uint32_t foreground, uint32_t background, uint16_t kind,
+                    uint16_t flags, uint32_t size) {
+  Bytes data = Cat({U32(foreground), U32(background), U16(kind), U16(flags)});
+  if (version == Biff::k8) data = Cat({data, U16(8), U16(9), U32(size)});
+  return rec(0x1009, data);
+}
+Record AttachedLabel(uint16_t flags) { return rec(0x100C, U16(flags)); }
+Record PicF(uint16_t type, uint16_t format) {
+  return rec(0x103C, Cat({U16(type), U16(format), U16(0), Fill(8)}));
+}
+Record ImData() { return rec(0x007F, Cat({U16(9), U16(1), U32(4), U32(0x11223344)})); }
+Record SeriesText8(const std::string& ascii) {
+  Bytes data = Cat({U16(0), U8(static_cast<uint8_t>(ascii.size())), U8(0)});
+  data.insert(data.end(), ascii.begin(), ascii.end());
+  return rec(0x100D, data);
+}
+Record SeriesTextWide(const std::u16string& text) {
+  Bytes data = Cat({U16(0), U8(static_cast<uint8_t>(text.size())), U8(1)});
+  for (char16_t unit : text) data = Cat({data, U16(unit)});
+  return rec(0x100D, data);
+}
+Record SeriesText5(const Bytes& bytes) {
+  return rec(0x100D, Cat({U16(0), U8(static_cast<uint8_t>(bytes.size())), bytes}));
+}
+Record AiName(const Bytes& formula) {
+  return rec(0x1051, Cat({U8(0), U8(2), U16(0), U16(0), U16(static_cast<uint16_t>(formula.size())),
+                          formula}));
+}
+Record ChartLinkName(uint16_t first_row, uint16_t last_row, uint8_t first_column,
+                     uint8_t last_column) {
+  return rec(0x1004, Cat({U8(0), U16(0), U8(0), U8(0), U16(1), U8(2), U8('n'), U8('m'),
+                          U16(first_row), U16(last_row), U8(first_column), U8(last_column)}));
+}
+Record SerParent(uint16_t parent) { return rec(0x104A, U16(parent)); }
+Record Chart3dView(int16_t rotation, int16_t elevation, int16_t distance, int16_t gap,
+                   uint16_t flags) {
+  const auto w = [](int16_t v) { return U16(static_cast<uint16_t>(v)); };
+  return rec(0x103A,
+             Cat({w(rotation), w(elevation), w(distance), U16(100), U16(100), w(gap), U16(flags)}));
+}
+Record BarSpacing(int16_t overlap, uint16_t gap) {
+  return rec(0x1017, Cat({U16(static_cast<uint16_t>(overlap)), U16(gap), U16(0)}));
+}
+Record LegendAt(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy, uint8_t position,
+                uint16_t flags) {
+  return rec(0x1015, Cat({U32(x), U32(y), U32(dx), U32(dy), U8(position), U8(1), U16(flags)}));
+}
+Record PosModes(uint16_t top_left, uint16_t bottom_right, uint32_t x, uint32_t y, uint32_t dx,
+                uint32_t dy) {
+  return rec(0x104F, Cat({U16(top_left), U16(bottom_right), U32(x), U32(y), U32(dx), U32(dy)}));
+}
+Record TextColored(uint32_t colour) {
+  return rec(0x1025, Cat({U8(2), U8(2), U16(1), U32(colour), Fill(18)}));
+}
+
 Records SeriesBlock(uint16_t group) {
   return {Series(),        Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End(),
           SerToCrt(group), End()};
@@ -179,6 +235,66 @@ Records SampleInside() {
                {End(), Text(), Begin(), ObjectLink(4), End()}});
 }
 
+// A pie whose first series writes its series-wide format before two point
+// formats, with a default text style and a legend.
+Records SamplePie() {
+  const Records series = {Series(),
+                          Begin(),
+                          DataFormat(0xFFFF),
+                          Begin(),
+                          AreaFormat(0x00112233, 0, 1),
+                          PieFormat(25),
+                          End(),
+                          DataFormat(1),
+                          Begin(),
+                          AreaFormat(0x00445566, 0, 0),
+                          End(),
+                          DataFormat(2),
+                          Begin(),
+                          PieFormat(40),
+                          End(),
+                          SerToCrt(0),
+                          End()};
+  return Join({{DefaultText(2), TextColored(0x00102030), Begin(), FontX(5), End()},
+               series,
+               {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+               Group(Pie(90, 0), {Legend(), Begin(), End()}),
+               {End()}});
+}
+
+// A 3-D bar chart with default texts and a legend of two series, one named
+// by its SERIESTEXT, one with a generated name.
+Records Sample3dBar() {
+  const Records named = {Series(), Begin(), AiName({}), SeriesText8("North"), SerToCrt(0), End()};
+  const Records unnamed = {Series(), Begin(), AiName({}), SerToCrt(0), End()};
+  const Records legend = {LegendAt(100, 200, 300, 400, 7, 0),
+                          Begin(),
+                          TextColored(0),
+                          Begin(),
+                          FontX(5),
+                          End(),
+                          Frame(),
+                          Begin(),
+                          LineFormat(0x00336699, 1, 0xFFFF),
+                          AreaFormat(0x00FFFFFF, 0, 1),
+                          End(),
+                          PosModes(2, 1, 3000, 400, 90, 40),
+                          End()};
+  return Join({{DefaultText(0), Text(), Begin(), End(), DefaultText(1), TextColored(0x00112233),
+                Begin(), FontX(5), End()},
+               named,
+               unnamed,
+               {AxisParent(0, 400, 400, 3200, 3200), Begin()},
+               Group(BarSpacing(20, 150), Join({{Chart3dView(20, 15, 30, 150, 1)}, legend})),
+               {End()}});
+}
+
+// An older chart whose series is named by the link record's area.
+Records SampleLinkName() {
+  return Join({{Series(), Begin(), ChartLinkName(0, 2, 0, 1), SerToCrt(0), End()},
+               Group(Line(), {Legend(), Begin(), End()})});
+}
+
 }  // namespace
 
 std::vector<SampleChart> SampleCharts() {
@@ -191,13 +307,20 @@ std::vector<SampleChart> SampleCharts() {
       Workbook(Biff::k8, {{true, Body(SampleInside())}, {false, sheet}, {false, {blank}}});
   const Records embedded5 = Substream(Biff::k5, Body(SampleInside()));
   const Records book5 = Workbook(Biff::k5, {{false, Join({{Number(0, 0, kXf, 1)}, embedded5})}});
+  const Records groups8 =
+      Workbook(Biff::k8, {{true, Body(SamplePie())}, {true, Body(Sample3dBar())}});
   std::vector<SampleChart> out{{"hand-built BIFF8 charts", 1438, Stream(book8)},
-                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)}};
+                               {"hand-built BIFF5 embedded chart", 1424, Stream(book5)},
+                               {"hand-built BIFF8 pie and 3-D bar charts", 1438, Stream(groups8)}};
   for (const Biff biff : {Biff::k2, Biff::k3, Biff::k4}) {
     const Records file = ChartFile(biff, DataSheet(biff, {1, 2, 3}), BodyOld(SampleInside()));
     out.push_back({"hand-built chart file " + std::to_string(static_cast<int>(biff) + 2),
                    ChartFileId(biff), Stream(file)});
   }
+  const Records linked =
+      ChartFile(Biff::k3, DataSheet(Biff::k3, {1, 2, 3}), BodyOld(SampleLinkName()));
+  out.push_back(
+      {"hand-built chart file with a link-record name", ChartFileId(Biff::k3), Stream(linked)});
   return out;
 }
 

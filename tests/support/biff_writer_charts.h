@@ -27,6 +27,19 @@
 //   SERTOCRT 0x1045     u16 chart group
 //   POS 0x104F          u16 x 2 placement, 4 x u32 position
 //   SIINDEX 0x1065      u16 cache: 1 values, 2 categories, 3 bubbles
+//   PIEFORMAT 0x100B    u16 explosion per cent
+//   MARKERFORMAT 0x1009 u32 foreground, u32 background, u16 kind, u16 flags
+//                       (+ u16 x 2 colour indexes, u32 size in BIFF8)
+//   ATTACHEDLABEL 0x100C u16 flags
+//   PICF 0x103C         u16 picture type, u16 format, u16 flags, 8-byte scale
+//   IMDATA 0x007F       u16 format, u16 environment, u32 size, the data
+//   SERIESTEXT 0x100D   u16 id, u8 length, (BIFF8: u8 flags), the characters
+//   AI 0x1051           u8 link id, u8 reference type, u16 flags, u16 number
+//                       format, u16 formula length, the formula
+//   link 0x1004         (older charts) u8 link id, u16, u8 sheet, u8 flags,
+//                       u16 records, u8 name length, name, u16 first and last
+//                       row, u8 first and last column
+//   SERPARENT 0x104A    u16 parent series number
 #pragma once
 
 #include <cstdint>
@@ -70,6 +83,26 @@ Record ShtProps(uint16_t flags);
 Record SerToCrt(uint16_t group);
 Record Pos(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy);
 Record SiIndex(uint16_t cache);
+Record PieFormat(uint16_t percent);
+Record MarkerFormat(Biff version, uint32_t foreground, uint32_t background, uint16_t kind,
+                    uint16_t flags, uint32_t size = 100);
+Record AttachedLabel(uint16_t flags);
+Record PicF(uint16_t type, uint16_t format);
+Record ImData();
+Record SeriesText8(const std::string& ascii);       // single bytes
+Record SeriesTextWide(const std::u16string& text);  // 16-bit units
+Record SeriesText5(const Bytes& bytes);             // BIFF2-5: no flags byte
+Record AiName(const Bytes& formula);                // link id 0, the series name
+Record ChartLinkName(uint16_t first_row, uint16_t last_row, uint8_t first_column,
+                     uint8_t last_column);
+Record SerParent(uint16_t parent);
+Record Chart3dView(int16_t rotation, int16_t elevation, int16_t distance, int16_t gap,
+                   uint16_t flags);
+Record BarSpacing(int16_t overlap, uint16_t gap);
+Record LegendAt(uint32_t x, uint32_t y, uint32_t dx, uint32_t dy, uint8_t position, uint16_t flags);
+Record PosModes(uint16_t top_left, uint16_t bottom_right, uint32_t x, uint32_t y, uint32_t dx,
+                uint32_t dy);
+Record TextColored(uint32_t colour);
 
 // A SERIES block: SERIES, BEGIN, a series-wide DATAFORMAT block, SERTOCRT, END.
 Records SeriesBlock(uint16_t group);
@@ -131,7 +164,11 @@ uint16_t ChartFileId(Biff version);
 // its sheet's first value cell, one behind it), a BIFF5 workbook with an
 // embedded chart, and a chart file of each of Excel 2.x, 3.0 and 4.0. Each
 // chart has default texts, series, an axis group with its plot area, a bar
-// group with a legend, a line group and a data-label text.
+// group with a legend, a line group and a data-label text. Then a BIFF8
+// workbook with a pie chart (its slices' point formats after the
+// series-wide one) and a 3-D bar chart with default texts and a placed,
+// framed legend of a named and an unnamed series, and a chart file whose
+// series is named by a link record's area.
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type

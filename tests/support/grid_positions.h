@@ -110,7 +110,8 @@ inline std::string GridCallText(const host::RecordedCall& call, bool skip_first_
 // are compared on their own.
 inline bool IsDrawingObjectCall(const host::RecordedCall& call) {
   if (call.id == kSoOpenTag || call.id == kSoCloseTag) return call.words[0] == kDrawingObjectTag;
-  return call.id == kSoEmbeddedGraphic || call.id == kSoPlaceObject;
+  return call.id == kSoEmbeddedGraphic || call.id == kSoEmbeddedPicture ||
+         call.id == kSoPlaceObject;
 }
 
 // The grid of one section's calls; rows start at `first_column`.
@@ -152,8 +153,11 @@ inline SectionGrid GridBuild(const std::vector<host::RecordedCall>& calls, uint1
     open = true;
   };
   bool in_property = false;  // inside a document property's tag
+  bool in_object = false;    // inside a drawing object's tag (a picture's attribute block)
   for (const host::RecordedCall& call : calls) {
-    if (IsDrawingObjectCall(call)) continue;
+    if (call.id == kSoOpenTag && call.words[0] == kDrawingObjectTag) in_object = true;
+    if (call.id == kSoCloseTag && call.words[0] == kDrawingObjectTag) in_object = false;
+    if (in_object || IsDrawingObjectCall(call)) continue;
     if (call.id == kSoOpenTag && call.words[0] == kPropertyTagClass) {
       close();
       announced.clear();

@@ -70,9 +70,9 @@ std::string Describe(const host::RecordedCall& call) {
 
 }  // namespace
 
-Bytes WritePropertyStream(const PropStreamSpec& spec) {
+Bytes WritePropertyStream(const PropStreamLayout& layout) {
   std::vector<Bytes> sections;
-  for (const PropSection& section : spec.sections) {
+  for (const PropSection& section : layout.sections) {
     const uint32_t list_size = 8 + 8 * static_cast<uint32_t>(section.properties.size());
     Bytes list;
     Bytes values;
@@ -87,11 +87,11 @@ Bytes WritePropertyStream(const PropStreamSpec& spec) {
     sections.push_back(
         Cat({U32(section.size.value_or(size)), U32(section.count.value_or(count)), list, values}));
   }
-  Bytes out = Cat({U32(spec.first_word), Fill(20),
-                   U32(spec.section_count.value_or(static_cast<uint32_t>(sections.size())))});
+  Bytes out = Cat({U32(layout.first_word), Fill(20),
+                   U32(layout.section_count.value_or(static_cast<uint32_t>(sections.size())))});
   uint32_t offset = kHeaderSize + kSectionEntrySize * static_cast<uint32_t>(sections.size());
   for (std::size_t i = 0; i < sections.size(); ++i) {
-    Append(out, spec.sections[i].fmtid);
+    Append(out, layout.sections[i].fmtid);
     Append(out, U32(offset));
     offset += static_cast<uint32_t>(sections[i].size());
   }

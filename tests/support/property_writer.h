@@ -42,13 +42,13 @@ struct PropSection {
   std::optional<uint32_t> count = std::nullopt;  // the declared property count; default: the list's
 };
 
-struct PropStreamSpec {
+struct PropStreamLayout {
   std::vector<PropSection> sections;
   uint32_t first_word = 0x0000FFFE;
   std::optional<uint32_t> section_count = std::nullopt;  // default: the list's
 };
 
-Bytes WritePropertyStream(const PropStreamSpec& spec);
+Bytes WritePropertyStream(const PropStreamLayout& layout);
 
 // Values, with their type word.
 Bytes VtLpstr(const Bytes& bytes);  // count = the bytes given (add the 0 yourself)

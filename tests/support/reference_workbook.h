@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,12 @@ inline Record PageBreaks5(uint16_t id, const std::vector<uint16_t>& indexes) {
   return rec(id, data);
 }
 
-struct SheetSpec {
+struct SheetLayout {
   std::u16string name;
   Records body;  // between the sheet's BOF and EOF
   SheetType type = SheetType::kWorksheet;
   Visibility visibility = Visibility::kVisible;
+  std::optional<BofType> bof = {};  // the substream's own BOF, when not the type's
 };
 
 // The records of a chart sheet the walker takes as a chart.
@@ -129,16 +131,16 @@ inline BofType BofOf(SheetType type) {
 
 // The workbook stream: globals (BOF, the BOUNDSHEETs, `globals`, EOF), then
 // the sheets in order.
-inline Bytes ReferenceWorkbook(Biff version, const std::vector<SheetSpec>& sheets,
+inline Bytes ReferenceWorkbook(Biff version, const std::vector<SheetLayout>& sheets,
                                const Records& globals) {
   Records records = {Bof(version, BofType::kGlobals)};
-  for (const SheetSpec& sheet : sheets) {
+  for (const SheetLayout& sheet : sheets) {
     records.push_back(BoundSheet(version, sheet.name, sheet.visibility, sheet.type));
   }
   records.insert(records.end(), globals.begin(), globals.end());
   records.push_back(Eof());
-  for (const SheetSpec& sheet : sheets) {
-    const Records one = Substream(version, BofOf(sheet.type), sheet.body);
+  for (const SheetLayout& sheet : sheets) {
+    const Records one = Substream(version, sheet.bof.value_or(BofOf(sheet.type)), sheet.body);
     records.insert(records.end(), one.begin(), one.end());
   }
   return Stream(records);

@@ -160,6 +160,13 @@ bool Xl5Token(uint8_t token, FormulaCursor* f, Walk* walk, XlProc* proc) {
 
 }  // namespace
 
+bool AppendRefArea(const ChartRefRange& range, ChartRefList* list) {
+  ChartRefRange last{};
+  Walk walk{list, &last};
+  return AddArea(&walk, range.first_sheet, range.first_column, range.last_column, range.first_row,
+                 range.last_row);
+}
+
 bool NewChartRefList(ChartRefList* list) {
   list->count = 0;
   list->refs = static_cast<ChartCellRef*>(std::malloc(kChartRefListInitial * sizeof(ChartCellRef)));

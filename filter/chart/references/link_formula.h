@@ -87,4 +87,10 @@ uint64_t RangeSize(const ChartRefRange& range);
 // walk.
 uint16_t ParseThing(RecCursor* cursor, ChartRefRange* range, ChartRefList* list, XlProc* proc);
 
+// Appends the cells of one area on one sheet (range.first_sheet), row by
+// row, columns left to right, with the list's growth and the cap of one
+// formula. An area whose last row or column lies before its first adds
+// nothing. False when the list could not grow (what was added stays).
+bool AppendRefArea(const ChartRefRange& range, ChartRefList* list);
+
 }  // namespace xl

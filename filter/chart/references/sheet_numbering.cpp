@@ -37,8 +37,7 @@ SectionWalk StartSectionWalk(uint32_t first, uint32_t last, const XlProc* proc) 
     walk.last = inside ? shown : 0;
     return walk;
   }
-  for (uint32_t p = 0; p < first && p <= walk.last; ++p)
-    walk.section += IsSectionAt(p, proc) ? 1 : 0;
+  if (count != 0) walk.section = SectionsBefore(std::min(first, walk.last + 1), proc);
   return walk;
 }
 
@@ -56,20 +55,20 @@ bool NextSectionInWalk(SectionWalk* walk, uint32_t* section, uint32_t* position,
 
 uint32_t SectionOfBoundSheet(uint32_t position, const XlProc* proc) {
   if (position == kNoSheet) return kNoSheet;
-  SectionWalk walk = StartSectionWalk(position, position, proc);
-  uint32_t section = kNoSheet, found = 0;
-  return NextSectionInWalk(&walk, &section, &found, proc) ? section : kNoSheet;
+  if (proc->Work.OleSizeRangeMode != 0) {
+    SectionWalk walk = StartSectionWalk(position, position, proc);
+    uint32_t section = kNoSheet, found = 0;
+    return NextSectionInWalk(&walk, &section, &found, proc) ? section : kNoSheet;
+  }
+  // One lookup: the count of sections before every position is built once
+  // per open (NumberSections), as references ask for it per token.
+  if (position >= proc->Data.BoundSheetCount || !IsSectionAt(position, proc)) return kNoSheet;
+  return SectionsBefore(position, proc);
 }
 
 uint32_t BoundSheetOfSection(uint32_t section, const XlProc* proc) {
   if (proc->Work.OleSizeRangeMode != 0) return section == 0 ? ShownSheet(proc) : kNoSheet;
-  uint32_t seen = 0;
-  for (uint32_t p = 0; p < proc->Data.BoundSheetCount; ++p) {
-    if (!IsSectionAt(p, proc)) continue;
-    if (seen == section) return p;
-    ++seen;
-  }
-  return kNoSheet;
+  return PositionOfSection(section, proc);
 }
 
 bool XtiNamesOwnBook(uint16_t xti, const XlProc* proc) {

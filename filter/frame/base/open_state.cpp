@@ -55,6 +55,8 @@ void MyCloseFile(XlProc* proc) {
   XlWorkState& w = proc->Work;
   Release(w.SstIndexBlock);
   w.SstIndexBase = nullptr;
+  Release(w.SstSegmentEnds);
+  w.SstSegmentCount = 0;
   Release(w.SstBufferBlock);
   w.SstBufferBase = nullptr;
   FreeRowTable(&w.RowSpanTable);
@@ -66,6 +68,8 @@ void MyCloseFile(XlProc* proc) {
   Release(w.ChartSectionBits);
   Release(w.SheetBofTable);
   w.SheetDirectoryCapacity = 0;
+  Release(w.SectionsBeforeTable);
+  w.SectionsBeforeEntries = 0;
   Release(w.SubstreamTable);
   w.SubstreamCount = 0;
   w.SubstreamsListed = 0;

@@ -62,6 +62,21 @@ bool Reserve(uint32_t needed, uint32_t* capacity, XlProc* proc) {
   return true;
 }
 
+// Notes where a segment's data ends, growing the table geometrically; the
+// table stays small beside the buffer (4 bytes per record of up to 8 KB).
+bool AddSegmentEnd(uint32_t end, uint32_t* capacity, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (w.SstSegmentCount == *capacity) {
+    const uint32_t grown = *capacity == 0 ? 16 : *capacity * 2;
+    void* block = std::realloc(w.SstSegmentEnds, sizeof(uint32_t) * size_t{grown});
+    if (block == nullptr) return false;
+    w.SstSegmentEnds = static_cast<uint32_t*>(block);
+    *capacity = grown;
+  }
+  w.SstSegmentEnds[w.SstSegmentCount++] = end;
+  return true;
+}
+
 // Copies the SST's data and the CONTINUE records chained to it into the
 // buffer; only whole CONTINUE records that lie in the file are taken, and of
 // an SST cut by the end of the file what it holds. Returns the length of the
@@ -84,6 +99,11 @@ uint32_t BufferTable(XlProc* proc) {
     return 0;
   }
   uint32_t used = first;
+  uint32_t segments_capacity = 0;
+  if (!AddSegmentEnd(first, &segments_capacity, proc)) {
+    w.SstDamaged = 1;
+    return 0;
+  }
 
   for (;;) {
     const uint32_t at = MyTell(nullptr, proc);
@@ -111,6 +131,10 @@ uint32_t BufferTable(XlProc* proc) {
       w.SstDamaged = 1;
       break;
     }
+    if (!AddSegmentEnd(needed, &segments_capacity, proc)) {
+      w.SstDamaged = 1;
+      break;
+    }
     used = needed;
   }
   w.SstBufferLength = used;
@@ -125,36 +149,47 @@ bool EnterSegmentsAtCursor(SstWalk* walk, const XlProc* proc) {
   return true;
 }
 
-// Fills `entry` for the string at the cursor and moves the cursor past it.
-bool IndexString(SstWalk* walk, XlSstIndexEntry* entry, const XlProc* proc) {
-  const uint32_t start = walk->cursor;
-  const uint32_t segment_end = walk->segment_end;
-  if (segment_end - start < kMinStringSize) return false;
+// The header of the string at `start` in the segment ending at
+// `segment_end`: its character count and option byte, and the cursor behind
+// its run count and extension size. False when the header does not lie whole
+// in the segment.
+bool ReadStringHeader(uint32_t start, uint32_t segment_end, uint16_t* count, uint8_t* options,
+                      uint16_t* runs, uint32_t* extension, uint32_t* behind, const XlProc* proc) {
+  if (start > segment_end || segment_end - start < kMinStringSize) return false;
   uint32_t at = start;
-  const uint16_t count = XlSSTGetInt(&at, proc);
-  const uint8_t options = XlSSTGetByte(&at, proc);
+  *count = XlSSTGetInt(&at, proc);
+  *options = XlSSTGetByte(&at, proc);
   const uint32_t header_rest =
-      ((options & kOptRich) != 0 ? 2 : 0) + ((options & kOptExtension) != 0 ? 4 : 0);
-  if (segment_end - at < header_rest) return false;
-  const uint16_t runs = (options & kOptRich) != 0 ? XlSSTGetInt(&at, proc) : 0;
-  const uint32_t extension = (options & kOptExtension) != 0 ? XlSSTGetLong(&at, proc) : 0;
+      ((*options & kOptRich) != 0 ? 2 : 0) + ((*options & kOptExtension) != 0 ? 4 : 0);
+  if (SstCursorSpent(at) || segment_end - at < header_rest) return false;
+  *runs = (*options & kOptRich) != 0 ? XlSSTGetInt(&at, proc) : 0;
+  *extension = (*options & kOptExtension) != 0 ? XlSSTGetLong(&at, proc) : 0;
+  *behind = at;
+  return !SstCursorSpent(at);
+}
 
-  const uint32_t width = (options & kOptWide) != 0 ? 2 : 1;
-  const uint32_t in_first = std::min<uint32_t>(count, (segment_end - at) / width);
+// Checks that the string at the cursor lies whole in the buffer and moves
+// the cursor past it.
+bool IndexString(SstWalk* walk, const XlProc* proc) {
+  uint16_t count = 0;
+  uint8_t options = 0;
+  uint16_t runs = 0;
+  uint32_t extension = 0;
+  uint32_t at = 0;
+  if (!ReadStringHeader(walk->cursor, walk->segment_end, &count, &options, &runs, &extension, &at,
+                        proc)) {
+    return false;
+  }
   walk->cursor = at;
   if (!SstSkipChars(walk, count, options, proc)) return false;
-  if (!SstSkipBytes(walk, uint64_t{runs} * kRunSize + extension, proc)) return false;
-  entry->Offset = start;
-  entry->SegmentEnd = segment_end;
-  entry->Continued = static_cast<uint16_t>(count - in_first);
-  return true;
+  return SstSkipBytes(walk, uint64_t{runs} * kRunSize + extension, proc);
 }
 
 void IndexTable(uint32_t first_length, XlProc* proc) {
   XlWorkState& w = proc->Work;
   if (w.SstCount == 0) return;
   w.SstIndexBlock = w.SstIndexBase =
-      static_cast<XlSstIndexEntry*>(std::calloc(w.SstCount, sizeof(XlSstIndexEntry)));
+      static_cast<uint32_t*>(std::calloc(w.SstCount, sizeof(uint32_t)));
   if (w.SstIndexBlock == nullptr) {
     w.SstDamaged = 1;
     return;
@@ -163,8 +198,9 @@ void IndexTable(uint32_t first_length, XlProc* proc) {
   uint32_t n = 0;
   while (n < w.SstCount && walk.cursor < w.SstBufferLength) {
     if (!EnterSegmentsAtCursor(&walk, proc) || walk.cursor == w.SstBufferLength) break;
-    if (!IndexString(&walk, &w.SstIndexBlock[n], proc)) break;
-    ++n;
+    const uint32_t start = walk.cursor;
+    if (!IndexString(&walk, proc)) break;
+    w.SstIndexBlock[n++] = start;
   }
   w.SstCount = n;
 }
@@ -181,10 +217,55 @@ uint8_t XlSSTGetByte(uint32_t* cursor, const XlProc* proc) {
   return static_cast<uint8_t>(ReadLe(cursor, 1, proc));
 }
 
-const XlSstIndexEntry* SstEntry(uint32_t index, const XlProc* proc) {
+bool SstStringStart(uint32_t index, SstWalk* walk, const XlProc* proc) {
   const XlWorkState& w = proc->Work;
-  if (index >= w.SstCount || w.SstIndexBase == nullptr) return nullptr;
-  return &w.SstIndexBase[index];
+  if (index >= w.SstCount || w.SstIndexBase == nullptr || w.SstSegmentEnds == nullptr ||
+      w.SstSegmentCount == 0) {
+    return false;
+  }
+  const uint32_t offset = w.SstIndexBase[index];
+  const uint32_t* ends = w.SstSegmentEnds;
+  const uint32_t segments = w.SstSegmentCount;
+  // Writers fill every CONTINUE but the last to the same length, so the
+  // segment is first guessed from the offset; a table of other lengths falls
+  // back to a binary search: segments follow one another in the buffer, so
+  // the string's is the first whose end lies beyond its offset.
+  if (offset < ends[0]) {
+    *walk = SstWalk{offset, ends[0]};
+    return true;
+  }
+  if (segments >= 2) {
+    const uint32_t stride = ends[1] - ends[0];
+    const uint32_t guess = stride == 0 ? segments : 1 + (offset - ends[0]) / stride;
+    if (guess < segments && offset >= ends[guess - 1] + kRecordHeaderSize && offset < ends[guess]) {
+      *walk = SstWalk{offset, ends[guess]};
+      return true;
+    }
+  }
+  const uint32_t* end = std::upper_bound(ends, ends + segments, offset);
+  if (end == ends + segments) return false;
+  *walk = SstWalk{offset, *end};
+  return true;
+}
+
+bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc) {
+  SstWalk walk{};
+  if (!SstStringStart(index, &walk, proc)) return false;
+  uint16_t count = 0;
+  uint8_t options = 0;
+  uint16_t runs = 0;
+  uint32_t extension = 0;
+  uint32_t at = 0;
+  if (!ReadStringHeader(walk.cursor, walk.segment_end, &count, &options, &runs, &extension, &at,
+                        proc)) {
+    return false;
+  }
+  const uint32_t width = (options & kOptWide) != 0 ? 2 : 1;
+  const uint32_t in_first = std::min<uint32_t>(count, (walk.segment_end - at) / width);
+  entry->Offset = walk.cursor;
+  entry->SegmentEnd = walk.segment_end;
+  entry->Continued = static_cast<uint16_t>(count - in_first);
+  return true;
 }
 
 bool SstNextSegment(SstWalk* walk, const XlProc* proc) {
@@ -249,7 +330,10 @@ void XlBufferSharedStringTable(XlProc* proc) {
   // A second SST in the globals replaces the first.
   std::free(w.SstIndexBlock);
   std::free(w.SstBufferBlock);
+  std::free(w.SstSegmentEnds);
   w.SstIndexBlock = w.SstIndexBase = nullptr;
+  w.SstSegmentEnds = nullptr;
+  w.SstSegmentCount = 0;
   w.SstBufferBlock = w.SstBufferBase = nullptr;
 
   const uint32_t resume = MyTell(nullptr, proc);

@@ -14,7 +14,8 @@
 // byte), one holding only the option byte, or a stray last byte too short
 // for a 16-bit character; the characters go on in the next segment.
 //
-// The index holds one XlSstIndexEntry per string, in order, up to the
+// The index holds one buffer offset per string (4 bytes a string), in order,
+// up to the
 // declared count or the first string that does not lie whole in the buffer
 // (a truncated or inconsistent table), whichever comes first; SstCount ends
 // as the number of entries, so a string index at or above it names a string
@@ -22,8 +23,11 @@
 // before SegmentEnd and its characters, runs and extension block lie whole
 // in the buffer.
 //
-// Reading a string (what a text reader does with an entry):
-//   SstWalk walk{entry->Offset, entry->SegmentEnd};
+// Beside it a table of where each segment ends lets SstLocate give, from a
+// string's offset, the segment it starts in.
+//
+// Reading a string (what a text reader does with an entry from SstLocate):
+//   SstWalk walk{entry.Offset, entry.SegmentEnd};
 //   count, options, [runs], [extension size] through the getters;
 //   before each character: when !SstHoldsCharacter(walk, options),
 //   SstContinueCharacters(&walk, &options, proc) for the new width;
@@ -61,14 +65,18 @@ uint32_t XlSSTGetLong(uint32_t* cursor, const XlProc* proc);
 uint16_t XlSSTGetInt(uint32_t* cursor, const XlProc* proc);
 uint8_t XlSSTGetByte(uint32_t* cursor, const XlProc* proc);
 
-// The entry of string `index`, or nullptr when the index does not hold it.
-const XlSstIndexEntry* SstEntry(uint32_t index, const XlProc* proc);
-
 // A position in the buffer and the end of the segment it lies in.
 struct SstWalk {
   uint32_t cursor;
   uint32_t segment_end;
 };
+
+// Fills `entry` for string `index`; false when the index does not hold it.
+bool SstLocate(uint32_t index, XlSstIndexEntry* entry, const XlProc* proc);
+// The walk at the start of string `index` (its character count) and the end
+// of its first segment: what a text reader needs of SstLocate. False when
+// the index does not hold the string.
+bool SstStringStart(uint32_t index, SstWalk* walk, const XlProc* proc);
 
 // At a segment's end: passes the next CONTINUE header and enters its data.
 // False (walk unchanged) when the cursor is not at the segment's end, when no

@@ -82,6 +82,62 @@ uint32_t SheetBofOf(uint32_t ordinal, uint32_t position, const XlProc* proc) {
   return w.SheetBofTable[ordinal];
 }
 
+namespace {
+
+// The sheet directory keeps its kinds by ordinal, the position + 1.
+bool IsSectionAt(uint32_t position, const XlProc* proc) {
+  return IsSection(SheetKindOf(position + 1, proc));
+}
+
+}  // namespace
+
+bool NumberSections(XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const uint32_t count = proc->Data.BoundSheetCount;
+  std::free(w.SectionsBeforeTable);
+  w.SectionsBeforeTable = nullptr;
+  w.SectionsBeforeEntries = 0;
+  auto* table = static_cast<uint32_t*>(std::malloc((std::size_t{count} + 1) * sizeof(uint32_t)));
+  if (table == nullptr) return false;
+  table[0] = 0;
+  for (uint32_t p = 0; p < count; ++p) table[p + 1] = table[p] + (IsSectionAt(p, proc) ? 1 : 0);
+  w.SectionsBeforeTable = table;
+  w.SectionsBeforeEntries = count + 1;
+  return true;
+}
+
+uint32_t SectionsBefore(uint32_t position, const XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  const uint32_t count = proc->Data.BoundSheetCount;
+  const uint32_t end = std::min(position, count);
+  if (w.SectionsBeforeTable != nullptr && end < w.SectionsBeforeEntries) {
+    return w.SectionsBeforeTable[end];
+  }
+  uint32_t sections = 0;
+  for (uint32_t p = 0; p < end; ++p) sections += IsSectionAt(p, proc) ? 1 : 0;
+  return sections;
+}
+
+uint32_t PositionOfSection(uint32_t section, const XlProc* proc) {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  const XlWorkState& w = proc->Work;
+  const uint32_t count = proc->Data.BoundSheetCount;
+  if (w.SectionsBeforeTable == nullptr || w.SectionsBeforeEntries != count + 1) {
+    uint32_t seen = 0;
+    for (uint32_t p = 0; p < count; ++p) {
+      if (!IsSectionAt(p, proc)) continue;
+      if (seen == section) return p;
+      ++seen;
+    }
+    return kNone;
+  }
+  // The first entry above `section` follows the position of that section.
+  const uint32_t* begin = w.SectionsBeforeTable + 1;
+  const uint32_t* found = std::upper_bound(begin, begin + count, section);
+  if (found == begin + count) return kNone;
+  return static_cast<uint32_t>(found - begin);
+}
+
 uint16_t StartBoundSheetWalk(uint16_t wanted, XlProc* proc) {
   const XlData& d = proc->Data;
   if (d.ChosenBoundSheetOffset != 0 && d.ChosenBoundSheet != 0 && d.ChosenBoundSheet <= wanted) {

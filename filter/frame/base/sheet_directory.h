@@ -41,6 +41,22 @@ void SetSheetBof(uint32_t ordinal, uint32_t offset, XlProc* proc);
 // else `position`, the BOUNDSHEET's own.
 uint32_t SheetBofOf(uint32_t ordinal, uint32_t position, const XlProc* proc);
 
+// Builds, once the kinds are final (the globals pass's end), the count of
+// sections before every BOUNDSHEET position 0 to BoundSheetCount: a block
+// of BoundSheetCount + 1 entries the open owns (SectionsBeforeTable), freed
+// by MyCloseFile. False when the block cannot be had; SectionsBefore then
+// counts by walking the kinds.
+bool NumberSections(XlProc* proc);
+
+// How many of the sheets at BOUNDSHEET positions before `position` become
+// sections (XlSheetKind 1, 2, 7, 8); positions beyond BoundSheetCount count
+// as BoundSheetCount. One lookup when NumberSections built the block.
+uint32_t SectionsBefore(uint32_t position, const XlProc* proc);
+
+// The BOUNDSHEET position of section `section`, or 0xFFFFFFFF when no
+// sheet becomes that section: a binary search of the block.
+uint32_t PositionOfSection(uint32_t section, const XlProc* proc);
+
 // Brings the reader to where a walk over the BOUNDSHEET records to ordinal
 // `wanted` starts, and returns the ordinal of the record before it: the
 // BOUNDSHEET the walker chose last when `wanted` is not before it, else the

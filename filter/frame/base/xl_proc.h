@@ -60,6 +60,16 @@ inline constexpr uint16_t kHeaderPending = 0x1;
 inline constexpr uint16_t kFooterPending = 0x2;
 // SERIES records of one chart whose offsets are kept (filter/chart/series_offsets.h).
 inline constexpr uint32_t kSeriesOffsetSlots = 255;
+// Chart groups (CHARTFORMAT records) of one chart that the series-type
+// lookup lists (filter/chart/series_type.h).
+inline constexpr uint32_t kChartGroupSlots = 255;
+// One listed chart group: where its block begins and the state the records
+// up to it leave.
+struct ChartGroupEntry {
+  uint32_t Offset;      // just after the group's CHARTFORMAT
+  uint16_t Secondary;   // 1: the last AXISPARENT before it named the second axis group
+  uint16_t VaryColors;  // 0 or 1 from the last CHARTFORMAT flags word; 2: none read
+};
 
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
@@ -97,7 +107,8 @@ struct CellIndexEntry {
   uint16_t Xf;     // the cell XF in effect at the record in file order (CellXfIndex)
 };
 
-// Where one string of the shared string table lies in its buffer.
+// Where one string of the shared string table lies in its buffer: worked out
+// from the string's offset, the one fact the index keeps per string.
 struct XlSstIndexEntry {
   uint32_t Offset;      // buffer offset of the string's character count
   uint32_t SegmentEnd;  // buffer offset where the record part holding that count ends
@@ -140,6 +151,15 @@ struct XlData {
   // embedded chart or a picture): it names the object's tag and its
   // placement; 0 at each open.
   uint32_t DrawingObjectId;
+  // The shape the support filter returned for an MSODRAWING whose hand-over
+  // the host interrupted: its continued runs fill these, and the sheet scan
+  // takes them (DrawingShapeHeld 1) for the OBJ that follows.
+  // Bytes of the last drawing record of an MSODRAWING (or of a CONTINUE
+  // that carries drawing data) that lie in the CONTINUE records behind it.
+  uint32_t DrawingCarry;
+  uint16_t DrawingShapeHeld;
+  uint32_t DrawingShapeBlip;
+  ObjFrame DrawingShapeFrame;
 
   // First-record offsets of the globals pass (0 = none).
   uint32_t FontRecordsOffset;
@@ -289,6 +309,16 @@ struct XlData {
   uint16_t SeriesAxisSeen;
   uint16_t ValueAxisCrossesAtMax;
   uint32_t FirstValueAxisWords[4];
+  // The colour word of the last TICK record read: the tick labels of a later
+  // value axis without a TICK of its own, in this chart or a later one, use it.
+  uint32_t TickLabelColour;
+  // How the value references of the last series that had any lie: 1 in one
+  // row, 2 in one column (0 from the open). The category labels read it to
+  // lay out labels of several levels; it lives here, not in working state,
+  // so that a restore to an earlier chart does not label its categories by
+  // a later series' layout.
+  uint8_t SeriesValuesLayout;
+  uint8_t SeriesValuesLayoutUnused;
   View3DInfo View3D;
   int32_t PlotAreaRect[4];          // left, top, right, bottom
   int32_t SavedChartAreaRect[4];    // the header's chart area: the header itself is not saved
@@ -298,6 +328,12 @@ struct XlData {
   uint16_t ChartManualPlotArea;     // POS records may place the plot area
   uint16_t ChartObjectOpened;       // the chart object 0x410 went out
   ChartFrameInfo ChartPlotFrame;    // sent at the end of the chart
+  // The chart's groups, listed by the first series-type lookup of the chart.
+  uint32_t ChartGroupsFrom;  // ChartStreamOffset of the listed chart, while ChartGroupsListed
+  uint16_t ChartGroupsListed;
+  uint16_t ChartGroupCount;        // CHARTFORMAT records, at most 0xFFFF
+  ChartGroupEntry ChartGroupsEnd;  // the state at the chart's EOF (Offset unused)
+  ChartGroupEntry ChartGroups[kChartGroupSlots];
 };
 
 struct XlSectionData {
@@ -416,6 +452,11 @@ struct XlWorkState {
   uint32_t* ChartSectionBits;
   uint32_t* SheetBofTable;
   uint32_t SheetDirectoryCapacity;
+  // SectionsBeforeTable[p], p from 0 to SectionsBeforeEntries - 1: how many
+  // of the sheets at BOUNDSHEET positions before p become sections; built
+  // once by NumberSections when the globals pass ends (nullptr: not built).
+  uint32_t* SectionsBeforeTable;
+  uint32_t SectionsBeforeEntries;
   uint32_t* SubstreamTable;
   uint32_t SubstreamCount;
   uint16_t SubstreamsListed;
@@ -450,10 +491,26 @@ struct XlWorkState {
   uint32_t SstCount;  // strings in the index: the declared count cut to the strings found whole
   uint32_t SstBufferLength;
   uint16_t SstDamaged;
-  XlSstIndexEntry* SstIndexBlock;
-  XlSstIndexEntry* SstIndexBase;
+  uint32_t* SstIndexBlock;  // the buffer offset of each string's character count
+  uint32_t* SstIndexBase;
+  uint32_t* SstSegmentEnds;  // where each segment's data ends, in buffer order
+  uint32_t SstSegmentCount;
   uint8_t* SstBufferBlock;
   uint8_t* SstBufferBase;
+
+  // What the extent walk of a BIFF5/BIFF8 worksheet gathered for the row
+  // look-ahead, so that a sheet without ROW or INDEX records is not walked
+  // again: from the BOF at RowStopSheetBof, the header offset of the first
+  // ROW, INDEX or EOF record (any substream's) or of the end of the data.
+  uint32_t RowStopSheetBof;
+  uint32_t RowStopOffset;
+  uint16_t RowStopKnown;
+  // And for the hyperlink listing of the same sheet: when LinkWalkClean, no
+  // HLINK and no BOF that ends the listing (any but an embedded chart's) lies
+  // from the BOF up to LinkWalkResume, the header offset where the extent
+  // walk stopped, so the listing may start there.
+  uint32_t LinkWalkResume;
+  uint16_t LinkWalkClean;
 
   // Row facts.
   RowTable RowCache;
@@ -489,6 +546,10 @@ struct XlProc {
   SoRoutine SoRtnTable[kSoRoutineCount];
   SoUser UserWord1;
   SoUser UserWord2;
+  // Odd while a file is open: each open and each close moves it on, so a
+  // picture sub-stream (filter/frame/picture_substream.h) made during one
+  // open knows when that open has ended. Not cleared by the open.
+  uint32_t OpenGeneration;
 };
 
 namespace xl {

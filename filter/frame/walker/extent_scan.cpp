@@ -11,9 +11,11 @@
 //   OBJ 0x005D                      object type and flags (drawing_anchor.h)
 //   MSODRAWING 0x00EC               the first client anchor (drawing_anchor.h)
 // It writes LastRow, LastColumn, MergedCellsOffset, ColumnRecordsOffset and SheetHasObjects and
-// reads SkipBlankExtents. Invariant: the largest column it keeps never
-// exceeds kMaxCountedColumn, so LastColumn indexes the 257-entry column
-// tables.
+// reads SkipBlankExtents; for the row look-ahead it notes where the first
+// ROW, INDEX or EOF record lies, and for the hyperlink listing whether an
+// HLINK or a BOF that ends the listing lies before the place it stopped
+// (RowStop* and LinkWalk* in XlWorkState). Invariant: the largest column it keeps
+// never exceeds kMaxCountedColumn, so LastColumn indexes the 257-entry column tables.
 #include "filter/frame/walker/extent_scan.h"
 
 #include <algorithm>
@@ -138,6 +140,23 @@ void CountDrawing(RecCursor* cursor, Extent* extent, XlProc* proc) {
   extent->found = 1;
 }
 
+// The records at which the row look-ahead's walk from the BOF stops
+// (filter/sheet/rows_columns/row_records.cpp): this walk notes the first, as
+// it passes every record that walk would read.
+bool StopsRowLookAhead(uint16_t id) {
+  return id == rec::kEof || id == rec::kEndOfData || id == rec::kRow2 || id == rec::kRow ||
+         id == rec::kIndex2 || id == rec::kIndex;
+}
+
+// A BOF inside the sheet at which the hyperlink listing
+// (sheet_lookahead.cpp) stops: one too short for its type, or of any type
+// but an embedded chart's.
+bool EndsLinkListing(RecCursor* cursor, XlProc* proc) {
+  uint16_t version = 0, type = 0;
+  return GetRecU16(cursor, &version, proc) != 0 || GetRecU16(cursor, &type, proc) != 0 ||
+         type != rec::kBofChart;
+}
+
 }  // namespace
 
 uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, XlProc* proc) {
@@ -186,16 +205,29 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
   // not lead to a BOF would make the depth go below 0 at the first EOF, so
   // such a scan ends at once; the end of the data ends it at any depth.
   uint32_t depth = 0;
+  XlWorkState& w = proc->Work;
+  w.RowStopKnown = 0;
+  w.RowStopSheetBof = bof_offset;
+  bool links_clean = true;
+  bool walked = false;
   for (bool first = true;; first = false) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
+    if (w.RowStopKnown == 0 && StopsRowLookAhead(cursor.id)) {
+      w.RowStopKnown = 1;
+      w.RowStopOffset = cursor.start;
+    }
+    w.LinkWalkResume = cursor.start;
+    walked = !first || rec::IsBof(cursor.id);
     if (cursor.id == rec::kEndOfData) break;
     if (first && !rec::IsBof(cursor.id)) break;
     // A record that runs past the end of the stream (a file cut inside it,
     // or a damaged length) ends the sheet: its fields are no cell's.
     if (!RecordEndsInStream(cursor, proc)) break;
     extent.in_sheet = depth == 1;
+    if (cursor.id == rec::kHlink) links_clean = false;
     if (rec::IsBof(cursor.id)) {
+      if (!first && links_clean) links_clean = !EndsLinkListing(&cursor, proc);
       ++depth;
     } else if (cursor.id == rec::kEof) {
       if (--depth == 0) break;
@@ -221,6 +253,7 @@ uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
     }
     SkipRecRest(&cursor, proc);
   }
+  w.LinkWalkClean = walked && links_clean ? 1 : 0;
   if (extent.found != 0) {
     proc->Data.LastColumn = extent.largest_column;
     proc->Data.LastRow = extent.largest_row;

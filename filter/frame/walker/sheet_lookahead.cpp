@@ -44,17 +44,14 @@ void AddHyperlink(uint32_t length_offset, XlProc* proc) {
   (void)XLLMAddItem(w.HyperlinkList, &ref, 0);
 }
 
-}  // namespace
-
-// From the content's first record to the next sheet's BOF: HLINK records
-// are listed with the offset of their length field, and a MERGEDCELLS record
-// gives MergedCellsOffset when none was known when the scan began.
-void ListSheetHyperlinks(XlProc* proc) {
+// From `from` to the next sheet's BOF: HLINK records are listed with the
+// offset of their length field, and a MERGEDCELLS record gives
+// MergedCellsOffset when none was known when the walk began.
+void ListHyperlinksFrom(uint32_t from, XlProc* proc) {
   XlData& d = proc->Data;
-  if (d.SectionDataOffset == 0) return;
   const uint32_t back = MyTell(nullptr, proc);
   const bool merged_unknown = d.MergedCellsOffset == 0;
-  SeekToOffset(d.SectionDataOffset, proc);
+  SeekToOffset(from, proc);
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
@@ -73,6 +70,30 @@ void ListSheetHyperlinks(XlProc* proc) {
     SkipRecRest(&cursor, proc);
   }
   SeekToOffset(back, proc);
+}
+
+}  // namespace
+
+void ListSheetHyperlinks(XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (d.SectionDataOffset == 0) return;
+  ListHyperlinksFrom(d.SectionDataOffset, proc);
+}
+
+void ListSheetHyperlinksOf(uint32_t bof_offset, XlProc* proc) {
+  const XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  if (d.SectionDataOffset == 0) return;
+  // The extent walk of this sheet passed the records from its BOF to
+  // LinkWalkResume and found no HLINK and no BOF that ends the listing among
+  // them: the listing goes on from there. A MERGEDCELLS among them was noted
+  // by that walk, so the listing would not note it again.
+  if (w.LinkWalkClean != 0 && w.RowStopSheetBof == bof_offset &&
+      d.SectionDataOffset >= bof_offset && d.SectionDataOffset <= w.LinkWalkResume) {
+    ListHyperlinksFrom(w.LinkWalkResume, proc);
+    return;
+  }
+  ListHyperlinksFrom(d.SectionDataOffset, proc);
 }
 
 void FindStandardWidth(uint32_t offset, XlProc* proc) {

@@ -75,6 +75,7 @@
 #include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/object_support.h"
 #include "filter/frame/walker/sheet_setup.h"
+#include "filter/frame/walker/sheet_verdict.h"
 #include "filter/sheet/rows_columns/row_cache.h"
 #include "filter/tables/biff_versions.h"
 #include "filter/tables/record_ids.h"
@@ -351,25 +352,6 @@ void ScanRows(const RecCursor& cursor, XlProc* proc) {
   CacheBlockOfRows(proc->Work.FileHandle, cursor.id, cursor.length, &templ, proc);
 }
 
-bool IsChartStart(uint16_t id) {
-  switch (id) {
-    case rec::kExternCount:
-    case rec::kExternSheet:
-    case rec::kChartLeadIn:
-    case rec::kFont:
-    case rec::kFont2Extra:
-    case rec::kPalette:
-    case rec::kFont3:
-    case rec::kUnits:
-    case rec::kChart:
-    case rec::kSeriesList:
-    case rec::kBegin:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // One record of the scan. Returns true when the rest of the record is to be
 // passed over, false when the handler left the reader where the scan goes on.
 bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
@@ -476,7 +458,7 @@ bool ScanRecord(RecCursor* cursor, SheetScan* scan, XlProc* proc) {
         scan->starts_at_cell = true;
         return false;
       }
-      if (scan->type == rec::kBofChart && IsChartStart(cursor->id)) {
+      if (scan->type == rec::kBofChart && IsChartStartRecord(cursor->id)) {
         // A chart sheet's content is found from ChartStreamOffset; the
         // reader waits at the chart record.
         d.SheetReadMode = kSheetScanFound;
@@ -509,30 +491,25 @@ void ScanSheet(uint32_t bof_offset, SheetScan* scan, XlProc* proc) {
   }
 }
 
-// Whether the scanned sheet is the next section.
-//
-// A sheet of a section kind that is passed by here (a chart sheet whose
-// substream holds no chart record, a worksheet whose own BOF is of another
-// type, a BOUNDSHEET offset that misses its BOF) was counted by the pre-scan: SectionCount keeps
-// counting it and the chart-section bits keep their numbering, so both run one section ahead of the
-// sections delivered from there on, and an embedded chart that a drawing object names as section
-// SectionCount + n is delivered one section earlier per such sheet. SheetNumber is not affected (it
-// counts the sheet either way). The verdicts are known only here, after the pre-scan numbered the
-// sections, so this is not mended. A worksheet whose embedded chart the pre-scan counted is never
-// passed by: it stays a section (empty when it has no cells) and its charts follow the last sheet.
-//
-// The INDEX row count is a declared total and only a hint: a worksheet whose
-// scan met a value cell is a section even when its INDEX says first row =
-// row limit (some writers leave INDEX zero-filled ahead of real cells, and
-// the sheet would otherwise vanish).
+// Whether the scanned sheet is the next section, by the rule the globals
+// pass's pre-scan also applies (sheet_verdict.h): a sheet it passes by here
+// (a chart sheet whose substream holds no chart record, a worksheet whose own
+// BOF is of another type, a BOUNDSHEET offset that misses its BOF) was never
+// counted as a section, so the section numbering stays with the sections
+// delivered. A worksheet whose embedded chart the pre-scan counted is never
+// passed by: it stays a section (empty when it has no cells) and its charts
+// follow the last sheet.
 bool Decide(const SheetScan& scan, XlProc* proc) {
   XlData& d = proc->Data;
-  const bool has_rows = scan.has_rows || scan.starts_at_cell;
-  if (d.SheetReadMode == kSheetScanFound &&
-      (scan.type == rec::kBofChart || (scan.type == rec::kBofWorksheet && has_rows))) {
-    return true;
-  }
-  if (d.SheetHasObjects != 1 && scan.charts_seen == 0) return false;
+  SheetStartFacts facts;
+  facts.bof_type = scan.type;
+  facts.start_found = d.SheetReadMode == kSheetScanFound;
+  facts.starts_at_cell = scan.starts_at_cell;
+  facts.has_rows = scan.has_rows;
+  facts.has_objects = d.SheetHasObjects == 1;
+  facts.charts_seen = scan.charts_seen;
+  if (StartIsTaken(facts)) return true;
+  if (!SheetIsTaken(facts)) return false;
   // A section found without a start: when the scan read the sheet's EOF the
   // reader goes back to it, so that the read loop ends the sheet there
   // instead of reading the next substream as this sheet's content.
@@ -564,7 +541,7 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
   if (scan.type == rec::kBofChart) d.ChartStreamOffset = bof_offset;
   // Every chart ahead of the content is queued now, those of a rescan included.
   d.SheetChartsDone = scan.charts_ahead;
-  ListSheetHyperlinks(proc);
+  ListSheetHyperlinksOf(bof_offset, proc);
   d.SectionBofType = scan.type;
   return true;
 }

@@ -28,6 +28,10 @@ uint16_t GotoNextXL5Sheet(XlProc* proc);
 // finds no memory is dropped), and notes the first MERGEDCELLS when
 // MergedCellsOffset was 0. The reader is left where it was.
 void ListSheetHyperlinks(XlProc* proc);
+// ListSheetHyperlinks for the sheet whose BOF is at `bof_offset`, starting
+// where that sheet's extent walk stopped when the walk met no HLINK and no
+// BOF that ends the listing before that place.
+void ListSheetHyperlinksOf(uint32_t bof_offset, XlProc* proc);
 
 // Reads records from `offset` to the EOF or the end of the data; the first
 // STANDARDWIDTH (0x0099) sets DefaultColumnWidth from the first font's

@@ -66,7 +66,9 @@ RowCacheEntry GetRowInfo(BlockFile* file, uint32_t row, XlProc* proc);
 uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc);
 // The sum of GetRowHeight over rows first to end - 1 (0 when end <= first),
 // with the look-ahead of GetRowInfo for `first`, in a time that follows the
-// rows the cache holds. The reader position is the same on return.
+// rows the cache holds, for objects that lie over rows the grid has passed:
+// a row that its ROW record hides counts 0 even when the read step no
+// longer holds its span. The reader position is the same on return.
 uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc);
 
 }  // namespace xl

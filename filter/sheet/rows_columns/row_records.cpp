@@ -25,6 +25,7 @@
 //      behind that row's record (the span words record that place).
 //   3. GetRowInfo leaves the reader where it found it, and looks ahead at
 //      most once per sheet.
+#include <algorithm>
 #include <cstdint>
 
 #include "filter/frame/base/reader.h"
@@ -211,11 +212,18 @@ bool FindCurrentSheetBof(uint32_t* bof, XlProc* proc) {
 // BIFF5 and BIFF8: finds the sheet's BOF through its BOUNDSHEET record, then
 // walks the sheet to INDEX or to the first ROW record. Leaves the reader at
 // the header of a ROW block's first record; false when there is none.
-bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
+// `indexed` tells whether INDEX named the block of `row` (else the reader is
+// at the sheet's first ROW record).
+bool FindBlockInWorkbook(uint32_t row, bool* indexed, XlProc* proc) {
+  *indexed = false;
   uint32_t bof = 0;
   if (!FindSheetBof(proc->Data.CurrentBoundSheet, &bof, proc)) return false;
   RecCursor cursor{};
-  MySeek(nullptr, static_cast<int32_t>(bof), kBlockSeekSet, proc);
+  // The extent walk of the sheet has passed the records up to the first one
+  // that ends this walk and noted where that one lies: the walk starts there.
+  const XlWorkState& w = proc->Work;
+  const bool stop_known = w.RowStopKnown != 0 && w.RowStopSheetBof == bof;
+  MySeek(nullptr, static_cast<int32_t>(stop_known ? w.RowStopOffset : bof), kBlockSeekSet, proc);
   const IndexLayout layout = proc->Work.BiffVersion == kVersionBiff8 ? kIndexBiff8 : kIndexBiff3To5;
   for (;;) {
     OpenRecord(&cursor, proc);
@@ -226,6 +234,7 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
     }
     if (cursor.id == rec::kIndex || cursor.id == rec::kIndex2) {
       uint32_t dbcell = 0;
+      *indexed = true;
       return BlockFromIndex(&cursor, layout, row, &dbcell, proc) && BlockFromDbCell(dbcell, proc);
     }
     SkipRecRest(&cursor, proc);
@@ -234,7 +243,8 @@ bool FindBlockInWorkbook(uint32_t row, XlProc* proc) {
 
 // BIFF2 to BIFF4: one sheet from the start of the data; its INDEX points at
 // the blocks' first ROW records directly.
-bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
+bool FindBlockInSheetFile(uint32_t row, bool* indexed, XlProc* proc) {
+  *indexed = true;
   MySeek(nullptr, 0, kBlockSeekSet, proc);
   RecCursor cursor{};
   for (;;) {
@@ -254,15 +264,54 @@ bool FindBlockInSheetFile(uint32_t row, XlProc* proc) {
 
 // Caches the ROW block that holds `row`, or the sheet's first one, when the
 // file says where it is.
+bool FindRowBlock(uint32_t row, bool* indexed, XlProc* proc) {
+  return IsWorkbook(proc) ? FindBlockInWorkbook(row, indexed, proc)
+                          : FindBlockInSheetFile(row, indexed, proc);
+}
+
 void LookAhead(BlockFile* file, uint32_t row, XlProc* proc) {
-  const bool found =
-      IsWorkbook(proc) ? FindBlockInWorkbook(row, proc) : FindBlockInSheetFile(row, proc);
+  bool indexed = false;
+  const bool found = FindRowBlock(row, &indexed, proc);
   if (!found) return;
   RecCursor cursor{};
   OpenRecord(&cursor, proc);
   if (!IsRowRecord(cursor.id)) return;  // a position that leads elsewhere gives nothing
   const RowCacheEntry templ = RowTemplate(proc);
   CacheBlockOfRows(file, cursor.id, cursor.length, &templ, proc);
+}
+
+// Whether the cache answered `row` with the default row: no row entry of its
+// own (those are stored only when they differ from it) and no span.
+bool DefaultAnswer(uint32_t row, BlockFile* file, XlProc* proc) {
+  const RowCacheEntry info = GetRowInfo(file, row, proc);
+  return info.Xf == kNoRowXf && info.Height == proc->Data.DefaultRowHeight;
+}
+
+// Reads the run of ROW records at the reader and gives the default height
+// back for each row of [*settled, end) that its record hides but the cache
+// answered with the default row; rows are taken in ascending order only, so
+// a repeated record counts once. Stops at the first record of another kind,
+// at a row at or past `end` and after `most` records.
+uint64_t HiddenRowsInRun(BlockFile* file, uint32_t* settled, uint32_t end, uint32_t most,
+                         XlProc* proc) {
+  const RowCacheEntry templ = RowTemplate(proc);
+  uint64_t hidden = 0;
+  RecCursor cursor{};
+  OpenRecord(&cursor, proc);
+  for (uint32_t read = 0; read < most && IsRowRecord(cursor.id); ++read) {
+    RowCacheEntry entry = templ;
+    const bool ok =
+        cursor.id == rec::kRow2 ? ReadRow2(&cursor, &entry, proc) : ReadRow3(&cursor, &entry, proc);
+    SkipRecRest(&cursor, proc);
+    if (ok && entry.Row >= end) break;
+    if (ok && entry.Row >= *settled && entry.Row <= proc->Data.LastRow) {
+      *settled = entry.Row + 1;
+      if (entry.Height == 0 && DefaultAnswer(entry.Row, file, proc))
+        hidden += proc->Data.DefaultRowHeight;
+    }
+    OpenRecord(&cursor, proc);
+  }
+  return hidden;
 }
 
 }  // namespace
@@ -381,10 +430,41 @@ uint32_t GetRowHeight(uint32_t row, BlockFile* file, XlProc* proc) {
   return GetRowInfo(file, row, proc).Height;
 }
 
+// The spans of hidden rows describe the rows at and after the grid's
+// cursor: a read step rebuilds them from the resume words, so once the
+// cursor has passed a hidden row (objects come after all cells) the cache
+// may answer it with the default row, and how tall an object is would
+// depend on where the host stopped. The ROW records say it whatever the
+// cursor: each block the rows fall in is found through INDEX and its run
+// read once (without INDEX only the sheet's first run, which then holds
+// the rows in order); the walk ends at the first block the sheet does not
+// describe, so its cost follows the sheet's ROW records, not end - first.
+// A hidden row answered with a height of its own or 0 keeps that answer,
+// so a run that never stopped counts as before. Without any hidden row on
+// the sheet so far there is nothing to correct.
 uint64_t GetRowHeightTotal(uint32_t first, uint32_t end, BlockFile* file, XlProc* proc) {
   if (first >= end) return 0;
   LookAheadOnce(file, first, proc);
-  return CachedRowHeightTotal(first, end, proc);
+  uint64_t total = CachedRowHeightTotal(first, end, proc);
+  if (proc->Data.SpanRecorded == 0) return total;
+  const uint32_t back = MyTell(nullptr, proc);
+  uint32_t settled = first;
+  uint64_t block = first / kRowsPerBlock;
+  while (block * kRowsPerBlock < end) {
+    const uint32_t from = std::max(settled, static_cast<uint32_t>(block * kRowsPerBlock));
+    bool indexed = false;
+    if (!FindRowBlock(from, &indexed, proc)) break;
+    // A block holds 32 rows; a run without INDEX may hold every row up to `end`.
+    const uint32_t most = indexed ? 2 * kRowsPerBlock : std::max(end, end + kRowsPerBlock);
+    settled = from;
+    total -= std::min(total, HiddenRowsInRun(file, &settled, end, most, proc));
+    if (!indexed) break;
+    // A row in front of the index's first block gets that block: go on
+    // behind the rows it held instead of reading it again for each block.
+    block = std::max<uint64_t>(block + 1, settled / kRowsPerBlock);
+  }
+  MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
+  return total;
 }
 
 }  // namespace xl
