@@ -483,6 +483,8 @@ struct XlWorkState {
   // a position saved by another instance was restored into this one; the
   // queue is then found again in the file (chart_queue.cpp).
   uint16_t EmbeddedChartHeld;
+  // The count the last search of the file for the queue looked for.
+  uint16_t EmbeddedChartSought;
   EmbeddedChartEntry* EmbeddedChartQueueBlock;
   EmbeddedChartEntry* EmbeddedChartQueueBase;
 

@@ -12,10 +12,11 @@
 // file: the worksheets the walker takes are read in BOUNDSHEET order (the
 // single sheet of a BIFF2 to BIFF4 file) and their chart BOFs queued as the
 // walker and the worksheet read loop queue them, until the saved count is
-// reached. That is one pass over the sheets, once per instance.
+// reached. That is one pass over the sheets, once per restore that asks
+// for more entries than the instance holds or looked for before.
 //
 // Fields read and written: EmbeddedChartQueueBlock, EmbeddedChartQueueBase,
-// EmbeddedChartCapacity, EmbeddedChartHeld (Work); EmbeddedChartCount,
+// EmbeddedChartCapacity, EmbeddedChartHeld, EmbeddedChartSought (Work); EmbeddedChartCount,
 // EmbeddedChartNext, SectionIndex, ChartStreamOffset (Data); read only:
 // BoundSheetOffset, BoundSheetCount, the sheet directory, BiffVersion. No
 // output routine is called.
@@ -42,6 +43,7 @@
 #include "filter/frame/base/sheet_kinds.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/walker/drawing_anchor.h"
+#include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/object_support.h"
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/tables/biff_versions.h"
@@ -86,39 +88,51 @@ bool Hold(uint32_t offset, uint16_t section, XlProc* proc) {
   return true;
 }
 
-// The records that begin a worksheet's content: from the first of them the
-// read loop reads the sheet, ahead of it the walker's scan.
-bool BeginsContent(const RecCursor& cursor, XlProc* proc) {
-  if (rec::IsValueCell(cursor.id) || rec::IsBlankCell(cursor.id) || cursor.id == rec::kMulRk ||
-      cursor.id == rec::kIxfe) {
+// Whether the record `cursor` is on begins a worksheet's content, as the
+// walker's scan decides it: from the first such record the read loop reads
+// the sheet, ahead of it the scan. Reads through `cursor` (the reader moves
+// with it, so the caller passes over the rest of the record through the
+// same cursor).
+bool BeginsContent(RecCursor* cursor, XlProc* proc) {
+  if (rec::IsValueCell(cursor->id) || rec::IsBlankCell(cursor->id) || cursor->id == rec::kMulRk ||
+      cursor->id == rec::kIxfe) {
     return true;
   }
-  if (cursor.id != rec::kObj) return false;
-  RecCursor obj = cursor;
+  if (cursor->id == rec::kMsoDrawing) {
+    DrawingAnchor anchor{};
+    if (!FindClientAnchor(cursor, &anchor, proc) || anchor.second_column > kMaxCountedColumn) {
+      return false;
+    }
+    SkipRecRest(cursor, proc);
+    return NextObjIsSupported(proc);
+  }
+  if (cursor->id != rec::kObj) return false;
   uint16_t type = 0, flags = 0;
-  return ReadObjHeader(&obj, &type, &flags, proc) && (flags & kObjFlagHidden) == 0 &&
+  return ReadObjHeader(cursor, &type, &flags, proc) && (flags & kObjFlagHidden) == 0 &&
          XlCheckIfSupportedObjectType(type, proc) != 0;
 }
 
 // A hidden chart's OBJ before BIFF8: the read loop does not queue the chart
-// BOF right behind it.
-bool IsHiddenChartObj(const RecCursor& cursor, XlProc* proc) {
-  if (cursor.id != rec::kObj || proc->Work.BiffVersion == kVersionBiff8) return false;
-  RecCursor obj = cursor;
+// BOF right behind it. Reads through `cursor`, as BeginsContent.
+bool IsHiddenChartObj(RecCursor* cursor, XlProc* proc) {
+  if (cursor->id != rec::kObj || proc->Work.BiffVersion == kVersionBiff8) return false;
   uint16_t type = 0, flags = 0;
-  return ReadObjHeader(&obj, &type, &flags, proc) && (flags & kObjFlagHidden) != 0 &&
+  return ReadObjHeader(cursor, &type, &flags, proc) && (flags & kObjFlagHidden) != 0 &&
          type == kObjChart;
 }
 
-// Queues the embedded charts of the worksheet substream at `bof` as the
-// walker and the read loop queue them, until `wanted` entries are held. The
-// walker queues every chart ahead of the content's first record
-// (`walker_ahead`: a workbook; the single sheet of an older file has no
-// walker and its read loop starts at that record); the read loop queues
-// those behind it but the one right behind a hidden chart's OBJ. A
-// substream that is not a worksheet's queues nothing. False once the data
+// Queues the embedded charts of the worksheet substream at `bof`, section
+// `section`, as the walker and the read loop queue them, until `wanted`
+// entries are held. The walker queues every chart ahead of the content's
+// first record (`walker_ahead`: a workbook; the single sheet of an older
+// file has no walker and its read loop starts at that record), and does so
+// before the section starts, while SectionIndex still names the section
+// before (0xFFFF before the first); the read loop queues, in the section,
+// those behind that record but the one right behind a hidden chart's OBJ.
+// A substream that is not a worksheet's queues nothing. False once the data
 // ended.
-bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t wanted, XlProc* proc) {
+bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t section, uint16_t wanted,
+                  XlProc* proc) {
   SeekToOffset(bof, proc);
   bool own_bof_seen = false;
   bool started = false;
@@ -138,9 +152,9 @@ bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t wanted, XlProc* proc
         own_bof_seen = true;
         if (type != rec::kBofWorksheet) return true;
       } else if (whole && type == rec::kBofChart) {
-        if (started ? !behind_hidden_chart : walker_ahead) {
-          if (!Hold(cursor.start, proc->Data.SectionIndex, proc)) return true;
-        }
+        const bool queued = started ? !behind_hidden_chart : walker_ahead;
+        const uint16_t at_section = started ? section : static_cast<uint16_t>(section - 1);
+        if (queued && !Hold(cursor.start, at_section, proc)) return true;
         SkipRecRest(&cursor, proc);
         if (BypassChart(proc) == 0) return false;
         continue;
@@ -154,17 +168,19 @@ bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t wanted, XlProc* proc
     } else if (!own_bof_seen) {
       return true;
     } else if (started) {
-      after_hidden_chart = IsHiddenChartObj(cursor, proc);
+      after_hidden_chart = IsHiddenChartObj(&cursor, proc);
     } else {
-      started = BeginsContent(cursor, proc);
+      started = BeginsContent(&cursor, proc);
     }
     SkipRecRest(&cursor, proc);
   }
   return true;
 }
 
-// The BOUNDSHEET records in order; each worksheet of a section kind is read
-// for its charts.
+// The BOUNDSHEET records in order; each sheet of a section kind is read for
+// its charts. The sheets of section kinds are the sections the walker takes,
+// in order (the globals pass decided it as the walker does), so the n-th of
+// them is section n.
 void RequeueWorkbook(uint16_t wanted, XlProc* proc) {
   const XlData& d = proc->Data;
   if (d.BoundSheetOffset == 0) return;
@@ -179,7 +195,10 @@ void RequeueWorkbook(uint16_t wanted, XlProc* proc) {
       ordinal = static_cast<uint16_t>(ordinal + 1);
       if (IsSection(SheetKindOf(ordinal, proc)) && GetRecU32(&cursor, &position, proc) == 0) {
         const uint32_t next = cursor.start + 4 + cursor.length;
-        if (!RequeueSheet(SheetBofOf(ordinal, position, proc), true, wanted, proc)) return;
+        const auto section = static_cast<uint16_t>(SectionsBefore(ordinal - 1u, proc));
+        if (!RequeueSheet(SheetBofOf(ordinal, position, proc), true, section, wanted, proc)) {
+          return;
+        }
         SeekToOffset(next, proc);
         continue;
       }
@@ -189,17 +208,21 @@ void RequeueWorkbook(uint16_t wanted, XlProc* proc) {
 }
 
 // Finds the queue again when the instance holds fewer entries than the
-// restored count. The reader is left where it was.
+// restored count. A count the file cannot give (a damaged file, or saved
+// words that are not this file's) is looked for once: the search is not
+// repeated until a restore asks for more. The reader is left where it was.
 void HoldQueuedCharts(XlProc* proc) {
   XlWorkState& w = proc->Work;
   const uint16_t wanted = proc->Data.EmbeddedChartCount;
   if (w.EmbeddedChartQueueBase == nullptr || w.EmbeddedChartHeld >= wanted) return;
+  if (wanted <= w.EmbeddedChartSought) return;
+  w.EmbeddedChartSought = wanted;
   const uint32_t back = MyTell(nullptr, proc);
   w.EmbeddedChartHeld = 0;
   if (IsWorkbookVersion(w.BiffVersion)) {
     RequeueWorkbook(wanted, proc);
   } else {
-    (void)RequeueSheet(0, false, wanted, proc);
+    (void)RequeueSheet(0, false, 0, wanted, proc);
   }
   SeekToOffset(back, proc);
 }
@@ -215,9 +238,17 @@ void AddChtObj(XlProc* proc) {
   // A reader nearer the start than a BOF header is not after a nested BOF.
   if (at < kBofHeaderBack) return;
   HoldQueuedCharts(proc);
-  // Only at the end of what the instance holds: a restored count that the
-  // file could not give back leaves later charts unqueued.
-  if (w.EmbeddedChartHeld != d.EmbeddedChartCount) return;
+  // A restored count that the file could not give back leaves later charts
+  // unqueued.
+  if (w.EmbeddedChartHeld < d.EmbeddedChartCount) return;
+  // An instance that was taken back to an earlier position holds more than
+  // the count: the walk meets the same charts in the same order, so this
+  // one is entry EmbeddedChartCount again and the entries behind it stay.
+  if (w.EmbeddedChartHeld > d.EmbeddedChartCount) {
+    w.EmbeddedChartQueueBase[d.EmbeddedChartCount] = {at - kBofHeaderBack, d.SectionIndex};
+    d.EmbeddedChartCount = static_cast<uint16_t>(d.EmbeddedChartCount + 1);
+    return;
+  }
   if (!Hold(at - kBofHeaderBack, d.SectionIndex, proc)) return;
   d.EmbeddedChartCount = w.EmbeddedChartHeld;
 }

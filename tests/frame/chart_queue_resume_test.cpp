@@ -1,0 +1,269 @@
+// Positions saved in one instance and restored into another that opened the
+// same file afresh. The embedded-chart queue lives outside the saved
+// regions, so the fresh instance must find the queued charts again; every
+// restored run must send the calls the uninterrupted run sends from there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/common/so_codes.h"
+#include "core/common/vw_entry.h"
+#include "filter/frame/base/xl_proc.h"
+#include "host/recording_host.h"
+#include "tests/support/biff_writer.h"
+#include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_drawing.h"
+#include "tests/support/biff_writer_objects.h"
+#include "tests/support/filter_run.h"
+
+namespace {
+
+using fixture::Biff;
+using fixture::BofType;
+using fixture::Records;
+
+constexpr uint16_t kChart = 5;
+constexpr uint16_t kHidden = 0x0100;
+constexpr int kMaxSteps = 400;
+
+fixture::Record Cell(uint16_t row, uint16_t column) {
+  return fixture::Rk(row, column, 15, fixture::RkInt(row * 10 + column + 1));
+}
+
+fixture::Record ChartObj(uint16_t row, uint16_t flags = 0) {
+  return fixture::Obj5(kChart, flags, {1, 0, row, 0, 2, 0, static_cast<uint16_t>(row + 1), 0}, {},
+                       10);
+}
+
+// An OBJ of a chart and its substream.
+Records Chart(Biff version, uint16_t row, uint16_t flags = 0) {
+  return fixture::Join({{ChartObj(row, flags)}, fixture::EmbeddedChart(version)});
+}
+
+struct Step {
+  bool section;  // VwStreamSection, else VwStreamRead
+  std::vector<uint8_t> data, section_data;  // the regions just before the step
+  uint32_t next_handle;                     // the host's next string handle then
+  std::vector<std::string> trace;           // the calls the step sends
+};
+
+// The calls of a step as Trace gives them, then the text of each call that
+// copies units (registered strings such as sheet names, font names, runs of
+// characters), so that the right words with the wrong text differ too.
+std::vector<std::string> Described(const std::vector<host::RecordedCall>& calls) {
+  std::vector<std::string> out = testing_support::Trace(calls);
+  for (const host::RecordedCall& call : calls) {
+    if (call.units.empty() || call.id == kSoRegisterString) continue;
+    std::string text = testing_support::Brief(call) + " units";
+    for (const uint32_t unit : call.units) text += ' ' + std::to_string(unit);
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::vector<uint8_t> Region(void* (*get)(void*, XlProc*), std::size_t size, XlProc* proc) {
+  std::vector<uint8_t> out(size);
+  (void)get(out.data(), proc);
+  return out;
+}
+
+// The run as a host makes it, as sections and reads: a read follows a read
+// until the section ends (checkpoint 3), then the next section starts; the
+// run ends with the file (checkpoint 2), an abort, or after kMaxSteps.
+std::vector<Step> Uninterrupted(testing_support::FilterRun* run) {
+  std::vector<Step> steps;
+  bool section_next = true;
+  for (int i = 0; i < kMaxSteps; ++i) {
+    Step step;
+    step.section = section_next;
+    step.data = Region(&VwGetData, xl::kXlDataSize, run->proc);
+    step.section_data = Region(&VwGetSectionData, xl::kXlSectionDataSize, run->proc);
+    step.next_handle = run->rec.next_handle;
+    run->rec.end_of_section = false;
+    if (step.section) {
+      run->Section();
+    } else {
+      run->Read();
+    }
+    step.trace = Described(run->Calls());
+    steps.push_back(step);
+    if (run->rec.end_of_file || run->rec.aborted) break;
+    section_next = run->rec.end_of_section;
+  }
+  return steps;
+}
+
+struct ResumeCase {
+  const char* name;
+  fixture::Bytes file;
+  uint16_t file_id;
+  std::size_t charts;  // chart sections the file gives
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+fixture::Bytes Workbook5(const std::vector<Records>& sheets) {
+  return fixture::Stream(fixture::Workbook(Biff::k5, sheets));
+}
+
+fixture::Bytes Workbook8(const std::vector<Records>& sheets) {
+  return fixture::Stream(fixture::Workbook(Biff::k8, sheets));
+}
+
+// A BIFF8 chart: its drawing (an anchored shape), its OBJ and its substream.
+Records Chart8(uint16_t row) {
+  return fixture::Join(
+      {{fixture::Shape(std::nullopt, 0, row), fixture::Obj8(kChart)}, fixture::EmbeddedChart(Biff::k8)});
+}
+
+// The counts are the charts the walker and the read loop queue: the walker
+// every chart substream ahead of the first record that begins the content
+// (a cell, a blank, a shown object), the read loop those behind it but the
+// one right behind a hidden chart's OBJ.
+std::vector<ResumeCase> ResumeCases() {
+  const Records one_chart =
+      fixture::Join({{fixture::Dimensions(Biff::k5, 0, 2, 0, 1), Cell(0, 0)},
+                     Chart(Biff::k5, 0),
+                     {Cell(1, 0)}});
+  const Records plain = {fixture::Dimensions(Biff::k5, 0, 2, 0, 1), Cell(0, 0), Cell(1, 0)};
+  // Behind the first cell: a hidden chart between shown ones.
+  const Records many = fixture::Join({{fixture::Dimensions(Biff::k5, 0, 3, 0, 1), Cell(0, 0)},
+                                      Chart(Biff::k5, 0),
+                                      Chart(Biff::k5, 1, kHidden),
+                                      Chart(Biff::k5, 1),
+                                      {Cell(1, 0)},
+                                      Chart(Biff::k5, 2),
+                                      {Cell(2, 0)}});
+  // Ahead of the first cell, a hidden chart and a substream without an OBJ:
+  // nothing begins the content before the cell, so the walker queues both;
+  // the read loop queues the one behind the cell.
+  const Records ahead = fixture::Join({{fixture::Dimensions(Biff::k5, 0, 2, 0, 1)},
+                                       Chart(Biff::k5, 0, kHidden),
+                                       fixture::EmbeddedChart(Biff::k5),
+                                       {Cell(0, 0)},
+                                       Chart(Biff::k5, 1),
+                                       {Cell(1, 0)}});
+  // A shown chart's OBJ ahead of the first cell begins the content: the read
+  // loop starts there, queues its chart, passes the hidden one by and
+  // queues the last.
+  const Records shown_first = fixture::Join({{fixture::Dimensions(Biff::k5, 0, 2, 0, 1)},
+                                             Chart(Biff::k5, 0),
+                                             Chart(Biff::k5, 1, kHidden),
+                                             {Cell(0, 0)},
+                                             Chart(Biff::k5, 1),
+                                             {Cell(1, 0)}});
+  // No cell at all: the walker queues the chart and passes the sheet by.
+  const Records only_chart = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 0, 0, 0)}, fixture::EmbeddedChart(Biff::k5)});
+  const Records sheet4 = fixture::Join({{fixture::Dimensions(Biff::k4, 0, 3, 0, 1), Cell(0, 0)},
+                                        Chart(Biff::k4, 0),
+                                        {Cell(1, 0)},
+                                        Chart(Biff::k4, 1, kHidden),
+                                        Chart(Biff::k4, 2),
+                                        {Cell(2, 0)}});
+  // BIFF8: a substream ahead of everything, then a drawing that begins the
+  // content; the read loop queues the charts behind it.
+  const Records drawn8 = fixture::Join({{fixture::Dimensions(Biff::k8, 0, 2, 0, 1)},
+                                        fixture::EmbeddedChart(Biff::k8),
+                                        Chart8(0),
+                                        {Cell(0, 0)},
+                                        Chart8(1),
+                                        {Cell(1, 0)}});
+  const Records plain8 = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1), Cell(0, 0)};
+  return {
+      {"chart_in_first_sheet_then_plain_sheet", Workbook5({one_chart, plain}), 1424, 1},
+      {"charts_on_several_sheets", Workbook5({one_chart, plain, many, ahead, shown_first}), 1424,
+       9},
+      {"many_charts_in_one_sheet", Workbook5({many}), 1424, 3},
+      {"charts_ahead_of_the_first_cell", Workbook5({plain, ahead}), 1424, 3},
+      {"shown_chart_object_begins_the_content", Workbook5({shown_first, plain}), 1424, 2},
+      {"sheet_of_charts_only_between_sheets", Workbook5({one_chart, only_chart, plain}), 1424, 2},
+      {"biff8_drawings", Workbook8({plain8, drawn8, plain8}), 1438, 3},
+      {"biff4_sheet",
+       fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4)), 1419, 2},
+  };
+}
+
+class FreshRestoreTest : public testing::TestWithParam<ResumeCase> {};
+
+// The queue a run holds at its end, as {offset, section} pairs.
+std::vector<std::pair<uint32_t, uint16_t>> HeldQueue(const XlProc* proc) {
+  std::vector<std::pair<uint32_t, uint16_t>> queue;
+  for (uint32_t i = 0; i < proc->Work.EmbeddedChartHeld; ++i) {
+    const xl::EmbeddedChartEntry& entry = proc->Work.EmbeddedChartQueueBase[i];
+    queue.emplace_back(entry.Offset, entry.Section);
+  }
+  return queue;
+}
+
+// A host that lets every read run to its section's end, and one that stops
+// it at every position of a sheet (checkpoint 4) and after every chart
+// record (checkpoint 10), so that every position the filter can be saved at
+// is a step boundary.
+host::Script Stops(bool everywhere) {
+  host::Script script;
+  if (everywhere) script.checkpoints = {{4, 1, 1}, {10, 1, 1}};
+  return script;
+}
+
+TEST_P(FreshRestoreTest, EveryPositionRestoredIntoAFreshInstanceSendsTheSameCalls) {
+  const ResumeCase& c = GetParam();
+  for (const bool everywhere : {false, true}) {
+    SCOPED_TRACE(everywhere ? "stopped everywhere" : "reads run to the section's end");
+    testing_support::FilterRun whole(c.file, Stops(everywhere));
+    ASSERT_EQ(whole.Open(c.file_id), 0);
+    std::vector<Step> steps = Uninterrupted(&whole);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(whole.proc->Data.EmbeddedChartCount, c.charts);
+    EXPECT_EQ(whole.proc->Data.EmbeddedChartNext, c.charts) << "every queued chart was streamed";
+    // Every position restored into a fresh instance, and, in turn, into one
+    // instance that had run the whole file: a host that goes back.
+    testing_support::FilterRun back(c.file, Stops(everywhere));
+    ASSERT_EQ(back.Open(c.file_id), 0);
+    (void)Uninterrupted(&back);
+    for (const bool fresh_instance : {true}) {
+      for (std::size_t from = 1; from < steps.size(); ++from) {
+        std::optional<testing_support::FilterRun> fresh;
+        if (fresh_instance) {
+          fresh.emplace(c.file, Stops(everywhere));
+          ASSERT_EQ(fresh->Open(c.file_id), 0);
+        }
+        testing_support::FilterRun& run = fresh_instance ? *fresh : back;
+        // Handles are the host's own: the host goes on handing them out
+        // where the host of the first run was, so the calls compare word
+        // for word.
+        run.rec.next_handle = steps[from].next_handle;
+        VwSetData(steps[from].data.data(), run.proc);
+        VwSetSectionData(steps[from].section_data.data(), run.proc);
+        for (std::size_t i = from; i < steps.size(); ++i) {
+          if (steps[i].section) {
+            run.Section();
+          } else {
+            run.Read();
+          }
+          ASSERT_EQ(Described(run.Calls()), steps[i].trace)
+              << (fresh_instance ? "fresh instance" : "same instance") << ", restored before step "
+              << from << ", step " << i;
+        }
+        // The queue found again is the one the walk built: the same BOFs,
+        // each with the section it was met in.
+        if (run.proc->Data.EmbeddedChartCount != 0) {
+          EXPECT_EQ(HeldQueue(run.proc), HeldQueue(whole.proc)) << "restored before step " << from;
+        }
+      }
+    }
+    EXPECT_GT(steps.size(), c.charts * 2) << "a section and a read at least per chart";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChartQueue, FreshRestoreTest, testing::ValuesIn(ResumeCases()),
+                         [](const testing::TestParamInfo<ResumeCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
