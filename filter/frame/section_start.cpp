@@ -34,6 +34,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
 #include "filter/frame/entry_points.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/props/document_properties.h"
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
@@ -289,6 +290,7 @@ using namespace xl;
 
 extern "C" int32_t VwStreamSection(BlockFile* file, XlProc* proc) {
   if (FileIsClosed(proc)) return kVwDamaged;
+  HoldWalkedSheet(proc);
   LoadHyperlinks(proc);
   XlData& d = proc->Data;
   d.FontTableSent = d.FormatsDone = d.XfDone = 0;

@@ -1,7 +1,9 @@
 // Positions saved in one instance and restored into another that opened the
-// same file afresh. The embedded-chart queue lives outside the saved
-// regions, so the fresh instance must find the queued charts again; every
-// restored run must send the calls the uninterrupted run sends from there.
+// same file afresh, or into one that read the whole file and goes back. The
+// embedded-chart queue, the sheet's name and its hyperlink list live outside
+// the saved regions, so such an instance must find them again; every
+// restored run must send the calls, word for word and with the same text,
+// that the first run sent from there, and end with the same queue.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/so_codes.h"
 #include "core/common/vw_entry.h"
 #include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
@@ -46,7 +47,7 @@ Records Chart(Biff version, uint16_t row, uint16_t flags = 0) {
 }
 
 struct Step {
-  bool section;  // VwStreamSection, else VwStreamRead
+  bool section;                             // VwStreamSection, else VwStreamRead
   std::vector<uint8_t> data, section_data;  // the regions just before the step
   uint32_t next_handle;                     // the host's next string handle then
   std::vector<std::string> trace;           // the calls the step sends
@@ -58,7 +59,7 @@ struct Step {
 std::vector<std::string> Described(const std::vector<host::RecordedCall>& calls) {
   std::vector<std::string> out = testing_support::Trace(calls);
   for (const host::RecordedCall& call : calls) {
-    if (call.units.empty() || call.id == kSoRegisterString) continue;
+    if (call.units.empty()) continue;
     std::string text = testing_support::Brief(call) + " units";
     for (const uint32_t unit : call.units) text += ' ' + std::to_string(unit);
     out.push_back(text);
@@ -117,8 +118,8 @@ fixture::Bytes Workbook8(const std::vector<Records>& sheets) {
 
 // A BIFF8 chart: its drawing (an anchored shape), its OBJ and its substream.
 Records Chart8(uint16_t row) {
-  return fixture::Join(
-      {{fixture::Shape(std::nullopt, 0, row), fixture::Obj8(kChart)}, fixture::EmbeddedChart(Biff::k8)});
+  return fixture::Join({{fixture::Shape(std::nullopt, 0, row), fixture::Obj8(kChart)},
+                        fixture::EmbeddedChart(Biff::k8)});
 }
 
 // The counts are the charts the walker and the read loop queue: the walker
@@ -126,10 +127,8 @@ Records Chart8(uint16_t row) {
 // (a cell, a blank, a shown object), the read loop those behind it but the
 // one right behind a hidden chart's OBJ.
 std::vector<ResumeCase> ResumeCases() {
-  const Records one_chart =
-      fixture::Join({{fixture::Dimensions(Biff::k5, 0, 2, 0, 1), Cell(0, 0)},
-                     Chart(Biff::k5, 0),
-                     {Cell(1, 0)}});
+  const Records one_chart = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 2, 0, 1), Cell(0, 0)}, Chart(Biff::k5, 0), {Cell(1, 0)}});
   const Records plain = {fixture::Dimensions(Biff::k5, 0, 2, 0, 1), Cell(0, 0), Cell(1, 0)};
   // Behind the first cell: a hidden chart between shown ones.
   const Records many = fixture::Join({{fixture::Dimensions(Biff::k5, 0, 3, 0, 1), Cell(0, 0)},
@@ -184,12 +183,12 @@ std::vector<ResumeCase> ResumeCases() {
       {"shown_chart_object_begins_the_content", Workbook5({shown_first, plain}), 1424, 2},
       {"sheet_of_charts_only_between_sheets", Workbook5({one_chart, only_chart, plain}), 1424, 2},
       {"biff8_drawings", Workbook8({plain8, drawn8, plain8}), 1438, 3},
-      {"biff4_sheet",
-       fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4)), 1419, 2},
+      {"biff4_sheet", fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4)),
+       1419, 2},
   };
 }
 
-class FreshRestoreTest : public testing::TestWithParam<ResumeCase> {};
+class RestoreTest : public testing::TestWithParam<ResumeCase> {};
 
 // The queue a run holds at its end, as {offset, section} pairs.
 std::vector<std::pair<uint32_t, uint16_t>> HeldQueue(const XlProc* proc) {
@@ -211,7 +210,7 @@ host::Script Stops(bool everywhere) {
   return script;
 }
 
-TEST_P(FreshRestoreTest, EveryPositionRestoredIntoAFreshInstanceSendsTheSameCalls) {
+TEST_P(RestoreTest, EveryPositionRestoredSendsTheCallsOfTheFirstRun) {
   const ResumeCase& c = GetParam();
   for (const bool everywhere : {false, true}) {
     SCOPED_TRACE(everywhere ? "stopped everywhere" : "reads run to the section's end");
@@ -226,7 +225,7 @@ TEST_P(FreshRestoreTest, EveryPositionRestoredIntoAFreshInstanceSendsTheSameCall
     testing_support::FilterRun back(c.file, Stops(everywhere));
     ASSERT_EQ(back.Open(c.file_id), 0);
     (void)Uninterrupted(&back);
-    for (const bool fresh_instance : {true}) {
+    for (const bool fresh_instance : {true, false}) {
       for (std::size_t from = 1; from < steps.size(); ++from) {
         std::optional<testing_support::FilterRun> fresh;
         if (fresh_instance) {
@@ -240,6 +239,8 @@ TEST_P(FreshRestoreTest, EveryPositionRestoredIntoAFreshInstanceSendsTheSameCall
         run.rec.next_handle = steps[from].next_handle;
         VwSetData(steps[from].data.data(), run.proc);
         VwSetSectionData(steps[from].section_data.data(), run.proc);
+        // A read re-seeks by itself; before a section start the host seeks.
+        if (steps[from].section) VwStreamSeek(&run.mem.file, run.proc);
         for (std::size_t i = from; i < steps.size(); ++i) {
           if (steps[i].section) {
             run.Section();
@@ -261,7 +262,7 @@ TEST_P(FreshRestoreTest, EveryPositionRestoredIntoAFreshInstanceSendsTheSameCall
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChartQueue, FreshRestoreTest, testing::ValuesIn(ResumeCases()),
+INSTANTIATE_TEST_SUITE_P(ChartQueue, RestoreTest, testing::ValuesIn(ResumeCases()),
                          [](const testing::TestParamInfo<ResumeCase>& param) {
                            return std::string(param.param.name);
                          });

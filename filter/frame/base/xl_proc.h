@@ -469,6 +469,9 @@ struct XlWorkState {
   // The current section's name.
   uint16_t SheetName[kSheetNameMax + 1];
   uint16_t SheetNameLength;
+  // The BOUNDSHEET ordinal whose name and hyperlink list the walker left
+  // here (0: none); see HoldWalkedSheet.
+  uint16_t WalkedBoundSheet;
 
   // The sheet's hyperlink records, found by the sheet walker.
   XLLMList* HyperlinkList;
