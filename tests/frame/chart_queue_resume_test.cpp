@@ -10,9 +10,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/common/so_attributes.h"
+#include "core/common/so_codes.h"
 #include "core/common/vw_entry.h"
 #include "filter/frame/base/xl_proc.h"
 #include "host/recording_host.h"
@@ -50,7 +53,8 @@ struct Step {
   bool section;                             // VwStreamSection, else VwStreamRead
   std::vector<uint8_t> data, section_data;  // the regions just before the step
   uint32_t next_handle;                     // the host's next string handle then
-  std::vector<std::string> trace;           // the calls the step sends
+  std::vector<std::string> trace;           // the calls the step sends (Described)
+  std::vector<host::RecordedCall> calls;    // and as recorded
 };
 
 // The calls of a step as Trace gives them, then the text of each call that
@@ -92,6 +96,7 @@ std::vector<Step> Uninterrupted(testing_support::FilterRun* run) {
       run->Read();
     }
     step.trace = Described(run->Calls());
+    step.calls = run->Calls();
     steps.push_back(step);
     if (run->rec.end_of_file || run->rec.aborted) break;
     section_next = run->rec.end_of_section;
@@ -114,6 +119,21 @@ fixture::Bytes Workbook5(const std::vector<Records>& sheets) {
 
 fixture::Bytes Workbook8(const std::vector<Records>& sheets) {
   return fixture::Stream(fixture::Workbook(Biff::k8, sheets));
+}
+
+// A BIFF8 HLINK of the cell (row, 0) to `url`: the cell range, the
+// standard link's class id, stream version 2, flags (a moniker), the URL
+// moniker's class id and its byte count, the UTF-16 URL with its zero.
+fixture::Record Link(uint16_t row, std::u16string_view url) {
+  const fixture::Bytes link_id = {0xd0, 0xc9, 0xea, 0x79, 0xf9, 0xba, 0xce, 0x11,
+                                  0x8c, 0x82, 0x00, 0xaa, 0x00, 0x4b, 0xa9, 0x0b};
+  fixture::Bytes url_id = link_id;
+  url_id[0] = 0xe0;
+  const auto bytes = static_cast<uint32_t>((url.size() + 1) * 2);
+  return fixture::rec(
+      0x01B8, fixture::Cat({fixture::U16(row), fixture::U16(row), fixture::U16(0), fixture::U16(0),
+                            link_id, fixture::U32(2), fixture::U32(1), url_id, fixture::U32(bytes),
+                            fixture::Chars16(url), fixture::U16(0)}));
 }
 
 // A BIFF8 chart: its drawing (an anchored shape), its OBJ and its substream.
@@ -260,6 +280,131 @@ TEST_P(RestoreTest, EveryPositionRestoredSendsTheCallsOfTheFirstRun) {
     }
     EXPECT_GT(steps.size(), c.charts * 2) << "a section and a read at least per chart";
   }
+}
+
+// A call line with the handle it names masked: a link tag's and a link
+// attribute's handle, which another instance gets anew.
+std::string MaskHandle(const std::string& line) {
+  const bool tag = line.rfind("SoOpenTag(", 0) == 0;
+  const bool link = line.rfind("SoSetAttribute(" + std::to_string(kSoAttrLink) + ",", 0) == 0;
+  if (!tag && !link) return line;
+  const std::size_t first = line.find(',');
+  const std::size_t second =
+      first == std::string::npos ? first : line.find_first_of(",)", first + 1);
+  if (tag)
+    return second == std::string::npos ? line
+                                       : line.substr(0, first + 1) + "h" + line.substr(second);
+  const std::size_t third =
+      second == std::string::npos ? second : line.find_first_of(",)", second + 1);
+  return third == std::string::npos ? line : line.substr(0, second + 1) + "h" + line.substr(third);
+}
+
+std::vector<std::string> Masked(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) out.push_back(MaskHandle(line));
+  return out;
+}
+
+// Whether calls[i] starts the registration of a link with the host: the
+// link's text, then its attribute block with the link attributes. The
+// registration's length goes to `length`.
+bool RegistersLink(const std::vector<host::RecordedCall>& calls, std::size_t i,
+                   std::size_t* length) {
+  if (i + 1 >= calls.size() || calls[i].id != kSoRegisterString ||
+      calls[i + 1].id != kSoBeginAttrBlock) {
+    return false;
+  }
+  std::size_t end = i + 2;
+  while (end < calls.size() && calls[end].id == kSoSetAttribute &&
+         (calls[end].words[0] == kSoAttrLink || calls[end].words[0] == kSoAttrLinkEnd)) {
+    ++end;
+  }
+  *length = end - i;
+  return true;
+}
+
+// The calls but the link registrations, and the registered link texts.
+struct LinksApart {
+  std::vector<host::RecordedCall> calls;
+  std::vector<std::vector<uint32_t>> texts;
+};
+
+void TakeLinksApart(const std::vector<host::RecordedCall>& calls, LinksApart* out) {
+  for (std::size_t i = 0; i < calls.size();) {
+    std::size_t length = 0;
+    if (RegistersLink(calls, i, &length)) {
+      out->texts.push_back(calls[i].units);
+      i += length;
+      continue;
+    }
+    out->calls.push_back(calls[i]);
+    ++i;
+  }
+}
+
+// Each sheet's own link, and a chart between: a position inside a sheet
+// restored into a fresh instance, or into one that went on to later
+// sections, must still put each cell's link on it. That instance has not
+// registered the section's links with the host (the section start did, in
+// the first run), so its first read registers them again, as the section
+// start did, and then sends the step's calls; the handles are new.
+TEST(RestoreLinks, EveryPositionInASheetKeepsTheCellsLinks) {
+  const Records plain8 = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1), Cell(0, 0)};
+  // Each sheet's own link: a section restored into another instance must
+  // show its sheet's, not those of the sheet that instance walked last.
+  const Records linked8_a = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1), Cell(0, 0),
+                             Link(0, u"http://a/")};
+  const Records linked8_b = fixture::Join({{fixture::Dimensions(Biff::k8, 0, 2, 0, 1), Cell(0, 0)},
+                                           Chart8(0),
+                                           {Cell(1, 0), Link(1, u"http://b/")}});
+  const fixture::Bytes file = Workbook8({linked8_a, linked8_b, plain8});
+  testing_support::FilterRun whole(file, Stops(true));
+  ASSERT_EQ(whole.Open(1438), 0);
+  std::vector<Step> steps = Uninterrupted(&whole);
+  testing_support::FilterRun back(file, Stops(true));
+  ASSERT_EQ(back.Open(1438), 0);
+  (void)Uninterrupted(&back);
+  std::size_t link_reads = 0;
+  for (const bool fresh_instance : {true, false}) {
+    std::size_t section = 0;
+    std::size_t loaded = steps.size();  // the section step whose links `back` holds
+    for (std::size_t from = 1; from < steps.size(); ++from) {
+      if (steps[from].section) {
+        section = from;
+        continue;
+      }
+      std::optional<testing_support::FilterRun> fresh;
+      if (fresh_instance) {
+        fresh.emplace(file, Stops(true));
+        ASSERT_EQ(fresh->Open(1438), 0);
+      }
+      testing_support::FilterRun& run = fresh_instance ? *fresh : back;
+      run.rec.next_handle = steps[from].next_handle;
+      VwSetData(steps[from].data.data(), run.proc);
+      VwSetSectionData(steps[from].section_data.data(), run.proc);
+      // The rest of the section, in both runs.
+      LinksApart first, restored;
+      for (std::size_t i = from; i < steps.size() && !steps[i].section; ++i) {
+        run.Read();
+        TakeLinksApart(steps[i].calls, &first);
+        TakeLinksApart(run.Calls(), &restored);
+      }
+      EXPECT_EQ(Masked(Described(restored.calls)), Masked(Described(first.calls)))
+          << (fresh_instance ? "fresh instance" : "same instance") << ", restored before step "
+          << from;
+      // The instance that goes back holds the links of the section it read
+      // last, and registers them again only on entering another.
+      LinksApart start;
+      TakeLinksApart(steps[section].calls, &start);
+      if (!fresh_instance && loaded == section) start.texts.clear();
+      loaded = section;
+      if (!start.texts.empty()) ++link_reads;
+      EXPECT_EQ(restored.texts, start.texts)
+          << (fresh_instance ? "fresh instance" : "same instance") << ", restored before step "
+          << from;
+    }
+  }
+  EXPECT_GT(link_reads, 0u) << "some read was in a sheet with links";
 }
 
 INSTANTIATE_TEST_SUITE_P(ChartQueue, RestoreTest, testing::ValuesIn(ResumeCases()),

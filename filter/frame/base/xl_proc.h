@@ -472,6 +472,9 @@ struct XlWorkState {
   // The BOUNDSHEET ordinal whose name and hyperlink list the walker left
   // here (0: none); see HoldWalkedSheet.
   uint16_t WalkedBoundSheet;
+  // The section whose links the row cache holds, as a mark (0: none); see
+  // HoldSectionLinks.
+  uint32_t LinksLoadedFor;
 
   // The sheet's hyperlink records, found by the sheet walker.
   XLLMList* HyperlinkList;
