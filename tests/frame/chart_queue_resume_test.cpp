@@ -6,7 +6,11 @@
 // that the first run sent from there, and end with the same queue.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,6 +27,7 @@
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_objects.h"
+#include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
 
 namespace {
@@ -79,11 +84,11 @@ std::vector<uint8_t> Region(void* (*get)(void*, XlProc*), std::size_t size, XlPr
 
 // The run as a host makes it, as sections and reads: a read follows a read
 // until the section ends (checkpoint 3), then the next section starts; the
-// run ends with the file (checkpoint 2), an abort, or after kMaxSteps.
-std::vector<Step> Uninterrupted(testing_support::FilterRun* run) {
+// run ends with the file (checkpoint 2), an abort, or after `max_steps`.
+std::vector<Step> Uninterrupted(testing_support::FilterRun* run, int max_steps = kMaxSteps) {
   std::vector<Step> steps;
   bool section_next = true;
-  for (int i = 0; i < kMaxSteps; ++i) {
+  for (int i = 0; i < max_steps; ++i) {
     Step step;
     step.section = section_next;
     step.data = Region(&VwGetData, xl::kXlDataSize, run->proc);
@@ -405,6 +410,72 @@ TEST(RestoreLinks, EveryPositionInASheetKeepsTheCellsLinks) {
     }
   }
   EXPECT_GT(link_reads, 0u) << "some read was in a sheet with links";
+}
+
+// Whether a step starts from a position at which a queued chart was taken:
+// the chart sections and what follows them.
+bool AmongQueuedCharts(const Step& step) {
+  uint16_t next = 0;
+  std::memcpy(&next, step.data.data() + offsetof(xl::XlData, EmbeddedChartNext), sizeof next);
+  return next != 0;
+}
+
+// The calls but the character set and colour of chart texts. Those come
+// from the font table, which the header phase fills in the instance that
+// ran it and which an instance restored past that phase does not hold: a
+// difference of its own, apart from the chart queue this test is about.
+std::vector<std::string> WithoutFontState(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (line.rfind("SoSetCharset(", 0) == 0 || line.rfind("SoSetTextColor(", 0) == 0) continue;
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The corpus files whose walk queues embedded charts: every position from
+// the first queued chart on, restored into a fresh instance, sends the calls
+// of the first run. (Positions inside the sheets are the hand-built
+// workbooks' part; here the reads run to their section's end and the
+// recorder keeps a bounded share of a large sheet's calls.)
+TEST(RestoreCorpus, FilesWithEmbeddedChartsSendTheSameCallsAfterAFreshRestore) {
+  const std::filesystem::path root(XL_CORPUS_DIR);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) GTEST_SKIP() << "no corpus at " << root;
+  host::Script script;
+  script.max_calls_per_part = 1u << 16;
+  std::size_t files = 0, restores = 0;
+  for (const std::filesystem::path& path : testing_support::CorpusFiles(root)) {
+    uint16_t id = 0;
+    const std::vector<uint8_t> bytes = testing_support::ReadCorpusFile(path, &id);
+    if (id == 0) continue;
+    testing_support::FilterRun whole(bytes, script);
+    if (whole.Open(id) != 0) continue;
+    std::vector<Step> steps = Uninterrupted(&whole, 1 << 14);
+    if (whole.proc->Data.EmbeddedChartCount == 0) continue;
+    ++files;
+    for (std::size_t from = 1; from < steps.size(); ++from) {
+      if (!AmongQueuedCharts(steps[from])) continue;
+      ++restores;
+      testing_support::FilterRun fresh(bytes, script);
+      ASSERT_EQ(fresh.Open(id), 0) << path;
+      fresh.rec.next_handle = steps[from].next_handle;
+      VwSetData(steps[from].data.data(), fresh.proc);
+      VwSetSectionData(steps[from].section_data.data(), fresh.proc);
+      if (steps[from].section) VwStreamSeek(&fresh.mem.file, fresh.proc);
+      for (std::size_t i = from; i < steps.size(); ++i) {
+        if (steps[i].section) {
+          fresh.Section();
+        } else {
+          fresh.Read();
+        }
+        ASSERT_EQ(WithoutFontState(Described(fresh.Calls())), WithoutFontState(steps[i].trace))
+            << path << ", restored before step " << from << ", step " << i;
+      }
+    }
+  }
+  std::cout << "[          ] " << files << " corpus files with embedded charts, " << restores
+            << " restores\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(ChartQueue, RestoreTest, testing::ValuesIn(ResumeCases()),
