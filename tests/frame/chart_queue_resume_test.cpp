@@ -82,6 +82,25 @@ std::vector<uint8_t> Region(void* (*get)(void*, XlProc*), std::size_t size, XlPr
   return out;
 }
 
+void RunStep(const Step& step, testing_support::FilterRun* run) {
+  if (step.section) {
+    run->Section();
+  } else {
+    run->Read();
+  }
+}
+
+// Copies the regions saved before `step` into `run`'s instance as a host
+// does. Handles are the host's own: the host goes on handing them out where
+// the host of the first run was, so the calls compare word for word. A
+// read re-seeks by itself; before a section start the host seeks.
+void RestoreBefore(Step* step, testing_support::FilterRun* run) {
+  run->rec.next_handle = step->next_handle;
+  VwSetData(step->data.data(), run->proc);
+  VwSetSectionData(step->section_data.data(), run->proc);
+  if (step->section) VwStreamSeek(&run->mem.file, run->proc);
+}
+
 // The run as a host makes it, as sections and reads: a read follows a read
 // until the section ends (checkpoint 3), then the next section starts; the
 // run ends with the file (checkpoint 2), an abort, or after `max_steps`.
@@ -95,11 +114,7 @@ std::vector<Step> Uninterrupted(testing_support::FilterRun* run, int max_steps =
     step.section_data = Region(&VwGetSectionData, xl::kXlSectionDataSize, run->proc);
     step.next_handle = run->rec.next_handle;
     run->rec.end_of_section = false;
-    if (step.section) {
-      run->Section();
-    } else {
-      run->Read();
-    }
+    RunStep(step, run);
     step.trace = Described(run->Calls());
     step.calls = run->Calls();
     steps.push_back(step);
@@ -258,20 +273,9 @@ TEST_P(RestoreTest, EveryPositionRestoredSendsTheCallsOfTheFirstRun) {
           ASSERT_EQ(fresh->Open(c.file_id), 0);
         }
         testing_support::FilterRun& run = fresh_instance ? *fresh : back;
-        // Handles are the host's own: the host goes on handing them out
-        // where the host of the first run was, so the calls compare word
-        // for word.
-        run.rec.next_handle = steps[from].next_handle;
-        VwSetData(steps[from].data.data(), run.proc);
-        VwSetSectionData(steps[from].section_data.data(), run.proc);
-        // A read re-seeks by itself; before a section start the host seeks.
-        if (steps[from].section) VwStreamSeek(&run.mem.file, run.proc);
+        RestoreBefore(&steps[from], &run);
         for (std::size_t i = from; i < steps.size(); ++i) {
-          if (steps[i].section) {
-            run.Section();
-          } else {
-            run.Read();
-          }
+          RunStep(steps[i], &run);
           ASSERT_EQ(Described(run.Calls()), steps[i].trace)
               << (fresh_instance ? "fresh instance" : "same instance") << ", restored before step "
               << from << ", step " << i;
@@ -384,9 +388,7 @@ TEST(RestoreLinks, EveryPositionInASheetKeepsTheCellsLinks) {
         ASSERT_EQ(fresh->Open(1438), 0);
       }
       testing_support::FilterRun& run = fresh_instance ? *fresh : back;
-      run.rec.next_handle = steps[from].next_handle;
-      VwSetData(steps[from].data.data(), run.proc);
-      VwSetSectionData(steps[from].section_data.data(), run.proc);
+      RestoreBefore(&steps[from], &run);
       // The rest of the section, in both runs.
       LinksApart first, restored;
       for (std::size_t i = from; i < steps.size() && !steps[i].section; ++i) {
@@ -459,16 +461,9 @@ TEST(RestoreCorpus, FilesWithEmbeddedChartsSendTheSameCallsAfterAFreshRestore) {
       ++restores;
       testing_support::FilterRun fresh(bytes, script);
       ASSERT_EQ(fresh.Open(id), 0) << path;
-      fresh.rec.next_handle = steps[from].next_handle;
-      VwSetData(steps[from].data.data(), fresh.proc);
-      VwSetSectionData(steps[from].section_data.data(), fresh.proc);
-      if (steps[from].section) VwStreamSeek(&fresh.mem.file, fresh.proc);
+      RestoreBefore(&steps[from], &fresh);
       for (std::size_t i = from; i < steps.size(); ++i) {
-        if (steps[i].section) {
-          fresh.Section();
-        } else {
-          fresh.Read();
-        }
+        RunStep(steps[i], &fresh);
         ASSERT_EQ(WithoutFontState(Described(fresh.Calls())), WithoutFontState(steps[i].trace))
             << path << ", restored before step " << from << ", step " << i;
       }
