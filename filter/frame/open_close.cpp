@@ -157,6 +157,7 @@ extern "C" int32_t VwStreamOpen(BlockFile* file, uint16_t file_id, uint32_t, Fil
   }
   w.EmbeddedChartQueueBase = w.EmbeddedChartQueueBlock;
   w.EmbeddedChartCapacity = kEmbeddedChartInitial;
+  w.EmbeddedChartHeld = w.EmbeddedChartSought = 0;
   d.EmbeddedChartNext = d.EmbeddedChartCount = d.EmbeddedChartActive = 0;
   w.PaletteTable = nullptr;
   d.PaletteMarker = IsChartFile(proc) ? kPaletteMarkerChart : kPaletteMarkerWorkbook;

@@ -183,6 +183,7 @@ extern "C" int32_t VwStreamRead(BlockFile* file, XlProc* proc) {
   if (IsChartSection(proc)) {
     result = StreamReadChart(proc);
   } else {
+    HoldSectionLinks(proc);
     result = StreamReadSheet(proc);
     SpanBookkeepingContent(proc);
   }

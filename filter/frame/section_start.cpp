@@ -34,6 +34,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/base/xllm_list.h"
 #include "filter/frame/entry_points.h"
+#include "filter/frame/walker/sheet_walker.h"
 #include "filter/props/document_properties.h"
 #include "filter/sheet/header_footer.h"
 #include "filter/sheet/hyperlinks.h"
@@ -60,13 +61,19 @@ constexpr uint32_t kHlinkFixedPart = rec::NeededLength(rec::kHlink, rec::kBiff8)
 constexpr uint32_t kLongSheetRows = 50000;
 constexpr uint32_t kPrintAreaSlack = 1000;
 
+// The mark LinksLoadedFor takes for section `section`: never 0, which
+// stands for none.
+uint32_t LinksMark(uint16_t section) { return uint32_t{section} + 1; }
+
 bool IsBiff2(const XlProc* proc) { return IsBiff2Version(proc->Work.BiffVersion); }
 
 bool IsWorkbook(const XlProc* proc) { return IsWorkbookVersion(proc->Work.BiffVersion); }
 
-// The links of the coming sheet go into the row cache; the list is then freed.
-void LoadHyperlinks(XlProc* proc) {
+// The links of the sheet of section `section` go into the row cache; the
+// list is then freed.
+void LoadHyperlinks(uint16_t section, XlProc* proc) {
   XlWorkState& w = proc->Work;
+  w.LinksLoadedFor = LinksMark(section);
   XLLMList* list = w.HyperlinkList;
   if (list == nullptr) return;
   const uint32_t back = MyTell(nullptr, proc);
@@ -267,6 +274,14 @@ int32_t AnnounceWorksheet(BlockFile* file, XlProc* proc) {
 
 }  // namespace
 
+void HoldSectionLinks(XlProc* proc) {
+  if (IsChartSection(proc) || proc->Work.LinksLoadedFor == LinksMark(proc->Data.SectionIndex)) {
+    return;
+  }
+  HoldWalkedSheet(proc);
+  LoadHyperlinks(proc->Data.SectionIndex, proc);
+}
+
 bool IsChartSection(const XlProc* proc) {
   return IsChartFile(proc) || (IsWorkbook(proc) && proc->Data.SectionBofType == rec::kBofChart) ||
          proc->Data.EmbeddedChartActive != 0;
@@ -289,7 +304,9 @@ using namespace xl;
 
 extern "C" int32_t VwStreamSection(BlockFile* file, XlProc* proc) {
   if (FileIsClosed(proc)) return kVwDamaged;
-  LoadHyperlinks(proc);
+  HoldWalkedSheet(proc);
+  // The section that starts: SectionIndex advances below.
+  LoadHyperlinks(static_cast<uint16_t>(proc->Data.SectionIndex + 1), proc);
   XlData& d = proc->Data;
   d.FontTableSent = d.FormatsDone = d.XfDone = 0;
   d.SupportFilterArea.SupportFilterLastRow = 0;

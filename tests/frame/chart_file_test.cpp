@@ -304,6 +304,7 @@ class ChartQueueTest : public testing::Test {
     w.EmbeddedChartCapacity = capacity;
     for (uint32_t i = 0; i < count; ++i) w.EmbeddedChartQueueBase[i] = {1000 + i, 1};
     run_.proc->Data.EmbeddedChartCount = count;
+    w.EmbeddedChartHeld = count;  // entries this instance holds, as if it queued them
   }
   const xl::EmbeddedChartEntry& Entry(uint32_t i) {
     return run_.proc->Work.EmbeddedChartQueueBase[i];

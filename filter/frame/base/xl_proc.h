@@ -477,6 +477,12 @@ struct XlWorkState {
   // The current section's name.
   uint16_t SheetName[kSheetNameMax + 1];
   uint16_t SheetNameLength;
+  // The BOUNDSHEET ordinal whose name and hyperlink list the walker left
+  // here (0: none); see HoldWalkedSheet.
+  uint16_t WalkedBoundSheet;
+  // The section whose links the row cache holds, as a mark (0: none); see
+  // HoldSectionLinks.
+  uint32_t LinksLoadedFor;
 
   // The sheet's hyperlink records, found by the sheet walker.
   XLLMList* HyperlinkList;
@@ -487,6 +493,12 @@ struct XlWorkState {
 
   // The embedded-chart queue.
   uint16_t EmbeddedChartCapacity;
+  // Entries the block holds in this instance. Below EmbeddedChartCount after
+  // a position saved by another instance was restored into this one; the
+  // queue is then found again in the file (chart_queue.cpp).
+  uint16_t EmbeddedChartHeld;
+  // The count the last search of the file for the queue looked for.
+  uint16_t EmbeddedChartSought;
   EmbeddedChartEntry* EmbeddedChartQueueBlock;
   EmbeddedChartEntry* EmbeddedChartQueueBase;
 

@@ -19,8 +19,10 @@ inline constexpr uint16_t kEmbeddedChartMax = 0xFFFF;
 // memory, or kEmbeddedChartMax entries) the chart is not queued.
 void AddChtObj(XlProc* proc);
 
-// True while a queued chart has not been taken yet.
-bool QueuedChartLeft(const XlProc* proc);
+// True while a queued chart has not been taken yet. Like the other two, it
+// first finds in the file the entries a restored position counts and this
+// instance does not hold; the reader is left where it was.
+bool QueuedChartLeft(XlProc* proc);
 
 // Takes entry EmbeddedChartNext: ChartStreamOffset := its BOF offset,
 // EmbeddedChartNext += 1, and the reader is moved to that BOF. False, with

@@ -127,6 +127,7 @@ void ResetSection(const Inherited& inherited, XlProc* proc) {
   ResetPageSetup(proc);
   w.SheetName[0] = 0;
   w.SheetNameLength = 0;
+  w.WalkedBoundSheet = 0;
 
   s.PaperWidth = inherited.paper_width;
   s.PaperHeight = inherited.paper_height;
@@ -166,6 +167,14 @@ bool ChooseSheet(bool rescan, RecCursor* cursor, XlProc* proc) {
     }
     SkipRecRest(cursor, proc);
   }
+}
+
+// A BOUNDSHEET type word whose sheet has its name read: a worksheet or a
+// chart sheet that is not very hidden.
+bool IsNamedSheet(uint16_t type_word) {
+  const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
+  return (sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
+         (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden;
 }
 
 // The BOUNDSHEET's name after its offset and type word. BIFF8: u8 count, u8
@@ -529,12 +538,13 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
     return false;
   }
   bof_offset = SheetBofOf(d.ChosenBoundSheet, bof_offset, proc);
-  const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
-  if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
-      (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {
-    if (sheet_type == rec::kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
+  if (IsNamedSheet(type_word)) {
+    if ((type_word & rec::kSheetTypeMask) == rec::kSheetTypeWorksheet) {
+      (void)GetLastColumnAndRow(bof_offset, proc);
+    }
     ReadSheetName(boundsheet, proc);
   }
+  proc->Work.WalkedBoundSheet = d.ChosenBoundSheet;
   SheetScan scan;
   ScanSheet(bof_offset, &scan, proc);
   if (!Decide(scan, proc)) return false;
@@ -572,6 +582,32 @@ uint16_t GotoNextXL5Sheet(XlProc* proc) {
     }
     if (TrySheet(&boundsheet, proc)) return 1;
   }
+}
+
+void HoldWalkedSheet(XlProc* proc) {
+  const XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+  if (!IsWorkbookVersion(w.BiffVersion)) return;
+  // A queued chart follows the walker's last call, which found no sheet.
+  const uint16_t wanted = d.EmbeddedChartActive != 0 ? 0 : d.ChosenBoundSheet;
+  if (w.WalkedBoundSheet == wanted) return;
+  w.WalkedBoundSheet = wanted;
+  w.SheetName[0] = 0;
+  w.SheetNameLength = 0;
+  if (w.HyperlinkList != nullptr) XLLMRemoveAllItems(w.HyperlinkList);
+  if (wanted == 0 || d.ChosenBoundSheetOffset == 0) return;
+  const uint32_t back = MyTell(nullptr, proc);
+  SeekToOffset(d.ChosenBoundSheetOffset, proc);
+  RecCursor boundsheet{};
+  OpenRecord(&boundsheet, proc);
+  uint32_t bof_offset = 0;
+  uint16_t type_word = 0;
+  if (boundsheet.id == rec::kBoundSheet && GetRecU32(&boundsheet, &bof_offset, proc) == 0 &&
+      GetRecU16(&boundsheet, &type_word, proc) == 0) {
+    if (IsNamedSheet(type_word)) ReadSheetName(&boundsheet, proc);
+    ListSheetHyperlinksOf(SheetBofOf(wanted, bof_offset, proc), proc);
+  }
+  SeekToOffset(back, proc);
 }
 
 }  // namespace xl

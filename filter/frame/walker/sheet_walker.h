@@ -22,6 +22,15 @@ inline constexpr uint16_t kSheetScanEnded = 3;  // the substream ended without a
 // place), 0 when none is left or the file has no sheet table.
 uint16_t GotoNextXL5Sheet(XlProc* proc);
 
+// Makes the working state the walker leaves for a section, the sheet's
+// name and its HyperlinkList, that of the sheet the saved words name
+// (ChosenBoundSheet; none for a queued chart). An instance that took a
+// position saved by another one, or went back to an earlier one, holds
+// that of another sheet (WalkedBoundSheet tells which): the name is read
+// again from the sheet's BOUNDSHEET and its links listed again. Nothing
+// changes when it already holds it. The reader is left where it was.
+void HoldWalkedSheet(XlProc* proc);
+
 // For the section just chosen, from SectionDataOffset (when not 0) to the
 // next sheet's BOF: appends every HLINK to HyperlinkList as {SheetNumber,
 // offset of its length field}, creating the list on first use (a link that
