@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "filter/frame/base/record_cursor.h"
+
 struct XlProc;
 
 namespace xl {
@@ -42,5 +44,71 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, 
 // data, and finds nothing when `bof_offset` does not lead to a BOF record.
 // The reader is left where it was.
 uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc);
+
+// The place the cell records have reached: the row and the last column of
+// the last one. A record that does not start right of that place in its row,
+// or in a later row, puts the sheet out of order.
+struct CellOrderCheck {
+  bool any = false;
+  bool out_of_order = false;
+  uint16_t row = 0;
+  uint16_t last_column = 0;
+};
+
+// What the walk of GetLastColumnAndRow has gathered so far.
+struct Extent {
+  uint16_t found = 0;
+  uint16_t largest_row = 0;
+  uint16_t largest_column = 0;
+  bool in_sheet = true;  // the record is the sheet's own, not an embedded chart's
+  bool has_objects = false;
+  CellOrderCheck order;
+  uint32_t merged_first = 0;   // the first MERGEDCELLS, 0 none
+  uint32_t columns_first = 0;  // the first COLINFO or COLWIDTH of the sheet's own, 0 none
+};
+
+// GetLastColumnAndRow's walk taken one record at a time, so that another walk
+// over the same records (the globals pass's sheet pre-scan) can gather its
+// facts on the way and the section start need not walk the sheet again.
+struct ExtentWalk {
+  uint32_t bof_offset = 0;
+  uint32_t depth = 0;
+  uint32_t row_stop_offset = 0;
+  uint32_t link_resume = 0;
+  Extent extent;
+  bool first = true;
+  bool walked = false;
+  bool links_clean = true;
+  bool row_stop_known = false;
+  bool count_blanks = true;
+  bool nested = false;  // a BOF inside the sheet was met
+  bool kept = false;    // an entry of the kept walks (KeepSheetExtent)
+};
+
+// Starts a walk of the substream at `bof_offset`; the reader is not moved.
+void BeginExtentWalk(uint32_t bof_offset, ExtentWalk* walk, XlProc* proc);
+
+// Takes the record `cursor` was just opened on (its fields may be read
+// through the cursor). False when the walk ends at it.
+bool ExtentWalkRecord(RecCursor* cursor, ExtentWalk* walk, XlProc* proc);
+
+// ExtentWalkRecord for a value cell whose row and column the caller read
+// (the record is at least 4 bytes long).
+bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t column, ExtentWalk* walk,
+                         XlProc* proc);
+
+// Writes what an ended walk gathered into the instance block, as
+// GetLastColumnAndRow does, and returns its result.
+uint16_t FinishExtentWalk(const ExtentWalk& walk, XlProc* proc);
+
+// Keeps an ended walk of BOUNDSHEET ordinal `ordinal` for the section start
+// (a block the open owns: SheetExtentTable). A walk that met a BOF inside
+// the sheet is not kept; nor is one the block cannot grow for.
+void KeepSheetExtent(uint32_t ordinal, const ExtentWalk& walk, XlProc* proc);
+
+// GetLastColumnAndRow for the sheet of BOUNDSHEET ordinal `ordinal`: from the
+// walk kept for it when that walk began at `bof_offset` and counted blanks
+// as SkipBlankExtents says now, else by walking.
+uint16_t SheetLastColumnAndRow(uint32_t ordinal, uint32_t bof_offset, XlProc* proc);
 
 }  // namespace xl

@@ -532,7 +532,9 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
   const uint16_t sheet_type = type_word & rec::kSheetTypeMask;
   if ((sheet_type == rec::kSheetTypeWorksheet || sheet_type == rec::kSheetTypeChart) &&
       (type_word & rec::kVisibilityMask) != rec::kVisibilityVeryHidden) {
-    if (sheet_type == rec::kSheetTypeWorksheet) (void)GetLastColumnAndRow(bof_offset, proc);
+    if (sheet_type == rec::kSheetTypeWorksheet) {
+      (void)SheetLastColumnAndRow(d.ChosenBoundSheet, bof_offset, proc);
+    }
     ReadSheetName(boundsheet, proc);
   }
   SheetScan scan;
