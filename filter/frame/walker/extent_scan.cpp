@@ -35,31 +35,6 @@ namespace {
 constexpr uint16_t kMulRkEntry = 6;     // XF index and RK value
 constexpr uint16_t kMulBlankEntry = 2;  // XF index
 
-void NoteCellOrder(CellOrderCheck* order, uint16_t row, uint16_t first, uint16_t last) {
-  if (order->any && (row < order->row || (row == order->row && first <= order->last_column))) {
-    order->out_of_order = true;
-  }
-  order->any = true;
-  order->row = row;
-  order->last_column = std::max(first, last);
-}
-
-// Raises the maxima; the column is cut to the grid. Every column that
-// reaches the maxima goes through here.
-void Raise(Extent* extent, uint16_t row, uint16_t column) {
-  extent->largest_row = std::max(extent->largest_row, row);
-  extent->largest_column = std::max(extent->largest_column, std::min(column, kMaxCountedColumn));
-}
-
-// A cell at `row`, `column`: a value cell, or a blank one that `counts`,
-// raises the extent; a column beyond the grid is not counted.
-void NoteCountedCell(uint16_t row, uint16_t column, bool counts, Extent* extent) {
-  if (extent->in_sheet) NoteCellOrder(&extent->order, row, column, column);
-  if (!counts) return;
-  extent->found = 1;
-  if (column <= kMaxCountedColumn) Raise(extent, row, column);
-}
-
 // A cell record: row, column; a record too short for both is passed over.
 void CountCell(RecCursor* cursor, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, column = 0;
@@ -216,8 +191,8 @@ bool TakeRecordHeader(const RecCursor& cursor, ExtentWalk* walk, XlProc* proc) {
 
 }  // namespace
 
-bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t column, ExtentWalk* walk,
-                         XlProc* proc) {
+bool ExtentWalkAnyValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                            ExtentWalk* walk, XlProc* proc) {
   if (!TakeRecordHeader(cursor, walk, proc)) return false;
   NoteCountedCell(row, column, true, &walk->extent);
   return true;

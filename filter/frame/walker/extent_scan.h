@@ -85,6 +85,32 @@ struct ExtentWalk {
   bool kept = false;    // an entry of the kept walks (KeepSheetExtent)
 };
 
+inline void NoteCellOrder(CellOrderCheck* order, uint16_t row, uint16_t first, uint16_t last) {
+  if (order->any && (row < order->row || (row == order->row && first <= order->last_column))) {
+    order->out_of_order = true;
+  }
+  order->any = true;
+  order->row = row;
+  order->last_column = first > last ? first : last;
+}
+
+// Raises the maxima; the column is cut to the grid. Every column that
+// reaches the maxima goes through here.
+inline void Raise(Extent* extent, uint16_t row, uint16_t column) {
+  const uint16_t counted = column < kMaxCountedColumn ? column : kMaxCountedColumn;
+  if (row > extent->largest_row) extent->largest_row = row;
+  if (counted > extent->largest_column) extent->largest_column = counted;
+}
+
+// A cell at `row`, `column`: a value cell, or a blank one that `counts`,
+// raises the extent; a column beyond the grid is not counted.
+inline void NoteCountedCell(uint16_t row, uint16_t column, bool counts, Extent* extent) {
+  if (extent->in_sheet) NoteCellOrder(&extent->order, row, column, column);
+  if (!counts) return;
+  extent->found = 1;
+  if (column <= kMaxCountedColumn) Raise(extent, row, column);
+}
+
 // Starts a walk of the substream at `bof_offset`; the reader is not moved.
 void BeginExtentWalk(uint32_t bof_offset, ExtentWalk* walk, XlProc* proc);
 
@@ -94,8 +120,22 @@ bool ExtentWalkRecord(RecCursor* cursor, ExtentWalk* walk, XlProc* proc);
 
 // ExtentWalkRecord for a value cell whose row and column the caller read
 // (the record is at least 4 bytes long).
-bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t column, ExtentWalk* walk,
-                         XlProc* proc);
+bool ExtentWalkAnyValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                            ExtentWalk* walk, XlProc* proc);
+// The same, inline for the common case: a cell after the walk's first
+// record that ends within the stream (it is then no row look-ahead's stop,
+// and its place is where the walk has reached).
+inline bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                                ExtentWalk* walk, XlProc* proc) {
+  if (walk->first || !RecordEndsInStream(cursor, proc)) {
+    return ExtentWalkAnyValueCell(cursor, row, column, walk, proc);
+  }
+  walk->link_resume = cursor.start;
+  walk->walked = true;
+  walk->extent.in_sheet = walk->depth == 1;
+  NoteCountedCell(row, column, true, &walk->extent);
+  return true;
+}
 
 // Writes what an ended walk gathered into the instance block, as
 // GetLastColumnAndRow does, and returns its result.
