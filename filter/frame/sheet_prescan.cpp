@@ -26,9 +26,11 @@
 #include "filter/frame/sheet_prescan.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/common/block_file.h"
 #include "core/common/host_types.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/sheet_directory.h"
@@ -59,11 +61,15 @@ void RaiseExtent(Prescan* scan, uint32_t row, uint16_t column) {
   scan->largest_column = std::max(scan->largest_column, column);
 }
 
+void NoteCell(Prescan* scan, uint16_t row, uint16_t column) {
+  scan->content = true;
+  RaiseExtent(scan, row, column);
+}
+
 void ScanCell(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   uint16_t row = 0, column = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &column, proc) != 0) return;
-  scan->content = true;
-  RaiseExtent(scan, row, column);
+  NoteCell(scan, row, column);
 }
 
 // MULRK: row, first column, the RK entries, and the last column in the
@@ -129,6 +135,25 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
 
 void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) { SetSheetKind(ordinal, kind, proc); }
 
+// Hands the record to the worksheet's extent walk while that goes on, then
+// brings the reader back to the record's first field for the pre-scan's own
+// reading. False once the walk has ended.
+bool FeedExtentWalk(RecCursor* cursor, ExtentWalk* walk, XlProc* proc) {
+  const bool going = ExtentWalkRecord(cursor, walk, proc);
+  const uint32_t read = cursor->length - cursor->left;
+  if (read > 0) {
+    MySeek(nullptr, -static_cast<int32_t>(read), kBlockSeekCur, proc);
+    cursor->left = cursor->length;
+  }
+  return going;
+}
+
+// Keeps the walk that has just ended for the section start; true.
+bool KeepEndedWalk(uint16_t ordinal, const ExtentWalk& walk, XlProc* proc) {
+  KeepSheetExtent(ordinal, walk, proc);
+  return true;
+}
+
 // Records a sheet that becomes a section, or leaves it unshown when the
 // walker will pass it by or the directory is full. A chart sheet's section
 // is marked as one.
@@ -159,9 +184,32 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, SheetRole role, XlPr
   Prescan scan;
   bool own_bof_seen = false;
   int32_t result = 0;
+  // A worksheet's extent walk of the section start rides along (chart
+  // sheets have none).
+  ExtentWalk extent;
+  BeginExtentWalk(bof_offset, &extent, proc);
+  bool extent_going = !chart_sheet;
   for (bool done = false; !done;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
+    if (extent_going && own_bof_seen && rec::IsValueCell(cursor.id)) {
+      // The common record: both walks take the row and column from one view.
+      const std::span<const uint8_t> view = RecordRestView(cursor, proc);
+      if (view.size() >= 4) {
+        const uint16_t row = LoadLe16(view.data());
+        const uint16_t column = LoadLe16(view.data() + 2);
+        extent_going = ExtentWalkValueCell(cursor, row, column, &extent, proc) ||
+                       !KeepEndedWalk(ordinal, extent, proc);
+        NoteStart(&scan, true);
+        NoteCell(&scan, row, column);
+        SkipRecRest(&cursor, proc);
+        continue;
+      }
+    }
+    if (extent_going) {
+      extent_going =
+          FeedExtentWalk(&cursor, &extent, proc) || !KeepEndedWalk(ordinal, extent, proc);
+    }
     if (!own_bof_seen && !rec::IsBof(cursor.id)) {
       SetKind(ordinal, kSheetNotShown, proc);
       break;

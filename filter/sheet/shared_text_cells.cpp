@@ -5,6 +5,7 @@
 // characters and the runs are therefore read through two walks of their own:
 // the character walk crosses a boundary by reading the new segment's option
 // byte (which may switch the width), the run walk crosses it without one.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -135,6 +136,15 @@ bool SendPlainSharedString(const SstWalk& walk, uint32_t count, uint8_t options,
     return true;
   }
   if (std::memchr(at, static_cast<int>(kLessThan), count) != nullptr) return false;
+  // Most strings hold no control and no backslash to map: their characters
+  // go out as they are, without the choice per character.
+  const auto as_it_is = [yen_for_backslash](uint8_t c) {
+    return c >= 0x20 && !(yen_for_backslash && c == kBackslash);
+  };
+  if (std::all_of(at, at + count, as_it_is)) {
+    for (uint32_t i = 0; i < count; ++i) SoEmitChar(at[i], proc);
+    return true;
+  }
   for (uint32_t i = 0; i < count; ++i) SendSharedCharacter(at[i], yen_for_backslash, proc);
   return true;
 }

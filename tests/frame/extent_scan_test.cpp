@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/sheet_directory.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/frame/sheet_prescan.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/test_instance.h"
@@ -177,6 +180,138 @@ TEST_P(ExtentScanTest, MeasuresTheSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Extents, ExtentScanTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ExtentCase>& param) {
+                           return std::string(param.param.label);
+                         });
+
+// The sheet pre-scan of the open takes the extent walk on its way and keeps
+// it; the section start reads the kept walk instead of walking again. What
+// it writes must be what the walk of its own writes, on every layout the
+// walk knows and on those that end it early.
+struct KeptWalkCase {
+  const char* label;
+  Records records;  // from the sheet's BOF
+  uint16_t skip_blanks;
+  bool kept;        // false: the pre-scan ends before the walk does, which is taken again
+  Bytes tail = {};  // raw bytes behind the records
+};
+void PrintTo(const KeptWalkCase& c, std::ostream* os) { *os << c.label; }
+
+std::vector<KeptWalkCase> KeptWalkCases() {
+  using fixture::Number;
+  const Record hlink = rec(0x01B8, Cat({U16(1), U16(1), U16(0), U16(0), Fill(24)}));
+  const Record colinfo = rec(0x007D, Cat({U16(0), U16(0), U16(10240), U16(15), U16(0), U16(0)}));
+  std::vector<KeptWalkCase> cases = {
+      {"HyperlinkAmongTheCells", Sheet({Number(0, 0, 15, 1), hlink, Number(1, 0, 15, 1)}), 0, true},
+      {"RowRecordsAfterTheCells", Sheet({Number(0, 0, 15, 1), fixture::Row(0, 0, 1)}), 0, true},
+      {"CellsOutOfOrder", Sheet({Number(5, 0, 15, 1), Number(2, 3, 15, 1)}), 0, true},
+      {"SameCellTwice", Sheet({Number(5, 2, 15, 1), Number(5, 2, 15, 1)}), 0, true},
+      {"ColumnRecordsAfterTheCells", Sheet({Number(0, 0, 15, 1), colinfo, colinfo}), 0, true},
+      {"CellRecordRunsPastTheEnd",
+       {fixture::Bof(Biff::k8, BofType::kWorksheet), Number(3, 3, 15, 1)},
+       0,
+       true,
+       Cat({fixture::Header(0x0203, 400), U16(9), U16(9), Fill(6)})},
+  };
+  for (ExtentCase& c : Cases()) {
+    // Sheets holding a substream of their own are walked again at the
+    // section start; a sheet without its BOF is not walked past its first
+    // record by either.
+    const bool nested = std::string(c.label).find("Chart") != std::string::npos;
+    cases.push_back({c.label, std::move(c.records), c.skip_blanks, !nested, {}});
+  }
+  return cases;
+}
+
+// What a walk leaves in the instance block.
+struct WalkOutcome {
+  uint16_t found;
+  uint32_t last_row, merged, columns, row_stop_bof, row_stop, link_resume;
+  uint16_t last_column, objects, order, row_stop_known, links_clean;
+  bool operator==(const WalkOutcome&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const WalkOutcome& o) {
+  return os << "found " << o.found << " rows " << o.last_row << " columns " << o.last_column
+            << " merged " << o.merged << " column records " << o.columns << " objects " << o.objects
+            << " order " << o.order << " row stop " << o.row_stop_known << "@" << o.row_stop
+            << " from " << o.row_stop_bof << " links " << o.links_clean << "@" << o.link_resume;
+}
+
+void ClearWalkFields(XlProc* proc) {
+  proc->Data.LastRow = kUnset;
+  proc->Data.LastColumn = kUnset;
+  proc->Data.MergedCellsOffset = 0;
+  proc->Data.ColumnRecordsOffset = 0;
+  proc->Data.SheetHasObjects = 0;
+  proc->Data.CellOrder = xl::kCellsInOrder;
+}
+
+WalkOutcome Outcome(uint16_t found, const XlProc* proc) {
+  const xl::XlData& d = proc->Data;
+  const xl::XlWorkState& w = proc->Work;
+  return {found,
+          d.LastRow,
+          d.MergedCellsOffset,
+          d.ColumnRecordsOffset,
+          w.RowStopSheetBof,
+          w.RowStopKnown != 0 ? w.RowStopOffset : 0,
+          w.LinkWalkResume,
+          d.LastColumn,
+          d.SheetHasObjects,
+          d.CellOrder,
+          w.RowStopKnown,
+          w.LinkWalkClean};
+}
+
+class KeptExtentWalkTest : public testing::TestWithParam<KeptWalkCase> {};
+
+TEST_P(KeptExtentWalkTest, SectionStartReadsWhatTheWalkWouldFind) {
+  const KeptWalkCase& c = GetParam();
+  Records records = {rec(0x0042, U16(1252))};
+  for (const Record& r : c.records) records.push_back(r);
+  fixture::Laid laid = fixture::Lay(records);
+  fixture::Append(laid.bytes, c.tail);
+  const uint32_t bof = laid.offsets[1];
+  auto set_up = [&](XlProc* proc) {
+    proc->Work.BiffVersion = 6;
+    proc->Work.SkipBlankExtents = c.skip_blanks;
+    proc->Work.FileSize = static_cast<uint32_t>(laid.bytes.size());
+    xl::MySeek(nullptr, 2, kBlockSeekSet, proc);
+  };
+
+  testing_support::TestInstance walked(laid.bytes);
+  set_up(walked.proc);
+  ClearWalkFields(walked.proc);
+  const WalkOutcome expected = Outcome(xl::GetLastColumnAndRow(bof, walked.proc), walked.proc);
+
+  testing_support::TestInstance kept(laid.bytes);
+  XlProc* proc = kept.proc;
+  set_up(proc);
+  ASSERT_TRUE(xl::ReserveSheet(1, proc));
+  ASSERT_EQ(xl::PrescanSheet(1, bof, xl::SheetRole::kWorksheet, proc), 0);
+  EXPECT_EQ(proc->Work.SheetExtentCapacity > 1 && proc->Work.SheetExtentTable[1].kept, c.kept);
+  ClearWalkFields(proc);
+  EXPECT_EQ(Outcome(xl::SheetLastColumnAndRow(1, bof, proc), proc), expected);
+  EXPECT_EQ(xl::MyTell(nullptr, proc), 2u) << "the reader is left where it was";
+
+  // The kept walk is read again as often as the section start asks; for
+  // another BOF, or with blanks counted otherwise, the sheet is walked.
+  ClearWalkFields(proc);
+  EXPECT_EQ(Outcome(xl::SheetLastColumnAndRow(1, bof, proc), proc), expected);
+  auto walk_both = [&](uint32_t at) {
+    ClearWalkFields(proc);
+    ClearWalkFields(walked.proc);
+    walked.proc->Work.SkipBlankExtents = proc->Work.SkipBlankExtents;
+    EXPECT_EQ(Outcome(xl::SheetLastColumnAndRow(1, at, proc), proc),
+              Outcome(xl::GetLastColumnAndRow(at, walked.proc), walked.proc));
+  };
+  walk_both(0);
+  proc->Work.SkipBlankExtents = c.skip_blanks == 0 ? 1 : 0;
+  walk_both(bof);
+  xl::MyCloseFile(proc);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptWalks, KeptExtentWalkTest, testing::ValuesIn(KeptWalkCases()),
+                         [](const testing::TestParamInfo<KeptWalkCase>& param) {
                            return std::string(param.param.label);
                          });
 

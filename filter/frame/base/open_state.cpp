@@ -71,6 +71,8 @@ void MyCloseFile(XlProc* proc) {
   Release(w.ChartSectionBits);
   Release(w.SheetBofTable);
   w.SheetDirectoryCapacity = 0;
+  Release(w.SheetExtentTable);
+  w.SheetExtentCapacity = 0;
   Release(w.SectionsBeforeTable);
   w.SectionsBeforeEntries = 0;
   Release(w.SubstreamTable);

@@ -76,6 +76,15 @@ inline bool RecordEndsInStream(const RecCursor& cursor, const XlProc* proc) {
   return 0;
 }
 
+// What is left of the record as a bounded view of the reader's buffer when
+// it lies there whole, as nearly every record does; empty when it crosses
+// the buffer's end (or nothing of it is left). The reader does not move.
+inline std::span<const uint8_t> RecordRestView(const RecCursor& cursor, const XlProc* proc) {
+  const XlData& d = proc->Data;
+  if (cursor.left == 0 || cursor.left > uint32_t{d.IoBufferCount} - d.IoBufferPosition) return {};
+  return {proc->Work.IoBufferData + d.IoBufferPosition, cursor.left};
+}
+
 // Passes over `count` bytes of the record (at most what is left).
 inline void SkipRecBytes(RecCursor* cursor, uint32_t count, XlProc* proc) {
   const uint32_t n = count < cursor->left ? count : cursor->left;

@@ -39,6 +39,7 @@ namespace xl {
 struct XLLMList;
 struct CharsetPair;
 struct BlipStoreEntry;
+struct ExtentWalk;
 }  // namespace xl
 
 namespace xl {
@@ -527,6 +528,12 @@ struct XlWorkState {
   // walk stopped, so the listing may start there.
   uint32_t LinkWalkResume;
   uint16_t LinkWalkClean;
+  // The extent walks the sheet pre-scan took on its way, by BOUNDSHEET
+  // ordinal (filter/frame/walker/extent_scan.h: KeepSheetExtent), so that
+  // the section start reads them instead of walking the sheet again; a block
+  // of SheetExtentCapacity entries.
+  ExtentWalk* SheetExtentTable;
+  uint32_t SheetExtentCapacity;
 
   // Row facts.
   RowTable RowCache;

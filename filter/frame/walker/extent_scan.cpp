@@ -19,6 +19,7 @@
 #include "filter/frame/walker/extent_scan.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/common/block_file.h"
 #include "filter/frame/base/reader.h"
@@ -34,50 +35,11 @@ namespace {
 constexpr uint16_t kMulRkEntry = 6;     // XF index and RK value
 constexpr uint16_t kMulBlankEntry = 2;  // XF index
 
-// The place the cell records have reached: the row and the last column of
-// the last one. A record that does not start right of that place in its row,
-// or in a later row, puts the sheet out of order.
-struct CellOrderCheck {
-  bool any = false;
-  bool out_of_order = false;
-  uint16_t row = 0;
-  uint16_t last_column = 0;
-};
-
-void NoteCellOrder(CellOrderCheck* order, uint16_t row, uint16_t first, uint16_t last) {
-  if (order->any && (row < order->row || (row == order->row && first <= order->last_column))) {
-    order->out_of_order = true;
-  }
-  order->any = true;
-  order->row = row;
-  order->last_column = std::max(first, last);
-}
-
-struct Extent {
-  uint16_t found = 0;
-  uint16_t largest_row = 0;
-  uint16_t largest_column = 0;
-  bool in_sheet = true;  // the record is the sheet's own, not an embedded chart's
-  CellOrderCheck order;
-};
-
-// Raises the maxima; the column is cut to the grid. Every column that
-// reaches the maxima goes through here.
-void Raise(Extent* extent, uint16_t row, uint16_t column) {
-  extent->largest_row = std::max(extent->largest_row, row);
-  extent->largest_column = std::max(extent->largest_column, std::min(column, kMaxCountedColumn));
-}
-
-// A cell record: row, column. A value cell, or a blank one that `counts`,
-// raises the extent; a column beyond the grid is not counted; a record too
-// short for both is passed over.
+// A cell record: row, column; a record too short for both is passed over.
 void CountCell(RecCursor* cursor, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, column = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &column, proc) != 0) return;
-  if (extent->in_sheet) NoteCellOrder(&extent->order, row, column, column);
-  if (!counts) return;
-  extent->found = 1;
-  if (column <= kMaxCountedColumn) Raise(extent, row, column);
+  NoteCountedCell(row, column, counts, extent);
 }
 
 // MULRK and MULBLANK: row, first column, `entry_size` bytes per column, then
@@ -107,7 +69,7 @@ void CountRange(RecCursor* cursor, uint16_t entry_size, bool counts, Extent* ext
 // make LastColumn index past the column tables). Ranges the record's length
 // does not hold are not read.
 void CountMerged(RecCursor* cursor, Extent* extent, XlProc* proc) {
-  if (proc->Data.MergedCellsOffset == 0) proc->Data.MergedCellsOffset = cursor->start;
+  NoteFirst(&extent->merged_first, cursor->start);
   uint16_t count = 0;
   if (GetRecU16(cursor, &count, proc) != 0) return;
   for (uint16_t i = 0; i < count; ++i) {
@@ -120,11 +82,11 @@ void CountMerged(RecCursor* cursor, Extent* extent, XlProc* proc) {
   }
 }
 
-void CountObj(RecCursor* cursor, XlProc* proc) {
+void CountObj(RecCursor* cursor, Extent* extent, XlProc* proc) {
   uint16_t type = 0, flags = 0;
   if (ReadObjHeader(cursor, &type, &flags, proc) && (flags & kObjFlagHidden) == 0 &&
       XlCheckIfSupportedObjectType(type, proc) != 0) {
-    proc->Data.SheetHasObjects = 1;
+    extent->has_objects = true;
   }
 }
 
@@ -136,7 +98,7 @@ void CountDrawing(RecCursor* cursor, Extent* extent, XlProc* proc) {
   SkipRecRest(cursor, proc);
   if (!NextObjIsSupported(proc)) return;
   Raise(extent, anchor.second_row, anchor.second_column);
-  proc->Data.SheetHasObjects = 1;
+  extent->has_objects = true;
   extent->found = 1;
 }
 
@@ -195,72 +157,142 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, 
   return found;
 }
 
-uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
-  const uint32_t back = MyTell(nullptr, proc);
-  MySeek(nullptr, static_cast<int32_t>(bof_offset), kBlockSeekSet, proc);
-  const bool count_blanks = proc->Work.SkipBlankExtents == 0;
-  Extent extent;
+void BeginExtentWalk(uint32_t bof_offset, ExtentWalk* walk, XlProc* proc) {
+  *walk = ExtentWalk{};
+  walk->bof_offset = bof_offset;
+  walk->count_blanks = proc->Work.SkipBlankExtents == 0;
+}
+
+namespace {
+
+// What every record does to the walk before its kind is looked at. False
+// when the walk ends at it.
+bool TakeRecordHeader(const RecCursor& cursor, ExtentWalk* walk, XlProc* proc) {
+  const bool first = walk->first;
+  walk->first = false;
+  if (!walk->row_stop_known && StopsRowLookAhead(cursor.id)) {
+    walk->row_stop_known = true;
+    walk->row_stop_offset = cursor.start;
+  }
+  walk->link_resume = cursor.start;
+  walk->walked = !first || rec::IsBof(cursor.id);
+  if (cursor.id == rec::kEndOfData) return false;
+  if (first && !rec::IsBof(cursor.id)) return false;
+  // A record that runs past the end of the stream (a file cut inside it,
+  // or a damaged length) ends the sheet: its fields are no cell's.
+  if (!RecordEndsInStream(cursor, proc)) return false;
   // The sheet's own BOF opens depth 1; nested BOF/EOF pairs (embedded
   // charts, whose cells count too) go deeper. A BOUNDSHEET offset that does
   // not lead to a BOF would make the depth go below 0 at the first EOF, so
-  // such a scan ends at once; the end of the data ends it at any depth.
-  uint32_t depth = 0;
+  // such a walk ends at once; the end of the data ends it at any depth.
+  walk->extent.in_sheet = walk->depth == 1;
+  return true;
+}
+
+}  // namespace
+
+bool ExtentWalkAnyValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                            ExtentWalk* walk, XlProc* proc) {
+  if (!TakeRecordHeader(cursor, walk, proc)) return false;
+  NoteCountedCell(row, column, true, &walk->extent);
+  return true;
+}
+
+bool ExtentWalkRecord(RecCursor* cursor, ExtentWalk* walk, XlProc* proc) {
+  const bool first = walk->first;
+  if (!TakeRecordHeader(*cursor, walk, proc)) return false;
+  Extent& extent = walk->extent;
+  if (cursor->id == rec::kHlink) walk->links_clean = false;
+  if (rec::IsBof(cursor->id)) {
+    if (!first) walk->nested = true;
+    if (!first && walk->links_clean) walk->links_clean = !EndsLinkListing(cursor, proc);
+    ++walk->depth;
+  } else if (cursor->id == rec::kEof) {
+    if (--walk->depth == 0) return false;
+  } else if (rec::IsValueCell(cursor->id)) {
+    CountCell(cursor, true, &extent, proc);
+  } else if (cursor->id == rec::kBlank2 || cursor->id == rec::kBlank) {
+    CountCell(cursor, walk->count_blanks, &extent, proc);
+  } else if (cursor->id == rec::kMulRk) {
+    CountRange(cursor, kMulRkEntry, true, &extent, proc);
+  } else if (cursor->id == rec::kMulBlank) {
+    CountRange(cursor, kMulBlankEntry, walk->count_blanks, &extent, proc);
+  } else if (cursor->id == rec::kObj) {
+    CountObj(cursor, &extent, proc);
+  } else if (cursor->id == rec::kMsoDrawing) {
+    CountDrawing(cursor, &extent, proc);
+  } else if (cursor->id == rec::kMergedCells) {
+    CountMerged(cursor, &extent, proc);
+  } else if ((cursor->id == rec::kColInfo || cursor->id == rec::kColWidth) && walk->depth == 1) {
+    // Some writers put the column records after the cells, where the
+    // section-start scan (which stops at the first cell) never looks:
+    // note the sheet's first one here so its widths are not lost.
+    NoteFirst(&extent.columns_first, cursor->start);
+  }
+  return true;
+}
+
+uint16_t FinishExtentWalk(const ExtentWalk& walk, XlProc* proc) {
   XlWorkState& w = proc->Work;
-  w.RowStopKnown = 0;
-  w.RowStopSheetBof = bof_offset;
-  bool links_clean = true;
-  bool walked = false;
-  for (bool first = true;; first = false) {
+  XlData& d = proc->Data;
+  const Extent& extent = walk.extent;
+  w.RowStopSheetBof = walk.bof_offset;
+  w.RowStopKnown = walk.row_stop_known ? 1 : 0;
+  if (walk.row_stop_known) w.RowStopOffset = walk.row_stop_offset;
+  w.LinkWalkResume = walk.link_resume;
+  w.LinkWalkClean = walk.walked && walk.links_clean ? 1 : 0;
+  NoteFirst(&d.MergedCellsOffset, extent.merged_first);
+  NoteFirst(&d.ColumnRecordsOffset, extent.columns_first);
+  if (extent.has_objects) d.SheetHasObjects = 1;
+  if (extent.found != 0) {
+    d.LastColumn = extent.largest_column;
+    d.LastRow = extent.largest_row;
+  }
+  if (extent.order.out_of_order) d.CellOrder = kCellsOutOfOrder;
+  return extent.found;
+}
+
+uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc) {
+  const uint32_t back = MyTell(nullptr, proc);
+  MySeek(nullptr, static_cast<int32_t>(bof_offset), kBlockSeekSet, proc);
+  ExtentWalk walk;
+  BeginExtentWalk(bof_offset, &walk, proc);
+  for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (w.RowStopKnown == 0 && StopsRowLookAhead(cursor.id)) {
-      w.RowStopKnown = 1;
-      w.RowStopOffset = cursor.start;
-    }
-    w.LinkWalkResume = cursor.start;
-    walked = !first || rec::IsBof(cursor.id);
-    if (cursor.id == rec::kEndOfData) break;
-    if (first && !rec::IsBof(cursor.id)) break;
-    // A record that runs past the end of the stream (a file cut inside it,
-    // or a damaged length) ends the sheet: its fields are no cell's.
-    if (!RecordEndsInStream(cursor, proc)) break;
-    extent.in_sheet = depth == 1;
-    if (cursor.id == rec::kHlink) links_clean = false;
-    if (rec::IsBof(cursor.id)) {
-      if (!first && links_clean) links_clean = !EndsLinkListing(&cursor, proc);
-      ++depth;
-    } else if (cursor.id == rec::kEof) {
-      if (--depth == 0) break;
-    } else if (rec::IsValueCell(cursor.id)) {
-      CountCell(&cursor, true, &extent, proc);
-    } else if (cursor.id == rec::kBlank2 || cursor.id == rec::kBlank) {
-      CountCell(&cursor, count_blanks, &extent, proc);
-    } else if (cursor.id == rec::kMulRk) {
-      CountRange(&cursor, kMulRkEntry, true, &extent, proc);
-    } else if (cursor.id == rec::kMulBlank) {
-      CountRange(&cursor, kMulBlankEntry, count_blanks, &extent, proc);
-    } else if (cursor.id == rec::kObj) {
-      CountObj(&cursor, proc);
-    } else if (cursor.id == rec::kMsoDrawing) {
-      CountDrawing(&cursor, &extent, proc);
-    } else if (cursor.id == rec::kMergedCells) {
-      CountMerged(&cursor, &extent, proc);
-    } else if ((cursor.id == rec::kColInfo || cursor.id == rec::kColWidth) && depth == 1) {
-      // Some writers put the column records after the cells, where the
-      // section-start scan (which stops at the first cell) never looks:
-      // note the sheet's first one here so its widths are not lost.
-      if (proc->Data.ColumnRecordsOffset == 0) proc->Data.ColumnRecordsOffset = cursor.start;
-    }
+    if (!ExtentWalkRecord(&cursor, &walk, proc)) break;
     SkipRecRest(&cursor, proc);
   }
-  w.LinkWalkClean = walked && links_clean ? 1 : 0;
-  if (extent.found != 0) {
-    proc->Data.LastColumn = extent.largest_column;
-    proc->Data.LastRow = extent.largest_row;
-  }
-  if (extent.order.out_of_order) proc->Data.CellOrder = kCellsOutOfOrder;
   MySeek(nullptr, static_cast<int32_t>(back), kBlockSeekSet, proc);
-  return extent.found;
+  return FinishExtentWalk(walk, proc);
+}
+
+void KeepSheetExtent(uint32_t ordinal, const ExtentWalk& walk, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  if (walk.nested) return;  // an embedded chart's records: the walk is taken again
+  if (ordinal >= w.SheetExtentCapacity) {
+    const uint32_t capacity = std::max(ordinal + 1, w.SheetDirectoryCapacity);
+    auto* table = static_cast<ExtentWalk*>(
+        std::realloc(w.SheetExtentTable, std::size_t{capacity} * sizeof(ExtentWalk)));
+    if (table == nullptr) return;
+    for (uint32_t i = w.SheetExtentCapacity; i < capacity; ++i) table[i] = ExtentWalk{};
+    w.SheetExtentTable = table;
+    w.SheetExtentCapacity = capacity;
+  }
+  w.SheetExtentTable[ordinal] = walk;
+  w.SheetExtentTable[ordinal].kept = true;
+}
+
+uint16_t SheetLastColumnAndRow(uint32_t ordinal, uint32_t bof_offset, XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  if (ordinal < w.SheetExtentCapacity) {
+    const ExtentWalk& kept = w.SheetExtentTable[ordinal];
+    if (kept.kept && kept.bof_offset == bof_offset &&
+        kept.count_blanks == (w.SkipBlankExtents == 0)) {
+      return FinishExtentWalk(kept, proc);
+    }
+  }
+  return GetLastColumnAndRow(bof_offset, proc);
 }
 
 }  // namespace xl

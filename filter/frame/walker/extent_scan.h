@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "filter/frame/base/record_cursor.h"
+
 struct XlProc;
 
 namespace xl {
@@ -42,5 +44,111 @@ uint16_t Xl2GetLastColumnAndRow(uint16_t* column, uint32_t* row, uint32_t* end, 
 // data, and finds nothing when `bof_offset` does not lead to a BOF record.
 // The reader is left where it was.
 uint16_t GetLastColumnAndRow(uint32_t bof_offset, XlProc* proc);
+
+// The place the cell records have reached: the row and the last column of
+// the last one. A record that does not start right of that place in its row,
+// or in a later row, puts the sheet out of order.
+struct CellOrderCheck {
+  bool any = false;
+  bool out_of_order = false;
+  uint16_t row = 0;
+  uint16_t last_column = 0;
+};
+
+// What the walk of GetLastColumnAndRow has gathered so far.
+struct Extent {
+  uint16_t found = 0;
+  uint16_t largest_row = 0;
+  uint16_t largest_column = 0;
+  bool in_sheet = true;  // the record is the sheet's own, not an embedded chart's
+  bool has_objects = false;
+  CellOrderCheck order;
+  uint32_t merged_first = 0;   // the first MERGEDCELLS, 0 none
+  uint32_t columns_first = 0;  // the first COLINFO or COLWIDTH of the sheet's own, 0 none
+};
+
+// GetLastColumnAndRow's walk taken one record at a time, so that another walk
+// over the same records (the globals pass's sheet pre-scan) can gather its
+// facts on the way and the section start need not walk the sheet again.
+struct ExtentWalk {
+  uint32_t bof_offset = 0;
+  uint32_t depth = 0;
+  uint32_t row_stop_offset = 0;
+  uint32_t link_resume = 0;
+  Extent extent;
+  bool first = true;
+  bool walked = false;
+  bool links_clean = true;
+  bool row_stop_known = false;
+  bool count_blanks = true;
+  bool nested = false;  // a BOF inside the sheet was met
+  bool kept = false;    // an entry of the kept walks (KeepSheetExtent)
+};
+
+inline void NoteCellOrder(CellOrderCheck* order, uint16_t row, uint16_t first, uint16_t last) {
+  if (order->any && (row < order->row || (row == order->row && first <= order->last_column))) {
+    order->out_of_order = true;
+  }
+  order->any = true;
+  order->row = row;
+  order->last_column = first > last ? first : last;
+}
+
+// Raises the maxima; the column is cut to the grid. Every column that
+// reaches the maxima goes through here.
+inline void Raise(Extent* extent, uint16_t row, uint16_t column) {
+  const uint16_t counted = column < kMaxCountedColumn ? column : kMaxCountedColumn;
+  if (row > extent->largest_row) extent->largest_row = row;
+  if (counted > extent->largest_column) extent->largest_column = counted;
+}
+
+// A cell at `row`, `column`: a value cell, or a blank one that `counts`,
+// raises the extent; a column beyond the grid is not counted.
+inline void NoteCountedCell(uint16_t row, uint16_t column, bool counts, Extent* extent) {
+  if (extent->in_sheet) NoteCellOrder(&extent->order, row, column, column);
+  if (!counts) return;
+  extent->found = 1;
+  if (column <= kMaxCountedColumn) Raise(extent, row, column);
+}
+
+// Starts a walk of the substream at `bof_offset`; the reader is not moved.
+void BeginExtentWalk(uint32_t bof_offset, ExtentWalk* walk, XlProc* proc);
+
+// Takes the record `cursor` was just opened on (its fields may be read
+// through the cursor). False when the walk ends at it.
+bool ExtentWalkRecord(RecCursor* cursor, ExtentWalk* walk, XlProc* proc);
+
+// ExtentWalkRecord for a value cell whose row and column the caller read
+// (the record is at least 4 bytes long).
+bool ExtentWalkAnyValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                            ExtentWalk* walk, XlProc* proc);
+// The same, inline for the common case: a cell after the walk's first
+// record that ends within the stream (it is then no row look-ahead's stop,
+// and its place is where the walk has reached).
+inline bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t column,
+                                ExtentWalk* walk, XlProc* proc) {
+  if (walk->first || !RecordEndsInStream(cursor, proc)) {
+    return ExtentWalkAnyValueCell(cursor, row, column, walk, proc);
+  }
+  walk->link_resume = cursor.start;
+  walk->walked = true;
+  walk->extent.in_sheet = walk->depth == 1;
+  NoteCountedCell(row, column, true, &walk->extent);
+  return true;
+}
+
+// Writes what an ended walk gathered into the instance block, as
+// GetLastColumnAndRow does, and returns its result.
+uint16_t FinishExtentWalk(const ExtentWalk& walk, XlProc* proc);
+
+// Keeps an ended walk of BOUNDSHEET ordinal `ordinal` for the section start
+// (a block the open owns: SheetExtentTable). A walk that met a BOF inside
+// the sheet is not kept; nor is one the block cannot grow for.
+void KeepSheetExtent(uint32_t ordinal, const ExtentWalk& walk, XlProc* proc);
+
+// GetLastColumnAndRow for the sheet of BOUNDSHEET ordinal `ordinal`: from the
+// walk kept for it when that walk began at `bof_offset` and counted blanks
+// as SkipBlankExtents says now, else by walking.
+uint16_t SheetLastColumnAndRow(uint32_t ordinal, uint32_t bof_offset, XlProc* proc);
 
 }  // namespace xl

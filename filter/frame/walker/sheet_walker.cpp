@@ -540,7 +540,7 @@ bool TrySheet(RecCursor* boundsheet, XlProc* proc) {
   bof_offset = SheetBofOf(d.ChosenBoundSheet, bof_offset, proc);
   if (IsNamedSheet(type_word)) {
     if ((type_word & rec::kSheetTypeMask) == rec::kSheetTypeWorksheet) {
-      (void)GetLastColumnAndRow(bof_offset, proc);
+      (void)SheetLastColumnAndRow(d.ChosenBoundSheet, bof_offset, proc);
     }
     ReadSheetName(boundsheet, proc);
   }
