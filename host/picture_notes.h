@@ -1,8 +1,9 @@
 // The pictures a run reports, noted from its calls as they come, so that a
 // check outside the filter can read each one through the picture stream
 // while the file is open: a BIFF8 picture by the location its attribute
-// block names (kSoLinkPictureBytes: offset, length), a BIFF5 one by the
-// IMDATA offset its SoEmbeddedGraphic gives as the reference.
+// block names (kSoLinkPictureBytes: offset, length), a BIFF2-5 one and a
+// chart's picture fill (its graphic inside the 0xA0150000 tag) by the IMDATA
+// offset their SoEmbeddedGraphic gives as the reference.
 #pragma once
 
 #include <cstddef>

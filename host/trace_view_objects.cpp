@@ -26,17 +26,19 @@ void Place(const ObjFrame& frame, ViewObject* object) {
   object->filled = frame.filled;
 }
 
-// The last closed, unplaced tag of `id`, or null.
+// The last closed, unplaced drawing-object tag of `id`, or null (a picture
+// fill shares the id counter but is never placed).
 ViewObject* TagFor(uint32_t id, std::vector<ViewObject>* objects) {
   for (auto it = objects->rbegin(); it != objects->rend(); ++it)
-    if (it->tagged && it->closed && !it->placed && it->id == id) return &*it;
+    if (it->tagged && it->closed && !it->placed && !it->fill && it->id == id) return &*it;
   return nullptr;
 }
 
-// The last tag of `id` that opened and is not closed yet, or null.
-ViewObject* OpenTagFor(uint32_t id, std::vector<ViewObject>* objects) {
+// The last tag of `id` and of the class (a picture fill's or not) that
+// opened and is not closed yet, or null.
+ViewObject* OpenTagFor(uint32_t id, bool fill, std::vector<ViewObject>* objects) {
   for (auto it = objects->rbegin(); it != objects->rend(); ++it)
-    if (it->tagged && !it->closed && it->id == id) return &*it;
+    if (it->tagged && !it->closed && it->fill == fill && it->id == id) return &*it;
   return nullptr;
 }
 
@@ -58,10 +60,12 @@ std::string CellName(uint32_t column, uint32_t row) {
   return name + std::to_string(uint64_t{row} + 1);
 }
 
-std::string KindText(const ViewObject& object, const char* none) {
+bool IsObjectTag(uint32_t tag) { return tag == kDrawingObjectTag || tag == kChartPictureFillTag; }
+
+std::string KindText(const ViewObject& object, const char* none, const char* fill) {
   if (!object.graphic) return none;
   if (object.kind == kGraphicKindChart) return "chart";
-  if (object.kind == kGraphicKindPicture) return "picture";
+  if (object.kind == kGraphicKindPicture) return object.fill ? fill : "picture";
   return Num(object.kind);
 }
 
@@ -81,7 +85,7 @@ std::string PictureJson(const ViewObject& o) {
 
 std::string ObjectJson(const ViewObject& o) {
   const bool paired = o.tagged && o.placed;
-  std::string kind = KindText(o, "null");
+  std::string kind = KindText(o, "null", "picture_fill");
   if (o.graphic && (o.kind == kGraphicKindChart || o.kind == kGraphicKindPicture))
     kind = "\"" + kind + "\"";
   auto graphic = [&](uint32_t value) { return o.graphic ? Num(value) : std::string("null"); };
@@ -103,9 +107,9 @@ std::string ObjectJson(const ViewObject& o) {
 }
 
 std::string ObjectText(const ViewObject& o) {
-  std::string out = "    object " + Num(o.id) + " " + KindText(o, "(no graphic)");
+  std::string out = "    object " + Num(o.id) + " " + KindText(o, "(no graphic)", "picture fill");
   if (!o.tagged) out += " unpaired: placed without a tag";
-  if (o.tagged && !o.placed) out += " unpaired: not placed";
+  if (o.tagged && !o.placed && !o.fill) out += " unpaired: not placed";
   if (o.graphic)
     out += ", " + Num(o.width) + " x " + Num(o.height) + ", reference " + Num(o.reference) +
            ", data format " + Num(o.data_format);
@@ -136,10 +140,11 @@ void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewOb
   const auto& w = call.words;
   switch (call.id) {
     case kSoOpenTag:
-      if (w[0] == kDrawingObjectTag) {
+      if (IsObjectTag(w[0])) {
         ViewObject object;
         object.id = w[1];
         object.tagged = true;
+        object.fill = w[0] == kChartPictureFillTag;
         objects->push_back(object);
         *open = static_cast<int64_t>(objects->size() - 1);
       }
@@ -180,11 +185,12 @@ void ViewObjectsStep(const RecordedCall& call, int64_t* open, std::vector<ViewOb
       }
       break;
     case kSoCloseTag:
-      if (w[0] == kDrawingObjectTag) {
-        // The close names its tag: a close for another id than the open
-        // tag's leaves that tag open (a later description still belongs
-        // to it) and closes the tag of its own id, if one is open.
-        if (ViewObject* tag = OpenTagFor(w[1], objects)) tag->closed = true;
+      if (IsObjectTag(w[0])) {
+        // The close names its tag: a close for another id or class than
+        // the open tag's leaves that tag open (a later description still
+        // belongs to it) and closes the tag of its own, if one is open.
+        if (ViewObject* tag = OpenTagFor(w[1], w[0] == kChartPictureFillTag, objects))
+          tag->closed = true;
         if (*open >= 0 && (*objects)[static_cast<std::size_t>(*open)].closed) *open = -1;
       }
       break;

@@ -18,6 +18,10 @@
 //                                     that closed before it and is not placed
 //                                     yet; one without such a tag is listed
 //                                     unpaired, as is a tag never placed
+//   SoOpenTag(0xA0150000, id, ...)    a chart's picture fill (a series' or a
+//   SoEmbeddedGraphic(&object)        point's): a picture, its reference the
+//   SoCloseTag(0xA0150000, id)        IMDATA header offset as for a BIFF2-5
+//                                     picture; never placed, so not unpaired
 #pragma once
 
 #include <cstdint>
@@ -41,6 +45,7 @@ struct ViewObject {
   bool closed = false;   // its tag closed
   bool graphic = false;  // a SoEmbeddedGraphic came inside the tag
   bool placed = false;   // a SoPlaceObject came for it
+  bool fill = false;     // a chart picture fill's tag (no placement belongs to it)
   uint32_t kind = 0;     // the graphic's kind word
   uint32_t width = 0;
   uint32_t height = 0;
@@ -80,7 +85,8 @@ std::string ViewObjectsText(const std::vector<ViewObject>& objects);
 // word as a number for another, null without a graphic; the graphic's members are null
 // without one, the placement's (from, to, pen, fill, filled) without a placement;
 // "picture" is {"offset","length","compressed","size","sha256"} for a picture
-// (size and sha256 null when it was not read), else null.
+// (size and sha256 null when it was not read), else null. A chart picture fill
+// is of kind "picture_fill", never paired, its placement's members null.
 std::string ViewObjectsJson(const std::vector<ViewObject>& objects);
 
 // Whether the viewer reads the object's picture bytes, and from where: a

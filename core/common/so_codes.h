@@ -36,7 +36,8 @@ inline constexpr uint32_t kNumberFormatTagClass = 0xA0100000;
 inline constexpr uint32_t kLinkTagClass = 0x8003000C;  // a hyperlinked cell
 inline constexpr uint32_t kHeaderFooterTag = 0xA0250000;
 inline constexpr uint32_t kHeaderFooterPartTag = 0xA0260000;
-inline constexpr uint32_t kDrawingObjectTag = 0xA0090000;  // an embedded chart or a picture
+inline constexpr uint32_t kDrawingObjectTag = 0xA0090000;     // an embedded chart or a picture
+inline constexpr uint32_t kChartPictureFillTag = 0xA0150000;  // a series' or point's picture
 
 // Document properties: each property's value goes out inside a property tag
 // (descriptor: the address of a u32 holding the property's tag), a

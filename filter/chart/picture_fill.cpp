@@ -1,5 +1,6 @@
 #include "filter/chart/picture_fill.h"
 
+#include "core/common/so_codes.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -14,7 +15,6 @@ constexpr uint16_t kFormatBitmap = 9;
 constexpr uint32_t kFillStretched = 12;
 constexpr uint32_t kFillStacked = 15;
 constexpr uint32_t kBrushPicture = 8;
-constexpr uint32_t kPictureTag = 0xA0150000;
 constexpr uint32_t kPictureMarker = 4;  // the word before the object part of a picture fill
 constexpr uint32_t kAbortNoPictureData = 2;
 
@@ -53,7 +53,7 @@ PictureFillResult DoPictureFill(RecCursor* picf, ChartBrush* fill, XlProc* proc)
   PutChartAttribute(ChartCode::kPictureFill, sizeof record, &record, proc);
   *fill = ChartBrush{kBrushPicture, 0, id};
   PutChartAttribute(ChartCode::kSeriesBrush, sizeof *fill, fill, proc);
-  SoOpenTag(kPictureTag, id, nullptr, proc);
+  SoOpenTag(kChartPictureFillTag, id, nullptr, proc);
   GraphicObject object{};
   object.size = kGraphicObjectSize;
   object.one = 1;
@@ -68,7 +68,7 @@ PictureFillResult DoPictureFill(RecCursor* picf, ChartBrush* fill, XlProc* proc)
   }
   SoEmbeddedGraphic(&object, proc);
   ++d.DrawingObjectId;
-  SoCloseTag(kPictureTag, id, proc);
+  SoCloseTag(kChartPictureFillTag, id, proc);
   return PictureFillResult::kSent;
 }
 

@@ -148,4 +148,40 @@ TEST(ViewObjects, PictureAttributesAndDigestReachBothViews) {
   EXPECT_FALSE(host::ViewObjectHasPicture(missing[0]));
 }
 
+// A chart's picture fill: a picture of its own tag class. Its close and
+// the drawing-object tag of the same id close only their own; a placement
+// of that id goes to the drawing object, never to the fill, and the fill
+// stands as a picture read from its IMDATA, not as an unpaired tag.
+TEST(ViewObjects, APictureFillIsAPictureOfItsOwnTagClass) {
+  const auto open_fill = [](uint32_t id) {
+    return Call(kSoOpenTag, {kChartPictureFillTag, id, 0});
+  };
+  const auto close_fill = [](uint32_t id) { return Call(kSoCloseTag, {kChartPictureFillTag, id}); };
+  std::vector<host::ViewObject> objects =
+      Walk({open_fill(5), Close(5), Graphic(kGraphicKindPicture, 900), close_fill(5), Open(5),
+            close_fill(5), Graphic(kGraphicKindChart, 2), Close(5), Place(5, 1)});
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_TRUE(objects[0].fill && objects[0].closed && !objects[0].placed);
+  EXPECT_EQ(objects[0].kind, kGraphicKindPicture) << "the drawing close left the fill open";
+  EXPECT_EQ(objects[0].reference, 900u);
+  EXPECT_TRUE(host::ViewObjectHasPicture(objects[0]));
+  EXPECT_FALSE(objects[1].fill);
+  EXPECT_EQ(objects[1].kind, kGraphicKindChart) << "the fill's close left the chart's tag open";
+  EXPECT_TRUE(objects[1].placed);
+  EXPECT_EQ(objects[1].from.column, 1u);
+  objects[0].picture_read = true;
+  objects[0].picture_size = 12;
+  objects[0].picture_sha256 = "cd";
+  const std::string json = host::ViewObjectsJson({objects[0]});
+  EXPECT_EQ(json,
+            "[{\"id\":5,\"paired\":false,\"kind\":\"picture_fill\",\"from\":null,\"to\":null,"
+            "\"width\":100,\"height\":50,\"reference\":900,\"data_format\":0,\"pen\":null,"
+            "\"fill\":null,\"filled\":null,\"picture\":{\"offset\":900,\"length\":0,"
+            "\"compressed\":false,\"size\":12,\"sha256\":\"cd\"}}]");
+  const std::string text = host::ViewObjectsText({objects[0]});
+  EXPECT_EQ(text,
+            "  objects: 1\n    object 5 picture fill, 100 x 50, reference 900, data format 0, "
+            "picture at 900, 12 bytes sha256 cd\n");
+}
+
 }  // namespace

@@ -1190,6 +1190,10 @@ TEST(ResumeEquivalence, HandBuiltWorkbooksStoppedEverywhereSendTheSameCalls) {
     // Every hand-built input has cells or chart records, so its stopped run
     // really stopped.
     EXPECT_GT(counts.stops, 0u) << input.name;
+    // A chart's picture fills are read at the stops like the sheets' pictures.
+    if (input.name.find("chart picture fills") != std::string::npos) {
+      EXPECT_GT(counts.pictures, 0u) << input.name;
+    }
     pictures += counts.pictures;
   }
   // The drawing workbooks' pictures were read, so their reads were compared.

@@ -4,6 +4,7 @@
 
 #include "tests/support/biff_writer_bytes.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_objects.h"
 
 namespace fixture::chart {
 
@@ -360,6 +361,18 @@ Records SampleCategories(const Record& type, const Bytes& categories) {
                Group(type, {Legend(), Begin(), End()})});
 }
 
+// Two series filled with pictures: a bitmap whose IMDATA runs on in a
+// CONTINUE record and a metafile in one IMDATA, in a bar group.
+Records SamplePictureFills() {
+  const auto series = [](uint16_t format, std::size_t size) {
+    return Join(
+        {{Series(), Begin(), DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), PicF(1, format)},
+         fixture::ImData(format, size),
+         {End(), SerToCrt(0), End()}});
+  };
+  return Join({series(9, 3000), series(2, 400), Group(Bar())});
+}
+
 }  // namespace
 
 std::vector<SampleChart> SampleCharts() {
@@ -407,6 +420,16 @@ std::vector<SampleChart> SampleCharts() {
       ChartFile(Biff::k4, DataSheet(Biff::k4, {1, 2, 3}), BodyOld(SampleTitled(Biff::k4)));
   out.push_back({"hand-built chart file with axis titles and data labels", ChartFileId(Biff::k4),
                  Stream(titled4)});
+  // Picture fills in a chart sheet and in an embedded chart, read through
+  // the picture stream like the sheets' pictures.
+  const Records filled = Substream(Biff::k8, Body(SamplePictureFills()));
+  const Records fills8 =
+      Workbook(Biff::k8, {{true, Body(SamplePictureFills())}, {false, Join({{blank}, filled})}});
+  out.push_back({"hand-built BIFF8 chart picture fills", 1438, Stream(fills8)});
+  const Records fills5 = Workbook(
+      Biff::k5,
+      {{false, Join({{Number(0, 0, kXf, 1)}, Substream(Biff::k5, Body(SamplePictureFills()))})}});
+  out.push_back({"hand-built BIFF5 chart picture fills", 1424, Stream(fills5)});
   return out;
 }
 

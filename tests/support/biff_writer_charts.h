@@ -193,7 +193,9 @@ uint16_t ChartFileId(Biff version);
 // scatter chart whose X values and a line chart whose two-level category
 // labels are linked to its worksheet, and a BIFF8 workbook and an Excel 4.0
 // chart file whose chart has a title, axis titles in two axis groups and a
-// data label.
+// data label. Last, picture fills of a BIFF8 chart sheet and embedded chart
+// and of a BIFF5 embedded chart (a bitmap over IMDATA and CONTINUE, and a
+// metafile).
 struct SampleChart {
   std::string name;
   uint16_t file_id;  // the host's identifier of the file's type
