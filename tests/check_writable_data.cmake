@@ -8,14 +8,18 @@
 # (.data.rel, .data.rel.local: initialised data holding pointers;
 # .data.x, .bss.x from -fdata-sections), except .data.rel.ro*.
 #
-# The start files every shared library links bring three objects of their
-# own, named here so that nothing else passes:
+# The toolchain brings four objects of its own, named here so that nothing
+# else passes:
 #   __dso_handle  (.data, crtbeginS.o) the library's identity for
 #                 __cxa_atexit, written once by the loader's relocation
 #   __TMC_END__   (.data, crtendS.o) an empty marker at the end of the
 #                 transactional-memory clone table, size 0
 #   completed.0   (.bss, crtstuff's __do_global_dtors_aux) the flag that runs
 #                 the library's destructors only once at unload
+#   DW.ref.__gxx_personality_v0  (.data, GCC's unwind tables in builds
+#                 without link-time optimisation) the address of the C++
+#                 personality routine the unwinder calls, written once by
+#                 the loader's relocation
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 execute_process(COMMAND objdump -t -C ${LIBRARY}
   OUTPUT_VARIABLE table RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -26,7 +30,8 @@ if(table MATCHES "no symbols")
   message(FATAL_ERROR "${LIBRARY} has no symbol table (stripped?): nothing can be checked")
 endif()
 
-set(toolchain_own ".data __dso_handle" ".data __TMC_END__" ".bss completed.0")
+set(toolchain_own ".data __dso_handle" ".data __TMC_END__" ".bss completed.0"
+  ".data DW.ref.__gxx_personality_v0")
 string(REGEX MATCHALL "[^\n]+" lines "${table}")
 set(objects 0)
 set(found "")

@@ -2,12 +2,12 @@
 // instance a host allocates, so N instances in N threads of one process must
 // each send a file exactly what one instance sends it alone.
 //
-// Every file is first run alone, on this thread. Then two rounds start N
-// threads at once (N from XL_TEST_THREADS, which CMake sets to the test's
-// declared PROCESSORS): each thread allocates its own instance and recording
-// host and opens its own file handle.
+// Two rounds start N threads at once (N from XL_TEST_THREADS, which CMake
+// sets to the test's declared PROCESSORS); each thread allocates its own
+// instance and recording host and opens its own file handle.
 //   1. The inputs dealt out round the threads: thread t runs inputs t, t+N,
-//      t+2N, ..., each a fresh instance.
+//      t+2N, ..., each a fresh instance. Then every input is run alone, on
+//      this thread.
 //   2. All N threads run one file, their handles over one read-only buffer.
 // Every run stops at every 7th checkpoint 4 (a position of a sheet) and 10
 // (a chart record), saves the position, overwrites both regions and copies
@@ -102,13 +102,13 @@ Input Pictures8() {
   const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}),
                                         fixture::Fbse({0x3D4, fixture::Picture(300, 2), 0})},
                                        4000);
-  const Records sheet = fixture::Join(
-      {{fixture::Dimensions(Biff::k8, 0, 4, 0, 3), fixture::Number(0, 0, kXf, 1.5),
-        fixture::Shape(1, 1, 1), fixture::Obj8(8), fixture::Rk(1, 1, kXf, fixture::RkInt(5)),
-        fixture::Shape(2, 2, 2), fixture::Obj8(8), fixture::Shape(std::nullopt, 0, 3),
-        fixture::Obj8(8)},
-       fixture::EmbeddedChart(Biff::k8),
-       {fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
+  const Records sheet =
+      fixture::Join({{fixture::Dimensions(Biff::k8, 0, 4, 0, 3), fixture::Number(0, 0, kXf, 1.5),
+                      fixture::Shape(1, 1, 1), fixture::Obj8(8),
+                      fixture::Rk(1, 1, kXf, fixture::RkInt(5)), fixture::Shape(2, 2, 2),
+                      fixture::Obj8(8), fixture::Shape(std::nullopt, 0, 3), fixture::Obj8(8)},
+                     fixture::EmbeddedChart(Biff::k8),
+                     {fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
   return {"hand-built BIFF8 workbook with pictures", 1438,
           fixture::Stream(fixture::Workbook(Biff::k8, {sheet}, group))};
 }
@@ -116,13 +116,13 @@ Input Pictures8() {
 // BIFF5: an IMDATA picture and an embedded chart.
 Input Pictures5() {
   const fixture::ObjLook look{0, 10, 4, 0, 8, 7, 2};
-  const Records sheet = fixture::Join(
-      {{fixture::Dimensions(Biff::k5, 0, 3, 0, 3), fixture::Number(0, 0, kXf, 1.5),
-        fixture::Obj5(5, 0, {1, 100, 1, 20, 6, 900, 9, 200}, look, 20)},
-       fixture::EmbeddedChart(Biff::k5),
-       {fixture::Obj5(8, 0, {2, 512, 2, 128, 4, 0, 2, 250}, look, 30)},
-       fixture::ImData(9, 2500),
-       {fixture::Rk(2, 0, kXf, fixture::RkInt(6))}});
+  const Records sheet =
+      fixture::Join({{fixture::Dimensions(Biff::k5, 0, 3, 0, 3), fixture::Number(0, 0, kXf, 1.5),
+                      fixture::Obj5(5, 0, {1, 100, 1, 20, 6, 900, 9, 200}, look, 20)},
+                     fixture::EmbeddedChart(Biff::k5),
+                     {fixture::Obj5(8, 0, {2, 512, 2, 128, 4, 0, 2, 250}, look, 30)},
+                     fixture::ImData(9, 2500),
+                     {fixture::Rk(2, 0, kXf, fixture::RkInt(6))}});
   return {"hand-built BIFF5 workbook with a picture", 1424,
           fixture::Stream(fixture::Workbook(Biff::k5, {sheet}))};
 }
@@ -188,8 +188,7 @@ struct PictureReads {
   std::vector<PictureRead>* out = nullptr;
 };
 
-void ReadNewPictures(void* context, const host::EntryTable& table, BlockFile* file,
-                     XlProc* proc) {
+void ReadNewPictures(void* context, const host::EntryTable& table, BlockFile* file, XlProc* proc) {
   auto* reads = static_cast<PictureReads*>(context);
   const auto& parts = reads->result->recorder.parts;
   for (; reads->part < parts.size(); ++reads->part, reads->call = 0) {
@@ -205,7 +204,6 @@ void ReadNewPictures(void* context, const host::EntryTable& table, BlockFile* fi
                                         &read.first, &read.second);
   }
 }
-
 
 // One run of `input` with an instance, recorder and file handle of its own.
 Outcome RunAlongside(const host::EntryTable& table, const Input& input) {
@@ -297,8 +295,9 @@ std::string Difference(const Outcome& alone, const Outcome& threaded) {
            std::to_string(threaded.pictures.size()) + " threaded";
   for (std::size_t i = 0; i < alone.pictures.size(); ++i)
     if (!(alone.pictures[i] == threaded.pictures[i]))
-      return "picture " + std::to_string(i) + ": " + std::to_string(alone.pictures[i].first.size()) +
-             " bytes alone, " + std::to_string(threaded.pictures[i].first.size()) + " threaded";
+      return "picture " + std::to_string(i) + ": " +
+             std::to_string(alone.pictures[i].first.size()) + " bytes alone, " +
+             std::to_string(threaded.pictures[i].first.size()) + " threaded";
   return {};
 }
 
@@ -349,6 +348,13 @@ TEST(InstancesSideBySide, EveryThreadSendsWhatTheFileSendsAlone) {
     std::printf("%zu corpus files absent (first %s): the hand-built inputs stand in\n",
                 missing.size(), missing.front().c_str());
 
+  // Round 1: the inputs dealt out round the threads, before any run alone,
+  // so that nothing a first run might set up process-wide is there yet.
+  std::vector<Outcome> dealt(inputs.size());
+  InThreads(n, [&](unsigned t) {
+    for (std::size_t i = t; i < inputs.size(); i += n) dealt[i] = RunAlongside(table, inputs[i]);
+  });
+
   std::vector<Outcome> alone;
   std::size_t aborted = 0;
   std::size_t pictures = 0;
@@ -365,12 +371,6 @@ TEST(InstancesSideBySide, EveryThreadSendsWhatTheFileSendsAlone) {
   std::printf("%zu inputs, %zu pictures, %zu aborted, %u threads\n", inputs.size(), pictures,
               aborted, n);
   EXPECT_GT(pictures, 0u);
-
-  // Round 1: the inputs dealt out round the threads.
-  std::vector<Outcome> dealt(inputs.size());
-  InThreads(n, [&](unsigned t) {
-    for (std::size_t i = t; i < inputs.size(); i += n) dealt[i] = RunAlongside(table, inputs[i]);
-  });
   for (std::size_t i = 0; i < inputs.size(); ++i)
     EXPECT_EQ(Difference(alone[i], dealt[i]), "") << inputs[i].name << " (round 1)";
 
