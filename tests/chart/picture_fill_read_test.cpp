@@ -44,11 +44,11 @@ struct Case {
   const char* name;
   Biff version;
   uint16_t file_id;
-  uint16_t format;         // the PICF's picture format
-  Records picture;         // the IMDATA and its CONTINUE records
-  Bytes fresh;             // what a fresh stream delivers
-  Bytes rewound;           // what the stream delivers after a seek to 0
-  uint32_t data_format;    // of the GraphicObject
+  uint16_t format;       // the PICF's picture format
+  Records picture;       // the IMDATA and its CONTINUE records
+  Bytes fresh;           // what a fresh stream delivers
+  Bytes rewound;         // what the stream delivers after a seek to 0
+  uint32_t data_format;  // of the GraphicObject
 };
 
 // A chart sheet whose one series has a series-wide DATAFORMAT block with the PICF of
