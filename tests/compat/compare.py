@@ -377,6 +377,7 @@ import sys
 import compare_pictures
 import compare_props
 import compare_print
+import reader_cache
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -568,6 +569,12 @@ def reader_view(args, script, path):
     """One reader's side, script run by --python over path: (view, failure
     text or None)."""
     name = os.path.basename(script)
+    cache = getattr(args, "cache_dir", None)
+    key = reader_cache.digest(reader_identity(args, script), reader_cache.file_digest(path)) \
+        if cache else None
+    kept = reader_cache.get_json(cache, "views", key)
+    if kept is not None:
+        return kept, None
     # A reader's time-out is a far backstop too: a reader still running then
     # is a failure of the run, never a verdict on the file.
     code, out, err = run([args.python, script, path], args.timeout)
@@ -576,9 +583,29 @@ def reader_view(args, script, path):
     if code != 0:
         return None, "%s exit status %d: %s" % (name, code, first_line(err))
     try:
-        return json.loads(out.decode("utf-8")), None
+        view = json.loads(out.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
         return None, "%s output unreadable (%s)" % (name, error)
+    reader_cache.put(cache, "views", key, out)
+    return view, None
+
+
+SIBLING_IMPORT = re.compile(r"^import (\w+)", re.MULTILINE)
+
+
+def reader_identity(args, script):
+    """What a reader script's output depends on besides the file: its
+    sources (the script and the modules beside it that it imports) and the
+    readers' versions (args.reader_versions)."""
+    identities = args.__dict__.setdefault("reader_identities", {})
+    if script not in identities:
+        with open(script, encoding="utf-8", errors="replace") as f:
+            imported = SIBLING_IMPORT.findall(f.read())
+        siblings = [os.path.join(os.path.dirname(script), m + ".py") for m in imported]
+        sources = [script] + sorted(p for p in siblings if os.path.isfile(p))
+        identities[script] = reader_cache.digest(args.python, args.reader_versions,
+                                                 reader_cache.sources_digest(*sources))
+    return identities[script]
 
 
 def theirs_view(args, path):
@@ -1588,6 +1615,28 @@ def second_reader(args):
     return script if os.path.isfile(script) and shutil.which("ssconvert") else None
 
 
+def in_ci():
+    return os.environ.get("CI") == "true"
+
+
+def missing_reader(why):
+    """A reader that is not installed: under CI=true the run fails (CI
+    installs every reader, tools/setup.sh), elsewhere it is skipped."""
+    if in_ci():
+        print("compat: FAILED: %s (tools/setup.sh installs it)" % why)
+        return 1
+    print("compat: SKIPPED: %s (tools/setup.sh installs it)" % why)
+    return SKIP
+
+
+def gnumeric_version():
+    """ssconvert's version, for the reader cache's keys."""
+    import tempfile
+    import gnumeric_dump
+    with tempfile.TemporaryDirectory(prefix="gnumeric_version.") as home:
+        return gnumeric_dump.version_of(home)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("corpus")
@@ -1605,7 +1654,12 @@ def main():
     parser.add_argument("--report-dir", help="where report.txt and results.json go")
     parser.add_argument("--charts", action="store_true",
                         help="compare the corpus's charts with Gnumeric instead (compare_charts.py)")
+    parser.add_argument("--cache-dir", help="where the other readers' outputs are kept between "
+                        "runs (reader_cache.py); nothing is kept without it")
     args = parser.parse_args()
+    if args.cache_dir:
+        args.cache_dir = os.path.abspath(args.cache_dir)
+        os.environ[reader_cache.ENVIRONMENT] = args.cache_dir  # for the converters we run
     if args.charts:
         import compare_charts
         return compare_charts.main(args, sys.modules[__name__])
@@ -1619,11 +1673,14 @@ def main():
         return SKIP
     code, out, _ = run([args.python, "-c", "import xlrd; print(xlrd.__VERSION__)"], 60)
     if code != 0:
-        print("compat: SKIPPED: %s has no xlrd" % args.python)
-        return SKIP
+        return missing_reader("%s has no xlrd" % args.python)
     xlrd_version = out.decode("utf-8", "replace").strip()
     args.corpus = os.path.abspath(args.corpus)
     args.second_reader = second_reader(args)
+    if args.second_reader is None and in_ci():
+        return missing_reader("no ssconvert, the reader of the files xlrd refuses")
+    args.reader_versions = "xlrd %s; ssconvert %s" % (
+        xlrd_version, gnumeric_version() if args.second_reader else "none")
 
     entries, problems, declared = read_known(args.known)
     # The chart entries belong to the charts run (compare_charts.py).
@@ -1638,6 +1695,10 @@ def main():
     # The document properties against Apache POI (compare_props.py).
     args.poi, poi_missing = compare_props.load(args, paths)
     args.pictures, pictures_missing = compare_pictures.load(args, paths)
+    if in_ci() and (args.poi is None or args.pictures is None):
+        return missing_reader("Apache POI: %s" % (poi_missing or pictures_missing))
+    if in_ci() and not compare_props.olefile_present():
+        return missing_reader("no python3-olefile, the properties' cross-check")
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_file(args, p), paths))
     results = [r for r in results if r["class"] != "skipped"]
