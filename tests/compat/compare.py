@@ -377,6 +377,7 @@ import sys
 import compare_pictures
 import compare_props
 import compare_print
+import content_kinds
 import reader_cache
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1347,10 +1348,12 @@ def compare_file(args, path):
     result["verdicts"] = [verdict(ours), verdict(theirs)]
     if ours["status"] == "refused" and theirs["status"] == "refused":
         # Refused by both, but a run that aborted has its properties to show.
-        result.update({"class": "differ" if props else "refused", "differences": props})
+        result.update({"class": "differ" if props else "refused", "differences": props,
+                       "sources": ["properties"] * len(props)})
         return result
     print_counts = compare_print.file_counts(theirs)
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
+    sources = ["workbook"] * len(differences) + ["properties"] * len(props)
     differences += props
     # BIFF8 pictures, BLIP store and drawing objects against Apache POI
     # (compare_pictures.py).
@@ -1362,6 +1365,7 @@ def compare_file(args, path):
             expected_width, expected_row_height)
         result.update(counts)
         differences = differences + found
+        sources += ["pictures"] * len(found)
     # Drawing objects (compare_objects.py).
     if same_verdict(ours, theirs):
         pairs = pair_sections(ours["sections"], theirs["sections"])
@@ -1369,8 +1373,9 @@ def compare_file(args, path):
             compare_objects.object_differences(path, ours, theirs, pairs, expected_width,
                                                expected_row_height)
         differences = differences + found
+        sources += ["objects"] * len(found)
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
-                   "differences": differences, "print_counts": print_counts})
+                   "differences": differences, "sources": sources, "print_counts": print_counts})
     return result
 
 
@@ -1605,6 +1610,18 @@ def tally(result):
     return counts
 
 
+def kinds_of(result):
+    """{kind: content_kinds.entry} of compare.py's kinds for one marked
+    result."""
+    found = {kind: [] for kind in content_kinds.WORKBOOK_KINDS}
+    for (field, _, _, reason), source in zip(result["differences"], result.get("sources", [])):
+        found[content_kinds.workbook_kind(source, field, is_cell)].append((field, reason is not None))
+    opened = result["verdicts"] is not None and result["verdicts"][0] == "ok"
+    return {kind: content_kinds.entry(content_kinds.items_of(result, kind), found[kind],
+                                      opened if kind == "other fields" else None)
+            for kind in content_kinds.WORKBOOK_KINDS}
+
+
 def second_reader(args):
     """The second reader's script, or None: the one named by --second-reader
     when it exists; else gnumeric_dump.py beside this file when it exists
@@ -1657,6 +1674,12 @@ def main():
     parser.add_argument("--cache-dir", help="where the other readers' outputs are kept between "
                         "runs (reader_cache.py); nothing is kept without it")
     args = parser.parse_args()
+    if args.report_dir:
+        # A run that stops early leaves no results for the one summary
+        # (compat_summary.py) to take for this run's.
+        stale = "charts_results.json" if args.charts else "results.json"
+        if os.path.exists(os.path.join(args.report_dir, stale)):
+            os.unlink(os.path.join(args.report_dir, stale))
     if args.cache_dir:
         args.cache_dir = os.path.abspath(args.cache_dir)
         os.environ[reader_cache.ENVIRONMENT] = args.cache_dir  # for the converters we run
@@ -1713,6 +1736,7 @@ def main():
             marked.append(tuple(difference) + (entry["reason"] if entry else None,))
         result["differences"] = marked
         result.update(tally(result))
+        result["kinds"] = kinds_of(result)
     for entry in entries:
         problems += entry_problems(entry)
 
@@ -1774,8 +1798,10 @@ def main():
             f.write(text)
         for r in results:
             r["unexplained"] = [d[:3] for d in r.pop("differences") if d[3] is None][:SHOWN_PER_FILE]
+            r.pop("sources", None)
         with open(os.path.join(args.report_dir, "results.json"), "w", encoding="utf-8") as f:
-            f.write('{"xlrd": %s, "results": [\n' % json.dumps(xlrd_version))
+            f.write('{"xlrd": %s, "summary": %s, "problems": %d, "results": [\n' % (
+                json.dumps(xlrd_version), json.dumps(summary), len(problems)))
             f.write(",\n".join(json.dumps(r, ensure_ascii=False) for r in results) + "\n]}\n")
     return 1 if unexplained or failures or problems else 0
 
