@@ -1699,9 +1699,11 @@ def main():
         return missing_reader("%s has no xlrd" % args.python)
     xlrd_version = out.decode("utf-8", "replace").strip()
     args.corpus = os.path.abspath(args.corpus)
-    args.second_reader = second_reader(args)
-    if args.second_reader is None and in_ci():
+    if args.second_reader is None and shutil.which("ssconvert") is None and in_ci():
+        # The default second reader; one named on the command line (the
+        # harness's self-test) is the caller's to choose.
         return missing_reader("no ssconvert, the reader of the files xlrd refuses")
+    args.second_reader = second_reader(args)
     args.reader_versions = "xlrd %s; ssconvert %s" % (
         xlrd_version, gnumeric_version() if args.second_reader else "none")
 
