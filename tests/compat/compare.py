@@ -377,6 +377,8 @@ import sys
 import compare_pictures
 import compare_props
 import compare_print
+import content_kinds
+import reader_cache
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -568,6 +570,12 @@ def reader_view(args, script, path):
     """One reader's side, script run by --python over path: (view, failure
     text or None)."""
     name = os.path.basename(script)
+    cache = getattr(args, "cache_dir", None)
+    key = reader_cache.digest(reader_identity(args, script), reader_cache.file_digest(path)) \
+        if cache else None
+    kept = reader_cache.get_json(cache, "views", key)
+    if kept is not None:
+        return kept, None
     # A reader's time-out is a far backstop too: a reader still running then
     # is a failure of the run, never a verdict on the file.
     code, out, err = run([args.python, script, path], args.timeout)
@@ -576,9 +584,29 @@ def reader_view(args, script, path):
     if code != 0:
         return None, "%s exit status %d: %s" % (name, code, first_line(err))
     try:
-        return json.loads(out.decode("utf-8")), None
+        view = json.loads(out.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
         return None, "%s output unreadable (%s)" % (name, error)
+    reader_cache.put(cache, "views", key, out)
+    return view, None
+
+
+SIBLING_IMPORT = re.compile(r"^import (\w+)", re.MULTILINE)
+
+
+def reader_identity(args, script):
+    """What a reader script's output depends on besides the file: its
+    sources (the script and the modules beside it that it imports) and the
+    readers' versions (args.reader_versions)."""
+    identities = args.__dict__.setdefault("reader_identities", {})
+    if script not in identities:
+        with open(script, encoding="utf-8", errors="replace") as f:
+            imported = SIBLING_IMPORT.findall(f.read())
+        siblings = [os.path.join(os.path.dirname(script), m + ".py") for m in imported]
+        sources = [script] + sorted(p for p in siblings if os.path.isfile(p))
+        identities[script] = reader_cache.digest(args.python, args.reader_versions,
+                                                 reader_cache.sources_digest(*sources))
+    return identities[script]
 
 
 def theirs_view(args, path):
@@ -1320,10 +1348,12 @@ def compare_file(args, path):
     result["verdicts"] = [verdict(ours), verdict(theirs)]
     if ours["status"] == "refused" and theirs["status"] == "refused":
         # Refused by both, but a run that aborted has its properties to show.
-        result.update({"class": "differ" if props else "refused", "differences": props})
+        result.update({"class": "differ" if props else "refused", "differences": props,
+                       "sources": ["properties"] * len(props)})
         return result
     print_counts = compare_print.file_counts(theirs)
     compared, differences = all_differences(ours, theirs, path, reader == "gnumeric", print_counts)
+    sources = ["workbook"] * len(differences) + ["properties"] * len(props)
     differences += props
     # BIFF8 pictures, BLIP store and drawing objects against Apache POI
     # (compare_pictures.py).
@@ -1335,6 +1365,7 @@ def compare_file(args, path):
             expected_width, expected_row_height)
         result.update(counts)
         differences = differences + found
+        sources += ["pictures"] * len(found)
     # Drawing objects (compare_objects.py).
     if same_verdict(ours, theirs):
         pairs = pair_sections(ours["sections"], theirs["sections"])
@@ -1342,8 +1373,9 @@ def compare_file(args, path):
             compare_objects.object_differences(path, ours, theirs, pairs, expected_width,
                                                expected_row_height)
         differences = differences + found
+        sources += ["objects"] * len(found)
     result.update({"class": "differ" if differences else "agree", "cells_compared": compared,
-                   "differences": differences, "print_counts": print_counts})
+                   "differences": differences, "sources": sources, "print_counts": print_counts})
     return result
 
 
@@ -1578,6 +1610,18 @@ def tally(result):
     return counts
 
 
+def kinds_of(result):
+    """{kind: content_kinds.entry} of compare.py's kinds for one marked
+    result."""
+    found = {kind: [] for kind in content_kinds.WORKBOOK_KINDS}
+    for (field, _, _, reason), source in zip(result["differences"], result.get("sources", [])):
+        found[content_kinds.workbook_kind(source, field, is_cell)].append((field, reason is not None))
+    opened = result["verdicts"] is not None and result["verdicts"][0] == "ok"
+    return {kind: content_kinds.entry(content_kinds.items_of(result, kind), found[kind],
+                                      opened if kind == "other fields" else None)
+            for kind in content_kinds.WORKBOOK_KINDS}
+
+
 def second_reader(args):
     """The second reader's script, or None: the one named by --second-reader
     when it exists; else gnumeric_dump.py beside this file when it exists
@@ -1586,6 +1630,28 @@ def second_reader(args):
         return args.second_reader if os.path.isfile(args.second_reader) else None
     script = os.path.join(HERE, "gnumeric_dump.py")
     return script if os.path.isfile(script) and shutil.which("ssconvert") else None
+
+
+def in_ci():
+    return os.environ.get("CI") == "true"
+
+
+def missing_reader(why):
+    """A reader that is not installed: under CI=true the run fails (CI
+    installs every reader, tools/setup.sh), elsewhere it is skipped."""
+    if in_ci():
+        print("compat: FAILED: %s (tools/setup.sh installs it)" % why)
+        return 1
+    print("compat: SKIPPED: %s (tools/setup.sh installs it)" % why)
+    return SKIP
+
+
+def gnumeric_version():
+    """ssconvert's version, for the reader cache's keys."""
+    import tempfile
+    import gnumeric_dump
+    with tempfile.TemporaryDirectory(prefix="gnumeric_version.") as home:
+        return gnumeric_dump.version_of(home)
 
 
 def main():
@@ -1605,7 +1671,18 @@ def main():
     parser.add_argument("--report-dir", help="where report.txt and results.json go")
     parser.add_argument("--charts", action="store_true",
                         help="compare the corpus's charts with Gnumeric instead (compare_charts.py)")
+    parser.add_argument("--cache-dir", help="where the other readers' outputs are kept between "
+                        "runs (reader_cache.py); nothing is kept without it")
     args = parser.parse_args()
+    if args.report_dir:
+        # A run that stops early leaves no results for the one summary
+        # (compat_summary.py) to take for this run's.
+        stale = "charts_results.json" if args.charts else "results.json"
+        if os.path.exists(os.path.join(args.report_dir, stale)):
+            os.unlink(os.path.join(args.report_dir, stale))
+    if args.cache_dir:
+        args.cache_dir = os.path.abspath(args.cache_dir)
+        os.environ[reader_cache.ENVIRONMENT] = args.cache_dir  # for the converters we run
     if args.charts:
         import compare_charts
         return compare_charts.main(args, sys.modules[__name__])
@@ -1619,11 +1696,16 @@ def main():
         return SKIP
     code, out, _ = run([args.python, "-c", "import xlrd; print(xlrd.__VERSION__)"], 60)
     if code != 0:
-        print("compat: SKIPPED: %s has no xlrd" % args.python)
-        return SKIP
+        return missing_reader("%s has no xlrd" % args.python)
     xlrd_version = out.decode("utf-8", "replace").strip()
     args.corpus = os.path.abspath(args.corpus)
+    if args.second_reader is None and shutil.which("ssconvert") is None and in_ci():
+        # The default second reader; one named on the command line (the
+        # harness's self-test) is the caller's to choose.
+        return missing_reader("no ssconvert, the reader of the files xlrd refuses")
     args.second_reader = second_reader(args)
+    args.reader_versions = "xlrd %s; ssconvert %s" % (
+        xlrd_version, gnumeric_version() if args.second_reader else "none")
 
     entries, problems, declared = read_known(args.known)
     # The chart entries belong to the charts run (compare_charts.py).
@@ -1638,6 +1720,10 @@ def main():
     # The document properties against Apache POI (compare_props.py).
     args.poi, poi_missing = compare_props.load(args, paths)
     args.pictures, pictures_missing = compare_pictures.load(args, paths)
+    if in_ci() and (args.poi is None or args.pictures is None):
+        return missing_reader("Apache POI: %s" % (poi_missing or pictures_missing))
+    if in_ci() and not compare_props.olefile_present():
+        return missing_reader("no python3-olefile, the properties' cross-check")
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: compare_file(args, p), paths))
     results = [r for r in results if r["class"] != "skipped"]
@@ -1652,6 +1738,7 @@ def main():
             marked.append(tuple(difference) + (entry["reason"] if entry else None,))
         result["differences"] = marked
         result.update(tally(result))
+        result["kinds"] = kinds_of(result)
     for entry in entries:
         problems += entry_problems(entry)
 
@@ -1713,8 +1800,10 @@ def main():
             f.write(text)
         for r in results:
             r["unexplained"] = [d[:3] for d in r.pop("differences") if d[3] is None][:SHOWN_PER_FILE]
+            r.pop("sources", None)
         with open(os.path.join(args.report_dir, "results.json"), "w", encoding="utf-8") as f:
-            f.write('{"xlrd": %s, "results": [\n' % json.dumps(xlrd_version))
+            f.write('{"xlrd": %s, "summary": %s, "problems": %d, "results": [\n' % (
+                json.dumps(xlrd_version), json.dumps(summary), len(problems)))
             f.write(",\n".join(json.dumps(r, ensure_ascii=False) for r in results) + "\n]}\n")
     return 1 if unexplained or failures or problems else 0
 

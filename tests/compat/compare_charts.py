@@ -55,6 +55,7 @@ import compare_chart_categories
 import compare_legends
 import compare_chart_series
 import compare_chart_titles
+import content_kinds
 
 PLOT_TYPES = {"GogBarColPlot": 1, "GogLinePlot": 4, "GogAreaPlot": 5, "GogXYPlot": 6,
               "GogPiePlot": 7, "GogRingPlot": 9, "GogRadarPlot": 12, "GogRadarAreaPlot": 12,
@@ -240,13 +241,16 @@ def main(args, compare):
         results = [r for r in pool.map(lambda p: compare_file(args, compare, p, export_dir), paths) if r]
     unexplained, known = [], 0
     for result in results:
+        marked = []
         for difference in result["differences"]:
             entry = next((e for e in entries if compare.covers(e, result, difference)), None)
+            marked.append((difference[0], entry is not None))
             if entry:
                 entry["covered"].append(difference[0])
                 known += 1
             else:
                 unexplained.append((result["file"],) + tuple(difference))
+        result["kind"] = content_kinds.entry(result["paired"], marked)
     for entry in entries:
         problems += compare.entry_problems(entry)
     failures = [r for r in results if r["failure"]]
@@ -280,4 +284,9 @@ def main(args, compare):
     if args.report_dir:
         with open(os.path.join(args.report_dir, "charts_report.txt"), "w", encoding="utf-8") as f:
             f.write(text)
+        # For the one summary over both runs (compat_summary.py).
+        kept = [{"file": r["file"], "failure": r["failure"], "charts": r["kind"]} for r in results]
+        with open(os.path.join(args.report_dir, "charts_results.json"), "w", encoding="utf-8") as f:
+            json.dump({"summary": summary, "problems": len(problems), "results": kept}, f,
+                      ensure_ascii=False)
     return 1 if unexplained or failures or problems else 0

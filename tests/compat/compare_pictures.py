@@ -88,21 +88,8 @@ def load(args, paths):
         return None, missing
     out_dir = os.path.join(args.report_dir, "poi_pictures") if args.report_dir else \
         tempfile.mkdtemp(prefix="poi_pictures")
-    failed = build(out_dir)
-    if failed:
-        return None, failed
-    rels = [os.path.relpath(p, args.corpus) for p in paths]
-    ran = subprocess.run([shutil.which("java"), "-Xmx2g", "-cp",
-                          compare_props.CLASSPATH + ":" + out_dir, "PictureDump"],
-                         input="\n".join(rels).encode(), capture_output=True, cwd=args.corpus,
-                         timeout=args.timeout)
-    if ran.returncode != 0:
-        return None, "PictureDump failed: %s" % ran.stderr.decode()[:200]
-    records = {}
-    for line in ran.stdout.decode().splitlines():
-        record = json.loads(line)
-        records[record["file"]] = record
-    return records, None
+    sources = [os.path.join(HERE, "PictureDump.java"), os.path.join(HERE, "PropsDump.java")]
+    return compare_props.run_dump(args, paths, out_dir, "PictureDump", sources, build, "-Xmx2g")
 
 
 def cells(anchor):

@@ -53,6 +53,9 @@ import os
 import shutil
 import subprocess
 import tempfile
+import zipfile
+
+import reader_cache  # beside this file
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 JARS = ("poi.jar", "commons-collections4.jar", "commons-math3.jar", "commons-codec.jar")
@@ -107,6 +110,55 @@ def build(out_dir):
     return None
 
 
+def poi_version():
+    """POI's version as its jar's manifest names it ("unknown" without one)."""
+    try:
+        with zipfile.ZipFile(os.path.join(JAVA_DIR, JARS[0])) as jar:
+            manifest = jar.read("META-INF/MANIFEST.MF").decode("utf-8", "replace")
+    except (OSError, KeyError, zipfile.BadZipFile):
+        return "unknown"
+    for line in manifest.splitlines():
+        if line.startswith("Implementation-Version:"):
+            return line.split(":", 1)[1].strip()
+    return "unknown"
+
+
+def run_dump(args, paths, out_dir, program, sources, compile_into, heap):
+    """({corpus-relative path: the POI program's record}, None), or (None,
+    why not). Each file's record is kept in the reader cache (compare.py
+    --cache-dir) under POI's version, the program's sources and the file's
+    bytes; only the files missing there are read, and the program is not
+    even compiled when none is."""
+    cache = getattr(args, "cache_dir", None)
+    identity = reader_cache.digest("POI", poi_version(), program, reader_cache.sources_digest(*sources))
+    keys, records, wanted = {}, {}, []
+    for path in paths:
+        rel = os.path.relpath(path, args.corpus)
+        keys[rel] = reader_cache.digest(identity, reader_cache.file_digest(path)) if cache else None
+        record = reader_cache.get_json(cache, "poi", keys[rel]) if cache else None
+        if record is None:
+            wanted.append(rel)
+        else:
+            records[rel] = dict(record, file=rel)
+    if not wanted:
+        return records, None
+    failed = compile_into(out_dir)
+    if failed:
+        return None, failed
+    ran = subprocess.run([shutil.which("java"), heap, "-cp", CLASSPATH + ":" + out_dir, program],
+                         input="\n".join(wanted).encode(), capture_output=True, cwd=args.corpus,
+                         timeout=args.timeout)
+    if ran.returncode != 0:
+        return None, "%s failed: %s" % (program, ran.stderr.decode()[:200])
+    for line in ran.stdout.decode().splitlines():
+        record = json.loads(line)
+        records[record["file"]] = record
+        if cache and record["file"] in keys:
+            reader_cache.put_json(cache, "poi", keys[record["file"]],
+                                  {k: v for k, v in record.items() if k != "file"})
+    return records, None
+
+
 def load(args, paths):
     """({corpus-relative path: POI's record}, None), or (None, why not)."""
     missing = missing_tools()
@@ -114,21 +166,8 @@ def load(args, paths):
         return None, missing
     out_dir = os.path.join(args.report_dir, "poi_props") if args.report_dir else \
         tempfile.mkdtemp(prefix="poi_props")
-    failed = build(out_dir)
-    if failed:
-        return None, failed
-    java = shutil.which("java")
-    rels = [os.path.relpath(p, args.corpus) for p in paths]
-    ran = subprocess.run([java, "-Xmx1g", "-cp", CLASSPATH + ":" + out_dir, "PropsDump"],
-                         input="\n".join(rels).encode(), capture_output=True, cwd=args.corpus,
-                         timeout=args.timeout)
-    if ran.returncode != 0:
-        return None, "PropsDump failed: %s" % ran.stderr.decode()[:200]
-    records = {}
-    for line in ran.stdout.decode().splitlines():
-        record = json.loads(line)
-        records[record["file"]] = record
-    return records, None
+    return run_dump(args, paths, out_dir, "PropsDump", [os.path.join(HERE, "PropsDump.java")],
+                    build, "-Xmx1g")
 
 
 def raw_lists(path):
@@ -356,6 +395,14 @@ def differences(ours, record, path):
         found.append(("doc_charsets", " ".join("%08X" % c for c in mine_charsets),
                       " ".join("%08X" % c for c in want_charsets)))
     return len(want), agree, len(want_charsets), found
+
+
+def olefile_present():
+    try:
+        import olefile  # noqa: F401
+    except ImportError:
+        return False
+    return True
 
 
 def olefile_cross_check(corpus, records):

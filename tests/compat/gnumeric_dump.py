@@ -123,10 +123,13 @@ import gzip
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+
+import reader_cache  # beside this file
 
 SSCONVERT = "ssconvert"
 EXPORTER = "Gnumeric_XmlIO:sax"
@@ -456,9 +459,13 @@ def run_ssconvert(argv, home):
 
 
 def version_of(home):
-    run = run_ssconvert([SSCONVERT, "--version"], home)
-    match = re.search(r"version '([^']+)'", run.stdout.decode("utf-8", "replace"))
-    return match.group(1) if match else "unknown"
+    """ssconvert's version, asked of it once per installed binary when a
+    reader cache is named (reader_cache.py)."""
+    def ask():
+        run = run_ssconvert([SSCONVERT, "--version"], home)
+        match = re.search(r"version '([^']+)'", run.stdout.decode("utf-8", "replace"))
+        return match.group(1) if match else "unknown"
+    return reader_cache.tool_version(reader_cache.folder(), "ssconvert", shutil.which(SSCONVERT), ask)
 
 
 def failure_message(stderr):
@@ -468,23 +475,43 @@ def failure_message(stderr):
     return (errors or lines or ["no message"])[-1]
 
 
+# A cached conversion (reader_cache.py): the export's bytes behind
+# EXPORTED, or ssconvert's refusal message behind REFUSED. One export serves
+# the cells, the charts and the drawing objects of the file.
+EXPORTED, REFUSED = b"E", b"R"
+
+
 def convert(path, home, export=None):
     """Exports path with ssconvert to export (default: export.gnumeric in
     home): (the export's path, None), or (None, ssconvert's message) when it
     refused the file. Raises RuntimeError when it succeeded without writing
-    the export."""
+    the export. With a reader cache named, a file converted before (same
+    bytes, same ssconvert) is not converted again."""
     path = os.path.abspath(path)  # never taken for an option or a URI
     export = os.path.abspath(export) if export else os.path.join(home, "export.gnumeric")
     if os.path.exists(export):
         os.unlink(export)
+    cache = reader_cache.folder()
+    key = reader_cache.digest("ssconvert", version_of(home), EXPORTER,
+                              reader_cache.file_digest(path)) if cache else None
+    kept = reader_cache.get(cache, "gnumeric", key)
+    if kept is not None and kept[:1] == REFUSED:
+        return None, kept[1:].decode("utf-8", "replace")
+    if kept is not None and kept[:1] == EXPORTED:
+        with open(export, "wb") as f:
+            f.write(kept[1:])
+        return export, None
     run = run_ssconvert([SSCONVERT, "-T", EXPORTER, path, export], home)
     if run.returncode != 0:
         message = failure_message(run.stderr)
         if run.returncode < 0:
             message = "ssconvert died of signal %d: %s" % (-run.returncode, message)
+        reader_cache.put(cache, "gnumeric", key, REFUSED + message.encode("utf-8"))
         return None, message
     if not os.path.exists(export):
         raise RuntimeError("ssconvert succeeded but wrote no export: " + failure_message(run.stderr))
+    with open(export, "rb") as f:
+        reader_cache.put(cache, "gnumeric", key, EXPORTED + f.read())
     return export, None
 
 
