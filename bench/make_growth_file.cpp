@@ -22,6 +22,9 @@
 //               each picture's entry lies behind all the others
 //   hidden-row  BIFF5 workbook: N ROW records, row 0 hidden, no INDEX, a
 //               number at A1, then N chart OBJs over rows N - 3 to N - 1
+//   text-frames BIFF8 chart sheet: one TEXT whose block holds N FRAMEs
+//               without blocks of their own (each FRAME is read where it
+//               stands, not by a walk to the TEXT block's END)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,7 @@
 
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
+#include "tests/support/biff_writer_charts.h"
 #include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
@@ -133,6 +137,15 @@ Bytes HiddenRow(uint32_t n) {
   return fixture::Stream(fixture::Workbook(Biff::k5, {sheet}));
 }
 
+Bytes TextFrames(uint32_t n) {
+  namespace chart = fixture::chart;
+  Records inside = {chart::TextWith(chart::TextFields{}), chart::Begin()};
+  for (uint32_t i = 0; i < n; ++i) inside.push_back(chart::Frame());
+  inside.push_back(chart::End());
+  return fixture::InCompoundFile(
+      fixture::Stream(chart::Workbook(Biff::k8, {{true, chart::Body(inside)}})));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,12 +169,14 @@ int main(int argc, char** argv) {
     file = HiddenRow(static_cast<uint32_t>(n));
   } else if (kind == "pictures" && n <= 100000) {
     file = Pictures(static_cast<uint32_t>(n));
+  } else if (kind == "text-frames" && n <= 200000) {
+    file = TextFrames(static_cast<uint32_t>(n));
   }
   if (file.empty()) {
     std::fprintf(
         stderr,
         "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell|"
-        "tall-objects|pictures|hidden-row N OUTPUT\n");
+        "tall-objects|pictures|hidden-row|text-frames N OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");

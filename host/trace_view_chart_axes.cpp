@@ -1,5 +1,6 @@
 #include "host/trace_view_chart_axes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -122,6 +123,14 @@ std::string Number(double value) {
   return text;
 }
 
+// JSON has no NaN or infinity, and null already says "not sent": a scale value
+// that is not finite goes out as a string, so the file stays readable and the
+// value is still told apart.
+std::string JsonNumber(double value) {
+  if (std::isfinite(value)) return Number(value);
+  return std::isnan(value) ? "\"nan\"" : value > 0 ? "\"inf\"" : "\"-inf\"";
+}
+
 std::array<uint32_t, 4> GridPen(const ViewChartAxis& axis) {
   return {axis.grid[2], axis.grid[3], axis.grid[4], axis.grid[5]};
 }
@@ -187,7 +196,7 @@ std::string AxisJson(const ViewChart& chart, const ViewChartAxis& axis) {
                     ",\"position\":" + word(axis.position_sent, axis.position);
   for (std::size_t i = 0; i < axis.scale.size(); ++i)
     out += std::string(",\"") + kScaleNames[i] +
-           "\":" + (axis.scale_sent[i] ? Number(axis.scale[i]) : std::string("null"));
+           "\":" + (axis.scale_sent[i] ? JsonNumber(axis.scale[i]) : std::string("null"));
   out += ",\"flags\":" + word(axis.flags_sent, axis.flags) +
          ",\"major_ticks\":" + word(axis.major_sent, axis.major) +
          ",\"minor_ticks\":" + word(axis.minor_sent, axis.minor);

@@ -54,7 +54,8 @@ std::string ViewAxesText(const ViewChart& chart);
 // ,"axes":[{"kind","type","position","minimum","maximum","major_unit",
 // "minor_unit","flags","major_ticks","minor_ticks","axis_pen","major_pen",
 // "minor_pen","grid":{"kind","lines","pen"},"format","labels":[{"text"} or
-// {"refs":[...]}, with "font" and "colour"]}]; a value not sent is null.
+// {"refs":[...]}, with "font" and "colour"]}]; a value not sent is null, a
+// scale value that is not finite the string "nan", "inf" or "-inf".
 std::string ViewAxesJson(const ViewChart& chart);
 
 }  // namespace host

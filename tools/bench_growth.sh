@@ -17,7 +17,7 @@ out="$build/bench/growth"
 mkdir -p "$out"
 
 if [ $# -eq 0 ]; then
-  set -- dimensions 1000 styles 10000 hyperlinks 50000 charts 1000 charts-ahead 1000 far-cell 16384 tall-objects 2000 pictures 2000 hidden-row 2000
+  set -- dimensions 1000 styles 10000 hyperlinks 50000 charts 1000 charts-ahead 1000 far-cell 16384 tall-objects 2000 pictures 2000 hidden-row 2000 text-frames 4000
 fi
 printf '%-11s %8s %10s %9s %9s %7s\n' case N bytes "open s" "read s" ratio
 while [ $# -ge 2 ]; do

@@ -127,16 +127,24 @@ void PlaceByOffset(RecCursor* record, ChartFrameInfo* f, XlProc* proc) {
 }
 
 // FRAME and its block. A FRAME that no BEGIN follows has no block of its
-// own: its walk would end on the END of the TEXT's block, so the reader goes
-// back behind the FRAME and the TEXT's walk keeps its bound.
+// own: it is read as a frame with an empty block (pens of width 0, the
+// brush as it was), without walking on. The records after it belong to the
+// TEXT's block, not to the frame, and a walk from each such FRAME to the
+// block's END would make a run of them cost the square of their number.
 void ReadTextFrame(RecCursor* frame, ChartFrameInfo* f, XlProc* proc) {
   SkipRecRest(frame, proc);
   const ReaderMark after = MarkReader(proc);
   RecCursor next{};
   OpenRecord(&next, proc);
   ReturnToMark(after, proc);
-  GetFrameInfo(frame, f, proc);
-  if (next.id != rec::kBegin) ReturnToMark(after, proc);
+  if (next.id == rec::kBegin) {
+    GetFrameInfo(frame, f, proc);
+    return;
+  }
+  FramePen pen = f->pens[1];
+  pen.width = 0;
+  pen.zero1 = pen.zero2 = 0;
+  for (FramePen& each : f->pens) each = pen;
 }
 
 struct BlockFindings {
@@ -177,12 +185,15 @@ BlockFindings ReadBlockSettings(ChartTextItemInfo* info, XlProc* proc) {
 }
 
 // The font calls of an older chart's text: the chart file's own FONT
-// record. A font number the file has no FONT for sends no name: the name
-// buffer then holds no name of this font.
+// record. A font number the file has no FONT for sends no font calls at all
+// and the text is read in character set 0, as a text without FONTX: the
+// chart slot and the name buffer then hold whatever an earlier lookup left,
+// which is no font of this text, and which a reader resumed at a saved
+// position would not have.
 uint32_t PutChartFileFont(uint32_t font, XlProc* proc) {
-  const bool found = GetChartFont(font, proc);
+  if (!GetChartFont(font, proc)) return 0;
   const FontEntry& entry = proc->Work.FontTable[kChartFontSlot];
-  if (found) SoSetFontByName(1, proc->Work.ChartFontName, proc);
+  SoSetFontByName(1, proc->Work.ChartFontName, proc);
   SoSetFontSize(entry.Height / 10u, proc);
   TranslateFontAttribs(static_cast<uint16_t>(kChartFontSlot), proc);
   SoSetTextColor(kTextColourGiven, entry.ColorIndex, proc);

@@ -5,6 +5,7 @@
 #include "filter/chart/category_labels.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_read_result.h"
+#include "filter/chart/record_text.h"
 #include "filter/chart/references/link_formula.h"
 #include "filter/chart/series_offsets.h"
 #include "filter/chart/series_type.h"
@@ -158,14 +159,8 @@ void PutNameCharacters(RecCursor* text, uint32_t count, bool wide, uint32_t char
       SoEmitChar(byte, proc);
       continue;
     }
-    if (XLOutputCharWithCharSet(charset, byte, proc) == 0) continue;
-    uint8_t trail = 0;
-    if (i + 1 < count && GetRecU8(text, &trail, proc) == 0) {
-      SoEmitChar(uint32_t{byte} << 8 | trail, proc);
-      ++i;
-    } else {
-      SoEmitChar(byte, proc);
-    }
+    if (XLOutputCharWithCharSet(charset, byte, proc) == 1)
+      PutLeadByteCharacter(text, byte, count, &i, proc);
   }
 }
 

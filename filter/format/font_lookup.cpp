@@ -74,11 +74,12 @@ bool GetChartFont(uint32_t number, XlProc* proc) {
     slot.Height = height;
     slot.Attributes = FontAttributesOfFlags(static_cast<uint8_t>(flags));
     slot.Weight = (flags & 0x01) != 0 ? kFontWeightBold : kFontWeightNormal;
-    if (cursor.id == 0x0231) {
-      uint16_t color = 0;
-      if (GetRecU16(&cursor, &color, proc) == kRecShort) color = 0;
-      slot.ColorIndex = color == 0x7FFF ? 0 : color;
-    }
+    // Only the 0x0231 form holds a colour index; the 0x0031 form has none,
+    // and its text takes colour 0 as an automatic one (0x7FFF) does, never
+    // the colour of the font read before it.
+    uint16_t color = 0;
+    if (cursor.id == 0x0231 && GetRecU16(&cursor, &color, proc) == kRecShort) color = 0;
+    slot.ColorIndex = color == 0x7FFF ? 0 : color;
     slot.Loaded = 1;
     uint8_t length = 0;
     if (GetRecU8(&cursor, &length, proc) == kRecShort) length = 0;

@@ -56,9 +56,10 @@ uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc);
 void GetFont(uint32_t number, XlProc* proc);
 
 // Reads font `number` of a chart file's stream into the chart slot and its
-// name into ChartFontName. False when the stream has no FONT record of that
-// number: the slot and the name are then left as they were. The reader is
-// left where it stood.
+// name into ChartFontName (a 0x0031 FONT, which has no colour index, gives
+// colour 0). False when the stream has no FONT record of that number: the
+// slot and the name are then left as they were. The reader is left where it
+// stood.
 bool GetChartFont(uint32_t number, XlProc* proc);
 
 // The nine character attributes of the font in `slot`, each on or off.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -559,6 +560,26 @@ TEST(ChartAxesViewTest, TextAndJsonViews) {
   EXPECT_NE(json.find("\"labels\":[{\"text\":\"North\",\"font\":0,\"colour\":[0,33554432]}]}]"),
             std::string::npos)
       << json;
+}
+
+// A VALUERANGE may hold any eight bytes: NaN and infinities must leave the
+// --json view readable and told apart from a value not sent (null).
+TEST(ChartAxesViewTest, ScaleValuesThatAreNotFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Records file =
+      Book8(Group(0, fixture::Join({AxisBlock(AxisOf(0)),
+                                    AxisBlock(AxisOf(1), {ValueRange(nan, inf, -inf, 0.5, 0)})})));
+  host::ViewChart view;
+  for (const host::RecordedCall& call : SectionCalls(file, kBiff8Book))
+    host::ViewChartStep(call, &view);
+  ASSERT_EQ(view.axes.size(), 2u);
+  const std::string json = host::ViewAxesJson(view);
+  EXPECT_NE(json.find("{\"kind\":2,\"type\":0,\"position\":null,\"minimum\":\"nan\","
+                      "\"maximum\":\"inf\",\"major_unit\":\"-inf\",\"minor_unit\":0.5,"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(json.find("nan,"), std::string::npos) << json;
 }
 
 TEST(DoAxisTest, AxisTitleKinds) {

@@ -226,6 +226,51 @@ TEST(DoTextItemTest, FrameRecordGivesPensAndBrush) {
   EXPECT_EQ(info.frame.brush_kind, 2u);
 }
 
+// A FRAME that no BEGIN follows has an empty frame: the LINEFORMAT and
+// AREAFORMAT after it are the TEXT's records, not the frame's, so the item
+// keeps no line and no fill; a FRAME with its block still reads it.
+TEST(DoTextItemTest, FrameWithoutItsOwnBlock) {
+  using namespace chart;
+  struct Case {
+    const char* name;
+    Records inside;
+    uint32_t width, colour, style, brush_kind;
+  };
+  TextFields fields;
+  fields.flags = 0x0001;
+  fields.background_mode = 1;
+  const Case cases[] = {
+      {"bare_frame_then_text_formats",
+       {Frame(), LineFormat(0x00FF0000, 0, 1), AreaFormat(0x00112233, 0x00445566, 1)},
+       0,
+       0,
+       1,
+       1},
+      {"many_bare_frames", {Frame(), Frame(), Frame(), LineFormat(0x00FF0000, 0, 1)}, 0, 0, 1, 1},
+      {"bare_frame_then_framed",
+       {Frame(), Frame(), Begin(), LineFormat(0x000000FF, 0, 0), End()},
+       4,
+       0x020000FF,
+       0,
+       1},
+  };
+  for (const Case& c : cases) {
+    Announced a(Biff8Chart(TextBlock(fields, c.inside)), kBiff8Book);
+    const std::string calls = ReadFirstText(&a);
+    EXPECT_NE(calls.find("O401 O461"), std::string::npos) << c.name << ": " << calls;
+    const ChartTextItemInfo info = SentInfo(a.run.Calls());
+    for (const FramePen& pen : info.frame.pens) {
+      EXPECT_EQ(pen.width, c.width) << c.name;
+      EXPECT_EQ(pen.color, c.colour) << c.name;
+      EXPECT_EQ(pen.style, c.style) << c.name;
+    }
+    EXPECT_EQ(info.frame.brush.style, 1u) << c.name;
+    EXPECT_EQ(info.frame.brush.color, 0u) << c.name;
+    EXPECT_EQ(info.frame.background, 0u) << c.name;
+    EXPECT_EQ(info.frame.brush_kind, c.brush_kind) << c.name;
+  }
+}
+
 // The text offset record places the item against the plot area, or against
 // a third of the chart area when the plot area has no width.
 TEST(DoTextItemTest, TextOffsetFromThePlotArea) {
@@ -374,24 +419,63 @@ TEST(DoTextItemTest, ChartFileFont) {
 }
 
 // F15: a FONTX that names a font the chart file does not have sends no
-// font name (the name buffer holds none of this font); the other calls come
-// from the chart slot as the last lookup left it.
-TEST(DoTextItemTest, ChartFileFontNotFoundSendsNoName) {
+// font calls: no name (the name buffer holds none of this font), and no
+// size, attributes, colour or character set from whatever font was looked
+// up before; its text is read in character set 0, as without FONTX. The
+// calls are the same whether an earlier text looked up a font or not.
+TEST(DoTextItemTest, ChartFileFontNotFoundSendsNoFont) {
   using namespace chart;
   TextFields fields;
   fields.flags = 0x0001;
-  const Records file =
-      OldChart(fixture::Join({TextBlock(fields, {FontX(0)}), TextBlock(fields, {FontX(7)})}));
+  const Records missing = TextBlock(fields, {FontX(7), SeriesText5({'a', 0x82, 0xA0})});
+  const std::string expected = "O460[0 0 0 0 0] O400 align(30003) 'a\\u0082\\u00A0' ^13 O401 O461";
+  struct Case {
+    const char* name;
+    Records inside;
+    int index;  // of the TEXT with the missing font
+  };
+  const Case cases[] = {
+      {"after_a_found_font", fixture::Join({TextBlock(fields, {FontX(0)}), missing}), 1},
+      {"first_lookup", missing, 0},
+  };
+  for (const Case& c : cases) {
+    Announced a(OldChart(c.inside), ChartFileId(Biff::k4));
+    std::memcpy(a.run.proc->Work.ChartFontName, "Stale\x7F\x7F", 8);
+    a.run.proc->Work.FontTable[xl::kChartFontSlot].Charset = xl::kCharsetShiftJis;
+    if (c.index == 1) {
+      const std::string first = ReadFirstText(&a);
+      EXPECT_NE(first.find("name(Arial) size(20)"), std::string::npos) << first;
+      host::RecorderBeginPart(&a.run.rec, "second");
+    }
+    xl::RecCursor cursor = a.At(0x1025, c.index);
+    EXPECT_EQ(xl::DoTextItem(0, &cursor, a.run.proc), 0);
+    EXPECT_EQ(ItemCalls(a.run.Calls()), expected) << c.name;
+  }
+}
+
+// A 0x0031 FONT has no colour index: its text gets colour 0, not the
+// colour of a 0x0231 font read before it.
+TEST(DoTextItemTest, ChartFileFontWithoutColourIndex) {
+  using namespace chart;
+  TextFields fields;
+  fields.flags = 0x0001;
+  Records file = OldChart(
+      fixture::Join({TextBlock(fields, {FontX(0)}), TextBlock(fields, {FontX(1)})}), Biff::k4);
+  file[1] = fixture::rec(0x0231, fixture::Cat({fixture::U16(240), fixture::U16(0), fixture::U16(10),
+                                               fixture::U8(1), fixture::Chars8("A")}));
+  file.insert(file.begin() + 2,
+              fixture::rec(0x0031, fixture::Cat({fixture::U16(200), fixture::U16(0), fixture::U8(1),
+                                                 fixture::Chars8("B")})));
   Announced a(file, ChartFileId(Biff::k4));
-  std::memcpy(a.run.proc->Work.ChartFontName, "Stale\x7F\x7F", 8);
   const std::string first = ReadFirstText(&a);
-  EXPECT_NE(first.find("name(Arial) size(20)"), std::string::npos) << first;
+  EXPECT_NE(first.find("name(A) size(24)"), std::string::npos) << first;
+  EXPECT_NE(first.find("color(0,A)"), std::string::npos) << first;
   host::RecorderBeginPart(&a.run.rec, "second");
   xl::RecCursor cursor = a.At(0x1025, 1);
   EXPECT_EQ(xl::DoTextItem(0, &cursor, a.run.proc), 0);
   const std::string second = ItemCalls(a.run.Calls());
-  EXPECT_EQ(second.find("name("), std::string::npos) << second;
-  EXPECT_EQ(second.substr(0, second.find(" attr(")), "O460[0 0 0 0 0] O400 align(30003) size(20)");
+  EXPECT_NE(second.find("name(B) size(20)"), std::string::npos) << second;
+  EXPECT_NE(second.find("color(0,0)"), std::string::npos) << second;
 }
 
 // An older chart's static text goes through the character set of its font:
