@@ -305,6 +305,18 @@ std::vector<ResumeCase> ResumeCases() {
                                         Chart(Biff::k4, 1, kHidden),
                                         Chart(Biff::k4, 2),
                                         {Cell(2, 0)}});
+  // Ahead of the first cell: the globals pass queues both charts, the
+  // hidden one too; the read loop the one behind the cell.
+  const Records sheet4_ahead = fixture::Join({{fixture::Dimensions(Biff::k4, 0, 2, 0, 1)},
+                                              Chart(Biff::k4, 0, kHidden),
+                                              fixture::EmbeddedChart(Biff::k4),
+                                              {Cell(0, 0)},
+                                              Chart(Biff::k4, 1),
+                                              {Cell(1, 0)}});
+  const Records sheet3_ahead = fixture::Join({{fixture::Dimensions(Biff::k3, 0, 2, 0, 1)},
+                                              fixture::EmbeddedChart(Biff::k3),
+                                              {Cell(0, 0), Cell(1, 0)},
+                                              Chart(Biff::k3, 1)});
   // BIFF8: a substream ahead of everything, then a drawing that begins the
   // content; the read loop queues the charts behind it.
   const Records drawn8 = fixture::Join({{fixture::Dimensions(Biff::k8, 0, 2, 0, 1)},
@@ -348,6 +360,10 @@ std::vector<ResumeCase> ResumeCases() {
       {"biff8_drawings", Workbook8({plain8, drawn8, plain8}), 1438, 3},
       {"biff4_sheet", fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4)),
        1419, 2},
+      {"biff4_chart_ahead_of_the_first_cell",
+       fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4_ahead)), 1419, 3},
+      {"biff3_chart_ahead_of_the_first_cell",
+       fixture::Stream(fixture::Substream(Biff::k3, BofType::kWorksheet, sheet3_ahead)), 1415, 2},
       {"formatted_biff5_sheets",
        fixture::Stream(fixture::Workbook(Biff::k5, {formatted5, plain}, Formatted5Globals())), 1424,
        1},
