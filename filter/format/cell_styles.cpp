@@ -165,7 +165,35 @@ uint16_t GetXFormatInfo(XlProc* proc) {
   }
   SeekToOffset(back, proc);
   d.XfResumeIndex = x;
+  if (x > proc->Work.XfTableHeldTo) proc->Work.XfTableHeldTo = x;
   return was_xf ? 0 : 1;
+}
+
+void HoldXfTable(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+  const uint32_t target = std::min(d.XfResumeIndex, kMaxXfs);
+  if (d.FirstXfRecordOffset == 0 || target <= w.XfTableHeldTo) return;
+  w.XfTableHeldTo = target;
+  const uint32_t back = MyTell(nullptr, proc);
+  SeekToOffset(d.FirstXfRecordOffset, proc);
+  // The XFs the batches had sent, each as SendXf keeps it: its number
+  // format, its font looked up, the character set of its text.
+  for (uint32_t x = 0; x < target; ++x) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    XfLayout layout{};
+    if (!XfLayoutOf(cursor.id, w.BiffVersion, &layout)) break;
+    const XfFields fields = ReadXfFields(&cursor, layout, proc);
+    SkipRecRest(&cursor, proc);
+    // Without room the lookups stay within the entries held.
+    if (!TableCovers(x, proc)) break;
+    w.XfFormatTable[x] = static_cast<uint16_t>(fields.format);
+    GetFont(fields.font, proc);
+    XLCheckCharSet(x, w.FontTable[fields.font & kFontSlotMask].Charset, proc);
+  }
+  w.XfFormatCount = std::max(w.XfFormatCount, std::min(d.XfReadCount, w.XfFormatCapacity));
+  SeekToOffset(back, proc);
 }
 
 }  // namespace xl

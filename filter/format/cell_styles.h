@@ -38,4 +38,12 @@ inline constexpr uint32_t kMaxXfs = 65536;
 // it stood, except after that failure.
 uint16_t GetXFormatInfo(XlProc* proc);
 
+// Fills XfFormatTable and the styles' character sets with what the batches
+// had kept at the position XfResumeIndex marks, when this instance holds
+// less (a position restored into an instance that did not run the header
+// phase): the XF records are read again without sending anything. Call it
+// after HoldFontTable, which the XFs' fonts are taken from. The reader is
+// left where it stood.
+void HoldXfTable(XlProc* proc);
+
 }  // namespace xl

@@ -8,6 +8,7 @@
 // depend on where the host stopped.
 #include "filter/format/fonts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/common/so_checkpoints.h"
@@ -28,6 +29,8 @@ namespace {
 // Font numbers are u16: the table ends before the count would wrap.
 constexpr uint32_t kLastFontNumber = 0xFFFE;
 constexpr uint32_t kNameRoom = 256;  // a name length is a byte
+// Fonts 0 to 255 each have a slot of their own; font 256 on share them.
+constexpr uint32_t kFontsBeforeSharing = 256;
 
 bool IsDoubleByteFontByte(int32_t byte) {
   return byte == 128 || byte == 129 || byte == 134 || byte == 136;
@@ -90,25 +93,58 @@ void SendWideName(uint32_t number, uint8_t family, RecCursor* cursor, XlProc* pr
                        biff8 ? kCharsetUnicode : proc->Work.WorkbookCharset, proc);
 }
 
-// One FONT record of the table pass into its slot and the font table.
-void ReadTableFont(uint32_t number, RecCursor* cursor, XlProc* proc) {
+// One FONT record of the table pass into its slot, with the character-set
+// rules of the table pass; the cursor is left at the name's length. Returns
+// the record's character-set byte (-1 for the layouts without one).
+int32_t FillTableSlot(uint32_t number, RecCursor* cursor, XlProc* proc) {
   XlWorkState& w = proc->Work;
   FontEntry& slot = w.FontTable[number & 0xFF];
   const int32_t charset_byte = ReadFontFields(cursor, FontReadMode::kTablePass, &slot, proc);
   slot.Number = static_cast<uint16_t>(number);
   slot.Loaded = 1;
+  if (!HasBiff5FontLayout(cursor->id, proc)) return charset_byte;
+  if (w.BiffVersion == kVersionBiff5 && w.WorkbookCharset == kCharsetShiftJis)
+    slot.Charset = kCharsetShiftJis;
+  if (w.BiffVersion == kVersionBiff8) slot.Charset = kCharsetUnicode;
+  return charset_byte;
+}
+
+// One FONT record of the table pass into its slot and the font table.
+void ReadTableFont(uint32_t number, RecCursor* cursor, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const int32_t charset_byte = FillTableSlot(number, cursor, proc);
   if (!HasBiff5FontLayout(cursor->id, proc)) {
     SendByteName(number, cursor, proc);
     return;
   }
-  if (w.BiffVersion == kVersionBiff5 && w.WorkbookCharset == kCharsetShiftJis)
-    slot.Charset = kCharsetShiftJis;
+  const FontEntry& slot = w.FontTable[number & 0xFF];
   if (IsDoubleByteFontByte(charset_byte)) proc->Data.FontCharsetFound = slot.Charset;
-  if (w.BiffVersion == kVersionBiff8) {
-    slot.Charset = kCharsetUnicode;
-    proc->Data.FontCharsetFound = kCharsetUnicode;
-  }
+  if (w.BiffVersion == kVersionBiff8) proc->Data.FontCharsetFound = kCharsetUnicode;
   SendWideName(number, slot.Family, cursor, proc);
+}
+
+// One record of the run of FONT, FONT2 and FONTCOLOR records into the
+// table as the table pass takes it, `n` being the number the next font
+// gets; false at the first record of another kind, or past the last
+// number. `send` also sends the font to the host's font table.
+bool TakeFontRecord(RecCursor* cursor, uint32_t* n, bool send, XlProc* proc) {
+  const bool font = IsFontRecord(cursor->id);
+  if (!font && cursor->id != rec::kFont2Extra && cursor->id != rec::kFontColor) return false;
+  if (font && *n > kLastFontNumber) return false;
+  if (font) {
+    if (send) {
+      ReadTableFont(*n, cursor, proc);
+    } else {
+      (void)FillTableSlot(*n, cursor, proc);
+    }
+    *n = NextFontNumber(*n);
+  } else if (cursor->id == rec::kFontColor && *n != 0) {
+    uint16_t color = 0;
+    if (GetRecU16(cursor, &color, proc) == 0)
+      proc->Work.FontTable[SlotOfFontBefore(*n)].ColorIndex = color;
+  }
+  SkipRecRest(cursor, proc);
+  return true;
 }
 
 // The table pass from the resume point; returns the host's answer to the
@@ -126,19 +162,10 @@ uint16_t TablePass(XlProc* proc) {
   for (;;) {
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    const bool font = IsFontRecord(cursor.id);
-    if (!font && cursor.id != rec::kFont2Extra && cursor.id != rec::kFontColor) break;
-    if (font && n > kLastFontNumber) break;
-    if (font) {
-      ReadTableFont(n, &cursor, proc);
-      n = NextFontNumber(n);
-    } else if (cursor.id == rec::kFontColor && n != 0) {
-      uint16_t color = 0;
-      if (GetRecU16(&cursor, &color, proc) == 0)
-        proc->Work.FontTable[SlotOfFontBefore(n)].ColorIndex = color;
-    }
-    SkipRecRest(&cursor, proc);
+    if (!TakeFontRecord(&cursor, &n, true, proc)) break;
     d.FontResumeOffset = MyTell(nullptr, proc);
+    if (d.FontResumeOffset > proc->Work.FontTableHeldTo)
+      proc->Work.FontTableHeldTo = d.FontResumeOffset;
     stop = static_cast<uint16_t>(SoCheckpoint(kCheckpointTableEntry, 0, proc));
     if (stop != 0) break;
   }
@@ -183,6 +210,34 @@ uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc) {
   if (*stop == 0) d.FontStylesDone = 1;
   SeekToOffset(position, proc);
   return d.FontCharsetFound != 0 ? d.FontCharsetFound : kCharsetUnknown;
+}
+
+void HoldFontTable(XlProc* proc) {
+  XlData& d = proc->Data;
+  XlWorkState& w = proc->Work;
+  const uint32_t target = d.FontResumeOffset;
+  if (d.FontRecordsOffset == 0 || target <= w.FontTableHeldTo) return;
+  const uint32_t position = MyTell(nullptr, proc);
+  SeekToOffset(d.FontRecordsOffset, proc);
+  // The records the table pass had taken: those before its resume point.
+  uint32_t n = 0;
+  for (;;) {
+    if (MyTell(nullptr, proc) >= target) break;
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (!TakeFontRecord(&cursor, &n, false, proc)) break;
+  }
+  w.FontTableHeldTo = target;
+  // The style pass looked every font up in turn: fonts from 256 on took
+  // the slots of the fonts 256 below them. Fonts before 256 are in their
+  // slots already.
+  const uint32_t done = d.FontStylesDone != 0  ? d.FontTableEnd
+                        : d.FontTableSent != 0 ? d.FontResumeNumber
+                                               : 0;
+  // Never beyond the fonts the file has, whatever the restored words say.
+  const uint32_t styled = std::min(done, n);
+  for (uint32_t i = kFontsBeforeSharing; i < styled; i = NextFontNumber(i)) GetFont(i, proc);
+  SeekToOffset(position, proc);
 }
 
 uint32_t FontFamilyCode(uint8_t family) {

@@ -50,6 +50,14 @@ inline constexpr uint16_t kFontWeightBold = 700;
 // where it stood.
 uint32_t Xl5GetFontInfo(uint16_t* stop, XlProc* proc);
 
+// Fills the font table with what the table pass had read at the position
+// FontResumeOffset marks, when this instance's table holds less (a
+// position restored into an instance that did not run the header phase):
+// the FONT records are read again without sending anything, and the slots
+// the style pass refilled are refilled likewise. The reader is left where
+// it stood.
+void HoldFontTable(XlProc* proc);
+
 // Makes slot (number AND 255) hold font `number`, reading its FONT record
 // when the slot holds another font. A font the file does not have leaves
 // the slot as it was. The reader is left where it stood.

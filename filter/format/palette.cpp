@@ -108,6 +108,12 @@ void LoadFilePalette(bool announce, XlProc* proc) {
   MySeek(file, static_cast<int32_t>(back), kBlockSeekSet, proc);
 }
 
+// The table now follows PaletteMarker in this instance.
+void NoteTableBuilt(XlProc* proc) {
+  proc->Work.PaletteTableFrom = proc->Data.PaletteMarker;
+  proc->Work.PaletteTableBuilt = 1;
+}
+
 bool FileHasPalette(const XlProc* proc) {
   const uint32_t marker = proc->Data.PaletteMarker;
   return marker != kPaletteMarkerChart && marker != kPaletteMarkerWorkbook;
@@ -125,6 +131,7 @@ void DefaultPalette(uint16_t use_chart_palette, XlProc* proc) {
   const uint32_t marker = use_chart_palette != 0 ? kPaletteMarkerChart : kPaletteMarkerWorkbook;
   proc->Data.PaletteMarker = marker;
   proc->Data.LoadedPaletteMarker = marker;
+  NoteTableBuilt(proc);
 }
 
 void PutSectionPalette(XlProc* proc) {
@@ -134,6 +141,7 @@ void PutSectionPalette(XlProc* proc) {
   }
   LoadFilePalette(true, proc);
   proc->Data.LoadedPaletteMarker = proc->Data.PaletteMarker;
+  NoteTableBuilt(proc);
 }
 
 void RebuildPaletteTable(XlProc* proc) {
@@ -142,6 +150,14 @@ void RebuildPaletteTable(XlProc* proc) {
   } else {
     FillBuiltIn(BuiltInFor(proc->Data.PaletteMarker), proc);
   }
+  NoteTableBuilt(proc);
+}
+
+bool PaletteTableNeeded(const XlProc* proc) {
+  const XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  return d.LoadedPaletteMarker != d.PaletteMarker || w.PaletteTableBuilt == 0 ||
+         w.PaletteTableFrom != d.PaletteMarker;
 }
 
 namespace {

@@ -28,6 +28,12 @@ void PutSectionPalette(XlProc* proc);
 // the table of another source.
 void RebuildPaletteTable(XlProc* proc);
 
+// Whether a read step must rebuild the table: the table was built from
+// another source than PaletteMarker, or this instance never built it from
+// that one (a position restored into an instance that has not started the
+// section the position lies in).
+bool PaletteTableNeeded(const XlProc* proc);
+
 // The colour word of palette index `index`: the entry itself when it lies in
 // the table; past the table the index wraps, and a wrap onto entry 1 gives
 // entry 0. Never called with an empty table (the count is at least 8).

@@ -23,6 +23,9 @@
 //   SST 0x00FC                       the shared string table
 //   BLANK 0x0001/0x0201, MULBLANK 0x00BE, IXFE 0x0044
 //                                    the first of them begins the content
+//   a later BOF of type 0x0020 in a BIFF2-4 sheet
+//                                    an embedded chart: passed over, and
+//                                    queued when ahead of the content
 //   and the first offsets of FONT, FORMAT, XF, STYLE, NAME, COLWIDTH/COLINFO,
 //   MERGEDCELLS, MSODRAWINGGROUP and the last PALETTE.
 // Every record is read through a bounded cursor: a record shorter than its
@@ -43,6 +46,7 @@
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/sheet_position.h"
 #include "filter/frame/sheet_prescan.h"
+#include "filter/frame/walker/chart_queue.h"
 #include "filter/frame/walker/extent_scan.h"
 #include "filter/frame/walker/sheet_walker.h"
 #include "filter/tables/biff_versions.h"
@@ -477,6 +481,29 @@ void Reset(XlProc* proc) {
   proc->SectionData.DefaultColumnWidth = kDefaultColumnWidthTwips;
 }
 
+// A BOF after the file's own one in a BIFF2 to BIFF4 worksheet, an
+// embedded chart ahead of the first cell: its substream is no part of the
+// sheet's records, so it is passed over whole, up to its EOF. Ahead of the
+// record that begins the content it is queued as a later section, as the
+// walker queues the charts ahead of a workbook sheet's content; behind a
+// blank or IXFE that began it, the read loop starts there and queues it.
+// A BOF of another type is left to the dispatch. True when the record was
+// a chart's BOF; *ended when the data ended inside the substream.
+bool PassOverEmbeddedChart(RecCursor* cursor, bool* ended, XlProc* proc) {
+  uint16_t version = 0, type = 0;
+  if (GetRecU16(cursor, &version, proc) != 0 || GetRecU16(cursor, &type, proc) != 0 ||
+      type != rec::kBofChart) {
+    // The dispatch reads the record from its start again.
+    SeekToOffset(cursor->start, proc);
+    OpenRecord(cursor, proc);
+    return false;
+  }
+  if (proc->Data.SectionDataOffset == 0) AddChtObj(proc);
+  SkipRecRest(cursor, proc);
+  *ended = BypassChart(proc) == 0;
+  return true;
+}
+
 int32_t Refuse(int32_t result, XlProc* proc) {
   MyCloseFile(proc);
   return result;
@@ -492,6 +519,7 @@ int32_t OpenSheet(XlProc* proc) {
   Outcome outcome;
   CellExtent extent;
   RecCursor cursor{};
+  bool own_bof_seen = false;
   while (d.SheetReadMode == kReadModeRunning) {
     OpenRecord(&cursor, proc);
     d.RecordId = cursor.id;
@@ -499,6 +527,16 @@ int32_t OpenSheet(XlProc* proc) {
     // A BIFF4 record of length 0 is passed over whatever its id: BIFF4 files
     // may carry zero-length records, an EOF among them, before their cells.
     if (w.BiffVersion == kVersionBiff4 && cursor.length == 0) continue;
+    if (rec::IsBof(cursor.id)) {
+      bool ended = false;
+      if (own_bof_seen && !IsWorkbookVersion(w.BiffVersion) &&
+          PassOverEmbeddedChart(&cursor, &ended, proc)) {
+        if (!ended) continue;
+        outcome = {Step::kEndOfData, 0};
+        break;
+      }
+      own_bof_seen = true;
+    }
     outcome = Dispatch(&cursor, &extent, proc);
     if (outcome.step != Step::kGoOn) break;
     SkipRecRest(&cursor, proc);

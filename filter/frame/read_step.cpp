@@ -1,12 +1,14 @@
 // VwStreamRead, VwStreamSeek and VwStreamTell: one bounded step per call.
 //
 // Every step starts from the saved position: the reader is re-seeked to
-// SavedPosition and the palette table and the open span of hidden rows are
-// rebuilt from XlData, so the host may restore a saved XlData between any two
-// calls. The first calls after the open run the header phase (fonts, the
-// file's number formats, the built-in formats, cell styles in batches); its
-// steps return without saving the position, so the content that follows still
-// starts where the section start left the reader. Later calls run the
+// SavedPosition, and the palette table, the font and XF tables of the header
+// phase and the open span of hidden rows are rebuilt from XlData where this
+// instance does not hold what XlData describes, so the host may restore a
+// saved XlData between any two calls, also into an instance that opened the
+// file afresh. The first calls after the open run the header phase (fonts,
+// the file's number formats, the built-in formats, cell styles in batches);
+// its steps return without saving the position, so the content that follows
+// still starts where the section start left the reader. Later calls run the
 // worksheet or chart read loop and save the position again.
 //
 // Once a fatal condition has released the open's blocks, every entry point
@@ -154,7 +156,11 @@ using namespace xl;
 
 extern "C" int32_t VwStreamSeek(BlockFile*, XlProc* proc) {
   if (FileIsClosed(proc)) return kVwEnd;
-  if (proc->Data.LoadedPaletteMarker != proc->Data.PaletteMarker) RebuildPaletteTable(proc);
+  if (PaletteTableNeeded(proc)) RebuildPaletteTable(proc);
+  // The header phase's tables, which a position restored into an instance
+  // that has not run that phase as far does not find in its working state.
+  HoldFontTable(proc);
+  HoldXfTable(proc);
   const int32_t sought = VwBlockSeek(proc->Work.FileHandle,
                                      static_cast<int32_t>(proc->Data.SavedPosition), kBlockSeekSet);
   myioinit(proc);

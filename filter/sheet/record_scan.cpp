@@ -76,11 +76,17 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
   }
 }
 
-// Records that end the search for the next record after dropped blanks.
+// Records that end the search for the next record after dropped blanks. A
+// BOF among them begins a substream the scan must see: an embedded chart
+// is queued there, and no substream's records are read as the sheet's.
 bool StopsBlankSearch(uint16_t id) {
   switch (id) {
     case rec::kEof:
     case rec::kEndOfData:
+    case rec::kBof2:
+    case rec::kBof3:
+    case rec::kBof4:
+    case rec::kBof:
     case rec::kObj:
     case rec::kMsoDrawing:
     case rec::kRString:
@@ -105,7 +111,8 @@ bool StopsBlankSearch(uint16_t id) {
 
 // Once the grid has started a row beyond LastRow, blank records carry no
 // content that can still show: this one and every record up to the next one
-// that can (a value or text cell, a drawing object, the EOF) are dropped, and
+// that can (a value or text cell, a drawing object, a nested substream's
+// BOF, the EOF) are dropped, and
 // the reader is left at that record's header.
 void DropBlanks(XlProc* proc) {
   SkipCellRest(proc);

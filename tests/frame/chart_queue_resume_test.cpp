@@ -1,7 +1,8 @@
 // Positions saved in one instance and restored into another that opened the
 // same file afresh, or into one that read the whole file and goes back. The
-// embedded-chart queue, the sheet's name and its hyperlink list live outside
-// the saved regions, so such an instance must find them again; every
+// embedded-chart queue, the sheet's name and its hyperlink list, the palette
+// table and the font and XF tables of the header phase live outside the
+// saved regions, so such an instance must find them again; every
 // restored run must send the calls, word for word and with the same text,
 // that the first run sent from there, and end with the same queue.
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_drawing.h"
+#include "tests/support/biff_writer_formats.h"
 #include "tests/support/biff_writer_objects.h"
 #include "tests/support/corpus_run.h"
 #include "tests/support/filter_run.h"
@@ -162,6 +164,104 @@ Records Chart8(uint16_t row) {
                         fixture::EmbeddedChart(Biff::k8)});
 }
 
+// What the header phase keeps for the cells and chart texts: a PALETTE of
+// 56 colours, fonts of a palette colour and of a double-byte character
+// set, a date format and cell XFs that name them. Into an instance that
+// opened the file afresh, a restored position past the header phase must
+// bring the font table, the XF formats and the palette table back.
+fixture::Record Palette56() {
+  fixture::Bytes data = fixture::U16(56);
+  for (uint8_t i = 0; i < 56; ++i) {
+    const fixture::Bytes rgb = {static_cast<uint8_t>(i * 4), 0x40, static_cast<uint8_t>(255 - i),
+                                0};
+    data.insert(data.end(), rgb.begin(), rgb.end());
+  }
+  return fixture::rec(0x0092, data);
+}
+
+// FONT of the BIFF5/BIFF8 layout: height, flags, colour, weight,
+// escapement, underline, family, character-set byte, reserved, the name's
+// length, in BIFF8 its option byte, then the 8-bit name.
+fixture::Record Font58(Biff version, uint16_t color, uint8_t charset_byte) {
+  return fixture::rec(
+      0x0031, fixture::Cat({fixture::U16(200), fixture::U16(0), fixture::U16(color),
+                            fixture::U16(400), fixture::U16(0), fixture::U8(0), fixture::U8(0),
+                            fixture::U8(charset_byte), fixture::U8(0), fixture::U8(5),
+                            version == Biff::k8 ? fixture::U8(0) : fixture::Bytes{},
+                            fixture::Chars8("Arial")}));
+}
+
+// A cell XF of the BIFF5 layout (font, format, type word, 10 bytes) or of
+// the BIFF4 one (font byte, format byte, type word, 8 bytes).
+fixture::Record CellXf(Biff version, uint16_t font, uint16_t format) {
+  if (version == Biff::k4) {
+    return fixture::rec(0x0443, fixture::Cat({fixture::U8(static_cast<uint8_t>(font)),
+                                              fixture::U8(static_cast<uint8_t>(format)),
+                                              fixture::U16(0), fixture::Fill(8)}));
+  }
+  return fixture::rec(0x00E0, fixture::Cat({fixture::U16(font), fixture::U16(format),
+                                            fixture::U16(0), fixture::Fill(10)}));
+}
+
+// FORMAT 164 "yyyy-mm-dd" (BIFF4 and BIFF5: the index word, then an 8-bit
+// code behind its length byte).
+fixture::Record DateFormat() {
+  return fixture::rec(
+      0x041E, fixture::Cat({fixture::U16(164), fixture::U8(10), fixture::Chars8("yyyy-mm-dd")}));
+}
+
+// RSTRING of BIFF5: row, column 0, XF, length, 8-bit text, the run count
+// byte, then runs of {first character, font} bytes.
+fixture::Record RString5(uint16_t row, uint16_t xf, std::string_view text,
+                         const fixture::Bytes& runs) {
+  return fixture::rec(
+      0x00D6, fixture::Cat({fixture::U16(row), fixture::U16(0), fixture::U16(xf),
+                            fixture::U16(static_cast<uint16_t>(text.size())), fixture::Chars8(text),
+                            fixture::U8(static_cast<uint8_t>(runs.size() / 2)), runs}));
+}
+
+// The globals of a formatted BIFF5 workbook: fonts 0 to 3 and 5 (1: colour
+// 20 of the palette, 2: character-set byte 134, 5: colour 9), the date
+// format, XFs 0 to 15 on font 0 and XFs 16 (the date), 17 (font 1) and 18
+// (font 2).
+Records Formatted5Globals() {
+  Records out = {fixture::Codepage(936),        Palette56(),
+                 Font58(Biff::k5, 0x7FFF, 0),   Font58(Biff::k5, 20, 0),
+                 Font58(Biff::k5, 0x7FFF, 134), Font58(Biff::k5, 0x7FFF, 0),
+                 Font58(Biff::k5, 9, 0),        DateFormat()};
+  for (int i = 0; i < 16; ++i) out.push_back(CellXf(Biff::k5, 0, 0));
+  for (const Records xfs = {CellXf(Biff::k5, 0, 164), CellXf(Biff::k5, 1, 0),
+                            CellXf(Biff::k5, 2, 0)};
+       const fixture::Record& xf : xfs) {
+    out.push_back(xf);
+  }
+  return out;
+}
+
+// A formatted BIFF8 workbook: UTF-16 fonts, the palette, a date format,
+// and a shared string with runs in coloured fonts.
+Records Formatted8Globals() {
+  Records out = {Palette56(),
+                 Font58(Biff::k8, 0x7FFF, 0),
+                 Font58(Biff::k8, 20, 0),
+                 Font58(Biff::k8, 0x7FFF, 134),
+                 Font58(Biff::k8, 0x7FFF, 0),
+                 Font58(Biff::k8, 9, 0),
+                 fixture::Format8(164, u"yyyy-mm-dd")};
+  for (int i = 0; i < 16; ++i) out.push_back(fixture::Xf8(0, 0, i < 15));
+  out.push_back(fixture::Xf8(0, 164, false));
+  out.push_back(fixture::Xf8(1, 0, false));
+  const Records sst = fixture::Sst({{u"abcdef", false, {{0, 1}, {2, 5}, {4, 2}}}, {u"plain"}});
+  out.insert(out.end(), sst.begin(), sst.end());
+  return out;
+}
+
+// FONT of the BIFF3/BIFF4 layout: height, flags, colour, then the name.
+fixture::Record Font34(uint16_t color) {
+  return fixture::rec(0x0231, fixture::Cat({fixture::U16(200), fixture::U16(0), fixture::U16(color),
+                                            fixture::U8(5), fixture::Chars8("Arial")}));
+}
+
 // The counts are the charts the walker and the read loop queue: the walker
 // every chart substream ahead of the first record that begins the content
 // (a cell, a blank, a shown object), the read loop those behind it but the
@@ -205,6 +305,18 @@ std::vector<ResumeCase> ResumeCases() {
                                         Chart(Biff::k4, 1, kHidden),
                                         Chart(Biff::k4, 2),
                                         {Cell(2, 0)}});
+  // Ahead of the first cell: the globals pass queues both charts, the
+  // hidden one too; the read loop the one behind the cell.
+  const Records sheet4_ahead = fixture::Join({{fixture::Dimensions(Biff::k4, 0, 2, 0, 1)},
+                                              Chart(Biff::k4, 0, kHidden),
+                                              fixture::EmbeddedChart(Biff::k4),
+                                              {Cell(0, 0)},
+                                              Chart(Biff::k4, 1),
+                                              {Cell(1, 0)}});
+  const Records sheet3_ahead = fixture::Join({{fixture::Dimensions(Biff::k3, 0, 2, 0, 1)},
+                                              fixture::EmbeddedChart(Biff::k3),
+                                              {Cell(0, 0), Cell(1, 0)},
+                                              Chart(Biff::k3, 1)});
   // BIFF8: a substream ahead of everything, then a drawing that begins the
   // content; the read loop queues the charts behind it.
   const Records drawn8 = fixture::Join({{fixture::Dimensions(Biff::k8, 0, 2, 0, 1)},
@@ -214,6 +326,29 @@ std::vector<ResumeCase> ResumeCases() {
                                         Chart8(1),
                                         {Cell(1, 0)}});
   const Records plain8 = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1), Cell(0, 0)};
+  // Dates, a run of coloured fonts, a label in a double-byte font; a chart
+  // among them.
+  const Records formatted5 = fixture::Join(
+      {{fixture::Dimensions(Biff::k5, 0, 4, 0, 1), fixture::Rk(0, 0, 16, fixture::RkInt(40000)),
+        RString5(1, 17, "abcdef",
+                 fixture::Cat({fixture::U8(0), fixture::U8(1), fixture::U8(3), fixture::U8(5)}))},
+       Chart(Biff::k5, 1),
+       {fixture::Label5(2, 0, 18, "\xc4\xe3\xba\xc3"),
+        fixture::Rk(3, 0, 16, fixture::RkInt(40001))}});
+  const Records formatted8 = {fixture::Dimensions(Biff::k8, 0, 3, 0, 1),
+                              fixture::Rk(0, 0, 16, fixture::RkInt(40000)),
+                              fixture::LabelSst(1, 0, 17, 0), fixture::LabelSst(2, 0, 15, 1)};
+  const Records formatted4 = {fixture::Codepage(1251),
+                              Font34(0x7FFF),
+                              Font34(20),
+                              DateFormat(),
+                              CellXf(Biff::k4, 0, 0),
+                              CellXf(Biff::k4, 1, 0),
+                              CellXf(Biff::k4, 1, 164),
+                              Palette56(),
+                              fixture::Dimensions(Biff::k4, 0, 2, 0, 1),
+                              fixture::Rk(0, 0, 2, fixture::RkInt(40000)),
+                              fixture::Rk(1, 0, 1, fixture::RkInt(7))};
   return {
       {"chart_in_first_sheet_then_plain_sheet", Workbook5({one_chart, plain}), 1424, 1},
       {"charts_on_several_sheets", Workbook5({one_chart, plain, many, ahead, shown_first}), 1424,
@@ -225,6 +360,18 @@ std::vector<ResumeCase> ResumeCases() {
       {"biff8_drawings", Workbook8({plain8, drawn8, plain8}), 1438, 3},
       {"biff4_sheet", fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4)),
        1419, 2},
+      {"biff4_chart_ahead_of_the_first_cell",
+       fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, sheet4_ahead)), 1419, 3},
+      {"biff3_chart_ahead_of_the_first_cell",
+       fixture::Stream(fixture::Substream(Biff::k3, BofType::kWorksheet, sheet3_ahead)), 1415, 2},
+      {"formatted_biff5_sheets",
+       fixture::Stream(fixture::Workbook(Biff::k5, {formatted5, plain}, Formatted5Globals())), 1424,
+       1},
+      {"formatted_biff8_sheet",
+       fixture::Stream(fixture::Workbook(Biff::k8, {plain8, formatted8}, Formatted8Globals())),
+       1438, 0},
+      {"formatted_biff4_sheet",
+       fixture::Stream(fixture::Substream(Biff::k4, BofType::kWorksheet, formatted4)), 1419, 0},
   };
 }
 
@@ -422,19 +569,6 @@ bool AmongQueuedCharts(const Step& step) {
   return next != 0;
 }
 
-// The calls but the character set and colour of chart texts. Those come
-// from the font table, which the header phase fills in the instance that
-// ran it and which an instance restored past that phase does not hold: a
-// difference of its own, apart from the chart queue this test is about.
-std::vector<std::string> WithoutFontState(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    if (line.rfind("SoSetCharset(", 0) == 0 || line.rfind("SoSetTextColor(", 0) == 0) continue;
-    out.push_back(line);
-  }
-  return out;
-}
-
 // The corpus files whose walk queues embedded charts: every position from
 // the first queued chart on, restored into a fresh instance, sends the calls
 // of the first run. (Positions inside the sheets are the hand-built
@@ -464,7 +598,7 @@ TEST(RestoreCorpus, FilesWithEmbeddedChartsSendTheSameCallsAfterAFreshRestore) {
       RestoreBefore(&steps[from], &fresh);
       for (std::size_t i = from; i < steps.size(); ++i) {
         RunStep(steps[i], &fresh);
-        ASSERT_EQ(WithoutFontState(Described(fresh.Calls())), WithoutFontState(steps[i].trace))
+        ASSERT_EQ(Described(fresh.Calls()), steps[i].trace)
             << path << ", restored before step " << from << ", step " << i;
       }
     }

@@ -152,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"biff3_chart_bof", Biff::k3, {Cell()}, -2, true, 0x0020},
         ResultCase{"biff4_macro_bof", Biff::k4, {Cell()}, -2, true, 0x0040},
         ResultCase{"biff4_workspace_bof", Biff::k4, {Cell()}, -2, true, 0x0100},
+        // After the file's own BOF: a chart's substream is passed over (one
+        // cut short by the end of the data ends the pass there); any other
+        // BOF is judged as the first is.
+        ResultCase{
+            "biff3_nested_chart_cut_short",
+            Biff::k3,
+            {Dims(Biff::k3, 5, 3), fixture::Bof(Biff::k3, BofType::kChart), rec(0x1002, Fill(16))},
+            -2,
+            false},
+        ResultCase{"biff3_nested_worksheet_bof",
+                   Biff::k3,
+                   {fixture::Bof(Biff::k3, BofType::kWorksheet), Cell()},
+                   0},
+        ResultCase{"biff4_nested_macro_bof",
+                   Biff::k4,
+                   {rec(0x0409, Cat({U16(0), U16(0x0040)})), Cell()},
+                   -2},
         ResultCase{"biff8_globals_first_is_not_refused", Biff::k8, {Cell()}, 0, true, 0x0005},
         ResultCase{"biff4_zero_length_eof_passed_over", Biff::k4, Biff4EarlyEof(), 0},
         ResultCase{"biff3_zero_length_eof_ends", Biff::k3, Biff4EarlyEof(), -3},
@@ -462,6 +479,49 @@ TEST(GlobalsPassTest, SectionDataStartsAtTheFirstCellRecordBlankOrNot) {
   Opened q = OpenBytes(plain.bytes, 1415);
   ASSERT_EQ(q.result, 0);
   EXPECT_EQ(q.p().Data.SectionDataOffset, plain.offsets[2]);
+}
+
+// An embedded chart ahead of the first cell of a BIFF2 to BIFF4 sheet is a
+// substream of its own: the pass steps over it to its EOF (its FONT and its
+// cell are none of the sheet's) and opens the sheet at its first cell. Ahead
+// of the content the chart is queued, as the walker queues a workbook
+// sheet's; behind a blank that began the content the read loop, which starts
+// at that blank, queues it.
+TEST(GlobalsPassTest, EmbeddedChartsAheadOfAnOlderSheetsFirstCell) {
+  struct Case {
+    const char* name;
+    bool behind_blank;
+  };
+  for (const Biff version : {Biff::k2, Biff::k3, Biff::k4}) {
+    for (const Case c : {Case{"ahead_of_the_content", false}, Case{"behind_a_blank", true}}) {
+      SCOPED_TRACE(std::string(c.name) + " BIFF" + std::to_string(static_cast<int>(version) + 2));
+      const bool biff2 = version == Biff::k2;
+      const fixture::Record cell = biff2 ? Number2(2, 3, 1.0) : Cell();
+      const fixture::Record blank = biff2 ? rec(0x0001, Cat({U16(0), U16(0), Fill(3)}))
+                                          : rec(0x0201, Cat({U16(0), U16(0), U16(15)}));
+      const Records chart =
+          fixture::Substream(version, BofType::kChart,
+                             {rec(biff2 ? 0x0031 : 0x0231, Fill(10)), cell, rec(0x1002, Fill(16))});
+      Records body = {Dims(version, 3, 4)};
+      if (c.behind_blank) body.push_back(blank);
+      body.insert(body.end(), chart.begin(), chart.end());
+      body.push_back(cell);
+      const fixture::Laid laid =
+          fixture::Lay(fixture::Substream(version, BofType::kWorksheet, body));
+      Opened o = OpenBytes(laid.bytes, testing_support::FileIdOf(version));
+      ASSERT_EQ(o.result, 0);
+      const std::size_t chart_bof = c.behind_blank ? 3 : 2;
+      const std::size_t first_cell = chart_bof + chart.size();
+      EXPECT_EQ(xl::MyTell(nullptr, o.run->proc), laid.offsets[first_cell])
+          << "the reader stands on the sheet's first value cell";
+      EXPECT_EQ(o.p().Data.SectionDataOffset, laid.offsets[c.behind_blank ? 2 : first_cell]);
+      EXPECT_EQ(o.p().Data.FontRecordsOffset, 0u) << "the chart's FONT is not the sheet's";
+      ASSERT_EQ(o.p().Data.EmbeddedChartCount, c.behind_blank ? 0 : 1);
+      if (!c.behind_blank) {
+        EXPECT_EQ(o.p().Work.EmbeddedChartQueueBase[0].Offset, laid.offsets[chart_bof]);
+      }
+    }
+  }
 }
 
 fixture::Record Palette(uint16_t count) {

@@ -202,6 +202,7 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
     std::vector<Records> sheets;
     std::vector<std::string> expected;
     uint16_t queued;
+    uint32_t open_flags = 0;
   };
   const Case cases[] = {
       {"one_chart",
@@ -223,10 +224,23 @@ TEST(EmbeddedChartScanTest, ChartsAreQueuedAndTheirRecordsPassedOver) {
        {Join({{RkAt(0, 0, 1)}, Chart(99.0), {RkAt(0, 1, 2)}}), {RkAt(0, 0, 5)}},
        {"Q0-255 V15 i1 C4 V15 i2 R255 C4 C3", "Q0-255 V15 i5 R255 C4 C3"},
        1},
+      // Among blank cells dropped beyond the used rows (see
+      // blanks_beyond_the_used_rows): the chart is queued all the same, its
+      // cell is none of the sheet's, and the sheet's own blank and EOF
+      // behind it end the sheet.
+      {"chart_among_blanks_beyond_the_used_rows",
+       {Join({{RkAt(0, 0, 1), RkAt(0, 1, 2), RkAt(1, 0, 3), fixture::Blank(2, 0, 20),
+               fixture::Blank(2, 1, 21)},
+              Chart(99.0),
+              {fixture::Blank(2, 2, 22)}})},
+       {"Q0-255 V15 i1 C4 V15 i2 R255 C4 V15 i3 C4 R255 C4 C4 R255 P C4 C3"},
+       1,
+       kFilterFlagSkipBlankExtents},
   };
   for (const Case& c : cases) {
     FilterRun run(Book(c.sheets), Window(0, 255));
     Drive drive;
+    drive.open_flags = c.open_flags;
     drive.max_sections = c.sheets.size();
     EXPECT_EQ(RunFile(run, drive), c.expected) << c.name;
     EXPECT_EQ(run.proc->Data.EmbeddedChartCount, c.queued) << c.name;

@@ -386,6 +386,11 @@ struct XlWorkState {
   // The palette.
   uint32_t* PaletteTable;
   uint16_t PaletteCount;
+  // The PaletteMarker this instance built PaletteTable from, while
+  // PaletteTableBuilt is 1. LoadedPaletteMarker, being saved, may come from
+  // another instance whose table this one never built.
+  uint32_t PaletteTableFrom;
+  uint16_t PaletteTableBuilt;
 
   // Character sets and fonts.
   uint16_t FirstFontSeen;
@@ -406,6 +411,13 @@ struct XlWorkState {
   uint32_t FontLookupOffset;
   uint32_t FontLookupBase;  // FontRecordsOffset of that lookup
   char ChartFontName[256];  // the name of the chart slot's font, zero-terminated
+  // How far this instance's tables follow the header phase: FontTable the
+  // FONT records up to this offset (FontResumeOffset when it read them),
+  // XfFormatTable and the style character sets the first XfTableHeldTo XF
+  // records. A restored position from further on rebuilds them
+  // (HoldFontTable, HoldXfTable).
+  uint32_t FontTableHeldTo;
+  uint32_t XfTableHeldTo;
   uint16_t FormatCount;
   uint16_t XfRecordCount;
   uint16_t StyleCount;

@@ -98,6 +98,9 @@ bool BeginsContent(RecCursor* cursor, XlProc* proc) {
       cursor->id == rec::kIxfe) {
     return true;
   }
+  // The single sheet of a BIFF2 to BIFF4 file begins at its first cell
+  // record: its globals pass passes drawing objects by.
+  if (!IsWorkbookVersion(proc->Work.BiffVersion)) return false;
   if (cursor->id == rec::kMsoDrawing) {
     DrawingAnchor anchor{};
     if (!FindClientAnchor(cursor, &anchor, proc) || anchor.second_column > kMaxCountedColumn) {
@@ -124,15 +127,13 @@ bool IsHiddenChartObj(RecCursor* cursor, XlProc* proc) {
 // Queues the embedded charts of the worksheet substream at `bof`, section
 // `section`, as the walker and the read loop queue them, until `wanted`
 // entries are held. The walker queues every chart ahead of the content's
-// first record (`walker_ahead`: a workbook; the single sheet of an older
-// file has no walker and its read loop starts at that record), and does so
-// before the section starts, while SectionIndex still names the section
-// before (0xFFFF before the first); the read loop queues, in the section,
-// those behind that record but the one right behind a hidden chart's OBJ.
-// A substream that is not a worksheet's queues nothing. False once the data
-// ended.
-bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t section, uint16_t wanted,
-                  XlProc* proc) {
+// first record (so does the globals pass of the single sheet of a BIFF2 to
+// BIFF4 file), and does so before the section starts, while SectionIndex
+// still names the section before (0xFFFF before the first); the read loop
+// queues, in the section, those behind that record but the one right
+// behind a hidden chart's OBJ. A substream that is not a worksheet's queues
+// nothing. False once the data ended.
+bool RequeueSheet(uint32_t bof, uint16_t section, uint16_t wanted, XlProc* proc) {
   SeekToOffset(bof, proc);
   bool own_bof_seen = false;
   bool started = false;
@@ -152,7 +153,7 @@ bool RequeueSheet(uint32_t bof, bool walker_ahead, uint16_t section, uint16_t wa
         own_bof_seen = true;
         if (type != rec::kBofWorksheet) return true;
       } else if (whole && type == rec::kBofChart) {
-        const bool queued = started ? !behind_hidden_chart : walker_ahead;
+        const bool queued = !behind_hidden_chart;
         const uint16_t at_section = started ? section : static_cast<uint16_t>(section - 1);
         if (queued && !Hold(cursor.start, at_section, proc)) return true;
         SkipRecRest(&cursor, proc);
@@ -196,7 +197,7 @@ void RequeueWorkbook(uint16_t wanted, XlProc* proc) {
       if (IsSection(SheetKindOf(ordinal, proc)) && GetRecU32(&cursor, &position, proc) == 0) {
         const uint32_t next = cursor.start + 4 + cursor.length;
         const auto section = static_cast<uint16_t>(SectionsBefore(ordinal - 1u, proc));
-        if (!RequeueSheet(SheetBofOf(ordinal, position, proc), true, section, wanted, proc)) {
+        if (!RequeueSheet(SheetBofOf(ordinal, position, proc), section, wanted, proc)) {
           return;
         }
         SeekToOffset(next, proc);
@@ -222,7 +223,7 @@ void HoldQueuedCharts(XlProc* proc) {
   if (IsWorkbookVersion(w.BiffVersion)) {
     RequeueWorkbook(wanted, proc);
   } else {
-    (void)RequeueSheet(0, false, 0, wanted, proc);
+    (void)RequeueSheet(0, 0, wanted, proc);
   }
   SeekToOffset(back, proc);
 }
