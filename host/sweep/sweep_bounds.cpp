@@ -53,6 +53,7 @@ uint64_t SweepChartRecordBound(const SweepStreamSizes& sizes) {
 }
 
 uint64_t SweepPropertyCallBound(const SweepStreamSizes& sizes) {
+  if (sizes.properties == 0) return 0;
   return kPropertyCallBase + kPropertyCallsPerByte * sizes.properties;
 }
 
@@ -86,7 +87,10 @@ void SweepCheckCounts(const SweepCounts& c, std::vector<std::string>* problems) 
                         std::to_string(kChartRecordBytes) + " bytes of the workbook stream's " +
                         std::to_string(c.sizes.workbook));
   const uint64_t properties = SweepPropertyCallBound(c.sizes);
-  if (c.property_calls > properties)
+  if (c.property_calls != 0 && c.sizes.properties == 0)
+    problems->push_back(std::to_string(c.property_calls) +
+                        " property calls from a file without property-set streams");
+  else if (c.property_calls > properties)
     problems->push_back(
         "hang: property calls past their budget: " + std::to_string(c.property_calls) + " for " +
         std::to_string(c.sizes.properties) + " bytes of property-set streams");

@@ -6,7 +6,8 @@
 //     quarter of the workbook stream's bytes reads records again;
 //   - document properties: the calls from each property's opening tag to its
 //     closing one (every character a call), bounded by the bytes of the two
-//     property-set streams the properties come from.
+//     property-set streams the properties come from. A file without them
+//     (a plain file, whose stream opens the host refuses) sends none.
 // A run past either bound is a hang, judged by counted calls, never by time.
 #pragma once
 

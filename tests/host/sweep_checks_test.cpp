@@ -199,7 +199,8 @@ host::RecordedCall Call(uint16_t id, std::vector<uint32_t> words, std::size_t un
 
 // The bounds follow the stream sizes: a section's chart records against a
 // quarter of the workbook stream, each part counted apart; property calls,
-// every character one, only inside a property's tags.
+// every character one, only inside a property's tags, and none at all
+// from a file without property-set streams.
 TEST(SweepBounds, CountsPastTheStreamsBoundsAreHangs) {
   const host::SweepStreamSizes sizes{400, 100};
   ASSERT_EQ(host::SweepChartRecordBound(sizes), 100u);
@@ -211,24 +212,30 @@ TEST(SweepBounds, CountsPastTheStreamsBoundsAreHangs) {
     const char* name;
     uint32_t sections;  // parts with chart records
     uint32_t charts_per_section;
-    uint64_t property_chars;  // in one property's text run
+    uint64_t property_chars;  // in one property's text run (0: no property)
     uint64_t chars_outside;   // in a run outside any property
     const char* found;        // null: no problem
+    bool plain;               // a file without property-set streams
   };
   const Case cases[] = {
-      {"at both bounds", 3, 100, property_bound - 2, 5000, nullptr},
+      {"at both bounds", 3, 100, property_bound - 2, 5000, nullptr, false},
       {"one chart record too many", 1, 101, 0, 0,
-       "hang: chart records past their budget: section 1 sent 101"},
+       "hang: chart records past their budget: section 1 sent 101", false},
       {"one property call too many", 0, 0, property_bound - 1, 0,
-       "hang: property calls past their budget"},
+       "hang: property calls past their budget", false},
+      {"a plain file without properties", 0, 0, 0, 5000, nullptr, true},
+      {"a property from a plain file", 0, 0, 1, 0,
+       "3 property calls from a file without property-set streams", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host::SweepCounts counts;
-    counts.sizes = sizes;
-    host::SweepCountCall(&counts, open);
-    host::SweepCountCall(&counts, Call(kSoEmitChar, {}, c.property_chars));
-    host::SweepCountCall(&counts, close);
+    counts.sizes = c.plain ? host::SweepStreamSizes{400, 0} : sizes;
+    if (c.property_chars != 0) {
+      host::SweepCountCall(&counts, open);
+      host::SweepCountCall(&counts, Call(kSoEmitChar, {}, c.property_chars));
+      host::SweepCountCall(&counts, close);
+    }
     host::SweepCountCall(&counts, Call(kSoEmitChar, {}, c.chars_outside));
     for (uint32_t s = 0; s < c.sections; ++s) {
       host::SweepCountPart(&counts);
