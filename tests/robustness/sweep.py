@@ -27,11 +27,11 @@ process runs the intact file first as its reference), the biggest files
 first, so that a slow file does not hold the end of the sweep alone. The
 cost of a case follows the grid the filter walks more than the file's size:
 a damaged file may walk up to the whole 65536 x 256 grid.
-Measured on the corpus of 578 files: 18450 cases; under AddressSanitizer
-and UBSan with 6 workers about 4 minutes wall time (19 CPU minutes; the two
-slowest files take 290 and 180 CPU seconds), optimised 15 seconds with 2
-workers (12.5 before the chart stops and the picture streams' seeks and
-pairs).
+Measured on the corpus of 578 files: 18450 cases; with 2 workers under
+AddressSanitizer and UBSan about 4 minutes wall time (246 s, 6.3 CPU
+minutes; the slowest file takes 105 CPU seconds), optimised 15 to 17
+seconds. The chart stops and the picture streams' seeks and pairs added
+little: 230 s and 12.5 s before them.
 
 A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
