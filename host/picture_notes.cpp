@@ -26,6 +26,14 @@ void PictureNotesCall(void* context, const RecordedCall& call, const std::string
   }
 }
 
+bool PicturePassesAgree(const PicturePlace& place, const std::vector<uint8_t>& first,
+                        const std::vector<uint8_t>& second) {
+  if (place.blip_length != 0) return first == second;
+  return second.size() <= first.size() &&
+         std::equal(second.begin(), second.end(),
+                    first.end() - static_cast<std::ptrdiff_t>(second.size()));
+}
+
 void PictureNotesRead(void* context, const EntryTable& table, BlockFile* file, XlProc* proc) {
   auto* notes = static_cast<PictureNotes*>(context);
   std::vector<uint8_t> first;
@@ -34,13 +42,7 @@ void PictureNotesRead(void* context, const EntryTable& table, BlockFile* file, X
     const PicturePlace place = notes->places[notes->read];
     if (!ReadPictureTwice(table, file, proc, place.offset, place.blip_length, &first, &second))
       continue;
-    const bool same =
-        place.blip_length != 0
-            ? first == second
-            : second.size() <= first.size() &&
-                  std::equal(second.begin(), second.end(),
-                             first.end() - static_cast<std::ptrdiff_t>(second.size()));
-    if (!same)
+    if (!PicturePassesAgree(place, first, second))
       notes->problems.push_back("picture at " + std::to_string(place.offset) + ": " +
                                 std::to_string(second.size()) + " bytes after a seek to 0, " +
                                 std::to_string(first.size()) + " before");

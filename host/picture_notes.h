@@ -29,6 +29,13 @@ struct PictureNotes {
 // CallSink::call (`context` the PictureNotes).
 void PictureNotesCall(void* context, const RecordedCall& call, const std::string* line);
 
+// Whether a stream's second pass, after a seek to 0, is what its first one
+// promises: a BLIP's passes are the same bytes; a fresh IMDATA stream
+// delivers the record's header before the picture, a rewound one skips it
+// (and a metafile's prefix), so its second pass is the end of its first.
+[[nodiscard]] bool PicturePassesAgree(const PicturePlace& place, const std::vector<uint8_t>& first,
+                                      const std::vector<uint8_t>& second);
+
 // ProtocolOptions::section_done (`context` the PictureNotes): reads every
 // picture noted since the last call twice through one stream
 // (ReadPictureTwice) and notes a problem when the second pass is not what

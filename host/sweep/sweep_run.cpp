@@ -6,6 +6,8 @@
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
 #include "host/picture_notes.h"
+#include "host/sweep/sweep_bounds.h"
+#include "host/sweep/sweep_pictures.h"
 
 namespace host {
 namespace {
@@ -13,6 +15,10 @@ namespace {
 // One stop every 61 grid positions: a full sheet (65536 x 256 positions)
 // then needs about 275000 reads, each with its save, scramble and restore.
 constexpr uint32_t kStopEvery = 61;
+// A chart sends far fewer records than a sheet has positions: a stop every
+// third chart record that sent something, each with its save, scramble and
+// restore, streams every chart section to its end in many small steps.
+constexpr uint32_t kChartStopEvery = 3;
 
 Script SweepScript() {
   Script script;
@@ -20,6 +26,8 @@ Script SweepScript() {
   script.fold_empty_runs = true;
   script.max_calls_per_part = 1u << 16;
   script.checkpoints.push_back(CheckpointRule{kCheckpointAfterCell, kStopEvery, kCheckpointStop});
+  script.checkpoints.push_back(
+      CheckpointRule{kCheckpointChartRecord, kChartStopEvery, kCheckpointStop});
   return script;
 }
 
@@ -33,6 +41,22 @@ ProtocolOptions SweepOptions(uint16_t file_id) {
 bool IsRefusal(int32_t code) {
   return code == kVwDamaged || code == kVwNothingToShow || code == kVwPassword ||
          code == kVwNoWorkbook || code == kVwNoMemory;
+}
+
+// What the run's calls are handed to: the picture places and the counts.
+struct Watch {
+  SweepPictures pictures;
+  SweepCounts counts;
+};
+
+void WatchCall(void* context, const RecordedCall& call, const std::string* line) {
+  auto* watch = static_cast<Watch*>(context);
+  PictureNotesCall(&watch->pictures.notes, call, line);
+  SweepCountCall(&watch->counts, call);
+}
+
+void WatchPart(void* context, const std::string& /*label*/) {
+  SweepCountPart(&static_cast<Watch*>(context)->counts);
 }
 
 }  // namespace
@@ -54,16 +78,26 @@ void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t 
   budget.reader_offset = &FilterReaderOffset;
   ProtocolOptions options = SweepOptions(file_id);
   options.budget = &budget;
-  // Every picture the run reports is read as a host reads it, twice.
-  PictureNotes pictures;
+  // Every picture the run reports is read as a host reads it
+  // (host/sweep/sweep_pictures.h); chart records and property calls are
+  // counted against their bounds.
+  auto watch = std::make_unique<Watch>();
+  watch->counts.sizes = SweepFindStreamSizes(copy);
+  watch->pictures.byte_bound = watch->counts.sizes.workbook;
   Script script = SweepScript();
-  script.sink = CallSink{&PictureNotesCall, nullptr, &pictures};
-  options.section_done = &PictureNotesRead;
-  options.section_done_context = &pictures;
+  script.sink = CallSink{&WatchCall, &WatchPart, watch.get()};
+  options.section_done = &SweepPicturesSectionDone;
+  options.section_done_context = &watch->pictures;
+  options.stopped = &SweepPicturesStopped;
+  options.stopped_context = &watch->pictures;
   if (watchdog != nullptr) WatchdogWatch(watchdog, &budget);
   ProtocolRun(table, &mem.file, options, script, result.get());
   if (watchdog != nullptr) WatchdogWatch(watchdog, nullptr);
-  out->problems = pictures.problems;
+  SweepPicturesRelease(&watch->pictures);
+  out->problems = watch->pictures.problems;
+  SweepCheckCounts(watch->counts, &out->problems);
+  for (const std::string& problem : out->problems)
+    if (problem.starts_with("hang: ")) out->bound = true;
 
   out->open_code = result->open_code;
   out->aborted = result->recorder.aborted;

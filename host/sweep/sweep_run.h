@@ -1,15 +1,18 @@
 // One run of the filter over bytes in memory, as the sweep and the
 // robustness regression test make it: the protocol driver with the
 // recording host in-process, bounded options, a script that keeps no trace
-// lines and stops now and then (each stop saves the position, scrambles it
-// and resumes from the saved copy), and a verdict on how the run ended.
+// lines and stops now and then, after sheet positions and after chart
+// records (each stop saves the position, scrambles it and resumes from the
+// saved copy), every reported picture read through its picture stream
+// (host/sweep/sweep_pictures.h), and a verdict on how the run ended.
 //
 // A clean end: the open refused with one of the filter's error codes, or
 // every section ended (checkpoint 3 or 2) or the filter aborted, with no
 // protocol error. The driver's bounds (the work budget, idle reads) are
 // told apart from other protocol errors: each is a hang, the budget's named
-// at the filter's reader offset. The recorder's cap on kept calls is not a
-// fault: the calls are still answered.
+// at the filter's reader offset; so are the bounds on a picture stream's
+// bytes, chart records and property calls (host/sweep/sweep_bounds.h). The
+// recorder's cap on kept calls is not a fault: the calls are still answered.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +31,7 @@ struct SweepRunResult {
   uint32_t sections = 0;
   uint64_t work = 0;                  // host and entry-point calls: the run's cost
   uint64_t budget_limit = 0;          // the work budget it ran under
-  bool bound = false;                 // a driver bound was reached
+  bool bound = false;                 // a driver or content bound was reached
   std::vector<std::string> problems;  // what keeps the end from being clean, bounds included
 };
 

@@ -11,6 +11,11 @@ CORPUS; one whose type the host does not recognise is left out unless its
 name ends in a spreadsheet extension, and then it is swept as a BIFF8
 workbook (type 1438), as a host would try it.
 
+Each case streams every section to its end with stops (after sheet
+positions and after chart records, each with a save, scramble and
+restore) and reads every picture the filter reports through its picture
+stream as a host does (host/sweep/sweep_pictures.h).
+
 Cases per file (see host/sweep/sweep_cases.h): the intact file, then cuts
 and byte flips, fewer for big files so that the whole sweep under the
 sanitizers stays within a few minutes on 8 cores:
@@ -22,16 +27,20 @@ process runs the intact file first as its reference), the biggest files
 first, so that a slow file does not hold the end of the sweep alone. The
 cost of a case follows the grid the filter walks more than the file's size:
 a damaged file may walk up to the whole 65536 x 256 grid.
-Measured on the corpus of 578 files: 18450 cases; under AddressSanitizer
-and UBSan with 6 workers about 4 minutes wall time (19 CPU minutes; the two
-slowest files take 290 and 180 CPU seconds), optimised about 12 seconds.
+Measured on the corpus of 578 files: 18450 cases; with 2 workers under
+AddressSanitizer and UBSan about 4 minutes wall time (246 s, 6.3 CPU
+minutes; the slowest file takes 105 CPU seconds), optimised 15 to 17
+seconds. The chart stops and the picture streams' seeks and pairs added
+little: 230 s and 12.5 s before them.
 
 A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
 on with the next case. Hangs are judged by counted work, never by time, so
 the verdict does not depend on how busy the machine is: a case over its
 work budget (host/work_budget.h) is "hang (work budget): ...", one whose
-section reads return nothing new is "hang (idle reads): ...", and one that
+section reads return nothing new is "hang (idle reads): ...", one past a
+bound of its content (host/sweep/sweep_bounds.h: chart records, property
+calls; a picture stream's bytes) is "hang: ... past its budget ...", and one that
 made no host call at all for the tool's watchdog time (host/watchdog.h,
 exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
 by default) only ends a process that outlives both, naming the load
