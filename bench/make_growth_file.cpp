@@ -25,6 +25,15 @@
 //   text-frames BIFF8 chart sheet: one TEXT whose block holds N FRAMEs
 //               without blocks of their own (each FRAME is read where it
 //               stands, not by a walk to the TEXT block's END)
+//   point-formats  BIFF8 chart sheet: one series without SERTOCRT whose
+//               block holds N point DATAFORMATs (2 bytes, no block of their own)
+//   group-formats  BIFF8 chart sheet: N series without formats of their
+//               own, then the chart group whose format stands for theirs
+//   label-fonts BIFF8 chart sheet: a series of 65535 values, N series
+//               without formats, a chart group with data labels, and N
+//               data-label texts, one per series, each with its font
+//   series-cache  BIFF8 chart sheet: N series whose values links name no
+//               cells, and the chart's value cache of one number per series
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +155,75 @@ Bytes TextFrames(uint32_t n) {
       fixture::Stream(chart::Workbook(Biff::k8, {{true, chart::Body(inside)}})));
 }
 
+// A BIFF8 workbook of one chart sheet holding `inside`.
+Bytes ChartSheet(const Records& inside) {
+  return fixture::InCompoundFile(fixture::Stream(fixture::chart::Workbook(
+      Biff::k8, {{true, fixture::chart::Body(inside)}}, fixture::StandardFormatting8())));
+}
+
+Records ValueSeries(uint16_t values) {
+  return {rec(0x1003, Cat({U16(1), U16(1), U16(values), U16(values), U16(1), U16(0)})),
+          fixture::chart::Begin(), fixture::chart::SerToCrt(0), fixture::chart::End()};
+}
+
+Bytes PointFormats(uint32_t n) {
+  using namespace fixture::chart;
+  Records inside = {Series(), Begin()};
+  for (uint32_t i = 0; i < n; ++i) inside.push_back(rec(0x1006, U16(static_cast<uint16_t>(i))));
+  inside.push_back(End());
+  const Records group = Group(Bar());
+  inside.insert(inside.end(), group.begin(), group.end());
+  return ChartSheet(inside);
+}
+
+Bytes GroupFormats(uint32_t n) {
+  using namespace fixture::chart;
+  Records inside;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Records series = ValueSeries(4);
+    inside.insert(inside.end(), series.begin(), series.end());
+  }
+  const Records group = Group(Bar(), {DataFormat(0xFFFF), Begin(), LineFormat(0, 0, 0), End()});
+  inside.insert(inside.end(), group.begin(), group.end());
+  return ChartSheet(inside);
+}
+
+Bytes LabelFonts(uint32_t n) {
+  using namespace fixture::chart;
+  Records inside = ValueSeries(65535);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Records series = ValueSeries(1);
+    inside.insert(inside.end(), series.begin(), series.end());
+  }
+  const Records group = Group(Bar(), {AttachedLabel(1)});
+  inside.insert(inside.end(), group.begin(), group.end());
+  for (uint32_t i = 1; i <= n; ++i) {
+    const Records text = {Text(), Begin(), FontX(5),
+                          rec(0x1027, Cat({U16(4), U16(static_cast<uint16_t>(i)), U16(0xFFFF)})),
+                          End()};
+    inside.insert(inside.end(), text.begin(), text.end());
+  }
+  return ChartSheet(inside);
+}
+
+Bytes SeriesCache(uint32_t n) {
+  using namespace fixture::chart;
+  const fixture::Record values_link = rec(0x1051, Cat({U8(1), U8(2), U16(0), U16(0), U16(0)}));
+  Records inside;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Records series = {rec(0x1003, Cat({U16(1), U16(1), U16(1), U16(1), U16(1), U16(0)})),
+                            Begin(), values_link, SerToCrt(0), End()};
+    inside.insert(inside.end(), series.begin(), series.end());
+  }
+  const Records group = Group(Bar());
+  inside.insert(inside.end(), group.begin(), group.end());
+  inside.push_back(fixture::Dimensions(Biff::k8, 0, 1, 0, static_cast<uint16_t>(n)));
+  inside.push_back(SiIndex(1));
+  for (uint32_t i = 0; i < n; ++i)
+    inside.push_back(fixture::Number(0, static_cast<uint16_t>(i), 0, 1.0));
+  return ChartSheet(inside);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,12 +249,21 @@ int main(int argc, char** argv) {
     file = Pictures(static_cast<uint32_t>(n));
   } else if (kind == "text-frames" && n <= 200000) {
     file = TextFrames(static_cast<uint32_t>(n));
+  } else if (kind == "point-formats" && n <= 60000) {
+    file = PointFormats(static_cast<uint32_t>(n));
+  } else if (kind == "group-formats" && n <= 60000) {
+    file = GroupFormats(static_cast<uint32_t>(n));
+  } else if (kind == "label-fonts" && n <= 60000) {
+    file = LabelFonts(static_cast<uint32_t>(n));
+  } else if (kind == "series-cache" && n <= 60000) {
+    file = SeriesCache(static_cast<uint32_t>(n));
   }
   if (file.empty()) {
     std::fprintf(
         stderr,
         "usage: make_growth_file dimensions|styles|hyperlinks|charts|charts-ahead|far-cell|"
-        "tall-objects|pictures|hidden-row|text-frames N OUTPUT\n");
+        "tall-objects|pictures|hidden-row|text-frames|point-formats|group-formats|label-fonts|"
+        "series-cache N OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");

@@ -49,10 +49,11 @@ struct ViewChartSeries {
   // Kept by the series step (trace_view_chart_series.cpp): one word per
   // attribute, set when it came (the last one stands).
   bool flags_sent = false, axis_group_sent = false, format_sent = false;
-  bool label_flags_sent = false, label_font_sent = false;
+  bool label_flags_sent = false, label_font_sent = false, label_format_sent = false;
   uint32_t flags = 0;                       // 0x473
   uint32_t axis_group = 0;                  // 0x476
-  uint32_t value_format = 0;                // 0x48C
+  uint32_t value_format = 0;                // 0x48C inside the values object 0x47C
+  uint32_t label_format = 0;                // 0x48C of a data label, in the series object
   uint32_t label_flags = 0;                 // 0x477
   uint32_t label_font = 0;                  // 0x48A
   std::vector<uint32_t> point_fonts;        // 0x48B in order

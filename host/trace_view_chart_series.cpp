@@ -40,7 +40,7 @@ void SeriesAttribute(const RecordedCall& call, ViewChartSeries* s) {
       s->axis_group_sent = true, s->axis_group = word;
       break;
     case 0x48C:
-      s->format_sent = true, s->value_format = word;
+      s->label_format_sent = true, s->label_format = word;
       break;
     case 0x477:
       s->label_flags_sent = true, s->label_flags = word;
@@ -73,6 +73,13 @@ void SeriesDataStep(const RecordedCall& call, ViewChart* chart) {
     return;
   }
   if (!IsOpen(*chart, 0x47C)) return;
+  // The values' number format goes inside the values object; a 0x48C in the
+  // series object itself is a data label's.
+  if (call.id == kSoChartAttribute && chart->open.back() == 0x47C && call.words[0] == 0x48C) {
+    const std::vector<uint32_t> words = Words(call.value);
+    s.format_sent = true, s.value_format = words.empty() ? 0 : words[0];
+    return;
+  }
   ViewChartValue value;
   if (call.id == kSoCellReference && call.value.size() == sizeof value.ref) {
     value.is_ref = true;
@@ -124,6 +131,7 @@ std::string SeriesDataText(const ViewChart& chart) {
     if (!s.fill.empty()) out += ", fill " + WordList(s.fill, true);
     if (!s.marker.empty()) out += ", marker " + WordList(s.marker, true);
     if (s.label_flags_sent) out += ", labels " + std::to_string(s.label_flags);
+    if (s.label_format_sent) out += ", label format " + Hex(s.label_format);
     if (s.label_font_sent)
       out += ", label font " + Hex(s.label_font) + " points " + WordList(s.point_fonts, true);
     out += "\n";
@@ -151,6 +159,7 @@ std::string SeriesDataJson(const ViewChart& chart, const ViewChartSeries& s) {
          ",\"pen\":" + list_or_null(s.pen) + ",\"fill\":" + list_or_null(s.fill) +
          ",\"marker\":" + list_or_null(s.marker) +
          ",\"label_flags\":" + word_or_null(s.label_flags_sent, s.label_flags) +
+         ",\"label_format\":" + word_or_null(s.label_format_sent, s.label_format) +
          ",\"label_font\":" + word_or_null(s.label_font_sent, s.label_font) +
          ",\"point_fonts\":" + WordList(s.point_fonts, false);
 }

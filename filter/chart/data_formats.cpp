@@ -9,6 +9,7 @@
 #include "filter/chart/chart_read_result.h"
 #include "filter/chart/chart_version.h"
 #include "filter/chart/label_styles.h"
+#include "filter/chart/next_group.h"
 #include "filter/chart/picture_fill.h"
 #include "filter/chart/series_type.h"
 #include "filter/format/pattern_brush.h"
@@ -158,7 +159,7 @@ uint32_t SeriesAutoColor(bool excel4_colors, const XlProc* proc) {
 void LookAtGroupDefaults(const MarkerRule* rule, bool excel4_colors, uint32_t point_count,
                          ChartMarker* marker, bool* marker_seen, XlProc* proc) {
   const ReaderMark back = MarkReader(proc);
-  if (SkipPastRecord(rec::kChartFormat, proc)) {
+  if (SkipPastNextChartGroup(proc)) {
     BlockWalk walk{BlockStop::kMatchingEnd};
     while (NextBlockRecord(&walk, proc)) {
       if (walk.record.id == rec::kAttachedLabel) PutLabelFlags(&walk.record, point_count, proc);

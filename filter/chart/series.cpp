@@ -1,10 +1,13 @@
 #include "filter/chart/series.h"
 
+#include <algorithm>
+
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_read_result.h"
 #include "filter/chart/chart_version.h"
 #include "filter/chart/data_formats.h"
+#include "filter/chart/next_group.h"
 #include "filter/chart/series_references.h"
 #include "filter/chart/series_type.h"
 #include "filter/frame/base/reader.h"
@@ -22,7 +25,8 @@ constexpr uint32_t kEverySeries = 0xFFFFFFFF;
 
 struct SeriesRead {
   bool type_sent = false;
-  bool group_seen = false;  // a SERTOCRT was met
+  bool group_seen = false;    // a SERTOCRT was met
+  bool looked_ahead = false;  // the block after the first DATAFORMAT was searched for it
   bool format_sent = false;
   SeriesValueState values{};
 };
@@ -59,8 +63,12 @@ void ReadGroupLink(RecCursor* cursor, SeriesRead* s, XlProc* proc) {
 // The series' SERTOCRT usually follows its formats: looks for it after the
 // record at `from`, within the series' own block (`depth` the walk's depth
 // there), and puts the reader back. A series without one (a trend line)
-// must not take the next series' group.
+// must not take the next series' group. Once per series: a later DATAFORMAT
+// of the same block would search the same block end again and cannot find
+// what the first search missed.
 void LookAheadForGroup(const RecCursor& from, int32_t depth, SeriesRead* s, XlProc* proc) {
+  if (s->looked_ahead) return;
+  s->looked_ahead = true;
   const ReaderMark back = MarkReader(proc);
   MySeek(nullptr, static_cast<int32_t>(from.start + 4 + from.length), kBlockSeekSet, proc);
   for (;;) {
@@ -78,6 +86,14 @@ void LookAheadForGroup(const RecCursor& from, int32_t depth, SeriesRead* s, XlPr
   ReturnToMark(back, proc);
 }
 
+// The points a data-label font is sent for: the chart's categories so far,
+// but no more than the series' own values. A point beyond them has no value
+// to label, and a chart of many short series after one long one would
+// otherwise send the long one's count for every series.
+uint32_t LabelPointCount(const SeriesRead& s, const XlProc* proc) {
+  return std::min<uint32_t>(proc->Data.CategoryCount, s.values.value_count);
+}
+
 // The flags word at 6 of a BIFF5+ DATAFORMAT, `read` bytes already read.
 bool Excel4Colors(RecCursor* format, uint32_t read, XlProc* proc) {
   if (!IsBiff5PlusChart(proc)) return false;
@@ -92,7 +108,7 @@ int32_t ReadDataFormat(RecCursor* format, int32_t depth, SeriesRead* s, XlProc* 
   if (GetRecU16(format, &point, proc) != 0 || point != kWholeSeries) return kChartReadOn;
   const bool excel4 = Excel4Colors(format, 2, proc);
   s->format_sent = true;
-  return DoDataFormat(0, excel4, proc->Data.CategoryCount, format, proc);
+  return DoDataFormat(0, excel4, LabelPointCount(*s, proc), format, proc);
 }
 
 // No series-wide format: the first DATAFORMAT of the next chart group's
@@ -100,19 +116,19 @@ int32_t ReadDataFormat(RecCursor* format, int32_t depth, SeriesRead* s, XlProc* 
 int32_t PutGroupFormat(SeriesRead* s, XlProc* proc) {
   const ReaderMark back = MarkReader(proc);
   int32_t status = kChartReadOn;
-  if (SkipPastRecord(rec::kChartFormat, proc)) {
+  if (SkipPastNextChartGroup(proc)) {
     BlockWalk walk{BlockStop::kMatchingEnd};
     while (NextBlockRecord(&walk, proc)) {
       if (walk.record.id != rec::kDataFormat) continue;
       const bool excel4 = Excel4Colors(&walk.record, 0, proc);
       s->format_sent = true;
-      status = DoDataFormat(1, excel4, proc->Data.CategoryCount, &walk.record, proc);
+      status = DoDataFormat(1, excel4, LabelPointCount(*s, proc), &walk.record, proc);
       break;
     }
   }
   ReturnToMark(back, proc);
   if (status == kChartReadOn && !s->format_sent)
-    DoDefaultDataFormat(1, false, proc->Data.CategoryCount, proc);
+    DoDefaultDataFormat(1, false, LabelPointCount(*s, proc), proc);
   return status;
 }
 

@@ -12,10 +12,14 @@
 // sheet puts the categories above the values) until SIINDEX 1 sets it to 0.
 #include "filter/chart/series_values.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_codes.h"
+#include "filter/chart/chart_list.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
@@ -48,12 +52,11 @@ void ReadFirstRow(RecCursor* cursor, uint32_t* first_row, XlProc* proc) {
   if (GetRecU16(cursor, &row, proc) == 0) *first_row = row >> 1;
 }
 
-// Whether the cell the cursor stands on lies in `column` at or below `first_row`.
-bool CellCounts(RecCursor* cursor, uint32_t series, uint32_t first_row, XlProc* proc) {
+// The cell's column when it lies at or below `first_row`.
+bool CellColumn(RecCursor* cursor, uint32_t first_row, uint16_t* column, XlProc* proc) {
   uint16_t row = 0;
-  uint16_t column = 0;
-  return GetRecU16(cursor, &row, proc) == 0 && GetRecU16(cursor, &column, proc) == 0 &&
-         column == series && row >= first_row;
+  return GetRecU16(cursor, &row, proc) == 0 && GetRecU16(cursor, column, proc) == 0 &&
+         row >= first_row;
 }
 
 // A NUMBER whose value the record holds goes out as an item.
@@ -67,47 +70,89 @@ bool PutNumber(RecCursor* cursor, XlProc* proc) {
   return true;
 }
 
+// The cell the cursor stands on, its row and column read: a number or an
+// empty item for a label. True when an item went out.
+bool PutCell(RecCursor* cursor, XlProc* proc) {
+  if (cursor->id == rec::kNumber2 || cursor->id == rec::kNumber) return PutNumber(cursor, proc);
+  PutItemBegin(proc);
+  PutItemEnd(proc);
+  return true;
+}
+
+bool IsCell(uint16_t id) {
+  return id == rec::kNumber2 || id == rec::kNumber || id == rec::kLabel2 || id == rec::kLabel;
+}
+
+// One pass over the cache from `from` to the chart's EOF: every cell that
+// counts, in file order. Writes the first `room` to `out` and sends those
+// of column `series` when `send`; returns how many cells count and sets
+// `*sent` when an item went out.
+uint32_t WalkCache(uint32_t from, CacheCellEntry* out, uint32_t room, bool send, uint32_t series,
+                   bool* sent, XlProc* proc) {
+  const ReaderMark back = MarkReader(proc);
+  MySeek(nullptr, static_cast<int32_t>(from), kBlockSeekSet, proc);
+  uint32_t first_row = 0, count = 0;
+  for (;;) {
+    RecCursor cursor{};
+    OpenRecord(&cursor, proc);
+    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
+    uint16_t cache = 0, column = 0;
+    if (cursor.id == rec::kDimensions2 || cursor.id == rec::kDimensions) {
+      ReadFirstRow(&cursor, &first_row, proc);
+    } else if (cursor.id == rec::kSiIndex) {
+      if (GetRecU16(&cursor, &cache, proc) == 0 && cache == kCacheValues) first_row = 0;
+    } else if (IsCell(cursor.id) && CellColumn(&cursor, first_row, &column, proc)) {
+      if (count < room) out[count] = CacheCellEntry{cursor.start, column, 0};
+      if (count != UINT32_MAX) ++count;
+      if (send && column == series && PutCell(&cursor, proc)) *sent = true;
+    }
+    SkipRecRest(&cursor, proc);
+  }
+  ReturnToMark(back, proc);
+  return count;
+}
+
+// The cells of the chart's cache that count, ordered by column (file order
+// within a column), listed once per chart: every series asks, and each walk
+// would read the whole cache. False when there was no room for the list.
+bool ListCache(uint32_t from, XlProc* proc) {
+  XlWorkState& w = proc->Work;
+  const auto walk = [from, proc](CacheCellEntry* out, uint32_t room) {
+    bool sent = false;
+    return WalkCache(from, out, room, false, 0, &sent, proc);
+  };
+  const auto by_column = [](const CacheCellEntry& a, const CacheCellEntry& b) {
+    return a.Column < b.Column;
+  };
+  return ListOncePerChart(&w.CacheCells, &w.CacheCellList, from, walk, by_column, proc);
+}
+
 }  // namespace
 
 uint32_t PutSeriesData(uint32_t series, XlProc* proc) {
   const uint32_t from = proc->Data.ChartDataSheetOffset;
   if (from == 0) return 0;
+  bool sent = false;
+  if (!ListCache(from, proc)) {
+    WalkCache(from, nullptr, 0, true, series, &sent, proc);
+    return sent ? 1 : 0;
+  }
+  const XlWorkState& w = proc->Work;
+  const CacheCellEntry* first = w.CacheCellList;
+  const CacheCellEntry* end = first + w.CacheCells.Count;
+  const CacheCellEntry* at = std::lower_bound(
+      first, end, series,
+      [](const CacheCellEntry& entry, uint32_t column) { return entry.Column < column; });
   const ReaderMark back = MarkReader(proc);
-  MySeek(nullptr, static_cast<int32_t>(from), kBlockSeekSet, proc);
-  uint32_t first_row = 0;
-  uint32_t found = 0;
-  for (;;) {
+  for (; at != end && at->Column == series; ++at) {
+    MySeek(nullptr, static_cast<int32_t>(at->Offset), kBlockSeekSet, proc);
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
-    if (cursor.id == rec::kEof || cursor.id == rec::kEndOfData) break;
-    uint16_t cache = 0;
-    switch (cursor.id) {
-      case rec::kDimensions2:
-      case rec::kDimensions:
-        ReadFirstRow(&cursor, &first_row, proc);
-        break;
-      case rec::kSiIndex:
-        if (GetRecU16(&cursor, &cache, proc) == 0 && cache == kCacheValues) first_row = 0;
-        break;
-      case rec::kNumber2:
-      case rec::kNumber:
-        if (CellCounts(&cursor, series, first_row, proc) && PutNumber(&cursor, proc)) found = 1;
-        break;
-      case rec::kLabel2:
-      case rec::kLabel:
-        if (CellCounts(&cursor, series, first_row, proc)) {
-          PutItemBegin(proc);
-          PutItemEnd(proc);
-          found = 1;
-        }
-        break;
-      default:
-        break;
-    }
-    SkipRecRest(&cursor, proc);
+    SkipRecBytes(&cursor, 4, proc);
+    if (PutCell(&cursor, proc)) sent = true;
   }
   ReturnToMark(back, proc);
-  return found;
+  return sent ? 1 : 0;
 }
 
 }  // namespace xl

@@ -354,4 +354,35 @@ TEST(GetLabelStylesTest, SeriesAndPointFonts) {
   EXPECT_EQ(xl::MyTell(nullptr, proc), before);
 }
 
+// Through the read loop: two series without formats of their own take the
+// group's data labels, each series its own label fonts. The point fonts go
+// out for the series' own values only: the second series has 2 values after
+// one of 5, so its label of point 3 has no point to go to.
+TEST(GetLabelStylesTest, EachSeriesSendsFontsForItsOwnPoints) {
+  using namespace chart;
+  const Records inside = fixture::Join(
+      {{SeriesOf(5), Begin(), SerToCrt(0), End(), SeriesOf(2), Begin(), SerToCrt(0), End()},
+       Group(Bar(), {AttachedLabel(1)}),
+       {Text(), Begin(), FontX(7), LabelLink(0, 0xFFFF), End(),  //
+        Text(), Begin(), FontX(3), LabelLink(1, 0xFFFF), End(),  //
+        Text(), Begin(), FontX(5), LabelLink(1, 1),      End(),  //
+        Text(), Begin(), FontX(6), LabelLink(1, 3),      End()}});
+  testing_support::FilterRun run(fixture::Stream(Book(inside)));
+  ASSERT_EQ(run.Open(kBiff8Book), 0);
+  ASSERT_EQ(run.Section(), 0);
+  for (int i = 0; i < 16 && run.Read() == 0; ++i) {
+  }
+  std::string fonts;
+  for (const host::TracePart& part : run.rec.parts) {
+    for (const std::string& token : chart_test::Detailed(part.calls)) {
+      if (token.rfind("O470", 0) == 0 || token.rfind("A48A", 0) == 0 || token.rfind("A48B", 0) == 0)
+        fonts += (fonts.empty() ? "" : " ") + token;
+    }
+  }
+  EXPECT_EQ(fonts,
+            "O470[0] A48A[4000007] A48B[4000007] A48B[4000007] A48B[4000007] A48B[4000007] "
+            "A48B[4000007] "
+            "O470[1] A48A[4000003] A48B[4000003] A48B[4000005]");
+}
+
 }  // namespace

@@ -60,9 +60,14 @@ class ComparePairTest(unittest.TestCase):
         numbers = [item(number=0), item(number=1)]
         two_levels = [item([[ref(1, 1)], [ref(1, 0)]]), item([[ref(2, 1)], [ref(2, 0)]])]
         cases = [
-            # Levels flattened, compared as a multiset.
+            # Levels flattened in the order of Gnumeric's area, row by row.
             ("levels", chart(1, numbers, two_levels), theirs("'Data sheet'!$A$2:$B$3"), True),
             ("other_cells", chart(1, numbers, two_levels), theirs("'Data sheet'!$A$2:$A$3"), False),
+            # Cells of one level, item by item in order.
+            ("in_order", chart(1, numbers, [item([[ref(1, 0)]]), item([[ref(2, 0)]])]),
+             theirs("'Data sheet'!$A$2:$A$3"), True),
+            ("items_reordered", chart(1, numbers, [item([[ref(2, 0)]]), item([[ref(1, 0)]])]),
+             theirs("'Data sheet'!$A$2:$A$3"), False),
             # Generated labels name no cell: none and #REF! agree, cells do not.
             ("generated_none", chart(1, numbers, [item(text="1"), item(text="2")]), theirs(None),
              True),

@@ -10,9 +10,10 @@ both sides name them as cells, else Gnumeric's first Series.
 
 Fields of a pair (N our chart's number):
     categories      our category cells against the cells of that Series'
-                    dimension 0, as multisets (the levels of a multi-level
-                    label flattened, so the order of levels does not
-                    matter): for a scatter chart (type 6) the cells of our
+                    dimension 0, in order: item by item, and the levels of
+                    multi-level labels (one area on Gnumeric's side, read
+                    row by row) in the area's row-by-row order: for a
+                    scatter chart (type 6) the cells of our
                     category values (its X values), otherwise those of our
                     category labels. Our label texts (a chart file's label
                     cells) are compared with an array's texts in order. No
@@ -109,8 +110,12 @@ def item_cells(raw, item):
 
 
 def our_items(raw, items):
-    """("cells", [...]), ("texts", [...]) or ("none",) of category items."""
+    """("cells", [...]), ("texts", [...]) or ("none",) of category items.
+    The cells in item order; labels of several levels, which Gnumeric
+    gives as one area read row by row, in that area's order."""
     cells = [cell for item in items for cell in item_cells(raw, item)]
+    if any(len(item["levels"]) > 1 for item in items):
+        cells.sort(key=lambda cell: (cell[1], cell[2]))
     if cells:
         return ("cells", cells)
     texts = [item["text"] for item in items if item.get("text") is not None]
@@ -206,7 +211,7 @@ def compare_pair(i, raw, section, theirs):
     paired = their_series(raw, chart, theirs)
     reader = their_dimension(paired["categories"]) if paired else ("none",)
     counts["categories"] += 1
-    same, shown = agree(mine, reader, ordered=False)
+    same, shown = agree(mine, reader, ordered=True)
     if mine[0] == "texts" and reader[0] == "error":
         counts["categories_not_comparable"] += 1
     elif same:

@@ -7,6 +7,10 @@ Our series are the 0x470 objects of the view without the pie pseudo-series
 (gnumeric_dump.py's "series_data"). Gnumeric groups series by plot, so
 their order is not compared: the series pair by their values.
 
+A chart whose series all pair as our numbers against Gnumeric's #REF! is
+counted apart (not comparable), not among the charts that agree: the
+charts figure counts only charts whose values were compared.
+
 Fields of a pair (N our chart's number, K a series' place among ours):
     series_values   the multiset of the series' value lists. A list of ours
                     is its cell references as [section name, row, column]
@@ -202,6 +206,10 @@ def compare_pair(i, raw, section, theirs):
         differences.append(("charts[%d].series_values" % i,
                             "; ".join(show(mine[k]) for k in left_ours) or "-",
                             "; ".join(show(reader[j]) for j in left_theirs) or "-"))
+    elif pairs and all(how == "not comparable" for _, _, how in pairs):
+        # Only our cached numbers against Gnumeric's lost references: the
+        # chart shows nothing of the values' cells to agree on.
+        counts["charts_not_comparable"] += 1
     else:
         counts["charts_agree"] += 1
     for k, j, how in pairs:
@@ -220,6 +228,9 @@ def compare_pair(i, raw, section, theirs):
 
 
 def summary(counts):
-    return ("series values: charts %d/%d, series %d/%d (%d not comparable); series colours %d/%d" %
-            (counts["charts_agree"], counts["charts"], counts["series_agree"], counts["series"],
-             counts["series_not_comparable"], counts["formats_agree"], counts["formats"]))
+    compared = counts["charts"] - counts["charts_not_comparable"]
+    return ("series values: charts %d/%d (%d not comparable), series %d/%d (%d not comparable); "
+            "series colours %d/%d" %
+            (counts["charts_agree"], compared, counts["charts_not_comparable"],
+             counts["series_agree"], counts["series"], counts["series_not_comparable"],
+             counts["formats_agree"], counts["formats"]))

@@ -123,6 +123,31 @@ class Comparison(unittest.TestCase):
         counts, differences = self.compare([{"values": []}], [lost])
         self.assertEqual((counts["series_agree"], counts["formats"], differences), (1, 0, []))
 
+    def test_charts_of_lost_references_only_are_not_counted_as_agreeing(self):
+        """A chart agrees when at least one of its pairs was compared and
+        none is left; one whose only pairs are our numbers against #REF!
+        is not comparable, and the summary's charts figure leaves it out."""
+        lost = {"plot": "GogLinePlot", "values": "#REF!", "line": None, "fill": None}
+        cells = {"plot": "GogLinePlot", "values": "Data!$B$2", "line": None, "fill": None}
+        cases = [
+            ("numbers against #REF! only", [{"values": [1.0]}, {"values": [2.0]}], [lost, lost],
+             (0, 1)),
+            ("numbers against #REF! and cells that agree",
+             [{"values": [1.0]}, {"values": [ref(1, 1, 1)]}], [lost, cells], (1, 0)),
+            ("no values against #REF!", [{"values": []}], [lost], (1, 0)),
+            ("numbers against #REF!, one left over", [{"values": [1.0]}, {"values": [2.0]}],
+             [lost], (0, 0)),
+        ]
+        for name, ours, theirs, expected in cases:
+            with self.subTest(name):
+                counts, _ = self.compare(ours, theirs)
+                self.assertEqual((counts["charts_agree"], counts["charts_not_comparable"]), expected)
+        counts, _ = self.compare([{"values": [1.0]}], [lost])
+        counts += self.compare([{"values": [ref(1, 1, 1)]}], [cells])[0]
+        self.assertTrue(compare_chart_series.summary(counts).startswith(
+            "series values: charts 1/1 (1 not comparable), series 1/2 (1 not comparable)"),
+            compare_chart_series.summary(counts))
+
     def test_given_colours_of_paired_series(self):
         ours = [{"values": [ref(1, 0, 0)], "pen": [0, 1, 1, 0x020099FF], "fill": [0, 0x02FFFFFF, 0]},
                 {"values": [ref(1, 0, 1)], "pen": [0, 1, 1, 0], "fill": [3, 0x020A0080, 12]},

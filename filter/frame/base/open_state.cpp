@@ -64,6 +64,10 @@ void MyCloseFile(XlProc* proc) {
   Release(w.HiddenRowList);
   w.HiddenRowCount = 0;
   w.HiddenRowsKnown = 0;
+  Release(w.DataLabelList);
+  w.DataLabels = ChartListState{};
+  Release(w.CacheCellList);
+  w.CacheCells = ChartListState{};
   Release(w.EmbeddedChartQueueBlock);
   w.EmbeddedChartQueueBase = nullptr;
   Release(w.PaletteTable);

@@ -73,6 +73,47 @@ struct ChartGroupEntry {
   uint16_t VaryColors;  // 0 or 1 from the last CHARTFORMAT flags word; 2: none read
 };
 
+// A search of a chart (at Chart) for its next CHARTFORMAT: from the reader
+// offset From it ended on the header at At, a CHARTFORMAT when Found (else
+// the EOF or the end of the data). Known 0: the slot is empty.
+struct NextGroupSearch {
+  uint32_t Chart;
+  uint32_t From;
+  uint32_t At;
+  uint16_t Known;
+  uint16_t Found;
+};
+
+// What a list of a chart's records holds: the entries of the chart at
+// Chart from the record at From, Count of them. Known 0: not listed; 1:
+// listed; 2: there was no room for the list.
+struct ChartListState {
+  uint32_t Chart;
+  uint32_t From;
+  uint32_t Count;
+  uint16_t Known;
+  uint16_t Unused;
+};
+
+// A cell of a chart's value cache that counts for the series of its
+// column: the header offset of its NUMBER or LABEL record.
+struct CacheCellEntry {
+  uint32_t Offset;
+  uint16_t Column;
+  uint16_t Unused;
+};
+
+// A data label of a chart: its OBJECTLINK's series and point, the FONTX
+// font in force there, and its number format word (when FormatSent).
+struct DataLabelEntry {
+  uint32_t Font;
+  uint32_t Format;
+  uint16_t Series;
+  uint16_t Point;
+  uint16_t FormatSent;
+  uint16_t Unused;
+};
+
 // An embedded chart waiting to be streamed as a section of its own.
 struct EmbeddedChartEntry {
   uint32_t Offset;   // header offset of the chart's BOF record
@@ -586,6 +627,22 @@ struct XlWorkState {
   uint32_t TickFormatChart;
   uint32_t TickFormatIndex;  // the index sent with 0x444, or 0xFFFFFFFF for none
   uint8_t TickFormatLink;
+
+  // The last two searches for the chart group after a series
+  // (filter/chart/next_group.h): a series' own format and its group's
+  // defaults search from two places. It follows from the file alone, so a
+  // restored position needs no copy; NextGroupLatest is the slot used last.
+  NextGroupSearch NextGroups[2];
+  uint16_t NextGroupLatest;
+
+  // Lists of the current chart's records (filter/chart/chart_list.h),
+  // listed by the first series that asks, freed by MyCloseFile: its data
+  // labels ordered by series (filter/chart/label_styles.cpp), and the cells
+  // of its value cache ordered by column (filter/chart/series_values.cpp).
+  DataLabelEntry* DataLabelList;
+  ChartListState DataLabels;
+  CacheCellEntry* CacheCellList;
+  ChartListState CacheCells;
 
   // Where the bytes of IoBufferData came from: the offset and count of the
   // fill that put them there. A position copied back (VwSetData) may name
