@@ -23,8 +23,7 @@ struct FormatCase {
 
 TEST(ViewChartSeries, ShowsTheValueFormatAndTheLabelFormatApart) {
   const FormatCase cases[] = {
-      {"values only", true, false, ", format 0x1000005, pen",
-       "\"value_format\":16777221,\"pen\""},
+      {"values only", true, false, ", format 0x1000005, pen", "\"value_format\":16777221,\"pen\""},
       {"label only", false, true, ", labels 1, label format 0x1000000\n",
        "\"value_format\":null,\"pen\":null,\"fill\":null,\"marker\":null,\"label_flags\":1,"
        "\"label_format\":16777216"},
