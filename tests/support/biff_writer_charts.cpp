@@ -336,7 +336,7 @@ Records SampleTitled(Biff version) {
     out.push_back(End());
     return out;
   };
-  const auto group = [&text](uint16_t index, const Records& titles) {
+  const auto group = [](uint16_t index, const Records& titles) {
     return Join({{AxisParent(index, 400, 400, 3200, 3200), Begin(), Axis(), Begin(), End(), Axis(),
                   Begin(), End()},
                  titles,
