@@ -173,6 +173,23 @@ void ReadObjRecord(ObjFrame* frame, uint16_t* skipped_chart, uint32_t drawing_wo
   }
 }
 
+// The frame an MSODRAWING record fills for the OBJ behind it, cleared only
+// when a drawing record first needs it: the scan is entered once per cell,
+// and clearing its 188 bytes on every entry costs more than the rest of
+// the entry.
+struct HeldFrame {
+  bool ready = false;
+  ObjFrame frame;
+};
+
+ObjFrame* FrameOf(HeldFrame* held) {
+  if (!held->ready) {
+    held->frame = ObjFrame{};
+    held->ready = true;
+  }
+  return &held->frame;
+}
+
 // The next cell of an out-of-order sheet, from its index. Blanks of rows
 // past LastRow are dropped, as in file order.
 void TakeIndexedCell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
@@ -298,14 +315,15 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // object that was passed over, so that its BOF is not queued; and the
   // frame and drawing word an MSODRAWING record fills for the OBJ behind it.
   uint16_t skipped_chart = 0;
-  ObjFrame frame{};
+  HeldFrame frame;
   uint32_t drawing_word = 0;
   // Whether a CONTINUE here carries drawing data (BIFF8).
   DrawingFollow follow{};
   const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   // A shape the support filter returned after the host interrupted it.
   if (d.DrawingShapeHeld != 0) {
-    frame = d.DrawingShapeFrame;
+    frame.frame = d.DrawingShapeFrame;
+    frame.ready = true;
     drawing_word = d.DrawingShapeBlip;
     d.DrawingShapeHeld = 0;
   }
@@ -391,9 +409,9 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         break;
       }
       case rec::kObj:
-        ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        ReadObjRecord(FrameOf(&frame), &skipped_chart, drawing_word, proc);
         // The shape was this object's: the next one starts without it.
-        frame = ObjFrame{};
+        frame.ready = false;
         drawing_word = 0;
         if (biff8) NoteDrawingRecord(&follow);
         break;
@@ -412,7 +430,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         [[fallthrough]];
       case rec::kMsoDrawing:
         if (biff8) NoteDrawingRecord(&follow);
-        if (Xl5GetMSDrawingObject(&frame, &drawing_word, *first, *last, proc) != 0) {
+        if (Xl5GetMSDrawingObject(FrameOf(&frame), &drawing_word, *first, *last, proc) != 0) {
           *result = 0;
           return 1;
         }
