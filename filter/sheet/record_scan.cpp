@@ -16,6 +16,7 @@
 #include "filter/drawing/drawing_continue.h"
 #include "filter/drawing/obj_records.h"
 #include "filter/drawing/office_drawing_objects.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -214,10 +215,16 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
-  // The length was checked above: row and column are in the record.
+  // The length was checked above: row and column are in the record, and
+  // from a record in the buffer both come from its view.
   uint16_t row = 0;
   uint16_t column = 0;
-  if (GetCellU16(&row, proc) == kRecShort || GetCellU16(&column, proc) == kRecShort) {
+  if (PendingHolds(4, proc)) {
+    const uint8_t* at = PendingRecordView(proc).data();
+    row = LoadLe16(at);
+    column = LoadLe16(at + 2);
+    TakePendingBytes(4, proc);
+  } else if (GetCellU16(&row, proc) == kRecShort || GetCellU16(&column, proc) == kRecShort) {
     SkipCellRest(proc);
     return;
   }
