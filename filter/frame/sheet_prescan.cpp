@@ -133,6 +133,37 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   NoteStart(scan, false);
 }
 
+// Takes the run of value cells that lies whole in the reader's buffer from
+// its position on, as the record loop below takes each of them in its
+// common case (both walks from the row and column of one view), without a
+// return to the reader per record: a sheet's cells are nearly all of its
+// records. Stops at the first record that is something else, lies partly
+// beyond the buffer, is too short for its place or runs past the stream;
+// the reader is then at that record's header. Only while the extent walk
+// goes on, after the sheet's own BOF and the walk's first record.
+void TakeCellRun(Prescan* scan, ExtentWalk* walk, XlProc* proc) {
+  if (walk->first) return;
+  XlData& d = proc->Data;
+  const uint8_t* buffer = proc->Work.IoBufferData;
+  const uint32_t count = d.IoBufferCount;
+  uint32_t at = d.IoBufferPosition;
+  while (at + 8 <= count) {
+    const RecCursor cursor{LoadLe16(buffer + at), LoadLe16(buffer + at + 2),
+                           LoadLe16(buffer + at + 2), d.IoBufferFileOffset + at};
+    if (!rec::IsValueCell(cursor.id) || cursor.length < 4 || cursor.length > count - at - 4 ||
+        !RecordEndsInStream(cursor, proc)) {
+      break;
+    }
+    const uint16_t row = LoadLe16(buffer + at + 4);
+    const uint16_t column = LoadLe16(buffer + at + 6);
+    (void)ExtentWalkValueCell(cursor, row, column, walk, proc);  // the common case: true
+    NoteStart(scan, true);
+    NoteCell(scan, row, column);
+    at += 4u + cursor.length;
+  }
+  d.IoBufferPosition = static_cast<uint16_t>(at);
+}
+
 void SetKind(uint16_t ordinal, uint8_t kind, XlProc* proc) { SetSheetKind(ordinal, kind, proc); }
 
 // Hands the record to the worksheet's extent walk while that goes on, then
@@ -190,6 +221,7 @@ int32_t PrescanSheet(uint16_t ordinal, uint32_t bof_offset, SheetRole role, XlPr
   BeginExtentWalk(bof_offset, &extent, proc);
   bool extent_going = !chart_sheet;
   for (bool done = false; !done;) {
+    if (extent_going && own_bof_seen) TakeCellRun(&scan, &extent, proc);
     RecCursor cursor{};
     OpenRecord(&cursor, proc);
     if (extent_going && own_bof_seen && rec::IsValueCell(cursor.id)) {

@@ -68,6 +68,21 @@ inline void TakePendingBytes(uint32_t count, XlProc* proc) {
   d.RecordLength = static_cast<uint16_t>(d.RecordLength - count);
 }
 
+// The reads below for a pending record that does not lie whole in the
+// reader's buffer: through the record cursor. Out of line, so that the
+// inline reads are one check and one load.
+int32_t GetCellBytesAcross(std::span<uint8_t> destination, XlProc* proc);
+int32_t GetCellU16Across(uint16_t* value, XlProc* proc);
+int32_t GetCellU32Across(uint32_t* value, XlProc* proc);
+void SkipCellRestAcross(XlProc* proc);
+
+// Whether the pending record's rest lies whole in the reader's buffer and
+// holds at least `count` bytes: PendingRecordView then holds them.
+inline bool PendingHolds(uint32_t count, const XlProc* proc) {
+  const XlData& d = proc->Data;
+  return d.RecordLength >= count && d.RecordLength <= d.IoBufferCount - d.IoBufferPosition;
+}
+
 // The next u8 / u16 / u32 / destination.size() bytes of the pending record:
 // 0, or kRecShort (nothing read, the value untouched) when the record has
 // fewer bytes left. Inline: the grid takes every cell field through them.
@@ -76,50 +91,41 @@ inline void TakePendingBytes(uint32_t count, XlProc* proc) {
 // where a byte past the end of the data reads as 0 (a u16 as 0xFFFF, a u32
 // as 0xFFFFFFFF, as GetInt and GetLong give them).
 [[nodiscard]] inline int32_t GetCellBytes(std::span<uint8_t> destination, XlProc* proc) {
-  const std::span<const uint8_t> view = PendingRecordView(proc);
-  if (view.size() >= destination.size() && !view.empty()) {
-    std::memcpy(destination.data(), view.data(), destination.size());
+  if (!destination.empty() && PendingHolds(static_cast<uint32_t>(destination.size()), proc)) {
+    std::memcpy(destination.data(), PendingRecordView(proc).data(), destination.size());
     TakePendingBytes(static_cast<uint32_t>(destination.size()), proc);
     return 0;
   }
-  return OnPendingRecord([&](RecCursor* c) { return GetRecBytes(c, destination, proc); }, proc);
+  return GetCellBytesAcross(destination, proc);
 }
 // As one byte of GetCellBytes (GetRecU8 would give 0xFF past the end).
 [[nodiscard]] inline int32_t GetCellU8(uint8_t* value, XlProc* proc) {
   return GetCellBytes(std::span<uint8_t>(value, 1), proc);
 }
 [[nodiscard]] inline int32_t GetCellU16(uint16_t* value, XlProc* proc) {
-  const std::span<const uint8_t> view = PendingRecordView(proc);
-  if (view.size() >= 2) {
-    *value = LoadLe16(view.data());
+  if (PendingHolds(2, proc)) {
+    *value = LoadLe16(PendingRecordView(proc).data());
     TakePendingBytes(2, proc);
     return 0;
   }
-  return OnPendingRecord([&](RecCursor* c) { return GetRecU16(c, value, proc); }, proc);
+  return GetCellU16Across(value, proc);
 }
 [[nodiscard]] inline int32_t GetCellU32(uint32_t* value, XlProc* proc) {
-  const std::span<const uint8_t> view = PendingRecordView(proc);
-  if (view.size() >= 4) {
-    *value = LoadLe32(view.data());
+  if (PendingHolds(4, proc)) {
+    *value = LoadLe32(PendingRecordView(proc).data());
     TakePendingBytes(4, proc);
     return 0;
   }
-  return OnPendingRecord([&](RecCursor* c) { return GetRecU32(c, value, proc); }, proc);
+  return GetCellU32Across(value, proc);
 }
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
 inline void SkipCellRest(XlProc* proc) {
-  const XlData& d = proc->Data;
-  if (d.RecordLength <= d.IoBufferCount - d.IoBufferPosition) {
-    TakePendingBytes(d.RecordLength, proc);
+  if (PendingHolds(0, proc)) {
+    TakePendingBytes(proc->Data.RecordLength, proc);
     return;
   }
-  (void)OnPendingRecord(
-      [&](RecCursor* c) {
-        SkipRecRest(c, proc);
-        return 0;
-      },
-      proc);
+  SkipCellRestAcross(proc);
 }
 
 // Entry size of a MULRK (6) or MULBLANK (2) record; 0 for other ids.

@@ -16,6 +16,7 @@
 #include "filter/drawing/drawing_continue.h"
 #include "filter/drawing/obj_records.h"
 #include "filter/drawing/office_drawing_objects.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/open_state.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/section_end.h"
@@ -180,6 +181,23 @@ void ReadObjRecord(ObjFrame* frame, uint16_t* skipped_chart, uint32_t drawing_wo
   }
 }
 
+// The frame an MSODRAWING record fills for the OBJ behind it, cleared only
+// when a drawing record first needs it: the scan is entered once per cell,
+// and clearing its 188 bytes on every entry costs more than the rest of
+// the entry.
+struct HeldFrame {
+  bool ready = false;
+  ObjFrame frame;
+};
+
+ObjFrame* FrameOf(HeldFrame* held) {
+  if (!held->ready) {
+    held->frame = ObjFrame{};
+    held->ready = true;
+  }
+  return &held->frame;
+}
+
 // The next cell of an out-of-order sheet, from its index. Blanks of rows
 // past LastRow are dropped, as in file order.
 void TakeIndexedCell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
@@ -204,10 +222,16 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
     SkipCellRest(proc);
     return;
   }
-  // The length was checked above: row and column are in the record.
+  // The length was checked above: row and column are in the record, and
+  // from a record in the buffer both come from its view.
   uint16_t row = 0;
   uint16_t column = 0;
-  if (GetCellU16(&row, proc) == kRecShort || GetCellU16(&column, proc) == kRecShort) {
+  if (PendingHolds(4, proc)) {
+    const uint8_t* at = PendingRecordView(proc).data();
+    row = LoadLe16(at);
+    column = LoadLe16(at + 2);
+    TakePendingBytes(4, proc);
+  } else if (GetCellU16(&row, proc) == kRecShort || GetCellU16(&column, proc) == kRecShort) {
     SkipCellRest(proc);
     return;
   }
@@ -305,14 +329,15 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
   // object that was passed over, so that its BOF is not queued; and the
   // frame and drawing word an MSODRAWING record fills for the OBJ behind it.
   uint16_t skipped_chart = 0;
-  ObjFrame frame{};
+  HeldFrame frame;
   uint32_t drawing_word = 0;
   // Whether a CONTINUE here carries drawing data (BIFF8).
   DrawingFollow follow{};
   const bool biff8 = proc->Work.BiffVersion == kVersionBiff8;
   // A shape the support filter returned after the host interrupted it.
   if (d.DrawingShapeHeld != 0) {
-    frame = d.DrawingShapeFrame;
+    frame.frame = d.DrawingShapeFrame;
+    frame.ready = true;
     drawing_word = d.DrawingShapeBlip;
     d.DrawingShapeHeld = 0;
   }
@@ -398,9 +423,9 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         break;
       }
       case rec::kObj:
-        ReadObjRecord(&frame, &skipped_chart, drawing_word, proc);
+        ReadObjRecord(FrameOf(&frame), &skipped_chart, drawing_word, proc);
         // The shape was this object's: the next one starts without it.
-        frame = ObjFrame{};
+        frame.ready = false;
         drawing_word = 0;
         if (biff8) NoteDrawingRecord(&follow);
         break;
@@ -419,7 +444,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         [[fallthrough]];
       case rec::kMsoDrawing:
         if (biff8) NoteDrawingRecord(&follow);
-        if (Xl5GetMSDrawingObject(&frame, &drawing_word, *first, *last, proc) != 0) {
+        if (Xl5GetMSDrawingObject(FrameOf(&frame), &drawing_word, *first, *last, proc) != 0) {
           *result = 0;
           return 1;
         }

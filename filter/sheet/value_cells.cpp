@@ -88,6 +88,8 @@ void ReadValueBytes(ValueRecord* value, XlProc* proc) {
 
 bool OpenCellLinkTag(XlProc* proc) {
   const XlData& d = proc->Data;
+  // Nearly every sheet has no hyperlink: its cells need no probe.
+  if (d.RowCacheHasLinks == 0) return false;
   RowCacheEntry probe{};
   probe.Sheet = d.SheetNumber;
   probe.RangeFirstRow = d.GridRow;

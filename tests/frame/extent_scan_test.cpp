@@ -212,6 +212,34 @@ std::vector<KeptWalkCase> KeptWalkCases() {
        true,
        Cat({fixture::Header(0x0203, 400), U16(9), U16(9), Fill(6)})},
   };
+  // A run of cells longer than the reader's buffer, led by a record of every
+  // length from 0 to 17 so that the cells meet the buffer's end at each of
+  // their 18 bytes. The largest row, and with it the cells out of order,
+  // stands at each of the cells around the buffer's end in turn (the buffer
+  // ends at 16386, the cells begin at 30 + lead): a cell left out or taken
+  // twice there changes the extent or the order.
+  constexpr uint16_t kFirstSpecial = 904, kSpecials = 8, kLeads = 18;
+  static const std::vector<std::string> run_labels = [] {
+    std::vector<std::string> labels;
+    for (uint16_t lead = 0; lead < kLeads; ++lead) {
+      for (uint16_t k = 0; k < kSpecials; ++k) {
+        labels.push_back("RunOfCellsLed" + std::to_string(lead) + "LargestRowAtCell" +
+                         std::to_string(kFirstSpecial + k));
+      }
+    }
+    return labels;
+  }();
+  for (uint16_t lead = 0; lead < kLeads; ++lead) {
+    for (uint16_t k = 0; k < kSpecials; ++k) {
+      Records body = {rec(0x0055, Fill(lead))};
+      for (uint16_t i = 0; i < 1000; ++i) {
+        const uint16_t row = i == kFirstSpecial + k ? 5000 : i;
+        body.push_back(Number(row, static_cast<uint16_t>(i % 8), 15, 1));
+      }
+      body.push_back(colinfo);
+      cases.push_back({run_labels[lead * kSpecials + k].c_str(), Sheet(std::move(body)), 0, true});
+    }
+  }
   for (ExtentCase& c : Cases()) {
     // Sheets holding a substream of their own are walked again at the
     // section start; a sheet without its BOF is not walked past its first
