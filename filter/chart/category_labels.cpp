@@ -27,6 +27,7 @@
 #include "filter/chart/block_walk.h"
 #include "filter/chart/chart_calls.h"
 #include "filter/chart/chart_version.h"
+#include "filter/chart/record_text.h"
 #include "filter/chart/references/link_formula.h"
 #include "filter/chart/series_offsets.h"
 #include "filter/format/cell_attributes.h"
@@ -37,6 +38,7 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -48,10 +50,8 @@ constexpr uint8_t kValuesInColumn = 2;
 constexpr uint32_t kTextStyleAttribute = 28;
 constexpr uint32_t kFontTag = 0x04000000;
 constexpr uint32_t kXfTag = 0x02000000;
-constexpr uint32_t kUtf16Charset = 0x14B00000;
 constexpr uint32_t kLineBreak = 5;
 constexpr uint32_t kLabelEnd = 13;
-constexpr uint8_t kWideFlags = 0x01 | 0x04 | 0x08;
 // SoCellReference flags of a label: 8 the cell's own number format (clear:
 // the format given), 1 a font given, 4 none.
 constexpr uint32_t kRefCellFormat = 8;
@@ -191,8 +191,8 @@ void PutLabelText(RecCursor* label, XlProc* proc) {
   if (proc->Work.BiffVersion == kVersionBiff8) {
     uint8_t flags = 0;
     if (GetRecU8(label, &flags, proc) != 0) return;
-    SoSetCharset(kUtf16Charset, proc);
-    const bool wide = (flags & kWideFlags) != 0;
+    SoSetCharset(kCharsetUnicode, proc);
+    const bool wide = (flags & kChartTextWideFlags) != 0;
     for (uint32_t i = 0; i < length; ++i) {
       uint16_t unit = 0;
       uint8_t byte = 0;
@@ -272,7 +272,7 @@ void PutGeneratedLabels(const LabelLook& look, XlProc* proc) {
   for (uint32_t i = 0; i < count; ++i) {
     PutItemBegin(look, proc);
     PutLabelFont(look, true, proc);
-    if (biff8) SoSetCharset(kUtf16Charset, proc);
+    if (biff8) SoSetCharset(kCharsetUnicode, proc);
     std::array<char, 10> digits{};
     std::size_t used = 0;
     for (uint32_t value = i + 1; value != 0 && used < digits.size(); value /= 10)

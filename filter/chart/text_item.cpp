@@ -29,7 +29,6 @@ constexpr uint16_t kAutomaticText = 0x0010;
 constexpr uint32_t kNoFont = 0xFFFFFFFF;
 constexpr uint32_t kAlignmentAttribute = 12;
 constexpr uint32_t kTextColourGiven = 0;
-constexpr uint8_t kWideCharacters = 0x01 | 0x04 | 0x08;
 constexpr uint32_t kNoLine = 0x1;
 constexpr uint32_t kNoFill = 1;
 constexpr uint32_t kLastWord = 3;
@@ -210,7 +209,7 @@ void PutTextCharacters(RecCursor* text, uint32_t charset, XlProc* proc) {
   if (proc->Work.BiffVersion == kVersionBiff8) {
     if (GetRecU8(text, &flags, proc) != 0) count = 0;
     SoSetCharset(kCharsetUnicode, proc);
-    const bool wide = (flags & kWideCharacters) != 0;
+    const bool wide = (flags & kChartTextWideFlags) != 0;
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t unit = 0;
       uint8_t byte = 0;

@@ -17,6 +17,7 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/tables/biff_versions.h"
+#include "filter/tables/code_pages.h"
 #include "filter/tables/record_ids.h"
 
 namespace xl {
@@ -28,8 +29,6 @@ constexpr uint8_t kLinkValues = 1;
 constexpr uint8_t kLinkCategories = 2;
 constexpr uint16_t kLinkOwnFormat = 0x0001;
 constexpr uint16_t kSeriesNameText = 0;
-constexpr uint8_t kWideCharacterBits = 0x0D;  // bits 0, 2 and 3 of a BIFF8 string's flags
-constexpr uint32_t kUnicodeCharset = 0x14B00000;
 constexpr uint32_t kTextColorGiven = 0;
 constexpr uint32_t kTextColorAuto = 1;
 constexpr uint32_t kControlEndOfItem = 13;
@@ -177,12 +176,12 @@ void PutSeriesName(RecCursor* text, uint32_t font, uint16_t format, XlProc* proc
   if (biff8) {
     uint8_t flags = 0;
     if (GetRecU8(text, &flags, proc) != 0) flags = 0;
-    wide = (flags & kWideCharacterBits) != 0;
+    wide = (flags & kChartTextWideFlags) != 0;
   }
   PutChartObject(ChartCode::kItemBegin, 0, nullptr, proc);
   const uint16_t slot = LoadLabelFont(font, proc);
   const FontEntry& entry = proc->Work.FontTable[slot];
-  SoSetCharset(biff8 ? kUnicodeCharset : entry.Charset, proc);
+  SoSetCharset(biff8 ? kCharsetUnicode : entry.Charset, proc);
   SoSetFontSize(entry.Height / 10u, proc);
   TranslateFontAttribs(slot, proc);
   PutTColorFromPal(font, proc);
