@@ -30,6 +30,15 @@ uint64_t U32(std::span<const uint8_t> b, std::size_t at) {
   return at + 4 <= b.size() ? cfb::LoadU32(b, at) : 0;
 }
 
+// SERIES (0x1003): u16 category and value types, then u16 counts of the
+// categories (or X values) and the values, and in BIFF8 a bubble-size type
+// and count. A chart sends each declared point whatever its data holds (the
+// category labels 1..n of a series without labels among them), so its
+// points count as positions. Only the counts the record's length holds.
+uint64_t SeriesPoints(std::span<const uint8_t> body) {
+  return U16(body, 4) + U16(body, 6) + U16(body, 10);
+}
+
 namespace rec = xl::rec;
 
 // A record naming a cell at (row, column) in its first four bytes.
@@ -78,7 +87,7 @@ void NoteDrawing(std::span<const uint8_t> body, Extent* e) {
   }
 }
 
-void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
+void Note(uint16_t id, std::span<const uint8_t> body, Extent* e, uint64_t* points) {
   if (id == rec::kDimensions2 ||
       id == rec::kDimensions) {  // DIMENSIONS: first row, last row + 1, first col, last col + 1
     if (body.size() >= 14)
@@ -96,6 +105,8 @@ void Note(uint16_t id, std::span<const uint8_t> body, Extent* e) {
     NoteMerged(body, e);
   } else if (id == rec::kMsoDrawing) {
     NoteDrawing(body, e);
+  } else if (id == rec::kSeries) {
+    *points += SeriesPoints(body);
   }
 }
 
@@ -112,13 +123,24 @@ std::span<const uint8_t> WorkbookOf(std::span<const uint8_t> bytes, std::vector<
 
 }  // namespace
 
-uint64_t GridScanStream(std::span<const uint8_t> stream) {
+namespace {
+
+// One walk over record headers from `start`. The main walk (`to_depth_zero`
+// false) goes to the end of the stream, marks every record start in
+// `visited` and gathers the BOUNDSHEET offsets; a walk from a sheet's offset
+// goes to the EOF that closes the substream it begins with, or to a record
+// start an earlier walk took, whose records are counted already.
+uint64_t WalkRecords(std::span<const uint8_t> stream, std::size_t start, bool to_depth_zero,
+                     std::vector<bool>* visited, std::vector<uint32_t>* sheets) {
   std::array<Extent, kMaxDepth> open{};
   std::size_t depth = 0;  // open substreams; 0 before the first BOF
   Extent outside;         // records before any BOF
   uint64_t grid = 0;
-  std::size_t at = 0;
+  uint64_t points = 0;  // chart points, in whichever substream
+  std::size_t at = start;
   while (at + 4 <= stream.size()) {
+    if (to_depth_zero && (*visited)[at]) break;
+    (*visited)[at] = true;
     const auto id = static_cast<uint16_t>(U16(stream, at));
     // A record the stream cuts short still counts with the fields it holds:
     // the filter's extent scan reads a cut cell's row and column too.
@@ -134,12 +156,31 @@ uint64_t GridScanStream(std::span<const uint8_t> stream) {
     if (id == rec::kEof && depth > 0) {
       if (depth <= kMaxDepth) grid += Area(*current);
       --depth;
+      if (to_depth_zero && depth == 0) return grid + points;
       continue;
     }
-    Note(id, body, current);
+    if (id == rec::kBoundSheet && sheets != nullptr && body.size() >= 4)
+      sheets->push_back(static_cast<uint32_t>(U32(body, 0)));
+    Note(id, body, current, &points);
   }
   grid += Area(outside);
   for (std::size_t i = 0; i < std::min(depth, kMaxDepth); ++i) grid += Area(open[i]);
+  return grid + points;
+}
+
+}  // namespace
+
+uint64_t GridScanStream(std::span<const uint8_t> stream) {
+  std::vector<bool> visited(stream.size(), false);
+  std::vector<uint32_t> sheets;
+  uint64_t grid = WalkRecords(stream, 0, false, &visited, &sheets);
+  // The filter reads each sheet from its BOUNDSHEET's offset, which a
+  // damaged file may point between the records of the walk from the start:
+  // what those records declare is work too. Every record start is walked
+  // once over all walks, so the scan stays linear in the stream.
+  for (const uint32_t offset : sheets)
+    if (offset < stream.size() && !visited[offset])
+      grid += WalkRecords(stream, offset, true, &visited, nullptr);
   return grid;
 }
 

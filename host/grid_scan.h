@@ -10,9 +10,14 @@
 // last two bytes), the ranges of MERGEDCELLS (0x00E5) and the first client
 // anchor of MSODRAWING (0x00EC), as the filter sizes a sheet from all of
 // them (filter/frame/walker/extent_scan.cpp), clamped to 65536 x 256; the grid is the sum of rows x
-// columns over substreams. Every byte is untrusted: a header that claims
+// columns over substreams, plus the points every chart series declares
+// (SERIES 0x1003: its category, value and bubble-size counts), which a
+// chart sends one by one. Every byte is untrusted: a header that claims
 // more than is left ends the walk, and the walk takes at most one step per
-// four bytes.
+// four bytes. A BOUNDSHEET (0x0085) whose offset lies between the records
+// of that walk starts a walk of its own there, to the EOF of the substream
+// it begins or a record an earlier walk took: the filter reads the sheet
+// from there.
 //
 // The bytes are the workbook stream of a compound file ("Workbook", else
 // "Book"), else the file itself; when it does not begin with a BOF, the walk

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/entry_points.h"
+#include "host/cfb_chain.h"
 #include "host/disk_file.h"
 #include "host/filter_reader_offset.h"
 #include "host/grid_scan.h"
@@ -80,7 +82,19 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
   std::vector<uint8_t> cut_cell =
       Sheet8({fixture::Number(3, 3, 15, 1.0), fixture::Number(500, 200, 15, 1.0)});
   cut_cell.resize(cut_cell.size() - 14);  // the second NUMBER keeps its row and column
+  // SERIES: category and value types, category, value counts, then in
+  // BIFF8 the bubble-size type and count.
+  const auto series = [](std::vector<uint16_t> words) {
+    fixture::Bytes body;
+    for (const uint16_t w : words) body = fixture::Cat({body, fixture::U16(w)});
+    return fixture::rec(0x1003, body);
+  };
+  const std::vector<uint8_t> chart_points = fixture::Stream(fixture::Substream(
+      Biff::k8, BofType::kChart,
+      {series({1, 1, 12, 0xFFFF, 1, 7}), series({1, 1, 3, 4}), series({1, 1, 5})}));
   const Case cases[] = {
+      {"chart series count their declared points, as far as each record holds them", chart_points,
+       12 + 0xFFFF + 7 + 3 + 4 + 5},
       {"DIMENSIONS of the full grid", Sheet8({fixture::Dimensions(Biff::k8, 0, 65536, 0, 256)}),
        65536ull * 256},
       {"DIMENSIONS past the grid is clamped",
@@ -106,6 +120,38 @@ TEST(GridScan, CountsTheLargestRowAndColumnOfEachSubstream) {
       {"no records", {}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(host::GridScanStream(c.stream), c.grid) << c.what;
+}
+
+// A damaged BOUNDSHEET may point between the records a walk from the
+// stream's start sees: here into the body of an unknown record that holds
+// a whole worksheet substream, which the filter reads from that offset.
+TEST(GridScan, WalksFromEveryBoundSheetOffsetTheStartWalkDidNotReach) {
+  const std::vector<uint8_t> hidden = Sheet8({fixture::Dimensions(Biff::k8, 0, 100, 0, 5)});
+  const std::vector<uint8_t> base = fixture::Stream(fixture::Join(
+      {fixture::Substream(Biff::k8, BofType::kGlobals,
+                          {fixture::BoundSheet(Biff::k8, u"S"),
+                           fixture::rec(0x1234, fixture::Bytes(hidden.begin(), hidden.end()))}),
+       fixture::Substream(Biff::k8, BofType::kWorksheet, {fixture::Number(1, 1, 15, 1.0)})}));
+  // The BOUNDSHEET's offset field, and where the hidden substream begins.
+  std::size_t boundsheet = 0;
+  while (boundsheet + 4 <= base.size() && host::cfb::LoadU16(base, boundsheet) != 0x0085)
+    boundsheet += 4 + host::cfb::LoadU16(base, boundsheet + 2);
+  ASSERT_LT(boundsheet + 8, base.size());
+  const auto inside = std::search(base.begin(), base.end(), hidden.begin(), hidden.end());
+  ASSERT_NE(inside, base.end());
+  const auto point_at = [&](uint64_t offset) {
+    std::vector<uint8_t> stream = base;
+    for (int i = 0; i < 4; ++i)
+      stream[boundsheet + 4 + i] = static_cast<uint8_t>(offset >> (8 * i));
+    return stream;
+  };
+  const uint64_t aligned = 2 * 2;  // the sheet of one cell at (1, 1)
+  EXPECT_EQ(host::GridScanStream(base), aligned) << "the offset of the sheet that follows";
+  EXPECT_EQ(host::GridScanStream(point_at(static_cast<uint64_t>(inside - base.begin()))),
+            aligned + 100 * 5)
+      << "inside a record";
+  EXPECT_EQ(host::GridScanStream(point_at(base.size() + 10)), aligned) << "past the end";
+  EXPECT_EQ(host::GridScanStream(point_at(0xFFFFFFFF)), aligned) << "far past the end";
 }
 
 TEST(GridScan, FindsTheWorkbookStreamOfACompoundFile) {

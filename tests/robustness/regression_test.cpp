@@ -27,12 +27,14 @@ struct Fixture {
 };
 
 constexpr Fixture kFixtures[] = {
-    {"biff2_flip1.xls", 1405, 0, false},        // a cell record's length cut short
-    {"biff4_flip3.xls", 1419, 0, false},        // a cell record's length past the end of the file
-    {"biff3_cut_formula.xls", 1415, 0, false},  // a cut cell record far down the sheet
-    {"biff5_cut768.xls", 1424, -3, false},      // a compound file cut inside its first sector
-    {"biff5_flip1.xls", 1424, -3, false},       // a sheet record's length past the end: no cells
-    {"biff8_flip1.xls", 1438, -3, false},       // record headers ahead of the sheet list
+    {"biff2_flip1.xls", 1405, 0, false},         // a cell record's length cut short
+    {"biff4_flip3.xls", 1419, 0, false},         // a cell record's length past the end of the file
+    {"biff3_cut_formula.xls", 1415, 0, false},   // a cut cell record far down the sheet
+    {"biff5_cut768.xls", 1424, -3, false},       // a compound file cut inside its first sector
+    {"biff5_flip1.xls", 1424, -3, false},        // a sheet record's length past the end: no cells
+    {"biff8_flip1.xls", 1438, -3, false},        // record headers ahead of the sheet list
+    {"biff8_chart_points.xls", 1438, 0, false},  // a series declaring 65,535 values
+    {"biff8_chart_sheet_offset.xls", 1438, 0, false},  // a sheet offset between records
 };
 
 constexpr uint16_t kFileTypes[] = {1405, 1415, 1419, 1424, 1436, 1437, 1529,
