@@ -340,7 +340,8 @@ that covers it. Errors, listed under "Known-list problems", each failing
 the run: an entry without a reason; one under no group header; a group
 header of another form, with an unknown side or without entries (the
 entries under a bad header are not read); an unknown side of an entry; a
-malformed entry; a wildcard ('*', '?', '[') in FILE or ('*', '?') in FIELD; a field that names cells other than
+malformed entry; a wildcard ('*', '?', '[') in FILE or ('*', '?') in
+FIELD; a field that names cells other than
 as above; an entry that covers no difference of this run (stale); a cell
 range wider than the bounding box of the differences it covers ("too
 wide: differences only in ..."); an entry of any other field that covers
@@ -1449,6 +1450,14 @@ def read_group(number, line):
     return group, None
 
 
+def empty_group(group):
+    """The problem of a group header followed by no entry line (up to the
+    next header or the end), [] for any other group or None."""
+    if group is None or group["entries"]:
+        return []
+    return ["known line %d: group without entries: ## CAUSE: %s" % (group["line"], group["cause"])]
+
+
 def entry_side(number, line, group, reason):
     """(side, reason, problem) of an entry under its group: the group's side,
     or the entry's own when its reason opens with '[SIDE] '."""
@@ -1466,11 +1475,6 @@ def read_known(path):
     entry is a dict with its line number, its group's cause and its side."""
     entries, problems, version = [], [], None
     group = None
-
-    def close_group():
-        """A header followed by no entry line (the next header, or the end)."""
-        if group is not None and not group["entries"]:
-            problems.append("known line %d: group without entries: ## CAUSE: %s" % (group["line"], group["cause"]))
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -1479,7 +1483,7 @@ def read_known(path):
                 version = declared.group("version")
                 continue
             if line.lstrip().startswith("##"):
-                close_group()
+                problems += empty_group(group)
                 group, problem = read_group(number, line)
                 if problem:
                     problems.append(problem)
@@ -1523,7 +1527,7 @@ def read_known(path):
                             "ours": request.group("ours"), "theirs": request.group("theirs"),
                             "form": request.group("form"), "reason": reason, "side": side,
                             "cause": group["cause"], "covered": []})
-    close_group()
+    problems += empty_group(group)
     return entries, problems, version
 
 
@@ -1552,23 +1556,23 @@ KNOWN_LIST_CASES = (
 
 
 # Lists of group headers and entries (group_self_test): (the list's lines,
-# the problem it must report at the given line, or None and the side its one
-# entry gets).
+# the one problem it must report and at which line, or None; the sides of
+# the entries it takes).
 GOOD_GROUP = "## CAUSE: the self-test's cause | side: by design"
 GROUP_CASES = (
-    ([GOOD_GROUP, "a.xls | status | the reason"], None, "by design"),
-    ([GOOD_GROUP, "a.xls | status | [damaged file] the reason"], None, "damaged file"),
-    (["## CAUSE: a cause | side: reader's fault", "a.xls | status | the reason"], None, "reader's fault"),
-    (["# a comment", "a.xls | status | the reason"], ("entry under no group header", 2), None),
-    (["## CAUSE: a cause | side: nobody's", "a.xls | status | the reason"], ("unknown side", 1), None),
-    ([GOOD_GROUP, "a.xls | status | [nobody's] the reason"], ("unknown side", 2), None),
-    ([GOOD_GROUP, "a.xls | status | [filter limit]"], ("entry without a reason", 2), None),
-    ([GOOD_GROUP, "a.xls | status |"], ("entry without a reason", 2), None),
-    (["## CAUSE: a cause", "a.xls | status | the reason"], ("malformed group header", 1), None),
-    (["## CAUSE:  | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), None),
-    (["## a cause | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), None),
-    ([GOOD_GROUP, GOOD_GROUP, "a.xls | status | the reason"], ("group without entries", 1), None),
-    ([GOOD_GROUP, "a.xls | status | the reason", GOOD_GROUP], ("group without entries", 3), None),
+    ([GOOD_GROUP, "a.xls | status | the reason"], None, ["by design"]),
+    ([GOOD_GROUP, "a.xls | status | [damaged file] the reason"], None, ["damaged file"]),
+    (["## CAUSE: a cause | side: reader's fault", "a.xls | status | the reason"], None, ["reader's fault"]),
+    (["# a comment", "a.xls | status | the reason"], ("entry under no group header", 2), []),
+    (["## CAUSE: a cause | side: nobody's", "a.xls | status | the reason"], ("unknown side", 1), []),
+    ([GOOD_GROUP, "a.xls | status | [nobody's] the reason"], ("unknown side", 2), []),
+    ([GOOD_GROUP, "a.xls | status | [filter limit]"], ("entry without a reason", 2), []),
+    ([GOOD_GROUP, "a.xls | status |"], ("entry without a reason", 2), []),
+    (["## CAUSE: a cause", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    (["## CAUSE:  | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    (["## a cause | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    ([GOOD_GROUP, GOOD_GROUP, "a.xls | status | the reason"], ("group without entries", 1), ["by design"]),
+    ([GOOD_GROUP, "a.xls | status | the reason", GOOD_GROUP], ("group without entries", 3), ["by design"]),
 )
 
 
@@ -1604,17 +1608,16 @@ def self_test():
 
 def group_self_test():
     failed = []
-    for lines, problem, side in GROUP_CASES:
+    for lines, problem, sides in GROUP_CASES:
         entries, problems, _ = read_lines(lines)
+        if [e["side"] for e in entries] != sides or any(e["reason"] != "the reason" for e in entries):
+            failed.append("%r: expected entries of the sides %r, got %r" % (lines, sides, entries))
         if problem is None:
-            if problems or len(entries) != 1 or entries[0]["side"] != side or entries[0]["reason"] != "the reason":
-                failed.append("%r: expected one entry of side %r, got %r, %r" % (lines, side, entries, problems))
-            continue
-        text, number = problem
-        if len(problems) != 1 or text not in problems[0] or "line %d:" % number not in problems[0] or \
-                any(e["line"] == number for e in entries):
-            failed.append("%r: expected the one problem %r at line %d, got %r, %r" % (lines, text, number,
-                                                                                   entries, problems))
+            if problems:
+                failed.append("%r: expected no problem, got %r" % (lines, problems))
+        elif len(problems) != 1 or problem[0] not in problems[0] or "line %d:" % problem[1] not in problems[0]:
+            failed.append("%r: expected the one problem %r at line %d, got %r" % (lines, problem[0], problem[1],
+                                                                               problems))
     return failed
 
 
