@@ -315,6 +315,13 @@ Each file is classified as
 
 Known-differences list: one entry per line, '#' starts a comment line,
     FILE | FIELD[=OURS vs THEIRS[ in FORM]] | REASON
+each under a group header naming its cause and which side is right,
+    ## CAUSE: <one line> | side: <side>
+the side one of "reader's fault" (the filter is right), "filter limit" (a
+documented limit: the reader is right), "filter fault" (to be mended),
+"damaged file" (the file breaks the format) or "by design" (both read it
+right and show it differently); an entry of another side than its group's
+opens its reason with '[<side>] '. A group runs to the next header.
 FILE is one corpus-relative path, literal. FIELD is one field of the report,
 literal ('status', 'sections[1]', 'sections[2].name', 'fonts[5].colour',
 'cell_styles[17].borders.top.style', 'sections[0].row_heights[8]'); brackets
@@ -330,18 +337,25 @@ version the list was reviewed against: the run ends with "compat: xlrd X
 found, the known list was written against Y" (exit status 1) when
 --python's xlrd is another. Each difference is covered by the first entry
 that covers it. Errors, listed under "Known-list problems", each failing
-the run: an entry without a reason; a malformed one; a wildcard ('*', '?',
-'[') in FILE or ('*', '?') in FIELD; a field that names cells other than
+the run: an entry without a reason; one under no group header; a group
+header of another form, with an unknown side or without entries (the
+entries under a bad header are not read); an unknown side of an entry; a
+malformed entry; a wildcard ('*', '?', '[') in FILE or ('*', '?') in
+FIELD; a field that names cells other than
 as above; an entry that covers no difference of this run (stale); a cell
 range wider than the bounding box of the differences it covers ("too
 wide: differences only in ..."); an entry of any other field that covers
 more than one difference (a field can part in several values, e.g. the
 formats an XF's cells name: each needs its own entry, told apart by its
 values, so that a new value is never taken as known). Before anything else
-the known-list reader is run over KNOWN_LIST_CASES and the width rules over
-ENTRY_WIDTH_CASES (self_test): a reader that would take an entry without a
-reason or one that names more than one file, field or range as known ends
-the run with "compat: SELF-TEST FAILED" and exit status 1.
+the known-list reader is run over KNOWN_LIST_CASES and GROUP_CASES and the
+width rules over ENTRY_WIDTH_CASES (self_test): a reader that would take an
+entry without a reason or a group saying which side is right, or one that
+names more than one file, field or range, as known ends the run with
+"compat: SELF-TEST FAILED" and exit status 1. The chart fields' entries
+('charts[', 'reader_charts[') are matched by the charts run
+(compare_charts.py), every other entry by this one, each with the same
+stale and width checks.
 
 Report: a summary line (the xlrd version; files and the reader that judged
 them; agree, differ, refused, failures; cell positions compared, equal,
@@ -1388,6 +1402,16 @@ CELL_ENTRY = re.compile(r"^sections\[(?P<section>\d+)\]\.cells\[(?:(?P<row>\d+),
 CELL_FIELD = re.compile(r"^sections\[(?P<section>\d+)\]\.cells\[(?P<row>\d+),(?P<column>\d+)\]"
                         r"(?P<suffix>\.xf)?$")
 XLRD_DECLARATION = re.compile(r"^#\s*xlrd:\s*(?P<version>\S+)\s*$")
+# Every entry stands under a group header naming the cause its entries share
+# and which side is right: the other reader's fault (the filter is right), a
+# limit of this filter or a fault of it (the reader is right), a damaged file
+# (the file is wrong; each side makes what it can of it), or both sides by
+# their design (the file is whole, both read it and show it differently).
+# An entry of another side than its group's opens its reason with '[SIDE] '.
+GROUP_FORM = "'## CAUSE: <one line> | side: <side>'"
+GROUP_HEADER = re.compile(r"^## CAUSE: (?P<cause>.*?) \| side: (?P<side>.*?)\s*$")
+SIDES = ("reader's fault", "filter limit", "filter fault", "damaged file", "by design")
+SIDE_OVERRIDE = re.compile(r"^\[(?P<side>[^\]]*)\](?P<reason>.*)$")
 
 
 def cell_entry(field):
@@ -1409,10 +1433,48 @@ def cell_entry(field):
     return int(match.group("section")), r0, r1, c0, c1, match.group("suffix") or ""
 
 
+def read_group(number, line):
+    """(group, problem) of a '## ' line: the group is a dict of its line,
+    cause and side; the side is None when the line is no valid group header
+    (its entries are not read: the problem fails the run)."""
+    header = GROUP_HEADER.match(line.strip())
+    group = {"line": number, "cause": header.group("cause").strip() if header else line, "side": None,
+             "entries": 0}
+    if not header or not group["cause"]:
+        return group, "known line %d: malformed group header (%s), its entries not read: %s" % (
+            number, GROUP_FORM, line)
+    if header.group("side") not in SIDES:
+        return group, "known line %d: unknown side %r (one of %s), its entries not read: %s" % (
+            number, header.group("side"), ", ".join(SIDES), line)
+    group["side"] = header.group("side")
+    return group, None
+
+
+def empty_group(group):
+    """The problem of a group header followed by no entry line (up to the
+    next header or the end), [] for any other group or None."""
+    if group is None or group["entries"]:
+        return []
+    return ["known line %d: group without entries: ## CAUSE: %s" % (group["line"], group["cause"])]
+
+
+def entry_side(number, line, group, reason):
+    """(side, reason, problem) of an entry under its group: the group's side,
+    or the entry's own when its reason opens with '[SIDE] '."""
+    own = SIDE_OVERRIDE.match(reason)
+    if own is None:
+        return group["side"], reason, None
+    if own.group("side") not in SIDES:
+        return None, reason, "known line %d: unknown side %r (one of %s): %s" % (
+            number, own.group("side"), ", ".join(SIDES), line)
+    return own.group("side"), own.group("reason").strip(), None
+
+
 def read_known(path):
     """(entries, problems, the xlrd version the list declares or None); each
-    entry is a dict with its line number."""
+    entry is a dict with its line number, its group's cause and its side."""
     entries, problems, version = [], [], None
+    group = None
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -1420,13 +1482,29 @@ def read_known(path):
             if declared:
                 version = declared.group("version")
                 continue
+            if line.lstrip().startswith("##"):
+                problems += empty_group(group)
+                group, problem = read_group(number, line)
+                if problem:
+                    problems.append(problem)
+                continue
             if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            if group is None:
+                problems.append("known line %d: entry under no group header: %s" % (number, line))
+                continue
+            group["entries"] += 1  # a line with a problem too: the group is not empty
+            if group["side"] is None:
                 continue
             parts = [p.strip() for p in line.split(" | ")]
             if len(parts) < 2 or len(parts) > 3:
                 problems.append("known line %d: not 'FILE | FIELD | REASON': %s" % (number, line))
                 continue
-            if len(parts) == 2 or not parts[2]:
+            side, reason, problem = entry_side(number, line, group, parts[2] if len(parts) == 3 else "")
+            if problem:
+                problems.append(problem)
+                continue
+            if not reason:
                 problems.append("known line %d: entry without a reason: %s" % (number, line))
                 continue
             request = FIELD_PATTERN.match(parts[1])
@@ -1447,7 +1525,9 @@ def read_known(path):
                 continue
             entries.append({"line": number, "file": parts[0], "field": field, "cells": cells,
                             "ours": request.group("ours"), "theirs": request.group("theirs"),
-                            "form": request.group("form"), "reason": parts[2], "covered": []})
+                            "form": request.group("form"), "reason": reason, "side": side,
+                            "cause": group["cause"], "covered": []})
+    problems += empty_group(group)
     return entries, problems, version
 
 
@@ -1475,26 +1555,69 @@ KNOWN_LIST_CASES = (
 )
 
 
+# Lists of group headers and entries (group_self_test): (the list's lines,
+# the one problem it must report and at which line, or None; the sides of
+# the entries it takes).
+GOOD_GROUP = "## CAUSE: the self-test's cause | side: by design"
+GROUP_CASES = (
+    ([GOOD_GROUP, "a.xls | status | the reason"], None, ["by design"]),
+    ([GOOD_GROUP, "a.xls | status | [damaged file] the reason"], None, ["damaged file"]),
+    (["## CAUSE: a cause | side: reader's fault", "a.xls | status | the reason"], None, ["reader's fault"]),
+    (["# a comment", "a.xls | status | the reason"], ("entry under no group header", 2), []),
+    (["## CAUSE: a cause | side: nobody's", "a.xls | status | the reason"], ("unknown side", 1), []),
+    ([GOOD_GROUP, "a.xls | status | [nobody's] the reason"], ("unknown side", 2), []),
+    ([GOOD_GROUP, "a.xls | status | [filter limit]"], ("entry without a reason", 2), []),
+    ([GOOD_GROUP, "a.xls | status |"], ("entry without a reason", 2), []),
+    (["## CAUSE: a cause", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    (["## CAUSE:  | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    (["## a cause | side: by design", "a.xls | status | the reason"], ("malformed group header", 1), []),
+    ([GOOD_GROUP, GOOD_GROUP, "a.xls | status | the reason"], ("group without entries", 1), ["by design"]),
+    ([GOOD_GROUP, "a.xls | status | the reason", GOOD_GROUP], ("group without entries", 3), ["by design"]),
+)
+
+
+def read_lines(lines):
+    """read_known over a list of the given lines."""
+    import tempfile
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
+        f.write("".join(line + "\n" for line in lines))
+    try:
+        return read_known(f.name)
+    finally:
+        os.unlink(f.name)
+
+
 def self_test():
     """The problems of the known-list reader's cases, [] when it reads each
-    as KNOWN_LIST_CASES says: an entry without a reason, or one that could
-    cover more than one file, field or range, must never be taken as a
-    known difference."""
-    import tempfile
+    as KNOWN_LIST_CASES and GROUP_CASES say: an entry without a reason, one
+    without a group saying which side is right, or one that could cover more
+    than one file, field or range, must never be taken as a known
+    difference."""
     failed = []
     for line, problem in KNOWN_LIST_CASES:
-        with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
-            f.write("# a comment\n\n" + line + "\n")
-        try:
-            entries, problems, _ = read_known(f.name)
-        finally:
-            os.unlink(f.name)
+        entries, problems, _ = read_lines([GOOD_GROUP, "", line])
         if problem is None:
             if problems or len(entries) != 1 or not entries[0]["reason"]:
                 failed.append("%r: read as %r, %r" % (line, entries, problems))
         elif entries or len(problems) != 1 or problem not in problems[0] or "line 3" not in problems[0]:
             failed.append("%r: expected one problem %r at line 3, got %r, %r" % (line, problem, entries, problems))
+    failed += group_self_test()
     failed += width_self_test()
+    return failed
+
+
+def group_self_test():
+    failed = []
+    for lines, problem, sides in GROUP_CASES:
+        entries, problems, _ = read_lines(lines)
+        if [e["side"] for e in entries] != sides or any(e["reason"] != "the reason" for e in entries):
+            failed.append("%r: expected entries of the sides %r, got %r" % (lines, sides, entries))
+        if problem is None:
+            if problems:
+                failed.append("%r: expected no problem, got %r" % (lines, problems))
+        elif len(problems) != 1 or problem[0] not in problems[0] or "line %d:" % problem[1] not in problems[0]:
+            failed.append("%r: expected the one problem %r at line %d, got %r" % (lines, problem[0], problem[1],
+                                                                               problems))
     return failed
 
 
@@ -1522,13 +1645,7 @@ def width_self_test():
 
 def entries_of_line(line):
     """The entries read_known makes of one list line."""
-    import tempfile
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
-        f.write(line + "\n")
-    try:
-        return read_known(f.name)[0]
-    finally:
-        os.unlink(f.name)
+    return read_lines([GOOD_GROUP, line])[0]
 
 
 def covers(entry, result, difference):
@@ -1708,8 +1825,10 @@ def main():
         xlrd_version, gnumeric_version() if args.second_reader else "none")
 
     entries, problems, declared = read_known(args.known)
-    # The chart entries belong to the charts run (compare_charts.py).
-    entries = [e for e in entries if not e["field"].startswith(("charts[", "reader_charts["))]
+    # The chart entries belong to the charts run (compare_charts.py), which
+    # matches them and finds them stale as this run does the others.
+    import compare_charts
+    entries = [e for e in entries if not compare_charts.is_chart_field(e["field"])]
     if declared is None:
         print("compat: the known list %s declares no xlrd version ('# xlrd: X.Y.Z')" % args.known)
         return 1

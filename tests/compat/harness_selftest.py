@@ -12,10 +12,12 @@ of a file cut to the fields a reader without formatting gives; the third
 stands for it too, but lists that last cell as a formula cell without a
 value, as Gnumeric's export does. Each case
 (CASES) is a corpus, a known list and the options, with the exit status
-and the texts the output must hold. One more case runs the charts
-comparison (compare.py --charts, when ssconvert is at hand) over a workbook
-whose chart substream our view does not show, against a stand-in for
-Gnumeric that lists one chart: that chart must be reported as ours missing.
+and the texts the output must hold. CHART_CASES run the charts comparison
+(compare.py --charts, when ssconvert is at hand) over a workbook whose
+chart substream our view does not show, against a stand-in for Gnumeric
+that lists one chart: that chart must be reported as ours missing, an
+entry naming it covers it, and a chart entry that covers nothing is stale
+there as a picture entry is in the workbook run.
 
 Exit status 0 when every case holds, 1 otherwise, 77 when /usr/bin/python3
 has no xlrd.
@@ -65,32 +67,45 @@ print(""", 1)
 # (name, corpus files, known-list lines, second reader, exit status, texts
 # the output holds). "{xlrd}" in a line is the xlrd version found.
 HEADER = "# xlrd: {xlrd}"
+GROUP = "## CAUSE: a cell the test's reader changes | side: reader's fault"
 ENTRY = "differ.xls | %s | changed by the test's reader"
 CASES = (
     ("a difference in the third sheet's last cell is unexplained",
      ["agree.xls", "differ.xls"], [HEADER], None, 1,
      ["1 agree, 1 differ", "1 unexplained", "differ.xls", CHANGED_CELL, "integer 42", "number 43.0"]),
     ("an entry naming that cell covers it",
-     ["agree.xls", "differ.xls"], [HEADER, ENTRY % CHANGED_CELL], None, 0,
+     ["agree.xls", "differ.xls"], [HEADER, GROUP, ENTRY % CHANGED_CELL], None, 0,
      ["1 known, 0 unexplained", "0 known-list problems"]),
     ("an entry naming the range that cell is the bounding box of covers it",
-     ["differ.xls"], [HEADER, ENTRY % "sections[2].cells[0:0,1:1]"], None, 0,
+     ["differ.xls"], [HEADER, GROUP, ENTRY % "sections[2].cells[0:0,1:1]"], None, 0,
      ["1 known, 0 unexplained"]),
     ("a range wider than the difference is rejected",
-     ["differ.xls"], [HEADER, ENTRY % "sections[2].cells[0:0,0:1]"], None, 1,
+     ["differ.xls"], [HEADER, GROUP, ENTRY % "sections[2].cells[0:0,0:1]"], None, 1,
      ["too wide: differences only in 0,1", "1 known-list problems"]),
     ("a range in another section covers nothing",
-     ["differ.xls"], [HEADER, ENTRY % "sections[1].cells[0,1]"], None, 1,
+     ["differ.xls"], [HEADER, GROUP, ENTRY % "sections[1].cells[0,1]"], None, 1,
      ["stale", "1 unexplained"]),
     ("a wildcard file is rejected",
-     ["differ.xls"], [HEADER, "*.xls | %s | the reason" % CHANGED_CELL], None, 1,
+     ["differ.xls"], [HEADER, GROUP, "*.xls | %s | the reason" % CHANGED_CELL], None, 1,
      ["wildcard in the file", "1 unexplained"]),
     ("a cell entry without a section is rejected",
-     ["differ.xls"], [HEADER, ENTRY % "cells[0,1]"], None, 1,
+     ["differ.xls"], [HEADER, GROUP, ENTRY % "cells[0,1]"], None, 1,
      ["a cell entry names one section and a range"]),
+    ("an entry without a reason is not taken",
+     ["differ.xls"], [HEADER, GROUP, "differ.xls | %s |" % CHANGED_CELL], None, 1,
+     ["entry without a reason", "1 unexplained", "1 known-list problems"]),
+    ("an entry under no group header is not taken",
+     ["differ.xls"], [HEADER, ENTRY % CHANGED_CELL], None, 1,
+     ["entry under no group header", "1 unexplained", "1 known-list problems"]),
+    ("the entries of a group with an unknown side are not taken",
+     ["differ.xls"], [HEADER, GROUP.replace("reader's fault", "nobody's"), ENTRY % CHANGED_CELL], None, 1,
+     ["unknown side", "1 unexplained", "1 known-list problems"]),
     ("an entry for a file that agrees is stale",
-     ["agree.xls"], [HEADER, "agree.xls | %s | the reason" % CHANGED_CELL], None, 1,
+     ["agree.xls"], [HEADER, GROUP, "agree.xls | %s | the reason" % CHANGED_CELL], None, 1,
      ["stale, covers no difference"]),
+    ("a picture entry that covers no difference is stale",
+     ["agree.xls"], [HEADER, GROUP, "agree.xls | sections[0].pictures[0,0:3,3]=present vs absent | the reason"],
+     None, 1, ["stale, covers no difference", "sections[0].pictures[0,0:3,3]", "1 known-list problems"]),
     ("another xlrd than the list's ends the run",
      ["agree.xls"], ["# xlrd: 0.0.1"], None, 1,
      ["found, the known list was written against 0.0.1"]),
@@ -132,30 +147,45 @@ def orphan_chart_workbook():
     return globals_ + sheet + chart
 
 
-def run_chart_case(args, folder, xlrd_version):
-    """The charts run over a file whose chart our view lacks: Gnumeric's
-    chart must be reported as ours missing. The case's failure text, None
-    when it holds or ssconvert is not at hand."""
+# The charts run over orphan.xls: (name, known-list lines after the xlrd
+# line, exit status, texts the output holds).
+CHART_GROUP = "## CAUSE: a chart substream no sheet names | side: by design"
+CHART_CASES = (
+    ("a chart our view lacks is reported as ours missing", [], 1,
+     ["1 files with charts, 1 chart substreams, 0 charts", "reader_charts[0]", "1 unexplained"]),
+    ("an entry naming that chart covers it", [CHART_GROUP, "orphan.xls | reader_charts[0] | the reason"], 0,
+     ["differences: 1 known, 0 unexplained", "0 known-list problems"]),
+    ("a legend entry that covers no difference is stale",
+     [CHART_GROUP, "orphan.xls | reader_charts[0] | the reason",
+      "orphan.xls | charts[0].legend_names | the reason"], 1,
+     ["stale, covers no difference", "charts[0].legend_names", "1 known-list problems"]),
+)
+
+
+def run_chart_case(args, folder, xlrd_version, case):
+    """The charts run over a file whose chart our view lacks, Gnumeric
+    listing one chart. The case's failure text, None when it holds or
+    ssconvert is not at hand."""
     if shutil.which("ssconvert") is None:
         return None
+    name, known, status, texts = case
     corpus = os.path.join(folder, "chart_corpus")
     os.makedirs(corpus, exist_ok=True)
     with open(os.path.join(corpus, "orphan.xls"), "wb") as f:
         f.write(orphan_chart_workbook())
     known_path = os.path.join(folder, "chart_known.txt")
     with open(known_path, "w", encoding="utf-8") as f:
-        f.write(HEADER.format(xlrd=xlrd_version) + "\n")
+        f.write("\n".join([HEADER.format(xlrd=xlrd_version)] + known) + "\n")
     argv = [sys.executable, os.path.join(HERE, "compare.py"), "--charts", "--xlview", args.xlview,
             "--library", args.library, "--known", known_path, "--jobs", "1",
             "--report-dir", folder, "--second-reader", os.path.join(folder, "chart_reader.py"),
             corpus]
     done = subprocess.run(argv, capture_output=True, text=True, timeout=1800)
     output = done.stdout + done.stderr
-    texts = ["1 files with charts, 1 chart substreams, 0 charts", "reader_charts[0]", "1 unexplained"]
     missing = [text for text in texts if text not in output]
-    if done.returncode != 1 or missing:
-        return "a chart our view lacks: exit status %d (expected 1), missing %r in:\n%s" % (
-            done.returncode, missing, output)
+    if done.returncode != status or missing:
+        return "%s: exit status %d (expected %d), missing %r in:\n%s" % (name, done.returncode, status,
+                                                                         missing, output)
     return None
 
 
@@ -209,12 +239,14 @@ def main():
             failure = run_case(args, folder, found.stdout.strip(), case)
             if failure:
                 failed.append(failure)
-        failure = run_chart_case(args, folder, found.stdout.strip())
-        if failure:
-            failed.append(failure)
+        for case in CHART_CASES:
+            failure = run_chart_case(args, folder, found.stdout.strip(), case)
+            if failure:
+                failed.append(failure)
     for failure in failed:
         print("harness self-test FAILED: " + failure)
-    print("harness self-test: %d of %d cases hold" % (len(CASES) + 1 - len(failed), len(CASES) + 1))
+    cases = len(CASES) + len(CHART_CASES)
+    print("harness self-test: %d of %d cases hold" % (cases - len(failed), cases))
     return 1 if failed else 0
 
 
