@@ -22,9 +22,10 @@
 // Prints per T: rounds, wall seconds (median, min-max), aggregate cells per
 // second, cells per second per thread, the ratio of the aggregate to the
 // one-thread figure, CPU seconds over wall seconds (how many cores the
-// process really had), involuntary context switches, the process's peak
-// resident set so far (ru_maxrss) and the 1-minute load average before and
-// after; then the cores online and usable and the load averages at the start
+// process really had), cells per CPU second (which falls when the threads
+// slow each other down, however many cores the machine lends), involuntary
+// context switches, the process's peak resident set so far (ru_maxrss) and
+// the 1-minute load average before and after; then the cores online and usable and the load averages at the start
 // and the end. Then one `result` line per T of key=value words. Nothing here
 // judges the figures; the tests never run it.
 //
@@ -242,26 +243,44 @@ double PerSecond(uint64_t cells, double seconds) { return seconds > 0 ? cells / 
 
 const Round& Median(const Level& level) { return level.rounds[level.rounds.size() / 2]; }
 
+// The figures of one thread count's median round.
+struct Row {
+  double aggregate = 0;      // cells per wall second, all threads together
+  double per_thread = 0;     // aggregate / threads
+  double ratio = 0;          // aggregate / the first thread count's aggregate
+  double cpu_per_wall = 0;   // cores the process kept busy
+  double cells_per_cpu = 0;  // cells per CPU second: falls when threads slow each other down
+};
+
+Row RowOf(const Level& level, double first_aggregate) {
+  const Round& m = Median(level);
+  Row row;
+  row.aggregate = PerSecond(m.cells, m.wall_seconds);
+  row.per_thread = row.aggregate / level.threads;
+  row.ratio = first_aggregate > 0 ? row.aggregate / first_aggregate : 0;
+  row.cpu_per_wall = m.wall_seconds > 0 ? m.cpu_seconds / m.wall_seconds : 0;
+  row.cells_per_cpu = PerSecond(m.cells, m.cpu_seconds);
+  return row;
+}
+
 void PrintTable(const Options& options, uint64_t repeats, const std::vector<Level>& levels,
                 const std::array<double, 3>& load_start, const std::array<double, 3>& load_end) {
   std::printf(
       "repeats        %llu streams per thread per round (at least %.1f s of one thread's "
       "work), %u rounds, the median round shown\n",
       static_cast<unsigned long long>(repeats), options.seconds, options.rounds);
-  std::printf("\n%7s %9s %17s %12s %12s %7s %8s %9s %8s %6s %6s\n", "threads", "wall s",
-              "(min-max)", "cells/s", "cells/s/thr", "ratio", "cpu/wall", "invol cs", "peak MB",
-              "ld bef", "ld aft");
-  const double one =
-      levels.empty() ? 0 : PerSecond(Median(levels[0]).cells, Median(levels[0]).wall_seconds);
+  std::printf("\n%7s %9s %17s %12s %12s %7s %8s %12s %9s %8s %6s %6s\n", "threads", "wall s",
+              "(min-max)", "cells/s", "cells/s/thr", "ratio", "cpu/wall", "cells/cpu-s", "invol cs",
+              "peak MB", "ld bef", "ld aft");
+  const double first = levels.empty() ? 0 : RowOf(levels[0], 0).aggregate;
   for (const Level& level : levels) {
     const Round& m = Median(level);
-    const double aggregate = PerSecond(m.cells, m.wall_seconds);
-    std::printf("%7u %9.3f %8.3f-%-8.3f %12.0f %12.0f %6.2fx %8.2f %9ld %8.1f %6.2f %6.2f\n",
+    const Row row = RowOf(level, first);
+    std::printf("%7u %9.3f %8.3f-%-8.3f %12.0f %12.0f %6.2fx %8.2f %12.0f %9ld %8.1f %6.2f %6.2f\n",
                 level.threads, m.wall_seconds, level.rounds.front().wall_seconds,
-                level.rounds.back().wall_seconds, aggregate, aggregate / level.threads,
-                one > 0 ? aggregate / one : 0.0,
-                m.wall_seconds > 0 ? m.cpu_seconds / m.wall_seconds : 0.0, m.involuntary_switches,
-                level.peak_kb / 1024.0, level.load_before, level.load_after);
+                level.rounds.back().wall_seconds, row.aggregate, row.per_thread, row.ratio,
+                row.cpu_per_wall, row.cells_per_cpu, m.involuntary_switches, level.peak_kb / 1024.0,
+                level.load_before, level.load_after);
   }
   if (!levels.empty() && levels[0].threads != 1)
     std::printf("(ratio: to the first thread count, %u)\n", levels[0].threads);
@@ -271,16 +290,15 @@ void PrintTable(const Options& options, uint64_t repeats, const std::vector<Leve
               load_start[0], load_start[1], load_start[2], load_end[0], load_end[1], load_end[2]);
   for (const Level& level : levels) {
     const Round& m = Median(level);
-    const double aggregate = PerSecond(m.cells, m.wall_seconds);
+    const Row row = RowOf(level, first);
     std::printf(
         "result threads=%u repeats=%llu wall_seconds=%.6f wall_min=%.6f wall_max=%.6f "
         "cells_per_second=%.0f cells_per_second_per_thread=%.0f ratio=%.3f cpu_per_wall=%.3f "
-        "peak_kb=%ld load_before=%.2f load_after=%.2f\n",
+        "cells_per_cpu_second=%.0f peak_kb=%ld load_before=%.2f load_after=%.2f\n",
         level.threads, static_cast<unsigned long long>(repeats), m.wall_seconds,
-        level.rounds.front().wall_seconds, level.rounds.back().wall_seconds, aggregate,
-        aggregate / level.threads, one > 0 ? aggregate / one : 0.0,
-        m.wall_seconds > 0 ? m.cpu_seconds / m.wall_seconds : 0.0, level.peak_kb, level.load_before,
-        level.load_after);
+        level.rounds.front().wall_seconds, level.rounds.back().wall_seconds, row.aggregate,
+        row.per_thread, row.ratio, row.cpu_per_wall, row.cells_per_cpu, level.peak_kb,
+        level.load_before, level.load_after);
   }
 }
 
