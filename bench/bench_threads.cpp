@@ -10,14 +10,14 @@
 // nothing else, so with no shared state in the filter the aggregate rate
 // grows with the threads up to the free cores.
 //
-// How the wall figure is made stable: one stream in the main thread first
-// (which also warms the caches and the allocator) gives its time t1; every
-// thread then repeats its stream R = max(2, ceil(S / t1)) times (S defaults
-// to 2 seconds), the same R for every T, so each thread always does at least
-// S seconds of one-thread work. The threads wait at a latch and are released
-// together; a round's wall time runs from the release to the last thread's
-// end. Each T runs N rounds (default 3); the table shows the median round
-// with the fastest and slowest beside it.
+// How the wall figure is made stable: four streams in the main thread first
+// (which also warm the caches and the allocator) give the fastest time t1;
+// every thread then repeats its stream R = max(2, ceil(S / t1)) times (S
+// defaults to 2 seconds), the same R for every T, so each thread does at
+// least S seconds of one-thread work. The threads wait at a latch and are
+// released together; a round's wall time runs from the release to the last
+// thread's end. Each T runs N rounds (default 3); the table shows the median
+// round with the fastest and slowest beside it.
 //
 // Prints per T: rounds, wall seconds (median, min-max), aggregate cells per
 // second, cells per second per thread, the ratio of the aggregate to the
@@ -25,8 +25,8 @@
 // process really had), cells per CPU second (which falls when the threads
 // slow each other down, however many cores the machine lends), involuntary
 // context switches, the process's peak resident set so far (ru_maxrss) and
-// the 1-minute load average before and after; then the cores online and usable and the load averages at the start
-// and the end. Then one `result` line per T of key=value words. Nothing here
+// the 1-minute load average before and after; then the cores online and usable and the load
+// averages at the start and the end. Then one `result` line per T of key=value words. Nothing here
 // judges the figures; the tests never run it.
 //
 // Every stream must read the file to its end, deliver the cells of the first
@@ -66,6 +66,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kMaxThreads = 256;
 constexpr uint64_t kMaxRepeats = 100000;
+constexpr unsigned kCalibrationStreams = 3;
 
 struct Options {
   std::vector<unsigned> threads{1, 4, 8};
@@ -322,9 +323,10 @@ int main(int argc, char** argv) {
   const std::span<const uint8_t> bytes(inputs.disk->bytes);
   const uint16_t file_type = inputs.file_type;
 
-  // The first stream: what every later one must deliver, and its time.
+  // The first stream: what every later one must deliver. Then kCalibrationStreams
+  // more, checked against it; the fastest of all sets the repeats.
   Expected expected;
-  uint64_t repeats = 0;
+  double fastest = 0;
   {
     host::HandleCounts handles;
     host::MemFile mem;
@@ -333,33 +335,35 @@ int main(int argc, char** argv) {
     bench::StreamRun run;
     const Clock::time_point start = Clock::now();
     bench::StreamFile(table, &mem.file, file_type, false, &counts, &run);
-    const double t1 = Seconds(start, Clock::now());
+    fastest = Seconds(start, Clock::now());
     std::printf("file           %s (%zu bytes, type %u, %s)\n", options.common.file, bytes.size(),
                 file_type, run.info.type_name[0] != 0 ? run.info.type_name : "(no type name)");
-    std::printf("one stream     %llu cells, %llu characters, %.3f s in the main thread\n",
-                static_cast<unsigned long long>(bench::CellsDelivered(counts)),
-                static_cast<unsigned long long>(counts.characters), t1);
     expected.cells = bench::CellsDelivered(counts);
     expected.characters =
         options.common.rows != 0
             ? bench::ExpectedCharacters(options.common.rows, options.common.columns)
             : counts.characters;
-    repeats = static_cast<uint64_t>(
-        std::clamp(std::ceil(options.seconds / std::max(t1, 1e-6)), 2.0, double{kMaxRepeats}));
-  }
-  // Once more against those figures, so a refusal or a wrong count stops here.
-  {
     ThreadResult check;
-    host::HandleCounts handles;
-    host::MemFile mem;
     host::MemFileInit(&mem, bytes, options.common.file, &handles);
-    if (!StreamChecked(table, &mem.file, file_type, expected, &check)) {
-      for (const std::string& error : check.errors)
-        std::fprintf(stderr, "bench_threads: %s: %s\n", options.common.file, error.c_str());
-      host::ToolInputsClose(&inputs);
-      return check.refused ? 1 : 3;
+    for (unsigned i = 0; i < kCalibrationStreams; ++i) {
+      const Clock::time_point again = Clock::now();
+      const bool ok = StreamChecked(table, &mem.file, file_type, expected, &check);
+      fastest = std::min(fastest, Seconds(again, Clock::now()));
+      if (!ok) {
+        for (const std::string& error : check.errors)
+          std::fprintf(stderr, "bench_threads: %s: %s\n", options.common.file, error.c_str());
+        host::ToolInputsClose(&inputs);
+        return check.refused ? 1 : 3;
+      }
     }
+    std::printf(
+        "one stream     %llu cells, %llu characters, %.3f s in the main thread (fastest "
+        "of %u)\n",
+        static_cast<unsigned long long>(expected.cells),
+        static_cast<unsigned long long>(counts.characters), fastest, kCalibrationStreams + 1);
   }
+  const auto repeats = static_cast<uint64_t>(
+      std::clamp(std::ceil(options.seconds / std::max(fastest, 1e-6)), 2.0, double{kMaxRepeats}));
 
   std::vector<Level> levels;
   std::vector<std::string> errors;
