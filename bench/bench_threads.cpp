@@ -83,7 +83,6 @@ struct Expected {
 
 // What the streams of one thread in one round gave; each thread writes only its own.
 struct ThreadResult {
-  uint64_t streams = 0;
   uint64_t cells = 0;
   bool refused = false;  // the open failed or the filter aborted
   std::vector<std::string> errors;
@@ -175,7 +174,6 @@ bool StreamChecked(const host::EntryTable& table, BlockFile* file, uint16_t file
   bench::StreamCounts counts;
   bench::StreamRun run;
   bench::StreamFile(table, file, file_type, false, &counts, &run);
-  ++result->streams;
   const uint64_t cells = bench::CellsDelivered(counts);
   result->cells += cells;
   for (std::string& error : run.errors) result->errors.push_back(std::move(error));
