@@ -3,11 +3,7 @@
 // Times the filter's streaming of one file. Loads the filter library as a
 // host does (dlopen RTLD_NOW | RTLD_LOCAL, dlsym VwGetRtns), opens FILE
 // through a disk file handle of the stand-in host, installs the counting
-// host (count_host.h) and runs the host's calling order: VwAllocProc,
-// VwLocalUp, VwSetSoRtn for every routine id, VwSetUser, VwStreamOpen; per
-// section VwStreamSection, VwStreamTell and VwStreamRead until checkpoint 3
-// (end of section) or 2 (end of file); VwStreamClose, VwLocalDown,
-// VwFreeProc. Every loop is bounded, as the protocol driver's are.
+// host (count_host.h) and runs the host's calling order (stream_run.h).
 //
 // Prints what arrived (sections, rows, cells by kind, checkpoints), the wall
 // time of the open and of the reads (every VwStreamSection, VwStreamTell and
@@ -29,19 +25,16 @@
 // refused the file or aborted; 3 when a section did not end within the
 // bounds or the characters delivered were not the ones expected; 2 for a
 // usage or loading error.
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bench/bench_workbook.h"
+#include "bench/bench_args.h"
 #include "bench/count_host.h"
 #include "bench/row_cells.h"
+#include "bench/stream_run.h"
 #include "core/common/vw_entry.h"
 #include "host/disk_file.h"
 #include "host/protocol.h"
@@ -49,184 +42,25 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr uint16_t kInterfaceVersion = 29;
-constexpr uint32_t kLocalValue = 0x4C4F4341;  // handed to VwLocalUp/VwLocalDown, must come back
-constexpr uint32_t kHostCharset = 0x00030100;
-constexpr uint32_t kMaxSections = 4096;
-constexpr uint64_t kMaxReadsPerSection = 1ull << 28;
-constexpr uint32_t kMaxIdleReads = 16;  // reads in a row with a non-zero result and no output
-
-struct Options {
-  uint16_t file_type = 0;  // 0: find it
-  const char* library = nullptr;
-  const char* file = nullptr;
-  uint32_t rows = 0;  // with columns, the benchmark workbook's shape; 0: unknown
-  uint16_t columns = 0;
-};
-
-// Memory at one point of the run, in KiB.
-struct Memory {
-  long peak_kb = 0;     // ru_maxrss so far
-  long current_kb = 0;  // resident now (/proc/self/statm), 0 when unknown
-};
+using Options = bench::CommonArgs;
 
 struct Figures {
-  int32_t open_code = kVwDamaged;
-  FilterInfo info{};
-  uint32_t sections = 0;
-  uint32_t sections_ended = 0;
-  uint64_t reads = 0;
-  double open_seconds = 0;
-  double read_seconds = 0;
+  bench::StreamRun run;
   uint64_t expected_characters = 0;  // when the shape is known
-  Memory loaded, opened, read;
-  std::vector<std::string> errors;
+  bench::Memory loaded;
 };
-
-template <class Fn>
-Fn Slot(const host::EntryTable& table, int slot) {
-  return reinterpret_cast<Fn>(table.slots[static_cast<std::size_t>(slot)]);
-}
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-Memory MemoryNow() {
-  Memory m;
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) == 0) m.peak_kb = usage.ru_maxrss;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r"); statm != nullptr) {
-    long pages = 0, resident = 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) == 2)
-      m.current_kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
-    std::fclose(statm);
-  }
-  return m;
-}
 
 double Mb(long kb) { return kb / 1024.0; }
 
-bool ParseCount(const char* text, unsigned long max, unsigned long* value) {
-  char* end = nullptr;
-  const unsigned long n = std::strtoul(text, &end, 10);
-  if (end == text || *end != 0 || n == 0 || n > max) return false;
-  *value = n;
-  return true;
-}
-
 bool ParseArgs(int argc, char** argv, Options* options) {
-  int positional = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    unsigned long n = 0;
-    if (arg == "--type" && i + 1 < argc) {
-      if (!ParseCount(argv[++i], 0xFFFF, &n)) return false;
-      options->file_type = static_cast<uint16_t>(n);
-    } else if (arg == "--rows" && i + 1 < argc) {
-      if (!ParseCount(argv[++i], 0xFFFFFFFF, &n)) return false;
-      options->rows = static_cast<uint32_t>(n);
-    } else if (arg == "--columns" && i + 1 < argc) {
-      if (!ParseCount(argv[++i], bench::kMaxColumns, &n)) return false;
-      options->columns = static_cast<uint16_t>(n);
-    } else if (!arg.empty() && arg[0] == '-') {
-      return false;
-    } else if (positional == 0) {
-      options->library = argv[i];
-      ++positional;
-    } else if (positional == 1) {
-      options->file = argv[i];
-      ++positional;
-    } else {
-      return false;
-    }
-  }
-  return positional == 2 && (options->rows == 0) == (options->columns == 0);
-}
-
-void Install(const host::EntryTable& table, XlProc* proc, bench::StreamCounts* counts, Figures* f) {
-  auto set = Slot<VwSetSoRtnFn>(table, kVwSlotSetSoRtn);
-  for (const uint16_t id : bench::CountedRoutineIds()) {
-    if (set(id, bench::CountRoutine(id), proc) != id)
-      f->errors.push_back("VwSetSoRtn(" + std::to_string(id) + ") did not hand its id back");
-  }
-  Slot<VwSetUserFn>(table, kVwSlotSetUser)(bench::CountUser(counts), bench::CountUser(counts),
-                                           proc);
-}
-
-// One section to its end; false when it did not end within the bounds.
-bool ReadSection(const host::EntryTable& table, BlockFile* file, XlProc* proc,
-                 bench::StreamCounts* c, Figures* f) {
-  c->end_of_section = false;
-  ++f->sections;
-  Slot<VwStreamSectionFn>(table, kVwSlotStreamSection)(file, proc);
-  if (!c->aborted) Slot<VwStreamTellFn>(table, kVwSlotStreamTell)(file, proc);
-  auto read = Slot<VwStreamReadFn>(table, kVwSlotStreamRead);
-  uint64_t reads = 0;
-  uint32_t idle = 0;
-  while (!c->end_of_section && !c->end_of_file && !c->aborted) {
-    if (reads == kMaxReadsPerSection) {
-      f->errors.push_back("section " + std::to_string(f->sections) + ": no end after " +
-                          std::to_string(reads) + " reads");
-      return false;
-    }
-    const uint64_t calls_before = c->calls;
-    const int32_t result = read(file, proc);
-    ++reads;
-    ++f->reads;
-    idle = (result != 0 && c->calls == calls_before) ? idle + 1 : 0;
-    if (idle == kMaxIdleReads) {
-      f->errors.push_back("section " + std::to_string(f->sections) + ": " + std::to_string(idle) +
-                          " reads in a row returned " + std::to_string(result) + " with no output");
-      return false;
-    }
-  }
-  if (c->end_of_section || c->end_of_file) ++f->sections_ended;
-  return true;
-}
-
-void Run(const host::EntryTable& table, BlockFile* file, uint16_t file_type, bench::StreamCounts* c,
-         Figures* f) {
-  XlProc* proc = Slot<VwAllocProcFn>(table, kVwSlotAllocProc)();
-  if (proc == nullptr) {
-    f->errors.push_back("VwAllocProc gave no instance");
-    return;
-  }
-  uint32_t local = 0;
-  if (Slot<VwLocalUpFn>(table, kVwSlotLocalUp)(kLocalValue, &local, proc) != kLocalValue)
-    f->errors.push_back("VwLocalUp did not hand its value back");
-  Install(table, proc, c, f);
-
-  f->info = FilterInfo{0, kHostCharset, {}};
-  const Clock::time_point open_start = Clock::now();
-  f->open_code = Slot<VwStreamOpenFn>(table, kVwSlotStreamOpen)(file, file_type, 0, &f->info, proc);
-  f->open_seconds = Seconds(open_start, Clock::now());
-  f->info.type_name[kFilterTypeNameSize - 1] = 0;
-  f->opened = MemoryNow();
-
-  if (f->open_code == kVwOk) {
-    const Clock::time_point read_start = Clock::now();
-    while (!c->aborted && !c->end_of_file) {
-      if (f->sections == kMaxSections) {
-        f->errors.push_back("no end of file after " + std::to_string(kMaxSections) + " sections");
-        break;
-      }
-      if (!ReadSection(table, file, proc, c, f)) break;
-    }
-    f->read_seconds = Seconds(read_start, Clock::now());
-    f->read = MemoryNow();
-    Slot<VwStreamCloseFn>(table, kVwSlotStreamClose)(file, proc);
-  } else {
-    f->read = f->opened;
-  }
-  Slot<VwLocalDownFn>(table, kVwSlotLocalDown)(kLocalValue, &local);
-  Slot<VwFreeProcFn>(table, kVwSlotFreeProc)(proc);
+  for (int i = 1; i < argc; ++i)
+    if (!bench::TakeCommonArg(argc, argv, &i, options)) return false;
+  return bench::CommonArgsComplete(*options);
 }
 
 void Print(const Options& options, uint16_t file_type, const bench::StreamCounts& c,
-           const Figures& f) {
+           const Figures& figures) {
+  const bench::StreamRun& f = figures.run;
   const uint64_t cells = bench::CellsDelivered(c);
   const double per_second = f.read_seconds > 0 ? cells / f.read_seconds : 0;
   const double characters_per_second = f.read_seconds > 0 ? c.characters / f.read_seconds : 0;
@@ -264,26 +98,26 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
   std::printf("characters/s   %.0f (%llu characters", characters_per_second,
               static_cast<unsigned long long>(c.characters));
   if (options.rows != 0) {
-    std::printf(", %llu expected)\n", static_cast<unsigned long long>(f.expected_characters));
+    std::printf(", %llu expected)\n", static_cast<unsigned long long>(figures.expected_characters));
   } else {
     std::printf(")\n");
   }
   std::printf(
       "peak RSS       %.1f MB (after loading and identifying the file %.1f MB, after the open %.1f "
       "MB)\n",
-      Mb(f.read.peak_kb), Mb(f.loaded.peak_kb), Mb(f.opened.peak_kb));
+      Mb(f.read.peak_kb), Mb(figures.loaded.peak_kb), Mb(f.opened.peak_kb));
   std::printf("peak delta     %.1f MB over the open and reads (open %.1f MB, reads %.1f MB)\n",
-              Mb(f.read.peak_kb - f.loaded.peak_kb), Mb(f.opened.peak_kb - f.loaded.peak_kb),
-              Mb(f.read.peak_kb - f.opened.peak_kb));
+              Mb(f.read.peak_kb - figures.loaded.peak_kb),
+              Mb(f.opened.peak_kb - figures.loaded.peak_kb), Mb(f.read.peak_kb - f.opened.peak_kb));
   std::printf(
       "resident       %.1f MB after loading, %.1f MB after the open, %.1f MB after the reads\n",
-      Mb(f.loaded.current_kb), Mb(f.opened.current_kb), Mb(f.read.current_kb));
+      Mb(figures.loaded.current_kb), Mb(f.opened.current_kb), Mb(f.read.current_kb));
   std::printf(
       "result rows=%llu cells=%llu characters=%llu read_seconds=%.6f cells_per_second=%.0f "
       "characters_per_second=%.0f peak_kb=%ld open_delta_kb=%ld read_delta_kb=%ld\n",
       static_cast<unsigned long long>(c.rows), static_cast<unsigned long long>(cells),
       static_cast<unsigned long long>(c.characters), f.read_seconds, per_second,
-      characters_per_second, f.read.peak_kb, f.opened.peak_kb - f.loaded.peak_kb,
+      characters_per_second, f.read.peak_kb, f.opened.peak_kb - figures.loaded.peak_kb,
       f.read.peak_kb - f.opened.peak_kb);
 }
 
@@ -296,45 +130,34 @@ int main(int argc, char** argv) {
     return 2;
   }
   host::ToolInputs inputs;
-  if (const int failed = host::ToolInputsOpen("bench_stream", options.library, options.file,
-                                              options.file_type, &inputs);
-      failed != 0) {
-    return 2;
-  }
   host::EntryTable table;
-  std::vector<std::string> table_errors;
-  if (!host::ProtocolGetTable(inputs.get_rtns, kInterfaceVersion, &table, &table_errors)) {
-    std::fprintf(stderr, "bench_stream: %s: no usable VwGetRtns\n", options.library);
-    for (const std::string& error : table_errors)
-      std::fprintf(stderr, "bench_stream: %s\n", error.c_str());
-    host::ToolInputsClose(&inputs);
-    return 2;
-  }
+  if (const int failed = bench::OpenInputs("bench_stream", options, &inputs, &table); failed != 0)
+    return failed;
   const uint16_t file_type = inputs.file_type;
   host::DiskFile* disk = inputs.disk;
 
   bench::StreamCounts counts;
   Figures figures;
-  figures.loaded = MemoryNow();
-  Run(table, &disk->file, file_type, &counts, &figures);
+  figures.loaded = bench::MemoryNow();
+  bench::StreamFile(table, &disk->file, file_type, true, &counts, &figures.run);
   if (options.rows != 0) {
     figures.expected_characters = bench::ExpectedCharacters(options.rows, options.columns);
-    if (figures.open_code == kVwOk && counts.characters != figures.expected_characters) {
-      figures.errors.push_back(std::to_string(counts.characters) + " characters delivered, " +
-                               std::to_string(figures.expected_characters) + " expected for " +
-                               std::to_string(options.rows) + " rows of " +
-                               std::to_string(options.columns) + " columns");
+    if (figures.run.open_code == kVwOk && counts.characters != figures.expected_characters) {
+      figures.run.errors.push_back(std::to_string(counts.characters) + " characters delivered, " +
+                                   std::to_string(figures.expected_characters) + " expected for " +
+                                   std::to_string(options.rows) + " rows of " +
+                                   std::to_string(options.columns) + " columns");
     }
   }
   Print(options, file_type, counts, figures);
 
   int status = 0;
-  for (const std::string& error : figures.errors)
+  for (const std::string& error : figures.run.errors)
     std::fprintf(stderr, "bench_stream: %s\n", error.c_str());
-  if (!figures.errors.empty()) status = 3;
-  if (figures.open_code != kVwOk) {
+  if (!figures.run.errors.empty()) status = 3;
+  if (figures.run.open_code != kVwOk) {
     std::fprintf(stderr, "bench_stream: %s: open refused: %d (%s)\n", options.file,
-                 figures.open_code, host::ProtocolOpenCodeText(figures.open_code));
+                 figures.run.open_code, host::ProtocolOpenCodeText(figures.run.open_code));
     status = 1;
   } else if (counts.aborted) {
     std::fprintf(stderr, "bench_stream: %s: the filter aborted (reason %u)\n", options.file,
