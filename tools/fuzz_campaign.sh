@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# tools/fuzz_campaign.sh SECONDS [WORKERS]
+# tools/fuzz_campaign.sh TARGET SECONDS [WORKERS]
 #
 # A long fuzz campaign, run by hand (CI runs the short tools/fuzz.sh): the
-# fuzz_open target built as tools/fuzz.sh builds it, run for SECONDS in
-# libFuzzer's fork mode with WORKERS parallel jobs (default: half the cores),
-# going on past crashes so one fault does not end the campaign. The corpus
-# grows in build/fuzz/corpus and is kept between campaigns; crash, timeout and
-# out-of-memory inputs land in build/fuzz/crashes/. The whole log goes to
-# build/fuzz/campaign-<date>.log.
+# target (fuzz_open, fuzz_props or fuzz_special) built as tools/fuzz.sh
+# builds it, run for SECONDS in libFuzzer's fork mode with WORKERS parallel
+# jobs (default: half the cores), going on past crashes so one fault does not
+# end the campaign. The corpus grows in the target's directory
+# (tools/fuzz_prepare.sh: build/fuzz/corpus for fuzz_open,
+# build/fuzz/corpus-TARGET for the others) and is kept between campaigns;
+# crash, timeout and out-of-memory inputs land in build/fuzz/crashes/, named
+# after the target. The whole log goes to
+# build/fuzz/campaign-TARGET-<date>.log.
 #
 # At the end it prints the figures: seconds, workers, executions, edges and
 # features covered, corpus size at the start and at the end; every crash,
-# leak or out-of-memory input left in build/fuzz/crashes/ is run once more
-# through the current build ("reproduces" or "fixed"), every timeout or slow
-# input is timed. Exits non-zero when a crash still reproduces.
+# leak or out-of-memory input of the target left in build/fuzz/crashes/ is
+# run once more through the current build ("reproduces" or "fixed"), every
+# timeout or slow input is timed. Exits non-zero when a crash still reproduces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:?usage: tools/fuzz_campaign.sh SECONDS [WORKERS]}
-workers=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+usage="usage: tools/fuzz_campaign.sh TARGET SECONDS [WORKERS]"
+target=${1:?$usage}
+seconds=${2:?$usage}
+workers=${3:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+case "$target" in
+  fuzz_open|fuzz_props|fuzz_special) ;;
+  *) echo "fuzz_campaign.sh: TARGET is fuzz_open, fuzz_props or fuzz_special, not '$target'" >&2; exit 2 ;;
+esac
 for n in "$seconds" "$workers"; do
   case "$n" in
     ''|*[!0-9]*) echo "fuzz_campaign.sh: SECONDS and WORKERS must be whole numbers" >&2; exit 2 ;;
@@ -27,21 +36,24 @@ done
 
 . tools/fuzz_prepare.sh
 
-log="$build/campaign-$(date -u +%Y%m%dT%H%M%SZ).log"
+log="$build/campaign-$target-$(date -u +%Y%m%dT%H%M%SZ).log"
+read -r -a dirs <<<"$(fuzz_dirs "$target")"
+read -r -a target_flags <<<"$(fuzz_flags "$target")"
+corpus=${dirs[0]}
 corpus_before=$(find "$corpus" -type f | wc -l)
 started=$(date +%s)
 status=0
 ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/host/fuzz_open" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
+  "$build/host/$target" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
     -ignore_ooms=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
-    -max_len=1048576 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1 || status=$?
+    "${target_flags[@]}" -artifact_prefix="$crashes/$target-" "${dirs[@]}" >"$log" 2>&1 || status=$?
 elapsed=$(( $(date +%s) - started ))
 corpus_after=$(find "$corpus" -type f | wc -l)
 
 # Fork mode prints "#EXECS: cov: E ft: F corp: C exec/s: R oom/timeout/crash: O/T/K ...".
 last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 || true)
-echo "campaign: $elapsed s, $workers workers, fuzzer exit status $status, log $log"
+echo "campaign $target: $elapsed s, $workers workers, fuzzer exit status $status, log $log"
 if [ -n "$last" ]; then
   echo "$last" | awk '{
     gsub("#", "", $1); gsub(":", "", $1)
@@ -58,20 +70,20 @@ echo "corpus files: $corpus_before before, $corpus_after after"
 # (no libFuzzer time limit): slowness is a finding to read, not a failure.
 left=0
 reproducing=0
-for input in "$crashes"/*; do
+for input in "$crashes/$target"-*; do
   [ -f "$input" ] || continue
   left=$((left + 1))
   case "$(basename "$input")" in
-    timeout-*|slow-unit-*)
+    "$target"-timeout-*|"$target"-slow-unit-*)
       begun=$SECONDS
       ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
-        timeout 600 "$build/host/fuzz_open" -rss_limit_mb=2048 "$input" >/dev/null 2>&1 || true
+        timeout 600 "$build/host/$target" -rss_limit_mb=2048 "$input" >/dev/null 2>&1 || true
       printf 'slow %5d s   %s\n' "$((SECONDS - begun))" "$input"
       ;;
     *)
       if ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-         timeout 600 "$build/host/fuzz_open" -rss_limit_mb=2048 "$input" >/dev/null 2>&1; then
+         timeout 600 "$build/host/$target" -rss_limit_mb=2048 "$input" >/dev/null 2>&1; then
         echo "fixed        $input"
       else
         echo "reproduces   $input"
@@ -80,5 +92,5 @@ for input in "$crashes"/*; do
       ;;
   esac
 done
-echo "inputs in $crashes: $left, crashes still reproducing: $reproducing"
+echo "inputs of $target in $crashes: $left, crashes still reproducing: $reproducing"
 [ "$reproducing" -eq 0 ]
