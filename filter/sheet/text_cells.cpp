@@ -55,7 +55,8 @@ void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
   const uint8_t* at = PendingRecordView(proc).data();
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t unit = wide ? LoadLe16(at + 2 * i) : at[i];
-    if (unit != kTab && unit != kLineFeed && unit != kCarriageReturn) {
+    // Most characters lie above the three controls: one comparison.
+    if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
       SoEmitChar(unit, proc);
     } else if (XLOutputChar(unit, proc) == 1) {
       SoEmitChar(unit, proc);
