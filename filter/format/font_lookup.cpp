@@ -1,6 +1,5 @@
 // Font lookups after the table pass: refilling a slot that holds another
 // font, a chart file's own font, and a font's character attributes.
-#include <array>
 
 #include "core/common/so_attributes.h"
 #include "filter/format/font_record.h"
@@ -97,25 +96,25 @@ bool GetChartFont(uint32_t number, XlProc* proc) {
 
 void TranslateFontAttribs(uint16_t slot_index, XlProc* proc) {
   const FontEntry& f = proc->Work.FontTable[slot_index < kFontSlots ? slot_index : 0];
-  struct Attribute {
-    uint32_t code;
-    bool on;
+  // The font's flags are read before the first call; then one call per
+  // attribute in this order, each a call of its own rather than a loop over
+  // a table built first (every text run of a rich string comes here).
+  const uint32_t flags = f.Attributes;
+  const bool bold = f.Weight >= kFontWeightBold;
+  const auto set = [proc](uint32_t code, bool on) {
+    SoSetAttribute(kSoAttrCharacter, code, on ? 1 : 0, 0, proc);
   };
-  const std::array<Attribute, 9> attributes{{
-      {kSoCharBold, f.Weight >= kFontWeightBold},
-      {kSoCharItalic, (f.Attributes & kFontItalic) != 0},
-      {kSoCharStrikeout, (f.Attributes & kFontStrikeout) != 0},
-      {kSoCharSubscript, (f.Attributes & kFontSubscript) != 0},
-      {kSoCharSuperscript, (f.Attributes & kFontSuperscript) != 0},
-      {kSoCharOutline, (f.Attributes & kFontOutline) != 0},
-      {kSoCharShadow, (f.Attributes & kFontShadow) != 0},
-      {kSoCharUnderline, (f.Attributes & (kFontUnderline | kFontSingleUnderline |
-                                          kFontSingleAccountingUnderline)) != 0},
-      {kSoCharDoubleUnderline,
-       (f.Attributes & (kFontDoubleUnderline | kFontDoubleAccountingUnderline)) != 0},
-  }};
-  for (const Attribute& a : attributes)
-    SoSetAttribute(kSoAttrCharacter, a.code, a.on ? 1 : 0, 0, proc);
+  set(kSoCharBold, bold);
+  set(kSoCharItalic, (flags & kFontItalic) != 0);
+  set(kSoCharStrikeout, (flags & kFontStrikeout) != 0);
+  set(kSoCharSubscript, (flags & kFontSubscript) != 0);
+  set(kSoCharSuperscript, (flags & kFontSuperscript) != 0);
+  set(kSoCharOutline, (flags & kFontOutline) != 0);
+  set(kSoCharShadow, (flags & kFontShadow) != 0);
+  set(kSoCharUnderline,
+      (flags & (kFontUnderline | kFontSingleUnderline | kFontSingleAccountingUnderline)) != 0);
+  set(kSoCharDoubleUnderline,
+      (flags & (kFontDoubleUnderline | kFontDoubleAccountingUnderline)) != 0);
 }
 
 }  // namespace xl

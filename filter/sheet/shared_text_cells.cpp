@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "core/common/so_codes.h"
 #include "filter/format/cell_attributes.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr uint8_t kOptWide = 0x01;
 constexpr uint8_t kOptExtension = 0x04;
 constexpr uint8_t kOptRich = 0x08;
+// A run: its first character (u16) and its font (u16).
+constexpr uint32_t kRunSize = 4;
 // A count of 65535 sends no character.
 constexpr uint16_t kNoCharacters = 0xFFFF;
 
@@ -88,6 +91,19 @@ bool NextRunByte(SstWalk* walk, uint8_t* byte, const XlProc* proc) {
 // Reads the next run; with none left (or none readable) its start is the
 // count, so it is never reached.
 void NextRun(RunWalk* runs, uint32_t count, const XlProc* proc) {
+  // A run that lies whole in its segment is one load; one across a segment's
+  // end (or an empty CONTINUE) is read a byte at a time.
+  const XlWorkState& w = proc->Work;
+  SstWalk& walk = runs->walk;
+  if (runs->left > 0 && w.SstBufferBase != nullptr && walk.cursor <= walk.segment_end &&
+      walk.segment_end - walk.cursor >= kRunSize && walk.segment_end <= w.SstBufferLength) {
+    const uint32_t run = LoadLe32(w.SstBufferBase + walk.cursor);
+    walk.cursor += kRunSize;
+    --runs->left;
+    runs->start = run & 0xFFFF;
+    runs->font = static_cast<uint16_t>(run >> 16);
+    return;
+  }
   uint8_t b[4] = {};
   bool whole = runs->left > 0;
   for (uint8_t& byte : b) whole = whole && NextRunByte(&runs->walk, &byte, proc);
@@ -115,6 +131,49 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
   }
 }
 
+// Whether the host is given the character as it is: no control to map or
+// drop, no dropped space, no backslash that becomes a yen sign. Most
+// characters are; they go out without SendSharedCharacter's choice.
+bool SentAsItIs(uint32_t c, bool yen_for_backslash) {
+  return c >= 0x20 && (c < kFirstDroppedSpace || c > kLastDroppedSpace) &&
+         !(yen_for_backslash && c == kBackslash);
+}
+
+// Sends `count` characters that lie in the buffer at `at`, 16-bit ones
+// (two bytes each, little-endian) when `wide`.
+void SendBufferedCharacters(const uint8_t* at, uint32_t count, bool wide, bool yen_for_backslash,
+                            XlProc* proc) {
+  if (wide) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t c = LoadLe16(at + 2 * i);
+      if (SentAsItIs(c, yen_for_backslash)) {
+        SoEmitChar(c, proc);
+      } else {
+        SendSharedCharacter(c, yen_for_backslash, proc);
+      }
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (SentAsItIs(at[i], yen_for_backslash)) {
+      SoEmitChar(at[i], proc);
+    } else {
+      SendSharedCharacter(at[i], yen_for_backslash, proc);
+    }
+  }
+}
+
+// The bytes of the walk's segment from its cursor on, as far as the buffer
+// holds them: empty when the walk is not inside a buffered segment.
+std::span<const uint8_t> SegmentRest(const SstWalk& walk, const XlProc* proc) {
+  const XlWorkState& w = proc->Work;
+  if (w.SstBufferBase == nullptr || walk.cursor > walk.segment_end ||
+      walk.segment_end > w.SstBufferLength) {
+    return {};
+  }
+  return {w.SstBufferBase + walk.cursor, walk.segment_end - walk.cursor};
+}
+
 // A plain string (no runs, no extension block) whose characters all lie in
 // the segment its header is in is sent straight from the buffer, without the
 // walk's checks per character. An 8-bit string holding a '<' is left to the
@@ -122,31 +181,39 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
 // characters. False, nothing sent, when the string is not such a one.
 bool SendPlainSharedString(const SstWalk& walk, uint32_t count, uint8_t options,
                            bool yen_for_backslash, XlProc* proc) {
-  const XlWorkState& w = proc->Work;
-  const uint64_t bytes = uint64_t{count} * ((options & kOptWide) != 0 ? 2 : 1);
-  if ((options & (kOptRich | kOptExtension)) != 0 || w.SstBufferBase == nullptr ||
-      walk.cursor > walk.segment_end || bytes > walk.segment_end - walk.cursor ||
-      walk.segment_end > w.SstBufferLength) {
+  const bool wide = (options & kOptWide) != 0;
+  const uint64_t bytes = uint64_t{count} * (wide ? 2 : 1);
+  const std::span<const uint8_t> rest = SegmentRest(walk, proc);
+  if ((options & (kOptRich | kOptExtension)) != 0 || rest.empty() || bytes > rest.size()) {
     return false;
   }
-  const uint8_t* at = w.SstBufferBase + walk.cursor;
-  if ((options & kOptWide) != 0) {
-    for (uint32_t i = 0; i < count; ++i)
-      SendSharedCharacter(LoadLe16(at + 2 * i), yen_for_backslash, proc);
-    return true;
+  if (!wide && std::memchr(rest.data(), static_cast<int>(kLessThan), count) != nullptr) {
+    return false;
   }
-  if (std::memchr(at, static_cast<int>(kLessThan), count) != nullptr) return false;
-  // Most strings hold no control and no backslash to map: their characters
-  // go out as they are, without the choice per character.
-  const auto as_it_is = [yen_for_backslash](uint8_t c) {
-    return c >= 0x20 && !(yen_for_backslash && c == kBackslash);
-  };
-  if (std::all_of(at, at + count, as_it_is)) {
-    for (uint32_t i = 0; i < count; ++i) SoEmitChar(at[i], proc);
-    return true;
-  }
-  for (uint32_t i = 0; i < count; ++i) SendSharedCharacter(at[i], yen_for_backslash, proc);
+  SendBufferedCharacters(rest.data(), count, wide, yen_for_backslash, proc);
   return true;
+}
+
+// Sends, straight from the buffer, the next characters of the walk up to
+// `wanted` of them, as many as lie whole in its segment; an 8-bit '<' and
+// what follows it are left to the character walk, since it may start an
+// escape. Returns how many were sent; the walk is moved past them. What it
+// sends is what NextCharacter and SendSharedCharacter would send for them:
+// inside one segment the width does not change and no check can fail.
+uint32_t SendCharacterStretch(CharacterWalk* chars, uint32_t wanted, bool yen_for_backslash,
+                              XlProc* proc) {
+  const std::span<const uint8_t> rest = SegmentRest(chars->walk, proc);
+  if (chars->spent || rest.empty()) return 0;
+  const bool wide = (chars->options & kOptWide) != 0;
+  const uint32_t width = wide ? 2 : 1;
+  uint32_t n = std::min<uint32_t>(wanted, static_cast<uint32_t>(rest.size() / width));
+  if (!wide) {
+    const void* less = std::memchr(rest.data(), static_cast<int>(kLessThan), n);
+    if (less != nullptr) n = static_cast<uint32_t>(static_cast<const uint8_t*>(less) - rest.data());
+  }
+  SendBufferedCharacters(rest.data(), n, wide, yen_for_backslash, proc);
+  chars->walk.cursor += n * width;
+  return n;
 }
 
 void SendSharedString(const SstWalk& start, XlProc* proc) {
@@ -181,6 +248,15 @@ void SendSharedString(const SstWalk& start, XlProc* proc) {
     while (runs.start <= i && runs.start < count) {
       SelectTextRunFont(runs.font, (chars.options & kOptWide) != 0, proc);
       NextRun(&runs, count, proc);
+    }
+    // The characters up to the next run's start that lie in this segment go
+    // out in one stretch; the walk below takes one character where a stretch
+    // cannot (a segment's end, an 8-bit '<').
+    const uint32_t sent =
+        SendCharacterStretch(&chars, std::min(runs.start, count) - i, yen_for_backslash, proc);
+    if (sent > 0) {
+      i += sent;
+      continue;
     }
     bool turned_wide = false;
     uint32_t c = NextCharacter(&chars, &turned_wide, proc);

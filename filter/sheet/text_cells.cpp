@@ -9,6 +9,7 @@
 
 #include "filter/format/cell_attributes.h"
 #include "filter/format/charsets.h"
+#include "filter/frame/base/le_load.h"
 #include "filter/frame/base/reader.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr uint8_t kWideCharacters = 0x01;
 constexpr uint8_t kPhoneticBlock = 0x04;
 constexpr uint8_t kRichText = 0x08;
+// The controls that XLOutputChar maps (tab, line feed) or drops (carriage
+// return).
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
 // Characters are read from the record in pieces of this many, so a text of
 // any length (up to 65535 characters) goes out whole without a buffer of
 // its size.
@@ -39,7 +45,31 @@ bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2
 // checked the pending record holds, so their reads are never short; were
 // one short, its character would read as 0, as the record lacks it.
 
+// Sends the `count` characters of a BIFF8 text at the start of the pending
+// record's view (two bytes each when `wide`), which holds them all, as
+// XLOutputChar and its caller send them: a character other than a tab, a
+// line feed or a carriage return goes out as it is (alone when the style's
+// set calls it a lead byte, as it does otherwise), so the set is asked only
+// for the three controls.
+void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
+  const uint8_t* at = PendingRecordView(proc).data();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t unit = wide ? LoadLe16(at + 2 * i) : at[i];
+    // Most characters lie above the three controls: one comparison.
+    if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
+      SoEmitChar(unit, proc);
+    } else if (XLOutputChar(unit, proc) == 1) {
+      SoEmitChar(unit, proc);
+    }
+  }
+  TakePendingBytes(wide ? 2 * count : count, proc);
+}
+
 void SendWideText(uint32_t count, XlProc* proc) {
+  if (PendingHolds(2 * count, proc)) {
+    SendViewedText(count, true, proc);
+    return;
+  }
   std::array<uint16_t, kTextPiece> piece{};
   while (count > 0) {
     const uint32_t n = std::min(count, kTextPiece);
@@ -54,6 +84,10 @@ void SendWideText(uint32_t count, XlProc* proc) {
 // The 8-bit characters of a BIFF8 text are the low bytes of 16-bit ones: a
 // byte that the style's double-byte set calls a lead byte is sent alone.
 void SendCompressedText(uint32_t count, XlProc* proc) {
+  if (PendingHolds(count, proc)) {
+    SendViewedText(count, false, proc);
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t byte = 0;
     if (GetCellU8(&byte, proc) == kRecShort) byte = 0;

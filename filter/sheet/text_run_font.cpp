@@ -11,9 +11,12 @@ namespace {
 
 // The slot of `font` after a lookup, or nullptr when the file has no such font.
 const FontEntry* LookUp(uint16_t font, XlProc* proc) {
-  GetFont(font, proc);
   const FontEntry& slot = proc->Work.FontTable[font & 0xFF];
-  return slot.Loaded != 0 && slot.Number == font ? &slot : nullptr;
+  const auto holds = [&slot, font] { return slot.Loaded != 0 && slot.Number == font; };
+  // The slot nearly always holds the font already (every run of a rich
+  // string comes here); GetFont is asked only when it does not.
+  if (!holds()) GetFont(font, proc);
+  return holds() ? &slot : nullptr;
 }
 
 }  // namespace

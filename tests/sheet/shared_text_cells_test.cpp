@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,67 @@ TEST(SharedTextCellsTest, AnEmptyContinueInsideTheTableIsPassedOver) {
   EXPECT_NE(cells.find("\"ab\" SoSetFont(1) SoSetFontSize(30)"), std::string::npos) << cells;
   EXPECT_NE(cells.find("\"cd\" X13 t15"), std::string::npos) << cells;
   EXPECT_EQ(cells.substr(cells.rfind(' ', cells.size() - 5) + 1), "\"xy\" X13") << cells;
+}
+
+// Rich strings: the characters between two runs' starts that lie in one
+// record go out as one stretch, the rest a character at a time; both give
+// what a walk character by character gives. Fonts 0 and 1 are named as
+// SoSetFont(n), their size, attributes and colour left out.
+TEST(SharedTextCellsTest, RichStringsComeOutAsWalked) {
+  struct Case {
+    const char* name;
+    Records table;
+    std::string cells;
+  };
+  const Case cases[] = {
+      // The escape at the third character takes six bytes and steps over
+      // the start of the run at 4: its font is selected before the 'c'.
+      {"escape_over_a_run_start",
+       {fixture::SstRaw(
+           1, Cat({U16(10), U8(0x08), U16(3), Chars8("ab"), U8(0x3C), U8(0), Chars8("XYZWcd"),
+                   U16(0), U16(0), U16(4), U16(1), U16(9), U16(0)}))},
+       "t15 SoSetFont(0) S14b00000 \"abW\" SoSetFont(1) S14b00000 \"c\" SoSetFont(0) S14b00000 "
+       "\"d\" X13"},
+      // A '<' that starts no escape inside a run, and controls in a
+      // stretch: tab and line feed become controls, the carriage return
+      // is dropped.
+      {"less_than_and_controls_in_a_run",
+       {fixture::SstRaw(1, Cat({U16(8), U8(0x08), U16(1), Chars8("a<b\tc\r\nd"), U16(1), U16(1)}))},
+       "t15 \"a\" SoSetFont(1) S14b00000 \"<3c>b\" X1 \"c\" X5 \"d\" X13"},
+      // Characters going on 16-bit in a CONTINUE, a run starting at the
+      // first of them and one at the second.
+      {"runs_at_a_width_change",
+       {fixture::SstRaw(1, Cat({U16(5), U8(0x08), U16(2), Chars8("abc")})),
+        rec(kContinue, Cat({U8(1), U16(0x3A9), U16('e'), U16(3), U16(1), U16(4), U16(0)}))},
+       "t15 \"abc\" SoSetFont(1) S14b00000 S14b00000 \"<3a9>\" SoSetFont(0) S14b00000 \"e\" "
+       "X13"},
+      // A run whose start lies before the one read last is selected at
+      // once, behind it.
+      {"runs_out_of_order",
+       {fixture::SstRaw(
+           1, Cat({U16(6), U8(0x08), U16(2), Chars8("abcdef"), U16(3), U16(1), U16(1), U16(0)}))},
+       "t15 \"abc\" SoSetFont(1) S14b00000 SoSetFont(0) S14b00000 \"def\" X13"},
+      // 16-bit characters in runs, a dropped space among them.
+      {"wide_runs_with_a_dropped_space",
+       {fixture::SstRaw(1, Cat({U16(4), U8(0x09), U16(2), U16('a'), U16(0x2003), U16(0x3A9),
+                                U16('b'), U16(0), U16(1), U16(2), U16(0)}))},
+       "t15 S14b00000 SoSetFont(1) S14b00000 \"a\" SoSetFont(0) S14b00000 \"<3a9>b\" X13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Records globals = {fixture::Font8(u"Arial"), fixture::Font8(u"Mono", 300)};
+    globals.insert(globals.end(), c.table.begin(), c.table.end());
+    std::string kept;
+    std::istringstream tokens(CellsOf(globals, 1));
+    for (std::string token; tokens >> token;) {
+      if (token.starts_with("SoSetFontSize(") || token.starts_with("SoSetAttribute(") ||
+          token.starts_with("SoSetTextColor(")) {
+        continue;
+      }
+      kept += (kept.empty() ? "" : " ") + token;
+    }
+    EXPECT_EQ(kept, c.cells);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "filter/format/charsets.h"
+#include "filter/frame/base/xl_proc.h"
+#include "filter/tables/code_pages.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_formats.h"
@@ -314,5 +316,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LabelOptionsCase>& param) {
       return std::string(param.param.name);
     });
+
+// A BIFF8 text in a double-byte set, 8-bit and 16-bit, short enough to lie
+// in the reader's buffer and longer than the buffer (read a field at a
+// time): every character goes out alone, lead bytes too (a BIFF8 character
+// is a UTF-16 unit), a tab and a line feed as controls, a carriage return
+// not at all; the cell behind is read as usual.
+TEST(TextCellTest, Biff8TextsInADoubleByteSetSendEveryUnitAlone) {
+  const std::u16string pattern = u"a\x81@\t\xE0\r\nz\x9F";
+  for (const bool wide : {false, true}) {
+    for (const std::size_t length : {std::size_t{9}, std::size_t{4} * xl::kIoBufferSize / 3}) {
+      SCOPED_TRACE(std::string(wide ? "16-bit, " : "8-bit, ") + std::to_string(length));
+      std::u16string text;
+      while (text.size() < length) text += pattern;
+      text.resize(length);
+      Text expected;
+      for (const char16_t c : text) {
+        if (c == u'\t') expected.push_back(kControl | 1);
+        if (c == u'\n') expected.push_back(kControl | 5);
+        if (c != u'\t' && c != u'\n' && c != u'\r') expected.push_back(c);
+      }
+      expected.push_back(kControl | 13);
+      Bytes characters;
+      for (const char16_t c : text) {
+        characters.push_back(static_cast<uint8_t>(c));
+        if (wide) characters.push_back(0);
+      }
+      const std::vector<Text> texts =
+          Texts(Book8({Label8Raw(0, static_cast<uint16_t>(length), wide ? 1 : 0, characters),
+                       fixture::Label8(1, 0, 15, "next")}),
+                1438, xl::kCharsetShiftJis);
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_TRUE(texts[0] == expected) << texts[0].size() << " units of " << expected.size();
+      EXPECT_EQ(texts[1], Chars(u"next"));
+    }
+  }
+}
 
 }  // namespace
