@@ -8,16 +8,6 @@
 namespace host {
 namespace {
 
-// The stream from VwDoSpecial, or null. Its first words are a file handle's.
-BlockFile* OpenPicture(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
-                       uint32_t blip_length) {
-  const auto special = reinterpret_cast<VwDoSpecialFn>(table.slots[kVwSlotDoSpecial]);
-  if (special == nullptr) return nullptr;
-  SpecialStream* stream = nullptr;
-  special(file, offset, &stream, blip_length, 0, 0, proc);
-  return reinterpret_cast<BlockFile*>(stream);
-}
-
 // Reads `handle` to its end into `bytes`; false when it runs past the cap.
 bool ReadToEnd(BlockFile* handle, std::vector<uint8_t>* bytes) {
   bytes->clear();
@@ -34,10 +24,20 @@ bool ReadToEnd(BlockFile* handle, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
+// The stream's first words are a file handle's.
+BlockFile* PictureOpen(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
+                       uint32_t blip_length) {
+  const auto special = reinterpret_cast<VwDoSpecialFn>(table.slots[kVwSlotDoSpecial]);
+  if (special == nullptr) return nullptr;
+  SpecialStream* stream = nullptr;
+  special(file, offset, &stream, blip_length, 0, 0, proc);
+  return reinterpret_cast<BlockFile*>(stream);
+}
+
 bool ReadPicture(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
                  uint32_t blip_length, std::vector<uint8_t>* bytes) {
   bytes->clear();
-  BlockFile* handle = OpenPicture(table, file, proc, offset, blip_length);
+  BlockFile* handle = PictureOpen(table, file, proc, offset, blip_length);
   if (handle == nullptr) return false;
   const bool whole =
       (blip_length != 0 || handle->seek(handle, kBlockSeekSet, 0) == 0) && ReadToEnd(handle, bytes);
@@ -50,7 +50,7 @@ bool ReadPictureTwice(const EntryTable& table, BlockFile* file, XlProc* proc, ui
                       std::vector<uint8_t>* second) {
   first->clear();
   second->clear();
-  BlockFile* handle = OpenPicture(table, file, proc, offset, blip_length);
+  BlockFile* handle = PictureOpen(table, file, proc, offset, blip_length);
   if (handle == nullptr) return false;
   const bool whole = ReadToEnd(handle, first) && handle->seek(handle, kBlockSeekSet, 0) == 0 &&
                      ReadToEnd(handle, second);

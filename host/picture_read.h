@@ -13,6 +13,12 @@ namespace host {
 // cut there (and reported as not read whole).
 inline constexpr uint32_t kPictureReadCap = 64u << 20;
 
+// The stream VwDoSpecial gives for the picture whose bytes begin at
+// `offset` (a BLIP when `blip_length` is not 0), as a file handle, or null;
+// the caller closes it through its own close routine.
+BlockFile* PictureOpen(const EntryTable& table, BlockFile* file, XlProc* proc, uint32_t offset,
+                       uint32_t blip_length);
+
 // Reads the picture whose bytes begin at `offset`: a BIFF8 BLIP when
 // `blip_length` (its bytes in its first record) is not 0, else the IMDATA
 // record whose header is there, after a seek to the stream's start (so the

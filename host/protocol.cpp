@@ -303,6 +303,7 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
       Charge(&run);
       BlockFile* back = Slot<VwStreamCloseFn>(table, kVwSlotStreamClose)(file, proc);
       if (back != file) result->errors.push_back("VwStreamClose did not hand the file back");
+      if (options.closed != nullptr) options.closed(options.closed_context, table, file, proc);
     }
   }
   OverBudget(&run);

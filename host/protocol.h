@@ -8,8 +8,8 @@
 //   per section  VwStreamSection, VwStreamTell, then VwStreamRead until the
 //                recorder saw checkpoint 3 (end of section) or 2 (end of
 //                file), or an abort
-//   VwStreamClose, VwLocalDown, VwFreeProc (the instance is released whatever
-//                the open answered)
+//   VwStreamClose, then ProtocolOptions::closed, VwLocalDown, VwFreeProc (the
+//                instance is released whatever the open answered)
 //
 // After an abort nothing more is read from the file; the close is still
 // called (unless ProtocolOptions::close_after_abort is off) so the open's
@@ -92,6 +92,12 @@ struct ProtocolOptions {
   // null: nothing is called.
   void (*stopped)(void* context, const EntryTable& table, BlockFile* file, XlProc* proc) = nullptr;
   void* stopped_context = nullptr;
+  // Called once VwStreamClose has answered, before VwLocalDown and
+  // VwFreeProc: the instance is still there but its file is closed (a host
+  // may still hold picture streams of it here, which must only close);
+  // null, or the open failed: nothing is called.
+  void (*closed)(void* context, const EntryTable& table, BlockFile* file, XlProc* proc) = nullptr;
+  void* closed_context = nullptr;
 };
 
 // A saved position: the two regions as the filter copied them out.

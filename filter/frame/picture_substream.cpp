@@ -262,7 +262,11 @@ int32_t SpecialTell(SpecialStream* s, uint32_t* position) {
   return 0;
 }
 
-int32_t SpecialGetInfo(SpecialStream*, uint32_t, void*) { return kSpecialNoInfo; }
+// The stream answers no information code; after its open it answers as
+// every routine but close does then.
+int32_t SpecialGetInfo(SpecialStream* s, uint32_t, void*) {
+  return Usable(s) ? kSpecialNoInfo : kSpecialEnd;
+}
 
 }  // namespace xl
 

@@ -262,7 +262,7 @@ TEST(SmallEntryPointsTest, HandValuesBack) {
 
 // A picture stream asked for before any file was opened is made, laid out
 // as a file handle that keeps the given handle's open routine, and delivers
-// nothing.
+// nothing: every routine but close answers -9, info too.
 TEST(StreamSeamTest, PictureStreamWithoutAnOpenFileDeliversNothing) {
   Instance instance;
   SpecialStream* stream = nullptr;
@@ -277,7 +277,7 @@ TEST(StreamSeamTest, PictureStreamWithoutAnOpenFileDeliversNothing) {
   uint32_t got = 7;
   EXPECT_EQ(handle->read(handle, &byte, 1, &got), -9);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(handle->info(handle, 0, nullptr), -7);
+  EXPECT_EQ(handle->info(handle, 0, nullptr), -9);
   EXPECT_EQ(handle->close(handle), 0);
 }
 

@@ -239,10 +239,12 @@ TEST(PictureStream, StreamsKeepTheirOwnPlaceAndEndWithTheOpen) {
   EXPECT_EQ(from_b, PictureBytes(0, kPictureSize));
   (void)Read(off, 10, &r);
   EXPECT_EQ(r, -9);
+  EXPECT_EQ(xl::SpecialGetInfo(a, 0, nullptr), -7);
   run.Close();
   EXPECT_EQ(xl::SpecialSeek(a, 0, 0), -9);
   uint32_t at = 0;
   EXPECT_EQ(xl::SpecialTell(a, &at), -9);
+  EXPECT_EQ(xl::SpecialGetInfo(a, 0, nullptr), -9);
   (void)Read(b, 10, &r);
   EXPECT_EQ(r, -9);
   for (SpecialStream* s : {a, b, off}) EXPECT_EQ(xl::SpecialClose(s), 0);

@@ -21,9 +21,11 @@
 // position inside its window what a host asking for 0-255 sees there, and no
 // position outside its window; rows that both runs ended carry the same
 // height, and the drawing objects (their tags, descriptions and placements,
-// record bytes included) and the bytes of their pictures are the same. The 0-255 window is run
-// twice, which shows a run that does not repeat itself. (Sanitized builds bound their share, see
-// kManyPositions.)
+// record bytes included) and the bytes of their pictures are the same. A chart section
+// (a chart sheet, an embedded chart, a chart file) holds no cells for the window to
+// narrow, so every window must send it call for call as columns 0-255 do. The 0-255
+// window is run twice, which shows a run that does not repeat itself. (Sanitized builds
+// bound their share, see kManyPositions.)
 //
 // Every file is run whatever happened to the ones before; the failures are
 // collected and reported together, each with its first difference.
@@ -918,11 +920,22 @@ std::string ResumeDifference(const Input& input, const PlainDigest& plain,
 struct ResumeCounts {
   std::size_t files = 0;
   uint64_t stops = 0;
-  std::size_t sparse = 0;      // files stopped at every kSparseStopEvery-th checkpoint only
-  std::size_t left = 0;        // files left to the release build
-  std::size_t pictures = 0;    // pictures the uninterrupted runs read
-  uint64_t picture_stops = 0;  // stops at which the stopped runs read them
+  std::size_t sparse = 0;          // files stopped at every kSparseStopEvery-th checkpoint only
+  std::size_t left = 0;            // files left to the release build
+  std::size_t pictures = 0;        // pictures the uninterrupted runs read
+  uint64_t picture_stops = 0;      // stops at which the stopped runs read them
+  std::size_t chart_sections = 0;  // chart sections of the uninterrupted runs
+  uint64_t chart_stops = 0;        // stops of the stopped runs at a chart record (checkpoint 10)
 };
+
+// Checkpoints of `kind` the host answered with a stop.
+uint64_t StopsAt(const host::ProtocolResult& result, uint32_t kind) {
+  uint64_t n = 0;
+  for (const host::TracePart& part : result.recorder.parts)
+    for (const host::RecordedCall& call : part.calls)
+      if (call.id == kSoCheckpoint && call.words[0] == kind && call.answer == 1) ++n;
+  return n;
+}
 
 void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   PictureReads plain_pictures;
@@ -936,6 +949,7 @@ void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
     host::ViewChartFinish(&chart);
     if (chart.present && !chart.problem.empty())
       Fail(failures, input, parts[i].label + ": the chart is not whole: " + chart.problem);
+    if (chart.present) ++counts->chart_sections;
   }
   if (LeftToRelease(*first)) {
     ++counts->left;
@@ -958,6 +972,7 @@ void CheckResume(const Input& input, Failures* failures, ResumeCounts* counts) {
   counts->stops += stopped->restores;
   counts->pictures += plain_pictures.read.size();
   counts->picture_stops += pictures.stops_read;
+  counts->chart_stops += StopsAt(*stopped, kCheckpointChart);
   if (sparse) ++counts->sparse;
   if (std::string d = ResumeDifference(input, plain, *stopped); !d.empty())
     Fail(failures, input, d);
@@ -1058,8 +1073,9 @@ std::string WindowDifference(const std::vector<SectionGrid>& full,
 
 struct WindowCounts {
   std::size_t files = 0;
-  std::size_t left = 0;      // files left to the release build
-  std::size_t ole_size = 0;  // embedded workbooks, not compared
+  std::size_t chart_sections = 0;  // chart sections compared in every window
+  std::size_t left = 0;            // files left to the release build
+  std::size_t ole_size = 0;        // embedded workbooks, not compared
 };
 
 // An embedded workbook (its globals hold an OLESIZE record) shows its active
@@ -1100,9 +1116,56 @@ std::vector<std::vector<std::string>> ObjectCalls(const host::ProtocolResult& re
   return sections;
 }
 
+// One call of a chart section: what the comparison weighs and what a
+// report shows.
+struct ChartCall {
+  uint64_t hash = 0;
+  std::string text;
+};
+
+// The calls of each section that is a chart (SoSetSectionAttr 8 came), but
+// SoQueryHost; a section of cells gives an empty list.
+std::vector<std::vector<ChartCall>> ChartCalls(const host::ProtocolResult& result) {
+  std::vector<std::vector<ChartCall>> sections;
+  const auto& parts = result.recorder.parts;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::vector<ChartCall>& calls = sections.emplace_back();
+    host::ViewChart chart;
+    for (const host::RecordedCall& call : parts[i].calls) host::ViewChartStep(call, &chart);
+    if (!chart.present) continue;
+    for (const host::RecordedCall& call : parts[i].calls)
+      if (Compared(call)) calls.push_back(ChartCall{CallHash(call), CallText(call)});
+  }
+  return sections;
+}
+
+std::size_t ChartSectionCount(const std::vector<std::vector<ChartCall>>& sections) {
+  return static_cast<std::size_t>(std::count_if(sections.begin(), sections.end(),
+                                                [](const auto& calls) { return !calls.empty(); }));
+}
+
+// The first difference between the chart sections of two runs, or empty.
+std::string ChartDifference(const std::vector<std::vector<ChartCall>>& full,
+                            const std::vector<std::vector<ChartCall>>& narrow) {
+  if (ChartSectionCount(full) != ChartSectionCount(narrow))
+    return std::to_string(ChartSectionCount(full)) + " chart sections in columns 0-255, " +
+           std::to_string(ChartSectionCount(narrow)) + " in the window";
+  for (std::size_t s = 0; s < std::min(full.size(), narrow.size()); ++s) {
+    const auto& a = full[s];
+    const auto& b = narrow[s];
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+      if (i >= a.size() || i >= b.size() || a[i].hash != b[i].hash)
+        return "chart section " + std::to_string(s + 1) + ", call " + std::to_string(i) +
+               ": columns 0-255 " + (i < a.size() ? a[i].text : std::string("nothing")) +
+               "; window " + (i < b.size() ? b[i].text : std::string("nothing"));
+  }
+  return {};
+}
+
 void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) {
   std::vector<SectionGrid> full;
   std::vector<std::vector<std::string>> full_objects;
+  std::vector<std::vector<ChartCall>> full_charts;
   PictureReads full_pictures;
   {
     std::unique_ptr<host::ProtocolResult> run =
@@ -1114,12 +1177,14 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
     if (std::string e = FirstError("columns 0-255", *run); !e.empty()) Fail(failures, input, e);
     full = Grids(*run, 0);
     full_objects = ObjectCalls(*run);
+    full_charts = ChartCalls(*run);
   }
   if (ShowsTheOleSizeRange(input)) {
     ++counts->ole_size;
     return;
   }
   ++counts->files;
+  counts->chart_sections += ChartSectionCount(full_charts);
   for (std::size_t w = kFirstWindow; w < std::size(kWindows); ++w) {
     const Window& window = kWindows[w];
     const std::string name = std::to_string(window.first) + "-" + std::to_string(window.last);
@@ -1133,6 +1198,8 @@ void CheckWindows(const Input& input, Failures* failures, WindowCounts* counts) 
     const std::vector<SectionGrid> narrow = Grids(*run, window.first);
     if (ObjectCalls(*run) != full_objects)
       Fail(failures, input, "columns " + name + ": the drawing objects differ");
+    if (std::string d = ChartDifference(full_charts, ChartCalls(*run)); !d.empty())
+      Fail(failures, input, "columns " + name + ": " + d);
     if (pictures.read != full_pictures.read)
       Fail(failures, input,
            "columns " + name + ": " + std::to_string(pictures.read.size()) +
@@ -1188,8 +1255,11 @@ TEST(ResumeEquivalence, HandBuiltWorkbooksStoppedEverywhereSendTheSameCalls) {
     ResumeCounts counts;
     CheckResume(input, &failures, &counts);
     // Every hand-built input has cells or chart records, so its stopped run
-    // really stopped.
+    // really stopped; one with charts stopped inside them too.
     EXPECT_GT(counts.stops, 0u) << input.name;
+    if (counts.chart_sections > 0) {
+      EXPECT_GT(counts.chart_stops, 0u) << input.name;
+    }
     // A chart's picture fills are read at the stops like the sheets' pictures.
     if (input.name.find("chart picture fills") != std::string::npos) {
       EXPECT_GT(counts.pictures, 0u) << input.name;
@@ -1214,8 +1284,13 @@ TEST(ResumeEquivalence, CorpusFilesStoppedEverywhereSendTheSameCalls) {
   RecordProperty("stops", std::to_string(counts.stops));
   RecordProperty("pictures", static_cast<int>(counts.pictures));
   RecordProperty("picture_stops", std::to_string(counts.picture_stops));
+  RecordProperty("chart_sections", static_cast<int>(counts.chart_sections));
+  RecordProperty("chart_stops", std::to_string(counts.chart_stops));
   RecordProperty("sparse", static_cast<int>(counts.sparse));
   RecordProperty("left_to_release", static_cast<int>(counts.left));
+  // The corpus holds chart sheets and embedded charts: their sections were
+  // stopped at chart records, not only at cells.
+  EXPECT_GT(counts.chart_stops, 0u);
   EXPECT_EQ(failures.count, 0u) << Summary(failures);
 }
 
@@ -1224,6 +1299,8 @@ TEST(WindowEquivalence, HandBuiltWorkbooksShowTheSameCellsInEveryWindow) {
   WindowCounts counts;
   for (const Input& input : HandBuiltInputs()) CheckWindows(input, &failures, &counts);
   EXPECT_EQ(counts.files, HandBuiltInputs().size());
+  // The chart inputs and the drawing workbooks' embedded charts.
+  EXPECT_GT(counts.chart_sections, ChartInputs().size());
   EXPECT_EQ(failures.count, 0u) << Summary(failures);
 }
 
@@ -1239,6 +1316,8 @@ TEST(WindowEquivalence, CorpusFilesShowTheSameCellsInEveryWindow) {
   RecordProperty("unrecognised", static_cast<int>(unrecognised));
   RecordProperty("left_to_release", static_cast<int>(counts.left));
   RecordProperty("ole_size_range", static_cast<int>(counts.ole_size));
+  RecordProperty("chart_sections", static_cast<int>(counts.chart_sections));
+  EXPECT_GT(counts.chart_sections, 0u);
   EXPECT_EQ(failures.count, 0u) << Summary(failures);
 }
 

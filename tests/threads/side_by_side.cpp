@@ -17,34 +17,50 @@
 // out, checkpoint answers, copied units and value bytes: never addresses),
 // section results and picture bytes must equal its run alone.
 //
+// A run may also hold one picture stream over the close of its file, as a
+// careless host does: opened on the first picture reported and read a few
+// bytes into, then used after VwStreamClose (before VwFreeProc). Read, seek,
+// tell and info must each answer -9 and deliver nothing, the stream's own
+// close must free it (the leak check of the asan build), and nothing may be
+// read from the closed file's freed blocks (asan) or race with the threads
+// still reading (tsan). Every run of round 1 holds one; in round 2 only
+// thread 0 does, so its close lands while the other threads still read.
+//
 // Built in the tsan preset the filter's code is instrumented too, so a race
 // between two instances is a ThreadSanitizer report (halt_on_error ends the
 // run). The test asserts equality only; nothing in it is timed.
 //
 // The support-filter path is left out: only the scripted fake of the
-// filter-access library reaches it, and that script is process-wide. The
-// stand-in library linked here offers no support filter.
+// filter-access library (fake::UseQxFaScript in tests/support) reaches it,
+// and that script is process-wide. This executable links the stand-in
+// library, never the fake, and the stand-in offers no support filter, so no
+// input below reaches that path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <latch>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/common/so_codes.h"
+#include "core/common/so_routines.h"
 #include "core/common/vw_entry.h"
+#include "filter/frame/picture_substream.h"
 #include "host/file_type.h"
 #include "host/mem_file.h"
 #include "host/picture_notes.h"
 #include "host/picture_read.h"
 #include "host/protocol.h"
 #include "host/recording_host.h"
+#include "host/trace_view_chart.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_charts.h"
@@ -80,6 +96,11 @@ struct Input {
 // sanitizer build: BIFF2 to BIFF4 sheets; BIFF5 workbooks with and without
 // charts; BIFF8 workbooks with shared strings and styles, chart sheets,
 // embedded charts, many pictures; document properties in several code pages.
+// With the hand-built inputs they take every road of kRoads, which the test
+// checks from the runs alone. None of them reaches the support-filter path
+// (only the scripted fake fake::UseQxFaScript does, and its script is
+// process-wide): this executable links the stand-in library, which offers
+// no support filter.
 constexpr const char* kCorpusFiles[] = {
     "exceldatareader/src/TestData/as3xls_BIFF2.xls",
     "poi/test-data/spreadsheet/testEXCEL_3.xls",
@@ -153,7 +174,9 @@ std::vector<Input> HandBuiltInputs() {
 }
 
 // A damaged file: a sweep finding kept as a robustness fixture, a BIFF4
-// sheet whose record claims more bytes than the file holds.
+// sheet whose record claims more bytes than the file holds; the read ends
+// the sheet there without an abort (the input that aborts is the chart
+// sheet above, whose picture fill has no picture data).
 constexpr const char* kDamagedFile = "tests/robustness/fixtures/biff4_flip3.xls";
 
 Input FileInput(const fs::path& root, const char* name) {
@@ -169,15 +192,48 @@ Input FileInput(const fs::path& root, const char* name) {
 // Runs
 
 struct PictureRead {
+  bool blip = false;  // a BIFF8 BLIP, else an IMDATA picture
   bool whole = false;
   std::vector<uint8_t> first;
   std::vector<uint8_t> second;  // after a rewind
   bool operator==(const PictureRead&) const = default;
 };
 
+// What a picture stream held over the close of its file answered.
+struct AfterClose {
+  bool held = false;        // a stream was opened and held
+  int32_t first_read = 0;   // before the close: kHeldBytes asked
+  uint32_t first_got = 0;   // and delivered
+  int32_t read = 0;         // after the close: a read
+  uint32_t read_got = 0;    // and what it delivered
+  int32_t seek_start = 0;   // seek(0, 0)
+  int32_t seek_end = 0;     // seek(2, 0)
+  int32_t tell = 0;         // tell
+  uint32_t told = kUntold;  // the position tell left
+  int32_t info = 0;         // info (code 0)
+  int32_t close = 0;        // its own close
+  bool operator==(const AfterClose&) const = default;
+  static constexpr uint32_t kUntold = 0xFFFFFFFF;
+};
+
+constexpr uint32_t kHeldBytes = 5;
+
+// After the close every routine but close answers -9 and leaves its answers
+// untouched; close answers 0.
+AfterClose ExpectedAfterClose(const AfterClose& held) {
+  AfterClose expected = held;
+  expected.read = expected.seek_start = expected.seek_end = expected.tell = expected.info =
+      xl::kSpecialEnd;
+  expected.read_got = 0;
+  expected.told = AfterClose::kUntold;
+  expected.close = 0;
+  return expected;
+}
+
 struct Outcome {
   std::unique_ptr<host::ProtocolResult> result;
   std::vector<PictureRead> pictures;  // in the order they were reported
+  AfterClose after_close;
 };
 
 struct PictureReads {
@@ -186,6 +242,9 @@ struct PictureReads {
   std::size_t part = 0;  // calls noted so far: part, call
   std::size_t call = 0;
   std::vector<PictureRead>* out = nullptr;
+  bool hold = false;          // hold a stream over the close
+  BlockFile* held = nullptr;  // that stream, once opened
+  AfterClose* after_close = nullptr;
 };
 
 void ReadNewPictures(void* context, const host::EntryTable& table, BlockFile* file, XlProc* proc) {
@@ -200,26 +259,55 @@ void ReadNewPictures(void* context, const host::EntryTable& table, BlockFile* fi
   for (; reads->notes.read < reads->notes.places.size(); ++reads->notes.read) {
     const host::PicturePlace& place = reads->notes.places[reads->notes.read];
     PictureRead& read = reads->out->emplace_back();
+    read.blip = place.blip_length != 0;
     read.whole = host::ReadPictureTwice(table, file, proc, place.offset, place.blip_length,
                                         &read.first, &read.second);
+    if (!reads->hold || reads->held != nullptr) continue;
+    reads->held = host::PictureOpen(table, file, proc, place.offset, place.blip_length);
+    if (reads->held == nullptr) continue;
+    std::array<uint8_t, kHeldBytes> bytes{};
+    reads->after_close->held = true;
+    reads->after_close->first_read =
+        reads->held->read(reads->held, bytes.data(), kHeldBytes, &reads->after_close->first_got);
   }
 }
 
-// One run of `input` with an instance, recorder and file handle of its own.
-Outcome RunAlongside(const host::EntryTable& table, const Input& input) {
-  Outcome outcome{std::make_unique<host::ProtocolResult>(), {}};
+// The held stream, used after VwStreamClose and then closed.
+void UseAfterClose(void* context, const host::EntryTable&, BlockFile*, XlProc*) {
+  auto* reads = static_cast<PictureReads*>(context);
+  BlockFile* stream = reads->held;
+  if (stream == nullptr) return;
+  reads->held = nullptr;
+  AfterClose& after = *reads->after_close;
+  std::array<uint8_t, 64> bytes{};
+  after.read = stream->read(stream, bytes.data(), bytes.size(), &after.read_got);
+  after.seek_start = stream->seek(stream, kBlockSeekSet, 0);
+  after.seek_end = stream->seek(stream, kBlockSeekEnd, 0);
+  after.tell = stream->tell(stream, &after.told);
+  after.info = stream->info(stream, 0, bytes.data());
+  after.close = stream->close(stream);
+}
+
+// One run of `input` with an instance, recorder and file handle of its own;
+// with `hold`, a picture stream held over the close.
+Outcome RunAlongside(const host::EntryTable& table, const Input& input, bool hold) {
+  Outcome outcome{std::make_unique<host::ProtocolResult>(), {}, {}};
   host::Script script;
   script.keep_lines = false;
   script.checkpoints = {{kCheckpointCounted, kStopEvery, 1}, {kCheckpointChart, kStopEvery, 1}};
   host::ProtocolOptions options;
   options.file_id = input.file_id;
   options.save_at_stops = options.restore_at_stops = options.scramble_before_restore = true;
-  PictureReads reads{outcome.result.get(), {}, 0, 0, &outcome.pictures};
+  PictureReads reads{outcome.result.get(), {},   0,       0,
+                     &outcome.pictures,    hold, nullptr, &outcome.after_close};
   options.section_done = &ReadNewPictures;
   options.section_done_context = &reads;
+  options.closed = &UseAfterClose;
+  options.closed_context = &reads;
   host::MemFile mem;
   host::MemFileInit(&mem, input.bytes);
   host::ProtocolRun(table, &mem.file, options, script, outcome.result.get());
+  if (reads.held != nullptr) reads.held->close(reads.held);  // the close was never reached
   return outcome;
 }
 
@@ -244,6 +332,15 @@ bool SameCall(const host::RecordedCall& a, const host::RecordedCall& b) {
 bool SameSection(const host::SectionResult& a, const host::SectionResult& b) {
   return a.section_code == b.section_code && a.tell_code == b.tell_code && a.reads == b.reads &&
          a.last_read == b.last_read && a.stops == b.stops && a.ended == b.ended;
+}
+
+std::string AfterCloseText(const AfterClose& after) {
+  return "before the close read " + std::to_string(after.first_read) + " (" +
+         std::to_string(after.first_got) + " bytes); after it read " + std::to_string(after.read) +
+         " (" + std::to_string(after.read_got) + " bytes), seek " +
+         std::to_string(after.seek_start) + " and " + std::to_string(after.seek_end) + ", tell " +
+         std::to_string(after.tell) + ", info " + std::to_string(after.info) + ", close " +
+         std::to_string(after.close);
 }
 
 // The first difference between a run alone and the same file's threaded run.
@@ -298,7 +395,54 @@ std::string Difference(const Outcome& alone, const Outcome& threaded) {
       return "picture " + std::to_string(i) + ": " +
              std::to_string(alone.pictures[i].first.size()) + " bytes alone, " +
              std::to_string(threaded.pictures[i].first.size()) + " threaded";
+  if (threaded.after_close.held && !(threaded.after_close == alone.after_close))
+    return "the stream held over the close: " + AfterCloseText(threaded.after_close) +
+           " threaded, " + AfterCloseText(alone.after_close) + " alone";
   return {};
+}
+
+// ---------------------------------------------------------------------------
+// Roads
+
+// Every road the inputs must take between them, as the runs alone show it.
+constexpr const char* kRoads[] = {"BIFF2 worksheet", "BIFF3 worksheet", "BIFF4 worksheet",
+                                  "BIFF5 workbook",  "BIFF8 workbook",  "chart sheet",
+                                  "embedded chart",  "chart file",      "BLIP picture",
+                                  "IMDATA picture",  "properties",      "an abort"};
+
+// The roads one run took: its file's kind, its chart sections' kinds, its
+// pictures' kinds, document properties (with the character sets their code
+// pages gave, into `charsets`) and an abort.
+void NoteRoads(const Input& input, const Outcome& run, std::set<std::string>* roads,
+               std::set<uint32_t>* charsets) {
+  const auto& parts = run.result->recorder.parts;
+  bool cells = false;
+  bool properties = false;
+  std::set<uint32_t> doc_charsets;
+  for (const host::TracePart& part : parts) {
+    host::ViewChart chart;
+    for (const host::RecordedCall& call : part.calls) {
+      host::ViewChartStep(call, &chart);
+      if (call.id == kSoCheckpoint && call.words[0] == kCheckpointCounted) cells = true;
+      if (call.id == kSoOpenTag && call.words[0] == kPropertyTagClass) properties = true;
+      if (call.id == kSoSetDocCharset) doc_charsets.insert(call.words[0]);
+    }
+    if (chart.present) roads->insert(host::ViewChartKind(chart));
+  }
+  constexpr std::pair<uint16_t, const char*> kFiles[] = {{1405, "BIFF2 worksheet"},
+                                                         {1415, "BIFF3 worksheet"},
+                                                         {1419, "BIFF4 worksheet"},
+                                                         {1424, "BIFF5 workbook"},
+                                                         {1438, "BIFF8 workbook"}};
+  for (const auto& [id, road] : kFiles)
+    if (input.file_id == id && cells) roads->insert(road);
+  for (const PictureRead& read : run.pictures)
+    roads->insert(read.blip ? "BLIP picture" : "IMDATA picture");
+  if (properties) {
+    roads->insert("properties");
+    charsets->insert(doc_charsets.begin(), doc_charsets.end());
+  }
+  if (run.result->recorder.aborted) roads->insert("an abort");
 }
 
 // The count the test declared to ctest (PROCESSORS); 0 when absent or not a
@@ -352,14 +496,19 @@ TEST(InstancesSideBySide, EveryThreadSendsWhatTheFileSendsAlone) {
   // so that nothing a first run might set up process-wide is there yet.
   std::vector<Outcome> dealt(inputs.size());
   InThreads(n, [&](unsigned t) {
-    for (std::size_t i = t; i < inputs.size(); i += n) dealt[i] = RunAlongside(table, inputs[i]);
+    for (std::size_t i = t; i < inputs.size(); i += n)
+      dealt[i] = RunAlongside(table, inputs[i], true);
   });
 
   std::vector<Outcome> alone;
   std::size_t aborted = 0;
   std::size_t pictures = 0;
+  std::size_t held = 0;
+  std::set<std::string> roads;
+  std::set<uint32_t> charsets;
   for (const Input& input : inputs) {
-    alone.push_back(RunAlongside(table, input));
+    alone.push_back(RunAlongside(table, input, true));
+    NoteRoads(input, alone.back(), &roads, &charsets);
     const host::ProtocolResult& result = *alone.back().result;
     EXPECT_TRUE(result.errors.empty()) << input.name << ": " << result.errors.front();
     EXPECT_EQ(result.recorder.aborted, input.aborts) << input.name;
@@ -367,16 +516,34 @@ TEST(InstancesSideBySide, EveryThreadSendsWhatTheFileSendsAlone) {
     pictures += alone.back().pictures.size();
     for (const PictureRead& read : alone.back().pictures)
       EXPECT_TRUE(read.whole) << input.name << ": a picture was not read whole";
+    const AfterClose& after = alone.back().after_close;
+    EXPECT_EQ(after.held, !alone.back().pictures.empty()) << input.name;
+    if (!after.held) continue;
+    ++held;
+    EXPECT_TRUE(after.first_read == 0 && after.first_got > 0)
+        << input.name << ": the held stream delivered nothing before the close";
+    EXPECT_TRUE(after == ExpectedAfterClose(after))
+        << input.name << ": the stream held over the close answered " << AfterCloseText(after)
+        << "; after the close only close may answer 0";
   }
-  std::printf("%zu inputs, %zu pictures, %zu aborted, %u threads\n", inputs.size(), pictures,
-              aborted, n);
+  std::printf(
+      "%zu inputs, %zu roads, %zu pictures, %zu streams held over the close, properties in %zu "
+      "character sets, %zu aborted, %u threads\n",
+      inputs.size(), roads.size(), pictures, held, charsets.size(), aborted, n);
   EXPECT_GT(pictures, 0u);
+  if (missing.empty()) {
+    for (const char* road : kRoads)
+      EXPECT_TRUE(roads.count(road) != 0) << "no input takes the road: " << road;
+    EXPECT_GE(charsets.size(), 3u) << "the properties came in too few character sets";
+  }
   for (std::size_t i = 0; i < inputs.size(); ++i)
     EXPECT_EQ(Difference(alone[i], dealt[i]), "") << inputs[i].name << " (round 1)";
 
-  // Round 2: every thread on one file in one read-only buffer.
+  // Round 2: every thread on one file in one read-only buffer; thread 0
+  // holds a picture stream over its close while the others read on.
   std::vector<Outcome> same(n);
-  InThreads(n, [&](unsigned t) { same[t] = RunAlongside(table, inputs[shared]); });
+  InThreads(n, [&](unsigned t) { same[t] = RunAlongside(table, inputs[shared], t == 0); });
+  EXPECT_TRUE(same[0].after_close.held) << inputs[shared].name << " (round 2)";
   for (unsigned t = 0; t < n; ++t)
     EXPECT_EQ(Difference(alone[shared], same[t]), "")
         << inputs[shared].name << " (round 2, thread " << t << ")";
