@@ -40,6 +40,10 @@ struct WorkBudget {
   bool over = false;                   // calls passed limit
   uint64_t last_read_offset = 0;       // handle position of the filter's last file read
   bool read_seen = false;
+  // Stream opens (kind 11) the filter asked through budgeted handles, and
+  // those that gave a stream: a plain file must give none.
+  uint32_t stream_opens = 0;
+  uint32_t streams_given = 0;
   ReaderOffsetFn reader_offset = nullptr;  // set by in-process tools
   const XlProc* proc = nullptr;            // the instance, for reader_offset
 };

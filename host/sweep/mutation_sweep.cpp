@@ -21,8 +21,10 @@
 //   --case NAME          only that case (intact, cut-N, flip-K), beside the
 //                        intact reference
 //   --write-case NAME OUT  write the bytes of that case to OUT and stop
-//   --list               print "type ID" (0: not recognised), then the case
-//                        names, and stop
+//   --list               print "type ID" (0: not recognised), then a line a
+//                        case: its name, and for one aimed at a chart,
+//                        drawing, picture or property structure that
+//                        structure's name (host/sweep/sweep_aims.h); stop
 //
 // Output: "case NAME" on stderr before each case (so a sanitizer report can
 // be tied to it), "FAIL FILE CASE DETAIL" on stdout per failing case, then
@@ -167,7 +169,13 @@ int main(int argc, char** argv) {
   if (cases.empty()) cases = host::SweepCases(bytes, layout, options.cuts, options.flips);
   if (options.list) {
     std::printf("type %u\n", file_type);
-    for (const host::SweepCase& c : cases) std::printf("%s\n", host::SweepCaseName(c).c_str());
+    for (const host::SweepCase& c : cases) {
+      const std::string name = host::SweepCaseName(c);
+      if (c.aim == host::SweepAim::kNone)
+        std::printf("%s\n", name.c_str());
+      else
+        std::printf("%s %s\n", name.c_str(), std::string(host::SweepAimName(c.aim)).c_str());
+    }
     return 0;
   }
   if (file_type == host::kFileTypeUnknown) {
