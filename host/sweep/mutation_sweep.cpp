@@ -28,7 +28,8 @@
 //
 // Output: "case NAME" on stderr before each case (so a sanitizer report can
 // be tied to it), "FAIL FILE CASE DETAIL" on stdout per failing case, then
-// "sweep: FILE cases N failed M". Exit 0 when none failed, 1 when one did,
+// "sweep: FILE cases N failed M (at most R records between host calls, B
+// bytes)". Exit 0 when none failed, 1 when one did,
 // 2 for a usage or input error; an unrecognised file type is reported and
 // counts as zero cases. A case that makes no host call for kWatchdogSeconds
 // ends the process with "no host call for N s (load average A B C)" and
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   uint32_t run = 0, failed = 0;
+  uint64_t records_most = 0;
   host::Watchdog watchdog;
   host::WatchdogStart(&watchdog, "mutation_sweep", host::kWatchdogSeconds);
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -202,12 +204,15 @@ int main(int argc, char** argv) {
     host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result,
                    &watchdog);
     ++run;
+    records_most = std::max(records_most, result.records_most_between);
     if (result.problems.empty()) continue;
     ++failed;
     std::printf("FAIL %s %s %s\n", options.file, name.c_str(), Joined(result.problems).c_str());
     std::fflush(stdout);
   }
   host::WatchdogStop(&watchdog);
-  std::printf("sweep: %s cases %u failed %u\n", options.file, run, failed);
+  std::printf("sweep: %s cases %u failed %u (at most %llu records between host calls, %zu bytes)\n",
+              options.file, run, failed, static_cast<unsigned long long>(records_most),
+              bytes.size());
   return failed == 0 ? 0 : 1;
 }

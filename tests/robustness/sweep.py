@@ -46,8 +46,10 @@ work budget (host/work_budget.h) is "hang (work budget): ...", one whose
 section reads return nothing new is "hang (idle reads): ...", one past a
 bound of its content (host/sweep/sweep_bounds.h: chart records, property
 calls; a picture stream's bytes) is "hang: ... past its budget ...", and one that
-made no host call at all for the tool's watchdog time (host/watchdog.h,
-exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
+opened more records without a host call than the budget's record bound
+is "hang (records without a host call): ..." (the watchdog's count, exit
+status 4), and one that made no host call at all for the tool's watchdog
+time (host/watchdog.h, exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
 by default) only ends a process that outlives both, naming the load
 average; it is never the judge. Exit 0 when nothing failed, 1 otherwise, 77 (printing
 "sweep: SKIPPED ...") when the corpus is absent.
@@ -74,6 +76,7 @@ CASE_LINE = re.compile(r"^case (\S+)$", re.M)
 FAIL_LINE = re.compile(r"^FAIL (.+) (intact|cut-\d+|flip-\d+) (.*)$", re.M)
 SUMMARY_LINE = re.compile(r"^sweep: .* cases (\d+) failed (\d+)", re.M)
 WATCHDOG_EXIT = 4  # host/watchdog.h kWatchdogExit
+RECORDS_HANG = re.compile(r"hang: (\d+ records read without a host call[^\n]*)")  # host/watchdog.h
 WATCHDOG_LINE = re.compile(r"no host call for (\d+) s \((load average [^)]*)\)")
 BUDGET_HANG = "hang: over the work budget"
 AIMS = ("chart", "drawing-group", "drawing", "obj", "imdata", "properties")  # host/sweep/sweep_aims.h
@@ -178,7 +181,10 @@ def run_task(args, task, env):
         # The process ended inside a case: that case failed; go on after it.
         last = started[-1] if started else "-"
         silent = WATCHDOG_LINE.search(done.stderr)
-        if done.returncode == WATCHDOG_EXIT and silent:
+        records = RECORDS_HANG.search(done.stderr)
+        if done.returncode == WATCHDOG_EXIT and records:
+            detail = "hang (records without a host call): " + records.group(1)
+        elif done.returncode == WATCHDOG_EXIT and silent:
             detail = "hang (no host call for %s s): %s" % silent.groups()
         elif BUDGET_HANG in done.stderr:  # the budget ended a filter that ignored its stops
             detail = verdict(next(l for l in done.stderr.splitlines() if BUDGET_HANG in l)[:300])
