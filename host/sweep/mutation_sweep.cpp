@@ -214,5 +214,7 @@ int main(int argc, char** argv) {
   std::printf("sweep: %s cases %u failed %u (at most %llu records between host calls, %zu bytes)\n",
               options.file, run, failed, static_cast<unsigned long long>(records_most),
               bytes.size());
+  // Out before a leak check at exit, which ends the process unflushed.
+  std::fflush(stdout);
   return failed == 0 ? 0 : 1;
 }

@@ -34,7 +34,10 @@ Measured on the corpus of 578 files: 18450 cases; with 2 workers under
 AddressSanitizer and UBSan about 4 minutes wall time (246 s, 6.3 CPU
 minutes; the slowest file takes 105 CPU seconds), optimised 15 to 17
 seconds. The chart stops and the picture streams' seeks and pairs added
-little: 230 s and 12.5 s before them.
+little: 230 s and 12.5 s before them. The aimed cases take the place of
+untargeted ones (the count stays 18450; 3512 of them aimed): on a busy
+machine (load 22 on 15 cores) 270 s before them and 267 s after under the
+sanitizers, 411 to 432 CPU seconds either way.
 
 A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
