@@ -60,14 +60,17 @@ Bytes Biff5Picture() {
   return fixture::Stream(fixture::Workbook(Biff::k5, {sheet}));
 }
 
-// Offsets o of `aims` at which the file holds the two bytes of `word`, both
-// aimed at.
-std::size_t WordsAimed(const Bytes& bytes, const std::vector<uint64_t>& aims, uint16_t word) {
+// Offsets o of `aims` at which the file holds `word` at o + `skip`, the
+// `width` bytes from o on all aimed at.
+std::size_t WordsAimed(const Bytes& bytes, const std::vector<uint64_t>& aims, uint16_t word,
+                       uint64_t skip = 0, uint64_t width = 2) {
   const std::set<uint64_t> set(aims.begin(), aims.end());
   std::size_t n = 0;
-  for (uint64_t at : aims)
-    n += at + 1 < bytes.size() && set.count(at + 1) != 0 && bytes[at] == (word & 0xFF) &&
-         bytes[at + 1] == word >> 8;
+  for (uint64_t at : aims) {
+    bool all = at + skip + 1 < bytes.size();
+    for (uint64_t i = 0; i < width && all; ++i) all = set.count(at + i) != 0;
+    n += all && bytes[at + skip] == (word & 0xFF) && bytes[at + skip + 1] == word >> 8;
+  }
   return n;
 }
 
@@ -78,9 +81,10 @@ TEST(SweepAims, EachStructureIsFoundWhereItsBytesLie) {
                        SweepAim::kProperties})
     EXPECT_FALSE(Aims(layout, aim).empty()) << host::SweepAimName(aim);
   EXPECT_TRUE(Aims(layout, SweepAim::kImData).empty());
-  // Both FBSE headers (type 0xF007), the second one behind the CONTINUE
-  // that splits the first BLIP: the joined data maps back record by record.
-  EXPECT_EQ(WordsAimed(book, Aims(layout, SweepAim::kGroup), 0xF007), 2u);
+  // Both FBSE headers whole (8 bytes, type 0xF007 at 2), the second one
+  // behind the CONTINUE that splits the first BLIP: the joined data maps
+  // back record by record.
+  EXPECT_EQ(WordsAimed(book, Aims(layout, SweepAim::kGroup), 0xF007, 2, 8), 2u);
   // The property stream, in the mini stream: its byte-order word.
   EXPECT_EQ(WordsAimed(book, Aims(layout, SweepAim::kProperties), 0xFFFE), 1u);
 
