@@ -66,7 +66,10 @@ int32_t OpenFromParent(BlockFile** new_file, uint32_t kind, const Request& reque
   Request inner_request = request;
   inner_request.parent = parent->inner;
   BlockFile* made = nullptr;
+  const bool stream = kind == kBlockOpenStream && parent->budget != nullptr;
+  if (stream) ++parent->budget->stream_opens;
   if (parent->inner->open(&made, kind, &inner_request, one) != 0 || made == nullptr) return -1;
+  if (stream) ++parent->budget->streams_given;
   auto* wrapped = new (std::nothrow) BudgetFile{};
   if (wrapped == nullptr) {
     made->close(made);

@@ -6,6 +6,7 @@
 // filter's last file read instead.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "filter/frame/base/xl_proc.h"
@@ -14,6 +15,13 @@ namespace host {
 
 inline uint64_t FilterReaderOffset(const XlProc* proc) {
   return static_cast<uint64_t>(proc->Data.IoBufferFileOffset) + proc->Data.IoBufferPosition;
+}
+
+// XlProc::RecordsOpened, read from another thread than the instance's
+// (the watchdog's) as the filter writes it: a relaxed atomic load.
+inline uint64_t FilterRecordCount(const XlProc* proc) {
+  return std::atomic_ref<uint64_t>(const_cast<XlProc*>(proc)->RecordsOpened)
+      .load(std::memory_order_relaxed);
 }
 
 }  // namespace host

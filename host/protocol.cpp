@@ -277,7 +277,7 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
     rec->budget = nullptr;
     return;
   }
-  budget->proc = proc;
+  BudgetSetProc(budget, proc);
   Run run{table, &counted.file, options, result, proc, budget};
   file = &counted.file;
   uint32_t local = 0;
@@ -307,7 +307,7 @@ void ProtocolRun(const EntryTable& table, BlockFile* file, const ProtocolOptions
     }
   }
   OverBudget(&run);
-  budget->proc = nullptr;  // released below
+  BudgetSetProc(budget, nullptr);  // released below
   local = 0;
   Charge(&run, 2);
   if (Slot<VwLocalDownFn>(table, kVwSlotLocalDown)(kLocalValue, &local) != kLocalValue ||

@@ -35,6 +35,14 @@ void Watch(Watchdog* dog) {
       if (budget != nullptr) {
         calls = budget->calls.load(std::memory_order_relaxed);
         in_output = budget->in_output.load();
+        // Judged by count, not by time: the second's wait only sets when.
+        const uint64_t records = BudgetRecordsSinceCall(*budget);
+        if (budget->record_limit != 0 && records > budget->record_limit) {
+          std::fprintf(stderr, "%s: %s\n", dog->tool,
+                       BudgetRecordsMessage(*budget, records).c_str());
+          std::fflush(stderr);
+          std::_Exit(kWatchdogExit);
+        }
       }
     }
     // Only the pointer's value is kept past the lock, never dereferenced.

@@ -4,7 +4,10 @@
 // `seconds` outside the host's own output (WorkBudget::in_output), prints "TOOL: no host call for N
 // s (load average A B C)" (from /proc/loadavg) on stderr and ends the process with kWatchdogExit.
 // The budget still judges every loop that calls the host; this only catches the silent ones, so its
-// time is generous.
+// time is generous. A silent loop that opens records is judged sooner and by count: at each poll,
+// records the filter opened since the last host call past the budget's record_limit (tools that
+// link the filter in-process and set WorkBudget::record_count) print "TOOL: hang: N records read
+// without a host call, ..." and end the process with kWatchdogExit too.
 //
 // The tools that run files (xlview, mutation_sweep) start one; the fuzz
 // target has libFuzzer's own -timeout instead.

@@ -1,6 +1,7 @@
 // The work budget: its limit, the count, and the message of a run over it.
 #include "host/work_budget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,13 @@ constexpr uint64_t kBudgetPerPosition = 160;
 // the stops.
 constexpr uint64_t kAbortSlack = 1u << 16;
 
+// Records between two host calls: each record is at least its 4 header
+// bytes, so a pass over the file opens at most a quarter of its bytes;
+// the open's and a section start's passes over the globals and a sheet go
+// without host calls while the reader's buffer holds the bytes.
+constexpr uint64_t kRecordBase = 1u << 16;
+constexpr uint64_t kRecordsPerByte = 4;
+
 }  // namespace
 
 uint64_t BudgetLimit(uint64_t file_bytes, uint64_t grid_positions) {
@@ -45,6 +53,30 @@ void BudgetPrepare(std::span<const uint8_t> bytes, WorkBudget* budget) {
   budget->file_bytes = bytes.size();
   budget->grid_positions = GridScanPositions(bytes);
   if (budget->limit == 0) budget->limit = BudgetLimit(budget->file_bytes, budget->grid_positions);
+  if (budget->record_limit == 0)
+    budget->record_limit = kRecordBase + kRecordsPerByte * budget->file_bytes;
+}
+
+void BudgetSetProc(WorkBudget* budget, const XlProc* proc) {
+  const std::lock_guard<std::mutex> lock(budget->proc_mutex);
+  budget->proc = proc;
+  budget->records_at_call.store(
+      proc != nullptr && budget->record_count != nullptr ? budget->record_count(proc) : 0);
+}
+
+uint64_t BudgetRecordsSinceCall(const WorkBudget& budget) {
+  const std::lock_guard<std::mutex> lock(budget.proc_mutex);
+  if (budget.proc == nullptr || budget.record_count == nullptr) return 0;
+  // The count at the call first: the filter's count is never below it.
+  const uint64_t at_call = budget.records_at_call.load();
+  return budget.record_count(budget.proc) - at_call;
+}
+
+std::string BudgetRecordsMessage(const WorkBudget& budget, uint64_t records) {
+  return "hang: " + std::to_string(records) +
+         " records read without a host call, past the bound of " +
+         std::to_string(budget.record_limit) + " (file of " + std::to_string(budget.file_bytes) +
+         " bytes)";
 }
 
 uint64_t BudgetAbortAt(uint64_t limit) {
@@ -54,6 +86,13 @@ uint64_t BudgetAbortAt(uint64_t limit) {
 bool BudgetCharge(WorkBudget* budget) {
   if (budget == nullptr) return true;
   const uint64_t calls = budget->calls.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (budget->record_count != nullptr && budget->proc != nullptr) {
+    // Only this thread writes `proc`, so it reads it without the lock.
+    const uint64_t records = budget->record_count(budget->proc);
+    budget->records_most_between =
+        std::max(budget->records_most_between, records - budget->records_at_call.load());
+    budget->records_at_call.store(records);
+  }
   if (calls <= budget->limit) return true;
   budget->over = true;
   if (calls > BudgetAbortAt(budget->limit)) {

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -30,6 +31,9 @@ namespace host {
 
 // The filter's logical record offset, for tools that link the filter in-process.
 using ReaderOffsetFn = uint64_t (*)(const XlProc* proc);
+// The count of records the filter has opened (XlProc::RecordsOpened), read
+// from any thread, for the same tools.
+using RecordCountFn = uint64_t (*)(const XlProc* proc);
 
 struct WorkBudget {
   uint64_t limit = 0;           // calls allowed; 0: derived from the input when the run starts
@@ -40,9 +44,34 @@ struct WorkBudget {
   bool over = false;                   // calls passed limit
   uint64_t last_read_offset = 0;       // handle position of the filter's last file read
   bool read_seen = false;
+  // Stream opens (kind 11) the filter asked through budgeted handles, and
+  // those that gave a stream: a plain file must give none.
+  uint32_t stream_opens = 0;
+  uint32_t streams_given = 0;
   ReaderOffsetFn reader_offset = nullptr;  // set by in-process tools
-  const XlProc* proc = nullptr;            // the instance, for reader_offset
+  const XlProc* proc = nullptr;            // the instance, for reader_offset; see BudgetSetProc
+  // Records the filter opens between two host calls: a loop that makes no
+  // host call still opens records (the chart loop over records that send
+  // nothing, say), so in-process tools bound that work by count too. At
+  // every call the count is taken; the watchdog (host/watchdog.h) compares
+  // the filter's count with it and ends a run past record_limit.
+  RecordCountFn record_count = nullptr;      // set by in-process tools
+  uint64_t record_limit = 0;                 // records allowed between two host calls
+  std::atomic<uint64_t> records_at_call{0};  // the filter's count at the last host call
+  uint64_t records_most_between = 0;         // the most opened between two calls so far
+  mutable std::mutex proc_mutex;             // guards `proc` against the watchdog's reads
 };
+
+// Sets the instance the budget reads (null before it is released).
+void BudgetSetProc(WorkBudget* budget, const XlProc* proc);
+
+// Records the filter opened since the last host call (0 without a record
+// count or an instance). Safe from the watchdog's thread.
+[[nodiscard]] uint64_t BudgetRecordsSinceCall(const WorkBudget& budget);
+
+// "hang: N records read without a host call, past the bound of L (file of
+// B bytes)".
+[[nodiscard]] std::string BudgetRecordsMessage(const WorkBudget& budget, uint64_t records);
 
 // The limit for an input of `file_bytes` bytes declaring `grid_positions`.
 [[nodiscard]] uint64_t BudgetLimit(uint64_t file_bytes, uint64_t grid_positions);

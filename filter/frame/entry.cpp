@@ -74,7 +74,10 @@ extern "C" {
 // The block is not cleared here: the open clears what it needs.
 XlProc* VwAllocProc() {
   auto* proc = static_cast<XlProc*>(std::malloc(sizeof(XlProc)));
-  if (proc != nullptr) proc->OpenGeneration = 0;
+  if (proc != nullptr) {
+    proc->OpenGeneration = 0;
+    proc->RecordsOpened = 0;
+  }
   return proc;
 }
 

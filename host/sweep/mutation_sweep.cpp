@@ -21,12 +21,15 @@
 //   --case NAME          only that case (intact, cut-N, flip-K), beside the
 //                        intact reference
 //   --write-case NAME OUT  write the bytes of that case to OUT and stop
-//   --list               print "type ID" (0: not recognised), then the case
-//                        names, and stop
+//   --list               print "type ID" (0: not recognised), then a line a
+//                        case: its name, and for one aimed at a chart,
+//                        drawing, picture or property structure that
+//                        structure's name (host/sweep/sweep_aims.h); stop
 //
 // Output: "case NAME" on stderr before each case (so a sanitizer report can
 // be tied to it), "FAIL FILE CASE DETAIL" on stdout per failing case, then
-// "sweep: FILE cases N failed M". Exit 0 when none failed, 1 when one did,
+// "sweep: FILE cases N failed M (at most R records between host calls, B
+// bytes)". Exit 0 when none failed, 1 when one did,
 // 2 for a usage or input error; an unrecognised file type is reported and
 // counts as zero cases. A case that makes no host call for kWatchdogSeconds
 // ends the process with "no host call for N s (load average A B C)" and
@@ -167,7 +170,13 @@ int main(int argc, char** argv) {
   if (cases.empty()) cases = host::SweepCases(bytes, layout, options.cuts, options.flips);
   if (options.list) {
     std::printf("type %u\n", file_type);
-    for (const host::SweepCase& c : cases) std::printf("%s\n", host::SweepCaseName(c).c_str());
+    for (const host::SweepCase& c : cases) {
+      const std::string name = host::SweepCaseName(c);
+      if (c.aim == host::SweepAim::kNone)
+        std::printf("%s\n", name.c_str());
+      else
+        std::printf("%s %s\n", name.c_str(), std::string(host::SweepAimName(c.aim)).c_str());
+    }
     return 0;
   }
   if (file_type == host::kFileTypeUnknown) {
@@ -182,6 +191,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   uint32_t run = 0, failed = 0;
+  uint64_t records_most = 0;
   host::Watchdog watchdog;
   host::WatchdogStart(&watchdog, "mutation_sweep", host::kWatchdogSeconds);
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -194,12 +204,17 @@ int main(int argc, char** argv) {
     host::SweepRun(table, host::SweepCaseBytes(bytes, layout, cases[i]), file_type, &result,
                    &watchdog);
     ++run;
+    records_most = std::max(records_most, result.records_most_between);
     if (result.problems.empty()) continue;
     ++failed;
     std::printf("FAIL %s %s %s\n", options.file, name.c_str(), Joined(result.problems).c_str());
     std::fflush(stdout);
   }
   host::WatchdogStop(&watchdog);
-  std::printf("sweep: %s cases %u failed %u\n", options.file, run, failed);
+  std::printf("sweep: %s cases %u failed %u (at most %llu records between host calls, %zu bytes)\n",
+              options.file, run, failed, static_cast<unsigned long long>(records_most),
+              bytes.size());
+  // Out before a leak check at exit, which ends the process unflushed.
+  std::fflush(stdout);
   return failed == 0 ? 0 : 1;
 }

@@ -31,39 +31,6 @@ uint64_t ContentHash(std::span<const uint8_t> bytes) {
   return h;
 }
 
-// A stream as the file offsets of its consecutive pieces (sectors or mini
-// sectors), so that a stream offset maps to a file offset.
-struct StreamMap {
-  std::vector<uint64_t> pieces;
-  uint64_t piece_size = 0;
-};
-
-// The sectors of the chain from `start`, up to its end or to where it stops
-// being valid (the stream was read whole before, so it is valid here).
-std::vector<uint32_t> Chain(const std::vector<uint32_t>& table, uint32_t start) {
-  std::vector<uint32_t> chain;
-  (void)cfb::WalkChain(table, start, static_cast<uint32_t>(table.size()), cfb::kUntilEnd, &chain,
-                       nullptr);
-  return chain;
-}
-
-StreamMap MapStream(const CfbFile& cfb, const CfbEntry& entry) {
-  StreamMap map;
-  const uint64_t ss = cfb.sector_size;
-  if (entry.size >= kCfbMiniStreamCutoff) {
-    map.piece_size = ss;
-    for (uint32_t s : Chain(cfb.fat, entry.start)) map.pieces.push_back((s + 1ull) * ss);
-    return map;
-  }
-  map.piece_size = kCfbMiniSectorSize;
-  for (uint32_t m : Chain(cfb.minifat, entry.start)) {
-    const uint64_t at = static_cast<uint64_t>(m) * kCfbMiniSectorSize;
-    if (at / ss >= cfb.mini_stream_sectors.size()) break;
-    map.pieces.push_back((cfb.mini_stream_sectors[at / ss] + 1ull) * ss + at % ss);
-  }
-  return map;
-}
-
 // Record starts of a BIFF stream, every `stride`-th one kept.
 std::vector<uint64_t> RecordStarts(std::span<const uint8_t> stream) {
   std::vector<uint64_t> starts;
@@ -76,17 +43,13 @@ std::vector<uint64_t> RecordStarts(std::span<const uint8_t> stream) {
   return sample;
 }
 
-void AddHeaders(const std::vector<uint64_t>& starts, const StreamMap& map, uint64_t file_size,
+void AddHeaders(const std::vector<uint64_t>& starts, const SweepStreamMap& map, uint64_t file_size,
                 SweepLayout* layout) {
   for (uint64_t start : starts) {
     std::array<uint64_t, 4> header{};
     bool inside = true;
-    for (uint64_t i = 0; i < 4 && inside; ++i) {
-      const uint64_t at = start + i;
-      const uint64_t piece = at / map.piece_size;
-      inside = piece < map.pieces.size() && map.pieces[piece] + at % map.piece_size < file_size;
-      if (inside) header[i] = map.pieces[piece] + at % map.piece_size;
-    }
+    for (uint64_t i = 0; i < 4 && inside; ++i)
+      inside = SweepMapOffset(map, start + i, file_size, &header[i]);
     if (inside) layout->record_headers.push_back(header);
   }
 }
@@ -111,11 +74,14 @@ void FindCompound(std::span<const uint8_t> bytes, SweepLayout* layout) {
 
   CfbFile cfb;
   if (CfbOpen(bytes, &cfb) != CfbStatus::kOk) return;
+  SweepFindPropertyAims(cfb, bytes.size(), &layout->aims);
   const uint32_t entry = CfbFindWorkbookStream(cfb);
   if (entry == kCfbNoStream) return;
   std::vector<uint8_t> stream;
   if (CfbReadStream(cfb, entry, &stream) != CfbStatus::kOk) return;
-  AddHeaders(RecordStarts(stream), MapStream(cfb, cfb.entries[entry]), bytes.size(), layout);
+  const SweepStreamMap map = SweepMapStream(cfb, cfb.entries[entry]);
+  AddHeaders(RecordStarts(stream), map, bytes.size(), layout);
+  SweepFindRecordAims(stream, map, bytes.size(), &layout->aims);
 }
 
 void FindPlain(std::span<const uint8_t> bytes, uint64_t data_offset, SweepLayout* layout) {
@@ -123,8 +89,46 @@ void FindPlain(std::span<const uint8_t> bytes, uint64_t data_offset, SweepLayout
   layout->structures.push_back(data_offset);
   layout->structure_span = 64;
   if (data_offset >= bytes.size()) return;
-  StreamMap whole{{data_offset}, bytes.size() - data_offset};
+  const SweepStreamMap whole{{data_offset}, bytes.size() - data_offset};
   AddHeaders(RecordStarts(bytes.subspan(data_offset)), whole, bytes.size(), layout);
+  SweepFindRecordAims(bytes.subspan(data_offset), whole, bytes.size(), &layout->aims);
+}
+
+// The kinds of structure the layout found, in SweepAim order.
+std::vector<SweepAim> AimKinds(const SweepLayout& layout) {
+  std::vector<SweepAim> kinds;
+  for (std::size_t k = 1; k < kSweepAimKinds; ++k)
+    if (!layout.aims[k].empty()) kinds.push_back(static_cast<SweepAim>(k));
+  return kinds;
+}
+
+const std::vector<uint64_t>& AimOffsets(const SweepLayout& layout, SweepAim aim) {
+  return layout.aims[static_cast<std::size_t>(aim)];
+}
+
+// Of every 16 variants, these aim: 4, 8 and 12 (whose road was anywhere)
+// and 7 and 15 (two of the record headers').
+constexpr std::array<uint64_t, 5> kAimedOf16 = {4, 7, 8, 12, 15};
+
+bool IsAimedVariant(uint64_t k) {
+  return std::find(kAimedOf16.begin(), kAimedOf16.end(), k % 16) != kAimedOf16.end();
+}
+
+// One cut in eight (at least one) goes into an aimed structure, the kinds
+// in turn: behind the first byte of one of its fields.
+std::vector<std::pair<uint64_t, SweepAim>> AimedCuts(const SweepLayout& layout, uint32_t cuts) {
+  std::vector<std::pair<uint64_t, SweepAim>> out;
+  const std::vector<SweepAim> kinds = AimKinds(layout);
+  if (kinds.empty() || cuts == 0) return out;
+  const uint64_t n = (cuts + 4) / 8;
+  const uint64_t rounds = (n + kinds.size() - 1) / kinds.size();
+  for (uint64_t i = 0; i < n; ++i) {
+    const SweepAim aim = kinds[i % kinds.size()];
+    const std::vector<uint64_t>& offsets = AimOffsets(layout, aim);
+    const uint64_t round = i / kinds.size();
+    out.emplace_back(offsets[offsets.size() * (2 * round + 1) / (2 * rounds)] + 1, aim);
+  }
+  return out;
 }
 
 // Lengths that cut into the container's structures.
@@ -149,7 +153,17 @@ std::vector<uint64_t> FlipOffsets(std::span<const uint8_t> bytes, const SweepLay
                                   uint64_t k, uint64_t* state) {
   std::vector<uint64_t> offsets;
   const uint64_t size = bytes.size();
-  if (k % 2 == 1 && !layout.record_headers.empty()) {
+  const SweepAim aim = SweepFlipAim(layout, k);
+  if (aim != SweepAim::kNone) {
+    // One to three bytes of the structure's fields, close together half
+    // the time (both bytes of one length, say).
+    const std::vector<uint64_t>& aimed = AimOffsets(layout, aim);
+    const uint64_t n = 1 + Below(state, 3);
+    const uint64_t first = Below(state, aimed.size());
+    for (uint64_t i = 0; i < n; ++i)
+      offsets.push_back(aimed[Below(state, 2) == 0 ? std::min<uint64_t>(first + i, aimed.size() - 1)
+                                                   : Below(state, aimed.size())]);
+  } else if (k % 2 == 1 && !layout.record_headers.empty()) {
     const uint64_t n = 1 + Below(state, 2);
     for (uint64_t i = 0; i < n; ++i) {
       const auto& header = layout.record_headers[Below(state, layout.record_headers.size())];
@@ -173,6 +187,16 @@ std::vector<uint64_t> FlipOffsets(std::span<const uint8_t> bytes, const SweepLay
 
 }  // namespace
 
+SweepAim SweepFlipAim(const SweepLayout& layout, uint64_t k) {
+  if (!IsAimedVariant(k)) return SweepAim::kNone;
+  const std::vector<SweepAim> kinds = AimKinds(layout);
+  if (kinds.empty()) return SweepAim::kNone;
+  // The aimed variants before k, so that the kinds come in turn.
+  uint64_t before = k / 16 * kAimedOf16.size();
+  for (uint64_t v : kAimedOf16) before += v < k % 16;
+  return kinds[before % kinds.size()];
+}
+
 SweepLayout SweepFindLayout(std::span<const uint8_t> bytes, uint64_t data_offset) {
   SweepLayout layout;
   if (CfbHasSignature(bytes))
@@ -186,21 +210,29 @@ std::vector<SweepCase> SweepCases(std::span<const uint8_t> bytes, const SweepLay
                                   uint32_t cuts, uint32_t flips) {
   std::vector<SweepCase> cases{{SweepKind::kIntact, 0}};
   const uint64_t size = bytes.size();
-  std::vector<uint64_t> lengths;
-  if (cuts > 0 && size > 1) lengths.push_back(size - 1);
+  std::vector<std::pair<uint64_t, SweepAim>> lengths;
+  if (cuts > 0 && size > 1) lengths.emplace_back(size - 1, SweepAim::kNone);
   std::vector<uint64_t> structural = StructureCuts(bytes, layout);
-  // About a third of the cuts aim at the structures, the rest spread evenly.
+  // About a third of the cuts aim at the container's structures, one in
+  // eight at the charts, drawings, pictures and properties, the rest spread
+  // evenly.
   const std::size_t aimed = std::min<std::size_t>(structural.size(), (cuts + 1) / 3);
-  lengths.insert(lengths.end(), structural.begin(),
-                 structural.begin() + static_cast<std::ptrdiff_t>(aimed));
+  for (std::size_t i = 0; i < aimed; ++i) lengths.emplace_back(structural[i], SweepAim::kNone);
+  for (const auto& cut : AimedCuts(layout, cuts)) lengths.push_back(cut);
   const uint64_t even = cuts > lengths.size() ? cuts - lengths.size() : 0;
-  for (uint64_t i = 1; i <= even; ++i) lengths.push_back(size * i / (even + 1));
-  std::sort(lengths.begin(), lengths.end());
-  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-  for (uint64_t n : lengths)
-    if (n > 0 && n < size) cases.push_back({SweepKind::kCut, n});
+  for (uint64_t i = 1; i <= even; ++i) lengths.emplace_back(size * i / (even + 1), SweepAim::kNone);
+  // Sorted by length, an aimed cut before a plain one of the same length.
+  std::sort(lengths.begin(), lengths.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  lengths.erase(std::unique(lengths.begin(), lengths.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                lengths.end());
+  for (const auto& [n, aim] : lengths)
+    if (n > 0 && n < size) cases.push_back({SweepKind::kCut, n, aim});
   if (size > 0)
-    for (uint64_t k = 0; k < flips; ++k) cases.push_back({SweepKind::kFlip, k});
+    for (uint64_t k = 0; k < flips; ++k)
+      cases.push_back({SweepKind::kFlip, k, SweepFlipAim(layout, k)});
   return cases;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/common/so_checkpoints.h"
+#include "host/cfb.h"
 #include "host/filter_reader_offset.h"
 #include "host/mem_file.h"
 #include "host/picture_notes.h"
@@ -76,6 +77,7 @@ void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t 
   auto result = std::make_unique<ProtocolResult>();
   WorkBudget budget;
   budget.reader_offset = &FilterReaderOffset;
+  budget.record_count = &FilterRecordCount;
   ProtocolOptions options = SweepOptions(file_id);
   options.budget = &budget;
   // Every picture the run reports is read as a host reads it
@@ -104,6 +106,13 @@ void SweepRun(const EntryTable& table, std::span<const uint8_t> bytes, uint16_t 
   out->sections = static_cast<uint32_t>(result->sections.size());
   out->work = result->calls;
   out->budget_limit = result->budget_limit;
+  out->records_most_between = budget.records_most_between;
+  out->stream_opens = budget.stream_opens;
+  out->streams_given = budget.streams_given;
+  if (out->streams_given != 0 && !CfbHasSignature(copy))
+    out->problems.push_back("a file that is not a compound file gave " +
+                            std::to_string(out->streams_given) + " of " +
+                            std::to_string(out->stream_opens) + " stream opens (kind 11)");
   for (const std::string& error : result->errors) {
     if (RecorderIsCapNotice(error)) continue;
     if (SweepIsBound(error)) out->bound = true;

@@ -13,6 +13,9 @@
 // at the filter's reader offset; so are the bounds on a picture stream's
 // bytes, chart records and property calls (host/sweep/sweep_bounds.h). The
 // recorder's cap on kept calls is not a fault: the calls are still answered.
+// A file that is not a compound file has no streams: the filter asks for
+// its property-set streams all the same (kind 11 opens), and a stream the
+// host gave it there is a fault of the host.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,9 @@ struct SweepRunResult {
   uint64_t work = 0;                  // host and entry-point calls: the run's cost
   uint64_t budget_limit = 0;          // the work budget it ran under
   bool bound = false;                 // a driver or content bound was reached
+  uint64_t records_most_between = 0;  // records the filter opened between two host calls, at most
+  uint32_t stream_opens = 0;          // stream opens (kind 11) the filter asked
+  uint32_t streams_given = 0;         // of those, the ones that gave a stream
   std::vector<std::string> problems;  // what keeps the end from being clean, bounds included
 };
 

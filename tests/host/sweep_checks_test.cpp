@@ -16,10 +16,13 @@
 #include "host/protocol.h"
 #include "host/sweep/sweep_bounds.h"
 #include "host/sweep/sweep_pictures.h"
+#include "host/sweep/sweep_run.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_drawing.h"
 #include "tests/support/biff_writer_objects.h"
+#include "tests/support/cfb_writer.h"
+#include "tests/support/property_writer.h"
 
 namespace {
 
@@ -248,6 +251,51 @@ TEST(SweepBounds, CountsPastTheStreamsBoundsAreHangs) {
       EXPECT_EQ(text, "");
     else
       EXPECT_NE(text.find(c.found), std::string::npos) << text;
+  }
+}
+
+// The filter asks for the property-set streams of every file it reads
+// (kind 11 opens, once per file); a plain file, BIFF2 to BIFF8, has no
+// streams, so the host refuses each of those opens and the file sends no
+// property. A compound file gives its workbook and property streams.
+TEST(SweepRun, PlainFilesAreRefusedEveryStreamOpen) {
+  const Records cells2 = {fixture::Number2(0, 0, 1.5)};
+  const Records cells = {fixture::Dimensions(Biff::k8, 0, 1, 0, 1),
+                         fixture::Number(0, 0, kXf, 1.5)};
+  const std::vector<uint8_t> book8 = fixture::Stream(fixture::Workbook(Biff::k8, {cells}));
+  fixture::PropStreamLayout props;
+  props.sections.push_back({fixture::kSummaryFmtid, {{2, fixture::VtLpstr({'T', 0})}}});
+  struct Case {
+    const char* name;
+    uint16_t file_id;
+    std::vector<uint8_t> bytes;
+    bool compound;
+  };
+  const Case cases[] = {
+      {"BIFF2 worksheet", 1405,
+       fixture::Stream(fixture::Substream(Biff::k2, fixture::BofType::kWorksheet, cells2)), false},
+      {"BIFF5 workbook, plain", 1424, fixture::Stream(fixture::Workbook(Biff::k5, {cells})), false},
+      {"BIFF8 workbook, plain", 1438, book8, false},
+      {"BIFF8 workbook in a compound file with properties", 1438,
+       fixture::WriteCompoundFile(
+           {{u"Workbook", book8},
+            {u"\005SummaryInformation", fixture::WritePropertyStream(props)}}),
+       true},
+  };
+  std::vector<std::string> errors;
+  host::EntryTable table;
+  ASSERT_TRUE(host::ProtocolGetTable(&VwGetRtns, 29, &table, &errors));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::SweepRunResult result;
+    host::SweepRun(table, c.bytes, c.file_id, &result);
+    EXPECT_TRUE(result.problems.empty()) << Joined(result.problems);
+    EXPECT_EQ(result.open_code, 0);
+    EXPECT_GE(result.stream_opens, 2u);  // both property-set streams at least
+    if (c.compound)
+      EXPECT_GE(result.streams_given, 2u);  // the workbook and the summary stream
+    else
+      EXPECT_EQ(result.streams_given, 0u);
   }
 }
 

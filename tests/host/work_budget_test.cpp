@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/so_call.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/entry_points.h"
@@ -271,6 +272,46 @@ TEST(WatchdogDeathTest, WaitsOutBlockedOutputButNotASilentFilter) {
   const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
   EXPECT_EXIT(RunWithStalledOutputThenIdle(file), ::testing::ExitedWithCode(host::kWatchdogExit),
               "run ended.*test: no host call for 3 s");
+}
+
+// A read step that opens one record over and over and makes no host call:
+// what a chart loop over records that send nothing does when it never
+// moves on. The reader's buffer holds the record, so not even a file read
+// reaches the host.
+int32_t ReopensOneRecord(BlockFile*, XlProc* proc) {
+  const uint32_t at = xl::MyTell(nullptr, proc);
+  for (;;) {
+    xl::RecCursor cursor{};
+    xl::OpenRecord(&cursor, proc);
+    xl::MySeek(nullptr, static_cast<int32_t>(at), kBlockSeekSet, proc);
+  }
+}
+
+void RunReopeningOneRecord(const std::vector<uint8_t>& file) {
+  host::EntryTable table = FilterTable();
+  table.slots[kVwSlotStreamRead] = reinterpret_cast<VwRoutine>(&ReopensOneRecord);
+  host::Watchdog dog;
+  host::WatchdogStart(&dog, "test", host::kWatchdogSeconds);
+  host::ProtocolOptions options;
+  host::WorkBudget budget;
+  budget.record_count = &host::FilterRecordCount;
+  options.budget = &budget;
+  host::MemFile mem;
+  host::MemFileInit(&mem, file);
+  auto result = std::make_unique<host::ProtocolResult>();
+  host::WatchdogWatch(&dog, &budget);
+  host::ProtocolRun(table, &mem.file, options, host::Script{}, result.get());
+  std::exit(0);
+}
+
+// The records the loop opens are counted: the watchdog ends it by that
+// count at its next poll, long before its ten minutes without a call.
+TEST(WatchdogDeathTest, ASilentLoopOverRecordsIsEndedByItsCount) {
+  const std::vector<uint8_t> file = fixture::SampleWorkbookFile();
+  const uint64_t limit = 65536 + 4 * file.size();
+  EXPECT_EXIT(RunReopeningOneRecord(file), ::testing::ExitedWithCode(host::kWatchdogExit),
+              "test: hang: [0-9]+ records read without a host call, past the bound of " +
+                  std::to_string(limit));
 }
 
 // The costliest runs a file can legitimately ask for: sheets whose every

@@ -17,7 +17,10 @@ restore) and reads every picture the filter reports through its picture
 stream as a host does (host/sweep/sweep_pictures.h).
 
 Cases per file (see host/sweep/sweep_cases.h): the intact file, then cuts
-and byte flips, fewer for big files so that the whole sweep under the
+and byte flips, a share of them aimed at the structures of charts, the
+drawing group, drawings, OBJ records, IMDATA pictures and the property-set
+streams (host/sweep/sweep_aims.h; the summary's "aimed cases" line counts
+the cases run per structure), fewer for big files so that the whole sweep under the
 sanitizers stays within a few minutes on 8 cores:
     up to 256 KiB   16 cuts, 16 flips
     up to 1 MiB      8 cuts,  8 flips
@@ -31,18 +34,25 @@ Measured on the corpus of 578 files: 18450 cases; with 2 workers under
 AddressSanitizer and UBSan about 4 minutes wall time (246 s, 6.3 CPU
 minutes; the slowest file takes 105 CPU seconds), optimised 15 to 17
 seconds. The chart stops and the picture streams' seeks and pairs added
-little: 230 s and 12.5 s before them.
+little: 230 s and 12.5 s before them. The aimed cases take the place of
+untargeted ones (the count stays 18450; 3512 of them aimed): on a busy
+machine (load 22 on 15 cores) 270 s before them and 267 s after under the
+sanitizers, 411 to 432 CPU seconds either way.
 
 A case that ends the process (a sanitizer report, a crash) is a failure
 named after the last "case NAME" line the tool printed; the sweep then goes
-on with the next case. Hangs are judged by counted work, never by time, so
+on with the next case. Under AddressSanitizer leaks are looked for
+(detect_leaks=1): a block left at a process's exit, a picture stream never
+closed among them, fails the process's cases ("leak at exit"). Hangs are judged by counted work, never by time, so
 the verdict does not depend on how busy the machine is: a case over its
 work budget (host/work_budget.h) is "hang (work budget): ...", one whose
 section reads return nothing new is "hang (idle reads): ...", one past a
 bound of its content (host/sweep/sweep_bounds.h: chart records, property
 calls; a picture stream's bytes) is "hang: ... past its budget ...", and one that
-made no host call at all for the tool's watchdog time (host/watchdog.h,
-exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
+opened more records without a host call than the budget's record bound
+is "hang (records without a host call): ..." (the watchdog's count, exit
+status 4), and one that made no host call at all for the tool's watchdog
+time (host/watchdog.h, exit status 4) is "hang (no host call for N s): ...". --backstop (an hour
 by default) only ends a process that outlives both, naming the load
 average; it is never the judge. Exit 0 when nothing failed, 1 otherwise, 77 (printing
 "sweep: SKIPPED ...") when the corpus is absent.
@@ -64,12 +74,15 @@ MAX_RESTARTS = 8  # processes per task after cases that ended one
 CHUNK = 11        # cases per process: a slow file's cases spread over workers
 SANITIZER_REPORT = re.compile(
     r"==\d+==ERROR: |AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
+LEAK_REPORT = "ERROR: LeakSanitizer"
 CASE_LINE = re.compile(r"^case (\S+)$", re.M)
 FAIL_LINE = re.compile(r"^FAIL (.+) (intact|cut-\d+|flip-\d+) (.*)$", re.M)
 SUMMARY_LINE = re.compile(r"^sweep: .* cases (\d+) failed (\d+)", re.M)
 WATCHDOG_EXIT = 4  # host/watchdog.h kWatchdogExit
+RECORDS_HANG = re.compile(r"hang: (\d+ records read without a host call[^\n]*)")  # host/watchdog.h
 WATCHDOG_LINE = re.compile(r"no host call for (\d+) s \((load average [^)]*)\)")
 BUDGET_HANG = "hang: over the work budget"
+AIMS = ("chart", "drawing-group", "drawing", "obj", "imdata", "properties")  # host/sweep/sweep_aims.h
 IDLE_READS = re.compile(r"section \d+: \d+ reads in a row returned ")  # host/sweep/sweep_run.h
 
 
@@ -119,13 +132,15 @@ def plan_file(args, path, rel, env):
     listed = subprocess.run(base + ["--list", path], capture_output=True, text=True, env=env)
     if listed.returncode != 0:
         return [], [(rel, "-", "cannot list cases: " + listed.stderr.strip()[:200])]
-    words = listed.stdout.split()
-    names = words[2:]
+    lines = [line.split() for line in listed.stdout.splitlines() if line.strip()]
+    words = lines[0] if lines else []
+    names = [line[0] for line in lines[1:]]
+    aims = {line[0]: line[1] for line in lines[1:] if len(line) > 1}
     if words[:2] == ["type", "0"]:
         if not path.lower().endswith(EXTENSIONS):
             return [], []
         base += ["--type", str(BIFF8_WORKBOOK)]
-    tasks = [(size, path, rel, base, names, first, CHUNK)
+    tasks = [(size, path, rel, base, names, first, CHUNK, aims)
              for first in range(1, max(len(names), 2), CHUNK)]
     return tasks, []
 
@@ -133,7 +148,7 @@ def plan_file(args, path, rel, env):
 def run_task(args, task, env):
     """(case names run, failures, timed out, seconds) of one process's share
     of a file's cases, going on past a case that ended the process."""
-    _, path, rel, base, names, first, count = task
+    _, path, rel, base, names, first, count, _ = task
     started_at = time.monotonic()
     ran, failures = set(), []
     end = min(len(names), first + count)
@@ -158,11 +173,21 @@ def run_task(args, task, env):
         failures += [(rel, case, verdict(detail))
                      for _, case, detail in FAIL_LINE.findall(done.stdout)]
         if SUMMARY_LINE.search(done.stdout) and done.returncode in (0, 1):
+            # LeakSanitizer reports at the process's exit, after every case
+            # ended, with the exit status of a failed case: a block left
+            # (a picture stream never closed, say) belongs to these cases.
+            if LEAK_REPORT in done.stderr:
+                failures.append((rel, "%s..%s" % (names[first], names[end - 1]),
+                                 "leak at exit: " + first_report_line(
+                                     done.stderr[done.stderr.index(LEAK_REPORT):])))
             return ran, failures, False, time.monotonic() - started_at
         # The process ended inside a case: that case failed; go on after it.
         last = started[-1] if started else "-"
         silent = WATCHDOG_LINE.search(done.stderr)
-        if done.returncode == WATCHDOG_EXIT and silent:
+        records = RECORDS_HANG.search(done.stderr)
+        if done.returncode == WATCHDOG_EXIT and records:
+            detail = "hang (records without a host call): " + records.group(1)
+        elif done.returncode == WATCHDOG_EXIT and silent:
             detail = "hang (no host call for %s s): %s" % silent.groups()
         elif BUDGET_HANG in done.stderr:  # the budget ended a filter that ignored its stops
             detail = verdict(next(l for l in done.stderr.splitlines() if BUDGET_HANG in l)[:300])
@@ -207,8 +232,14 @@ def main():
         backstops += timed_out
         seconds[task[2]] = seconds.get(task[2], 0.0) + spent
     cases = sum(len(ran) for ran in files.values())
+    aimed = {}
+    for task in tasks:
+        for name in files.get(task[2], ()):
+            if name in task[7]:
+                aimed.setdefault(task[7][name], set()).add((task[2], name))
     print("sweep: %d files, %d cases, %d failures, %d processes ended at the backstop" %
           (len(files), cases, len(failures), backstops))
+    print("aimed cases: " + (", ".join("%s %d" % (aim, len(aimed.get(aim, ()))) for aim in AIMS)))
     if failures:
         print("\n".join(table([list(f) for f in sorted(failures)], ["file", "case", "detail"])))
     slowest = sorted(seconds.items(), key=lambda item: -item[1])[:5]

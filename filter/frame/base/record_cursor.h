@@ -7,11 +7,13 @@
 // not read, leaving the reader at the next record's header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
 #include "core/common/block_file.h"
 #include "filter/frame/base/reader.h"
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 
@@ -25,7 +27,11 @@ struct RecCursor {
 };
 
 // Reads the next record's header. The id is rec::kEndOfData at the end of the data.
+// Counts it in XlProc::RecordsOpened, a relaxed atomic store (a plain one
+// on the usual machines) because another thread of the host may read it.
 inline void OpenRecord(RecCursor* cursor, XlProc* proc) {
+  std::atomic_ref<uint64_t> opened(proc->RecordsOpened);
+  opened.store(opened.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   cursor->start = MyTell(nullptr, proc);
   cursor->id = GetInt(nullptr, proc);
   cursor->length = GetInt(nullptr, proc);

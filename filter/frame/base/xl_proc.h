@@ -665,6 +665,11 @@ struct XlProc {
   // picture sub-stream (filter/frame/picture_substream.h) made during one
   // open knows when that open has ended. Not cleared by the open.
   uint32_t OpenGeneration;
+  // Record headers the reader has opened since the instance was made (see
+  // OpenRecord): a count of the filter's own work, which a host linked in
+  // the same process reads to tell a loop that makes no host call at all.
+  // Written only by the thread that runs the instance.
+  uint64_t RecordsOpened;
 };
 
 namespace xl {
