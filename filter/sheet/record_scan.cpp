@@ -282,6 +282,50 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
   }
 }
 
+bool PendBufferedCell(XlProc* proc) {
+  XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  if (d.CellOrder != kCellsInOrder || d.DrawingShapeHeld != 0 || w.OleSizeRangeMode != 0) {
+    return false;
+  }
+  const uint32_t at = d.IoBufferPosition;
+  const uint32_t count = d.IoBufferCount;
+  if (at + 8 > count) return false;
+  const uint8_t* header = w.IoBufferData + at;
+  const uint16_t id = LoadLe16(header);
+  const uint16_t length = LoadLe16(header + 2);
+  // The whole record in the buffer; CellDataNeeded is 0 for every record
+  // that is no cell, and the header and row and column take 8 bytes.
+  const uint16_t needed = CellDataNeeded(id, proc);
+  if (needed == 0 || length > count - at - 4 || length < 4 + needed) return false;
+  if (rec::IsBlankCell(id) &&
+      static_cast<int32_t>(d.RowOpenedAt) > static_cast<int32_t>(d.LastRow)) {
+    return false;  // dropped with the blanks behind it (DropBlanks)
+  }
+  const uint16_t row = LoadLe16(header + 4);
+  const uint16_t column = LoadLe16(header + 6);
+  if (column > std::min(d.LastColumn, kLastTableColumn)) return false;
+  if (d.SheetCutToPrintArea != 0 && row > d.LastRow) return false;
+  const uint16_t entry = MulEntrySize(id);
+  const uint16_t mul_count = entry != 0 ? static_cast<uint16_t>((length - 4 - 2) / entry) : 0;
+  const uint32_t covered_last = entry != 0 ? uint32_t{column} + mul_count - 1u : column;
+  const bool ahead = row > d.GridRow ||
+                     (row == d.GridRow && (column >= d.GridColumn || covered_last >= d.GridColumn));
+  if (!ahead) return false;
+  d.IoBufferPosition = static_cast<uint16_t>(at + 8);
+  d.RecordId = id;
+  d.RecordLength = static_cast<uint16_t>(length - 4);
+  d.PendingCellRow = row;
+  d.PendingCellColumn = column;
+  if (entry != 0) {
+    d.MulCount = mul_count;
+    d.MulIndex = 0;
+  }
+  d.DrawingCarry = 0;  // as behind every record but an MSODRAWING or CONTINUE
+  d.SheetReadMode = kReadPending;
+  return true;
+}
+
 void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad, int16_t* result,
                    XlProc* proc) {
   XlData& d = proc->Data;
