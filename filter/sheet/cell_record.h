@@ -122,6 +122,7 @@ inline bool PendingHolds(uint32_t count, const XlProc* proc) {
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
 inline void SkipCellRest(XlProc* proc) {
+  if (proc->Data.RecordLength == 0) return;  // as after most handlers: nothing is left
   if (PendingHolds(0, proc)) {
     TakePendingBytes(proc->Data.RecordLength, proc);
     return;

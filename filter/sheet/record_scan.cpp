@@ -298,8 +298,8 @@ bool PendBufferedCell(XlProc* proc) {
   // that is no cell, and the header and row and column take 8 bytes.
   const uint16_t needed = CellDataNeeded(id, proc);
   if (needed == 0 || length > count - at - 4 || length < 4 + needed) return false;
-  if (rec::IsBlankCell(id) &&
-      static_cast<int32_t>(d.RowOpenedAt) > static_cast<int32_t>(d.LastRow)) {
+  if (static_cast<int32_t>(d.RowOpenedAt) > static_cast<int32_t>(d.LastRow) &&
+      rec::IsBlankCell(id)) {
     return false;  // dropped with the blanks behind it (DropBlanks)
   }
   const uint16_t row = LoadLe16(header + 4);
