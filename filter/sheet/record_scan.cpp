@@ -8,6 +8,8 @@
 #include "filter/sheet/record_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "core/common/host_records.h"
 #include "core/common/host_types.h"
@@ -40,9 +42,9 @@ constexpr uint16_t kObjTypeComment = 0x19;
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
 // the BIFF2 forms) and the value or the text's length; a MULRK or MULBLANK
-// one whole entry and its last-column field.
-uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
-  const uint16_t v = proc->Work.BiffVersion;
+// one whole entry and its last-column field. FORMULA 0x0006 as in BIFF5 and
+// later; its BIFF2 form holds one byte more (CellDataNeeded).
+constexpr uint16_t CellDataNeededOf(uint16_t id) {
   switch (id) {
     case rec::kBlank2:
       return 3;
@@ -58,9 +60,8 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
     case rec::kNumber:
     case rec::kFormula3:
     case rec::kFormula:
-      return 2 + 8;
     case rec::kFormula2:
-      return IsBiff2CellForm(id, v) ? 3 + 8 : 2 + 8;
+      return 2 + 8;
     case rec::kLabel:
     case rec::kBoolErr:
     case rec::kRString:
@@ -75,6 +76,22 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
     default:
       return 0;
   }
+}
+
+// CellDataNeededOf as a table by id up to the largest cell id: the grid asks
+// it for nearly every record it reads.
+constexpr auto kCellDataNeeded = [] {
+  std::array<uint8_t, rec::kFormula + 1> needed{};
+  for (std::size_t id = 0; id < needed.size(); ++id) {
+    needed[id] = static_cast<uint8_t>(CellDataNeededOf(static_cast<uint16_t>(id)));
+  }
+  return needed;
+}();
+
+uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
+  if (id >= kCellDataNeeded.size()) return 0;
+  if (id == rec::kFormula2 && IsBiff2CellForm(id, proc->Work.BiffVersion)) return 3 + 8;
+  return kCellDataNeeded[id];
 }
 
 // Records that end the search for the next record after dropped blanks. A

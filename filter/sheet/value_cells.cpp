@@ -99,10 +99,8 @@ void ReadStyleAndValue(bool biff2_form, std::span<uint8_t> value, XlProc* proc) 
   if (GetCellBytes(value, proc) == kRecShort) std::fill(value.begin(), value.end(), uint8_t{0});
 }
 
-bool OpenCellLinkTag(XlProc* proc) {
+bool ProbeCellLinkTag(XlProc* proc) {
   const XlData& d = proc->Data;
-  // Nearly every sheet has no hyperlink: its cells need no probe.
-  if (d.RowCacheHasLinks == 0) return false;
   RowCacheEntry probe{};
   probe.Sheet = d.SheetNumber;
   probe.RangeFirstRow = d.GridRow;
