@@ -72,16 +72,25 @@ void ScanCell(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   NoteCell(scan, row, column);
 }
 
+// A MULRK record's row and first column, and its last column when the
+// record holds one (`has_last`).
+void NoteMulRk(Prescan* scan, uint16_t row, uint16_t first, bool has_last, uint16_t last) {
+  scan->content = true;
+  RaiseExtent(scan, row, first);
+  if (has_last) RaiseExtent(scan, row, last);
+}
+
 // MULRK: row, first column, the RK entries, and the last column in the
 // record's last word.
 void ScanMulRk(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   uint16_t row = 0, first = 0, last = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &first, proc) != 0) return;
-  scan->content = true;
-  RaiseExtent(scan, row, first);
-  if (cursor->left < 2) return;
-  SkipRecBytes(cursor, cursor->left - 2, proc);
-  if (GetRecU16(cursor, &last, proc) == 0) RaiseExtent(scan, row, last);
+  bool has_last = false;
+  if (cursor->left >= 2) {
+    SkipRecBytes(cursor, cursor->left - 2, proc);
+    has_last = GetRecU16(cursor, &last, proc) == 0;
+  }
+  NoteMulRk(scan, row, first, has_last, last);
 }
 
 // A record where the walker's scan stops: the facts it decides by are
@@ -133,32 +142,62 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
   NoteStart(scan, false);
 }
 
-// Takes the run of value cells that lies whole in the reader's buffer from
-// its position on, as the record loop below takes each of them in its
-// common case (both walks from the row and column of one view), without a
-// return to the reader per record: a sheet's cells are nearly all of its
-// records. Stops at the first record that is something else, lies partly
-// beyond the buffer, is too short for its place or runs past the stream;
-// the reader is then at that record's header. Only while the extent walk
-// goes on, after the sheet's own BOF and the walk's first record.
+// Takes the run of cell records that lies whole in the reader's buffer
+// from its position on, as the record loop below takes each of them (both
+// walks from the row and column of one view), without a return to the
+// reader per record: a sheet's cells are nearly all of its records. Value
+// cells, MULRK, MULBLANK and BLANK records are taken so, and between them
+// the records neither walk reads (DBCELL, and ROW once the walk has noted
+// the first row look-ahead stop). Stops at the first record that is
+// something else, lies partly beyond the buffer, is too short for a row and
+// column or runs past the stream; the reader is then at that record's
+// header. Only while the extent walk goes on, after the sheet's own BOF and
+// the walk's first record.
 void TakeCellRun(Prescan* scan, ExtentWalk* walk, XlProc* proc) {
   if (walk->first) return;
   XlData& d = proc->Data;
   const uint8_t* buffer = proc->Work.IoBufferData;
   const uint32_t count = d.IoBufferCount;
+  // A buffer that ends within the stream holds only records that do.
+  const uint32_t size = proc->Work.FileSize;
+  const bool buffer_in_stream = size == 0 || uint64_t{d.IoBufferFileOffset} + count <= size;
   uint32_t at = d.IoBufferPosition;
   while (at + 8 <= count) {
     const RecCursor cursor{LoadLe16(buffer + at), LoadLe16(buffer + at + 2),
                            LoadLe16(buffer + at + 2), d.IoBufferFileOffset + at};
-    if (!rec::IsValueCell(cursor.id) || cursor.length < 4 || cursor.length > count - at - 4 ||
-        !RecordEndsInStream(cursor, proc)) {
+    if (cursor.length < 4 || cursor.length > count - at - 4 ||
+        (!buffer_in_stream && !RecordEndsInStream(cursor, proc))) {
       break;
     }
+    const uint16_t id = cursor.id;
     const uint16_t row = LoadLe16(buffer + at + 4);
     const uint16_t column = LoadLe16(buffer + at + 6);
-    (void)ExtentWalkValueCell(cursor, row, column, walk, proc);  // the common case: true
-    NoteStart(scan, true);
-    NoteCell(scan, row, column);
+    if (rec::IsValueCell(id)) {
+      TakeInnerRecord(cursor.start, walk);
+      NoteCountedCell(row, column, true, &walk->extent);
+      NoteStart(scan, true);
+      NoteCell(scan, row, column);
+    } else if (id == rec::kMulRk || id == rec::kMulBlank) {
+      const uint32_t left = cursor.length - 4u;
+      const bool has_last = left >= 2;
+      const uint16_t last = has_last ? LoadLe16(buffer + at + 4 + cursor.length - 2) : 0;
+      const bool mul_rk = id == rec::kMulRk;
+      TakeInnerRecord(cursor.start, walk);
+      NoteCountedRange(row, column, left, has_last, last, mul_rk ? kMulRkEntry : kMulBlankEntry,
+                       mul_rk || walk->count_blanks, &walk->extent);
+      if (mul_rk) {
+        NoteStart(scan, true);
+        NoteMulRk(scan, row, column, has_last, last);
+      }
+    } else if (id == rec::kBlank || id == rec::kBlank2) {
+      TakeInnerRecord(cursor.start, walk);
+      NoteCountedCell(row, column, walk->count_blanks, &walk->extent);
+    } else if (id == rec::kDbCell ||
+               ((id == rec::kRow || id == rec::kRow2) && walk->row_stop_known)) {
+      TakeInnerRecord(cursor.start, walk);
+    } else {
+      break;
+    }
     at += 4u + cursor.length;
   }
   d.IoBufferPosition = static_cast<uint16_t>(at);

@@ -18,6 +18,7 @@
 #include "filter/frame/base/le_load.h"
 #include "filter/frame/base/record_cursor.h"
 #include "filter/frame/base/xl_proc.h"
+#include "filter/tables/record_ids.h"
 
 namespace xl {
 
@@ -121,6 +122,7 @@ inline bool PendingHolds(uint32_t count, const XlProc* proc) {
 // Passes over what is left of the pending record: the reader is at the next
 // record's header and RecordLength is 0.
 inline void SkipCellRest(XlProc* proc) {
+  if (proc->Data.RecordLength == 0) return;  // as after most handlers: nothing is left
   if (PendingHolds(0, proc)) {
     TakePendingBytes(proc->Data.RecordLength, proc);
     return;
@@ -129,12 +131,29 @@ inline void SkipCellRest(XlProc* proc) {
 }
 
 // Entry size of a MULRK (6) or MULBLANK (2) record; 0 for other ids.
-uint16_t MulEntrySize(uint16_t id);
+// Inline, as the two below: the grid asks them for every cell.
+inline uint16_t MulEntrySize(uint16_t id) {
+  if (id == rec::kMulRk) return 6;
+  if (id == rec::kMulBlank) return 2;
+  return 0;
+}
 
 // Whether a cell record carries the BIFF2 form, 3 attribute bytes where
 // later versions carry an XF index: BLANK, INTEGER, NUMBER and BOOLERR of
 // BIFF2, and FORMULA 0x0006 outside BIFF5 and BIFF8 (which use that id with
 // an XF index).
-bool IsBiff2CellForm(uint16_t id, uint16_t biff_version);
+inline bool IsBiff2CellForm(uint16_t id, uint16_t biff_version) {
+  switch (id) {
+    case rec::kBlank2:
+    case rec::kInteger2:
+    case rec::kNumber2:
+    case rec::kBoolErr2:
+      return true;
+    case rec::kFormula2:
+      return (biff_version & 0x0F) < 5 && (biff_version >> 4) < 5;
+    default:
+      return false;
+  }
+}
 
 }  // namespace xl

@@ -306,7 +306,9 @@ int32_t StreamReadSheet(XlProc* proc) {
         // produced, the loop ends at the next pass.
         int16_t result = 0;
         row_at_cursor.known = false;
-        if (Xl5GetNewData(&w.first, &w.last, &pad, &result, proc) != 0) return result;
+        if (!PendBufferedCell(proc) && Xl5GetNewData(&w.first, &w.last, &pad, &result, proc) != 0) {
+          return result;
+        }
         if (d.SheetReadMode == kReadPending && PendingBehindCursor(d)) AlignMulToCursor(proc);
         if (d.SheetReadMode == kReadScan) continue;
       } else if (d.SheetReadMode == kReadPending && proc->Work.OleSizeRangeMode != 0) {

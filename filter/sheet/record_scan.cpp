@@ -8,6 +8,8 @@
 #include "filter/sheet/record_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "core/common/host_records.h"
 #include "core/common/host_types.h"
@@ -40,9 +42,9 @@ constexpr uint16_t kObjTypeComment = 0x19;
 // Bytes a cell record must hold behind its row and column for what its
 // handler reads: the style reference (an XF index, or 3 attribute bytes in
 // the BIFF2 forms) and the value or the text's length; a MULRK or MULBLANK
-// one whole entry and its last-column field.
-uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
-  const uint16_t v = proc->Work.BiffVersion;
+// one whole entry and its last-column field. FORMULA 0x0006 as in BIFF5 and
+// later; its BIFF2 form holds one byte more (CellDataNeeded).
+constexpr uint16_t CellDataNeededOf(uint16_t id) {
   switch (id) {
     case rec::kBlank2:
       return 3;
@@ -58,9 +60,8 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
     case rec::kNumber:
     case rec::kFormula3:
     case rec::kFormula:
-      return 2 + 8;
     case rec::kFormula2:
-      return IsBiff2CellForm(id, v) ? 3 + 8 : 2 + 8;
+      return 2 + 8;
     case rec::kLabel:
     case rec::kBoolErr:
     case rec::kRString:
@@ -75,6 +76,22 @@ uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
     default:
       return 0;
   }
+}
+
+// CellDataNeededOf as a table by id up to the largest cell id: the grid asks
+// it for nearly every record it reads.
+constexpr auto kCellDataNeeded = [] {
+  std::array<uint8_t, rec::kFormula + 1> needed{};
+  for (std::size_t id = 0; id < needed.size(); ++id) {
+    needed[id] = static_cast<uint8_t>(CellDataNeededOf(static_cast<uint16_t>(id)));
+  }
+  return needed;
+}();
+
+uint16_t CellDataNeeded(uint16_t id, const XlProc* proc) {
+  if (id >= kCellDataNeeded.size()) return 0;
+  if (id == rec::kFormula2 && IsBiff2CellForm(id, proc->Work.BiffVersion)) return 3 + 8;
+  return kCellDataNeeded[id];
 }
 
 // Records that end the search for the next record after dropped blanks. A
@@ -280,6 +297,50 @@ void Xl5GetACell(const uint16_t* first, const uint16_t* last, XlProc* proc) {
   } else {
     SkipCellRest(proc);
   }
+}
+
+bool PendBufferedCell(XlProc* proc) {
+  XlData& d = proc->Data;
+  const XlWorkState& w = proc->Work;
+  if (d.CellOrder != kCellsInOrder || d.DrawingShapeHeld != 0 || w.OleSizeRangeMode != 0) {
+    return false;
+  }
+  const uint32_t at = d.IoBufferPosition;
+  const uint32_t count = d.IoBufferCount;
+  if (at + 8 > count) return false;
+  const uint8_t* header = w.IoBufferData + at;
+  const uint16_t id = LoadLe16(header);
+  const uint16_t length = LoadLe16(header + 2);
+  // The whole record in the buffer; CellDataNeeded is 0 for every record
+  // that is no cell, and the header and row and column take 8 bytes.
+  const uint16_t needed = CellDataNeeded(id, proc);
+  if (needed == 0 || length > count - at - 4 || length < 4 + needed) return false;
+  if (static_cast<int32_t>(d.RowOpenedAt) > static_cast<int32_t>(d.LastRow) &&
+      rec::IsBlankCell(id)) {
+    return false;  // dropped with the blanks behind it (DropBlanks)
+  }
+  const uint16_t row = LoadLe16(header + 4);
+  const uint16_t column = LoadLe16(header + 6);
+  if (column > std::min(d.LastColumn, kLastTableColumn)) return false;
+  if (d.SheetCutToPrintArea != 0 && row > d.LastRow) return false;
+  const uint16_t entry = MulEntrySize(id);
+  const uint16_t mul_count = entry != 0 ? static_cast<uint16_t>((length - 4 - 2) / entry) : 0;
+  const uint32_t covered_last = entry != 0 ? uint32_t{column} + mul_count - 1u : column;
+  const bool ahead = row > d.GridRow ||
+                     (row == d.GridRow && (column >= d.GridColumn || covered_last >= d.GridColumn));
+  if (!ahead) return false;
+  d.IoBufferPosition = static_cast<uint16_t>(at + 8);
+  d.RecordId = id;
+  d.RecordLength = static_cast<uint16_t>(length - 4);
+  d.PendingCellRow = row;
+  d.PendingCellColumn = column;
+  if (entry != 0) {
+    d.MulCount = mul_count;
+    d.MulIndex = 0;
+  }
+  d.DrawingCarry = 0;  // as behind every record but an MSODRAWING or CONTINUE
+  d.SheetReadMode = kReadPending;
+  return true;
 }
 
 void Xl5GetEOFData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad, int16_t* result,

@@ -28,6 +28,14 @@ namespace xl {
 uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecord* pad,
                        int16_t* result, XlProc* proc);
 
+// The scan's common case without its record loop: when the record at the
+// reader is a cell record that lies whole in the reader's buffer and that
+// Xl5GetNewData would leave pending (mode 2) as the first record it reads,
+// makes it pending exactly so and returns true. Otherwise reads nothing and
+// returns false (Xl5GetNewData then takes the record). Only for a sheet read
+// in file order, outside an OLESIZE range and without a held drawing shape.
+bool PendBufferedCell(XlProc* proc);
+
 // Called behind a cell record's header (RecordId, RecordLength set): reads
 // its row and first column and decides whether the grid will deliver it
 // (mode 2), whether it is passed over (mode stays 1) or whether the range is

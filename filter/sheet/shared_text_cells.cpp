@@ -290,10 +290,18 @@ uint16_t DoSSTString(XlProc* proc) {
   // A record cut short: a missing XF index reads as 0 and a missing string
   // index as 0 (the first string); the cell is still sent.
   uint16_t xf = 0;
-  if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
-  d.CellXfIndex = xf;
   uint32_t index = 0;
-  if (GetCellU32(&index, proc) == kRecShort) index = 0;
+  if (PendingHolds(2 + 4, proc)) {
+    // The common record, whole in the buffer: both from its view.
+    const uint8_t* at = PendingRecordView(proc).data();
+    xf = LoadLe16(at);
+    index = LoadLe32(at + 2);
+    TakePendingBytes(2 + 4, proc);
+  } else {
+    if (GetCellU16(&xf, proc) == kRecShort) xf = 0;
+    if (GetCellU32(&index, proc) == kRecShort) index = 0;
+  }
+  d.CellXfIndex = xf;
   SkipCellRest(proc);
   SstWalk start{};
   if (!SstStringStart(index, &start, proc)) {

@@ -78,18 +78,29 @@ void ReadCellStyle(bool biff2_form, XlProc* proc) {
   d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
 }
 
-// The 8 value bytes of a NUMBER or FORMULA record into `value`, which the
-// caller has zeroed.
-void ReadValueBytes(ValueRecord* value, XlProc* proc) {
-  // A record too short for the whole value: none of its bytes is taken,
-  // the value reads as zero, and the cell is still sent.
-  if (GetCellBytes(std::span<uint8_t>(*value).first<8>(), proc) == kRecShort) value->fill(0);
+// The style reference (ReadCellStyle) and then the value's value.size()
+// bytes (8 of a NUMBER or FORMULA record, 4 of an RK value) into `value`,
+// which the caller has zeroed. A record too short for the whole value:
+// none of its bytes is taken, the value reads as zero, and the cell is
+// still sent. An XF index and value that the pending record holds in the
+// reader's buffer, as nearly always, are two loads from its view.
+void ReadStyleAndValue(bool biff2_form, std::span<uint8_t> value, XlProc* proc) {
+  const uint32_t size = static_cast<uint32_t>(value.size());
+  if (!biff2_form && PendingHolds(2 + size, proc)) {
+    XlData& d = proc->Data;
+    const uint8_t* at = PendingRecordView(proc).data();
+    d.CellXfIndex = LoadLe16(at);
+    d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
+    std::memcpy(value.data(), at + 2, size);
+    TakePendingBytes(2 + size, proc);
+    return;
+  }
+  ReadCellStyle(biff2_form, proc);
+  if (GetCellBytes(value, proc) == kRecShort) std::fill(value.begin(), value.end(), uint8_t{0});
 }
 
-bool OpenCellLinkTag(XlProc* proc) {
+bool ProbeCellLinkTag(XlProc* proc) {
   const XlData& d = proc->Data;
-  // Nearly every sheet has no hyperlink: its cells need no probe.
-  if (d.RowCacheHasLinks == 0) return false;
   RowCacheEntry probe{};
   probe.Sheet = d.SheetNumber;
   probe.RangeFirstRow = d.GridRow;
@@ -149,9 +160,8 @@ uint16_t DoXLInt(XlProc* proc) {
 
 uint16_t DoXLNumber(XlProc* proc) {
   const bool biff2_form = IsBiff2Form(proc->Data.RecordId, proc);
-  ReadCellStyle(biff2_form, proc);
   ValueRecord value{};
-  ReadValueBytes(&value, proc);
+  ReadStyleAndValue(biff2_form, std::span<uint8_t>(value).first<8>(), proc);
   BeginValueCell(biff2_form, proc);
   if (biff2_form) {
     SoCellValue(kValueDouble, 0, value.data(), proc);
@@ -166,9 +176,8 @@ uint16_t DoXLFormula(XlProc* proc) {
   XlData& d = proc->Data;
   const uint16_t formula_id = d.RecordId;
   const bool biff2_form = IsBiff2Form(formula_id, proc);
-  ReadCellStyle(biff2_form, proc);
   ValueRecord value{};
-  ReadValueBytes(&value, proc);
+  ReadStyleAndValue(biff2_form, std::span<uint8_t>(value).first<8>(), proc);
   const uint16_t result_kind = static_cast<uint16_t>(value[6] | value[7] << 8);
 
   if (result_kind == kFormulaNotNumber && value[0] == kFormulaBoolean) {
@@ -201,11 +210,8 @@ uint16_t DoXLFormula(XlProc* proc) {
 }
 
 uint16_t DoXLRK(XlProc* proc) {
-  ReadCellStyle(false, proc);
   std::array<uint8_t, 4> rk{};
-  // A record too short for the whole RK value: none of its bytes is taken,
-  // the value reads as 0, and the cell is still sent.
-  if (GetCellBytes(rk, proc) == kRecShort) rk.fill(0);
+  ReadStyleAndValue(false, rk, proc);
   const uint32_t modifier = (rk[0] & 1) != 0 ? kValueHundredths : 0;
   ValueRecord value{};
   uint32_t type = kValueDouble;

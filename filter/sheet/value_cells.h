@@ -11,8 +11,7 @@
 #include <cstdint>
 
 #include "core/common/so_codes.h"
-
-struct XlProc;
+#include "filter/frame/base/xl_proc.h"
 
 namespace xl {
 
@@ -24,9 +23,18 @@ uint16_t DoXLFormula(XlProc* proc);
 uint16_t DoXLRK(XlProc* proc);
 uint16_t DoXLMulRK(XlProc* proc);
 
+// Looks the grid cursor up among the hyperlink ranges of a sheet that has
+// some and opens the hyperlinked-cell tag when one starts there; true when
+// it did.
+bool ProbeCellLinkTag(XlProc* proc);
+
 // Opens the hyperlinked-cell tag when a hyperlink range of the sheet starts
-// at the grid cursor; true when it did (the caller closes it after the value).
-bool OpenCellLinkTag(XlProc* proc);
+// at the grid cursor; true when it did (the caller closes it after the
+// value). Inline: nearly every sheet has no hyperlink, and its cells need no
+// probe.
+inline bool OpenCellLinkTag(XlProc* proc) {
+  return proc->Data.RowCacheHasLinks != 0 && ProbeCellLinkTag(proc);
+}
 void CloseCellLinkTag(XlProc* proc);
 
 // Reads the cell's style reference: the attribute bytes of a BIFF2 form

@@ -240,6 +240,55 @@ std::vector<KeptWalkCase> KeptWalkCases() {
       cases.push_back({run_labels[lead * kSpecials + k].c_str(), Sheet(std::move(body)), 0, true});
     }
   }
+  // Rows of the other records the pre-scan takes in its run (RK, MULRK,
+  // MULBLANK, BLANK, ROW, DBCELL: 90 bytes), led as above; each record of
+  // row 181, which meets the buffer's end, stands at row 5000 in turn, with
+  // blanks counted and not.
+  constexpr uint16_t kMixedRows = 250, kEndRow = 181, kKinds = 6;
+  static const std::vector<std::string> mixed_labels = [] {
+    std::vector<std::string> labels;
+    for (uint16_t skip = 0; skip < 2; ++skip) {
+      for (uint16_t lead = 0; lead < kLeads; ++lead) {
+        for (uint16_t k = 0; k < kKinds; ++k) {
+          labels.push_back(std::string(skip != 0 ? "BlanksSkipped" : "BlanksCounted") +
+                           "MixedRunLed" + std::to_string(lead) + "LargestRowAtRecord" +
+                           std::to_string(k));
+        }
+      }
+    }
+    return labels;
+  }();
+  auto mixed_record = [](uint16_t kind, uint16_t row) {
+    switch (kind) {
+      case 0:
+        return fixture::Rk(row, 0, 15, fixture::RkInt(1));
+      case 1:
+        return fixture::MulRk(row, 1, {{15, fixture::RkInt(2)}, {15, fixture::RkInt(3)}});
+      case 2:
+        return fixture::MulBlank(row, 3, {20, 21});
+      case 3:
+        return fixture::Blank(row, 5, 22);
+      case 4:
+        return fixture::Row(row, 0, 6);
+      default:
+        return rec(0x00D7, Fill(6));
+    }
+  };
+  for (uint16_t skip = 0; skip < 2; ++skip) {
+    for (uint16_t lead = 0; lead < kLeads; ++lead) {
+      for (uint16_t k = 0; k < kKinds; ++k) {
+        Records body = {rec(0x0055, Fill(lead))};
+        for (uint16_t r = 0; r < kMixedRows; ++r) {
+          for (uint16_t kind = 0; kind < kKinds; ++kind) {
+            body.push_back(mixed_record(kind, r == kEndRow && kind == k ? 5000 : r));
+          }
+        }
+        body.push_back(colinfo);
+        cases.push_back({mixed_labels[(skip * kLeads + lead) * kKinds + k].c_str(),
+                         Sheet(std::move(body)), skip, true});
+      }
+    }
+  }
   for (ExtentCase& c : Cases()) {
     // Sheets holding a substream of their own are walked again at the
     // section start; a sheet without its BOF is not walked past its first

@@ -179,6 +179,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShortCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------
+// Cell records around the reader's buffer end: one lying whole in the buffer
+// is made pending straight from it, one across the end through the record
+// loop; both must give the grid the same cell. Rows of an RK, a MULRK, a
+// MULBLANK and a BLANK record (60 bytes), led by a record of each length
+// from 0 to 59 behind the first cell, put every byte of a row at the
+// buffer's end once; 400 rows reach past it.
+
+TEST(BufferEndScanTest, CellsOnBothSidesOfTheBufferEndAreDeliveredOnce) {
+  constexpr int kRows = 400;
+  std::string expected_rows;
+  for (int r = 0; r < kRows; ++r) {
+    const std::string a = std::to_string(3 * r), b = std::to_string(3 * r + 1),
+                      c = std::to_string(3 * r + 2);
+    expected_rows +=
+        " V15 i" + a + " C4 V15 i" + b + " C4 V15 i" + c + " C4 B20 C4 B21 C4 B22 R255 C4";
+  }
+  for (uint16_t lead = 0; lead < 60; ++lead) {
+    Records sheet;
+    for (uint16_t r = 0; r < kRows; ++r) {
+      const int32_t v = 3 * r;
+      sheet.push_back(RkAt(r, 0, v));
+      if (r == 0) sheet.push_back(rec(0x1234, Fill(lead)));
+      sheet.push_back(fixture::MulRk(r, 1, {{15, RkInt(v + 1)}, {15, RkInt(v + 2)}}));
+      sheet.push_back(fixture::MulBlank(r, 3, {20, 21}));
+      sheet.push_back(fixture::Blank(r, 5, 22));
+    }
+    FilterRun run(Book({sheet}), Window(0, 255));
+    EXPECT_EQ(RunFile(run), (std::vector<std::string>{"Q0-255" + expected_rows + " C2"}))
+        << "lead of " << lead << " bytes";
+    EXPECT_FALSE(run.rec.aborted);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Embedded charts inside a worksheet's cells: the chart substream is passed
 // over (its records are no cells of the sheet) and the chart is queued; it
 // becomes a section after the last sheet, so that sheet ends the section

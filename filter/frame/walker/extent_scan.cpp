@@ -32,9 +32,6 @@
 namespace xl {
 namespace {
 
-constexpr uint16_t kMulRkEntry = 6;     // XF index and RK value
-constexpr uint16_t kMulBlankEntry = 2;  // XF index
-
 // A cell record: row, column; a record too short for both is passed over.
 void CountCell(RecCursor* cursor, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, column = 0;
@@ -43,25 +40,17 @@ void CountCell(RecCursor* cursor, bool counts, Extent* extent, XlProc* proc) {
 }
 
 // MULRK and MULBLANK: row, first column, `entry_size` bytes per column, then
-// the last column in the record's last word, cut to the grid. A first column
-// beyond the grid passes the record over. MULBLANK alone never makes the
-// sheet found, and raises the extent only when it `counts`. The cell order
-// goes by the columns the entries cover, as the grid delivers them.
+// the last column in the record's last word (NoteCountedRange).
 void CountRange(RecCursor* cursor, uint16_t entry_size, bool counts, Extent* extent, XlProc* proc) {
   uint16_t row = 0, first = 0, last = 0;
   if (GetRecU16(cursor, &row, proc) != 0 || GetRecU16(cursor, &first, proc) != 0) return;
-  if (extent->in_sheet) {
-    const uint32_t entries = cursor->left >= 2 ? (cursor->left - 2) / entry_size : 0;
-    const uint32_t covered = entries == 0 ? first : std::min<uint32_t>(first + entries - 1, 0xFFFF);
-    NoteCellOrder(&extent->order, row, first, static_cast<uint16_t>(covered));
+  const uint32_t left = cursor->left;
+  bool has_last = false;
+  if (left >= 2) {
+    SkipRecBytes(cursor, left - 2, proc);
+    has_last = GetRecU16(cursor, &last, proc) == 0;
   }
-  if (!counts) return;
-  if (entry_size == kMulRkEntry) extent->found = 1;
-  if (first > kMaxCountedColumn) return;
-  Raise(extent, row, first);
-  if (cursor->left < 2) return;
-  SkipRecBytes(cursor, cursor->left - 2, proc);
-  if (GetRecU16(cursor, &last, proc) == 0) Raise(extent, row, last);
+  NoteCountedRange(row, first, left, has_last, last, entry_size, counts, extent);
 }
 
 // MERGEDCELLS: the ranges' last rows and columns raise the maxima (the

@@ -1,6 +1,7 @@
 // Measuring a sheet's used extent from its cell records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "filter/frame/base/record_cursor.h"
@@ -20,6 +21,9 @@ inline constexpr uint16_t kCellsIndexDone = 2;
 
 // Column indexes above this never count for a cell.
 inline constexpr uint16_t kMaxCountedColumn = 256;
+
+inline constexpr uint16_t kMulRkEntry = 6;     // XF index and RK value
+inline constexpr uint16_t kMulBlankEntry = 2;  // XF index
 
 // Scans the cell records of a BIFF2 to BIFF4 worksheet from the reader's
 // position to the EOF or the end of the data. Sets the largest column and row
@@ -111,12 +115,41 @@ inline void NoteCountedCell(uint16_t row, uint16_t column, bool counts, Extent* 
   if (column <= kMaxCountedColumn) Raise(extent, row, column);
 }
 
+// MULRK and MULBLANK behind their row and first column, with `left` bytes
+// of the record behind those, the last two of them (`last`, when `has_last`)
+// the last column, cut to the grid. A first column beyond the grid passes
+// the record over. MULBLANK alone never makes the sheet found, and raises
+// the extent only when it `counts`. The cell order goes by the columns the
+// entries of `entry_size` bytes cover, as the grid delivers them.
+inline void NoteCountedRange(uint16_t row, uint16_t first, uint32_t left, bool has_last,
+                             uint16_t last, uint16_t entry_size, bool counts, Extent* extent) {
+  if (extent->in_sheet) {
+    const uint32_t entries = left >= 2 ? (left - 2) / entry_size : 0;
+    const uint32_t covered = entries == 0 ? first : std::min<uint32_t>(first + entries - 1, 0xFFFF);
+    NoteCellOrder(&extent->order, row, first, static_cast<uint16_t>(covered));
+  }
+  if (!counts) return;
+  if (entry_size == kMulRkEntry) extent->found = 1;
+  if (first > kMaxCountedColumn) return;
+  Raise(extent, row, first);
+  if (has_last) Raise(extent, row, last);
+}
+
 // Starts a walk of the substream at `bof_offset`; the reader is not moved.
 void BeginExtentWalk(uint32_t bof_offset, ExtentWalk* walk, XlProc* proc);
 
 // Takes the record `cursor` was just opened on (its fields may be read
 // through the cursor). False when the walk ends at it.
 bool ExtentWalkRecord(RecCursor* cursor, ExtentWalk* walk, XlProc* proc);
+
+// What every record does to the walk before its kind is looked at, for a
+// record at `start` after the walk's first that ends within the stream and
+// is no row look-ahead's stop (or comes after the first stop).
+inline void TakeInnerRecord(uint32_t start, ExtentWalk* walk) {
+  walk->link_resume = start;
+  walk->walked = true;
+  walk->extent.in_sheet = walk->depth == 1;
+}
 
 // ExtentWalkRecord for a value cell whose row and column the caller read
 // (the record is at least 4 bytes long).
@@ -130,9 +163,7 @@ inline bool ExtentWalkValueCell(const RecCursor& cursor, uint16_t row, uint16_t 
   if (walk->first || !RecordEndsInStream(cursor, proc)) {
     return ExtentWalkAnyValueCell(cursor, row, column, walk, proc);
   }
-  walk->link_resume = cursor.start;
-  walk->walked = true;
-  walk->extent.in_sheet = walk->depth == 1;
+  TakeInnerRecord(cursor.start, walk);
   NoteCountedCell(row, column, true, &walk->extent);
   return true;
 }
