@@ -21,7 +21,14 @@ constexpr uint8_t kWideCharacters = 0x01;
 
 }  // namespace
 
-void NoteDrawingRecord(DrawingFollow* follow) { *follow = DrawingFollow{1, 0, 0}; }
+void NoteDrawingRecord(DrawingFollow* follow) { *follow = DrawingFollow{kFollowDrawing, 0, 0}; }
+
+void NoteObjRecord(DrawingFollow* follow) { *follow = DrawingFollow{kFollowObj, 0, 0}; }
+
+void NoteOtherRecord(DrawingFollow* follow, bool begins_substream) {
+  const bool behind_obj = begins_substream && follow->drawing == kFollowObj;
+  *follow = DrawingFollow{behind_obj ? kFollowDrawing : kFollowNone, 0, 0};
+}
 
 void NoteTxo(DrawingFollow* follow, XlProc* proc) {
   XlData& d = proc->Data;
@@ -30,14 +37,14 @@ void NoteTxo(DrawingFollow* follow, XlProc* proc) {
   uint16_t runs = 0;
   SkipRecBytes(&txo, kTxoCounts, proc);
   if (GetRecU16(&txo, &text, proc) != 0 || GetRecU16(&txo, &runs, proc) != 0) text = runs = 0;
-  *follow = DrawingFollow{1, text, text != 0 ? runs : 0u};
+  *follow = DrawingFollow{kFollowDrawing, text, text != 0 ? runs : 0u};
   SkipRecRest(&txo, proc);
   d.RecordLength = 0;
 }
 
 bool ContinueCarriesDrawing(DrawingFollow* follow, XlProc* proc) {
   XlData& d = proc->Data;
-  if (follow->text_left == 0 && follow->runs_left == 0) return follow->drawing != 0;
+  if (follow->text_left == 0 && follow->runs_left == 0) return follow->drawing != kFollowNone;
   RecCursor part{d.RecordId, d.RecordLength, d.RecordLength, 0};
   if (follow->text_left != 0) {
     uint8_t options = 0;

@@ -430,7 +430,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
       continue;
     }
     if (d.RecordId != rec::kContinue) {
-      follow = DrawingFollow{};
+      NoteOtherRecord(&follow, rec::IsBof(d.RecordId));
       if (d.RecordId != rec::kMsoDrawing) d.DrawingCarry = 0;
     }
     switch (d.RecordId) {
@@ -488,7 +488,7 @@ uint16_t Xl5GetNewData(const uint16_t* first, const uint16_t* last, PadCellRecor
         // The shape was this object's: the next one starts without it.
         frame.ready = false;
         drawing_word = 0;
-        if (biff8) NoteDrawingRecord(&follow);
+        if (biff8) NoteObjRecord(&follow);
         break;
       case rec::kTxo:
         if (biff8) {

@@ -21,9 +21,11 @@
 #include "core/common/so_codes.h"
 #include "filter/frame/base/xl_proc.h"
 #include "filter/frame/picture_substream.h"
+#include "host/trace_view_objects.h"
 #include "tests/support/biff_writer.h"
 #include "tests/support/biff_writer_cells.h"
 #include "tests/support/biff_writer_drawing.h"
+#include "tests/support/biff_writer_objects.h"
 #include "tests/support/filter_run.h"
 
 namespace {
@@ -237,5 +239,65 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureTest, testing::ValuesIn(PictureCases()
                          [](const testing::TestParamInfo<PictureCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// An embedded chart's OBJ, the chart's substream right behind it, then the
+// next picture's shape in CONTINUE records and the picture's OBJ: the
+// substream is passed over and the shape still reaches the OBJ, with its
+// BLIP index and anchor. A second substream, or another record, between
+// the EOF and the CONTINUE ends the drawing data: the picture then has
+// neither (its frame at 0,0).
+struct BehindChartCase {
+  const char* name;
+  Records between;  // records between the substream's EOF and the CONTINUE
+  bool shape_taken;
+};
+
+void PrintTo(const BehindChartCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeBehindChartTest : public testing::TestWithParam<BehindChartCase> {};
+
+TEST_P(ShapeBehindChartTest, PictureTakesTheShapeOnlyRightBehindTheEof) {
+  const BehindChartCase& c = GetParam();
+  const Bytes jpeg = fixture::Picture(200, 2);
+  const Records group = fixture::Group(
+      {fixture::Fbse({0x6E0, fixture::Picture(300, 1)}), fixture::Fbse({0x46A, jpeg})});
+  const Records drawing =
+      fixture::Join({{fixture::Shape(std::nullopt, 0, 0), fixture::Obj8(kChart)},
+                     fixture::EmbeddedChart(fixture::Biff::k8),
+                     c.between,
+                     {rec(0x003C, fixture::ShapeData(2, 3, 3)), fixture::Obj8(kPicture)}});
+  const Records records = fixture::Workbook8({Sheet(drawing)}, group);
+  testing_support::FilterRun run(fixture::Stream(records));
+  ASSERT_EQ(run.Open(1438), 0);
+  ASSERT_EQ(run.Section(), 0);
+  std::vector<host::ViewObject> objects;
+  int64_t open = -1;
+  int32_t result = 0;
+  for (int step = 0; step < 1000 && result == 0; ++step) {
+    result = run.Read();
+    for (const host::RecordedCall& call : run.Calls()) host::ViewObjectsStep(call, &open, &objects);
+  }
+  run.Close();
+  ASSERT_EQ(objects.size(), 2u);  // the chart and the picture
+  const host::ViewObject& picture = objects.back();
+  ASSERT_TRUE(picture.placed);
+  const Seen want = c.shape_taken ? Expected(records, jpeg, false) : NotFound();
+  EXPECT_EQ(picture.picture_offset, want.offset);
+  EXPECT_EQ(picture.picture_length, want.length);
+  EXPECT_EQ(
+      std::vector<uint32_t>(
+          {picture.from.column, picture.from.row, picture.to.column, picture.to.row}),
+      c.shape_taken ? std::vector<uint32_t>({3, 3, 4, 5}) : std::vector<uint32_t>({0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ShapeBehindChartTest,
+    testing::Values(BehindChartCase{"right_behind_the_eof", {}, true},
+                    BehindChartCase{"behind_a_second_substream",
+                                    fixture::EmbeddedChart(fixture::Biff::k8), false},
+                    BehindChartCase{"behind_another_record", {rec(0x0055, U16(8))}, false}),
+    [](const testing::TestParamInfo<BehindChartCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -368,7 +368,8 @@ Input DrawingWorkbook5() {
 }
 
 // BIFF8 pictures over a BLIP store cut into CONTINUE records, a shape in a
-// CONTINUE behind a text box, a picture without a BLIP and an embedded chart.
+// CONTINUE behind a text box, a picture without a BLIP, an embedded chart and
+// a shape in a CONTINUE right behind that chart's substream.
 Input DrawingWorkbook8() {
   const Records group = fixture::Group({fixture::Fbse({0x6E0, fixture::Picture(9000, 1)}),
                                         fixture::Fbse({0x3D4, fixture::Picture(300, 2), 0})},
@@ -381,7 +382,8 @@ Input DrawingWorkbook8() {
         fixture::Rk(2, 0, kXf, fixture::RkInt(6)), fixture::Shape(std::nullopt, 0, 3),
         fixture::Obj8(8), fixture::Shape(std::nullopt, 1, 3), fixture::Obj8(5)},
        fixture::EmbeddedChart(Biff::k8),
-       {fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
+       {rec(0x003C, fixture::ShapeData(1, 0, 3)), fixture::Obj8(8),
+        fixture::Rk(3, 2, kXf, fixture::RkInt(7))}});
   const Records records = fixture::Workbook(Biff::k8, {sheet}, group);
   return Input{"hand-built BIFF8 workbook with pictures", 1438, fixture::Stream(records), {}};
 }
