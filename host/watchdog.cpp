@@ -36,8 +36,11 @@ void Watch(Watchdog* dog) {
         calls = budget->calls.load(std::memory_order_relaxed);
         in_output = budget->in_output.load();
         // Judged by count, not by time: the second's wait only sets when.
+        // The limit is read only once the count shows an instance: the run
+        // sets it (BudgetPrepare) after the budget is watched and before it
+        // names the instance under the budget's lock, which the count takes.
         const uint64_t records = BudgetRecordsSinceCall(*budget);
-        if (budget->record_limit != 0 && records > budget->record_limit) {
+        if (records != 0 && budget->record_limit != 0 && records > budget->record_limit) {
           std::fprintf(stderr, "%s: %s\n", dog->tool,
                        BudgetRecordsMessage(*budget, records).c_str());
           std::fflush(stderr);

@@ -9,7 +9,7 @@
 // "\005SummaryInformation" (fewer when the input ends first), then the rest
 // as "\005DocumentSummaryInformation". An empty part leaves its stream out
 // of the file, so the file without one or both is reached too. Seeds in this
-// form: tools/fuzz_prepare.sh (host/fuzz/props_seeds.py).
+// form: tools/fuzz_prepare.sh (host/fuzz/fuzz_seeds.py).
 //
 // Findings beyond the sanitizers: the run's work budget (host/work_budget.h)
 // and the sweep's bound on property calls (host/sweep/sweep_bounds.h: calls

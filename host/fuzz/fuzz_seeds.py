@@ -45,13 +45,34 @@ def write_seed(folder, data, skip=()):
         os.replace(path + ".part", path)
 
 
+OLE_MAGIC = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
+OLEFILE_MISSING = "fuzz_seeds.py: olefile is not installed; compound files are "\
+    "taken as rich and give no property seeds\n"
+
+
+def olefile_module():
+    """olefile, or None (once said on stderr) on a machine without it."""
+    try:
+        import olefile
+    except ImportError:
+        if not getattr(olefile_module, "said", False):
+            sys.stderr.write(OLEFILE_MISSING)
+            olefile_module.said = True
+        return None
+    return olefile
+
+
 def ole_streams(data):
     """The workbook stream and the two property-set streams (None when absent),
-    or None when the bytes are no compound file olefile reads."""
-    import olefile
+    or None when the bytes are no compound file olefile reads. Without
+    olefile a compound file gives all three as empty streams: it counts as
+    rich (most hold property sets) and gives no property seed."""
+    if not data.startswith(OLE_MAGIC):
+        return None
+    olefile = olefile_module()
+    if olefile is None:
+        return {"book": None, "summary": b"", "doc": b""}
     try:
-        if not data.startswith(olefile.MAGIC):
-            return None
         ole = olefile.OleFileIO(data)
     except Exception:
         return None
@@ -183,7 +204,7 @@ def seeds_props(out, corpus):
     for path in corpus_files(corpus) if corpus else ():
         with open(path, "rb") as f:
             streams = ole_streams(f.read())
-        if streams is None or (streams["summary"] is None and streams["doc"] is None):
+        if streams is None or not (streams["summary"] or streams["doc"]):
             continue
         write_seed(out, props_input(streams["summary"] or b"", streams["doc"] or b""))
     for seed in hand_made_props():
