@@ -4,7 +4,7 @@
 # Builds the libFuzzer targets with clang in build/fuzz (the filter's code
 # instrumented for coverage, AddressSanitizer and UBSan; tools/fuzz_prepare.sh)
 # and runs each in turn over its seeds, SECONDS shared among them: fuzz_open,
-# which reaches the most, half (rounded down), fuzz_props and fuzz_special a
+# which reaches the most, half (rounded down), fuzz_props and fuzz_picture_stream a
 # quarter each, every target at least one second. Corpora: build/fuzz/corpus
 # (and build/fuzz/seeds-open) for fuzz_open, build/fuzz/corpus-<target> for
 # the others; new inputs go to them (the shared directory is never written).
@@ -22,7 +22,7 @@ esac
 . tools/fuzz_prepare.sh
 
 share() { local s=$(( seconds * $1 / 4 )); echo $(( s > 0 ? s : 1 )); }
-declare -A shares=([fuzz_open]=$(share 2) [fuzz_props]=$(share 1) [fuzz_special]=$(share 1))
+declare -A shares=([fuzz_open]=$(share 2) [fuzz_props]=$(share 1) [fuzz_picture_stream]=$(share 1))
 
 # A run that ends by time exits 0; a crash, leak or sanitizer report exits
 # non-zero, and so does a run over its work budget, a protocol error or a

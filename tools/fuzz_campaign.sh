@@ -2,7 +2,7 @@
 # tools/fuzz_campaign.sh TARGET SECONDS [WORKERS]
 #
 # A long fuzz campaign, run by hand (CI runs the short tools/fuzz.sh): the
-# target (fuzz_open, fuzz_props or fuzz_special) built as tools/fuzz.sh
+# target (fuzz_open, fuzz_props or fuzz_picture_stream) built as tools/fuzz.sh
 # builds it, run for SECONDS in libFuzzer's fork mode with WORKERS parallel
 # jobs (default: half the cores), going on past crashes so one fault does not
 # end the campaign. The corpus grows in the target's directory
@@ -25,8 +25,8 @@ target=${1:?$usage}
 seconds=${2:?$usage}
 workers=${3:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
 case "$target" in
-  fuzz_open|fuzz_props|fuzz_special) ;;
-  *) echo "fuzz_campaign.sh: TARGET is fuzz_open, fuzz_props or fuzz_special, not '$target'" >&2; exit 2 ;;
+  fuzz_open|fuzz_props|fuzz_picture_stream) ;;
+  *) echo "fuzz_campaign.sh: TARGET is fuzz_open, fuzz_props or fuzz_picture_stream, not '$target'" >&2; exit 2 ;;
 esac
 for n in "$seconds" "$workers"; do
   case "$n" in

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sourced by tools/fuzz.sh and tools/fuzz_campaign.sh: builds the libFuzzer
-# targets fuzz_open, fuzz_props and fuzz_special with clang in $build (the
+# targets fuzz_open, fuzz_props and fuzz_picture_stream with clang in $build (the
 # filter's code instrumented for coverage, AddressSanitizer and UBSan) and
 # writes their seeds into the build tree (../shared is only read; the seed
 # writer is host/fuzz/fuzz_seeds.py):
@@ -11,13 +11,13 @@
 #                 is a chart file of Excel 2.x to 4.0) go to the first
 #   fuzz_props    $build/corpus-fuzz_props: the property-set streams of the
 #                 corpus files and a few hand-made ones, in its input form
-#   fuzz_special  $build/corpus-fuzz_special: hand-written programs
+#   fuzz_picture_stream  $build/corpus-fuzz_picture_stream: hand-written programs
 # Sets build and crashes, and defines fuzz_dirs TARGET (the corpus directories
 # to hand the target, the one it adds to first) and fuzz_flags TARGET (its
 # own libFuzzer options).
 # XL_FUZZ_BUILD=DIR uses another build directory.
 build=${XL_FUZZ_BUILD:-build/fuzz}
-fuzz_targets=(fuzz_open fuzz_props fuzz_special)
+fuzz_targets=(fuzz_open fuzz_props fuzz_picture_stream)
 . tools/jobs.sh  # the build takes its process count from the one place
 # -Wno-unknown-warning-option: the sources silence gcc-only warnings by name.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-unknown-warning-option"
@@ -34,7 +34,7 @@ if [ -d ../shared/corpus ]; then
 fi
 "$build/tests/make_chart_seeds" "$build/corpus"
 /usr/bin/python3 host/fuzz/fuzz_seeds.py props "$build/corpus-fuzz_props" "${shared_corpus[@]}"
-/usr/bin/python3 host/fuzz/fuzz_seeds.py special "$build/corpus-fuzz_special"
+/usr/bin/python3 host/fuzz/fuzz_seeds.py pictures "$build/corpus-fuzz_picture_stream"
 
 fuzz_dirs() {
   case "$1" in
@@ -49,6 +49,6 @@ fuzz_flags() {
   case "$1" in
     fuzz_open) echo "-shuffle=0 -prefer_small=0 -max_len=1048576" ;;
     fuzz_props) echo "-max_len=65536" ;;
-    fuzz_special) echo "-max_len=4096" ;;
+    fuzz_picture_stream) echo "-max_len=4096" ;;
   esac
 }

@@ -11,9 +11,9 @@ build tree (the corpus directory is only read).
       fuzz_props' input form (a 16-bit little-endian length, that many bytes
       of "\\005SummaryInformation", the rest "\\005DocumentSummaryInformation"),
       and a few hand-made streams.
-  fuzz_seeds.py special OUT
-      writes a handful of hand-written fuzz_special programs (4-byte steps:
-      op, slot, 16-bit argument; see host/fuzz/fuzz_special.cpp).
+  fuzz_seeds.py pictures OUT
+      writes a handful of hand-written fuzz_picture_stream programs (4-byte steps:
+      op, slot, 16-bit argument; see host/fuzz/fuzz_picture_stream.cpp).
 """
 import hashlib
 import os
@@ -219,7 +219,7 @@ def program(*steps):
                     for op, slot, argument in steps)
 
 
-def seeds_special(out):
+def seeds_pictures(out):
     os.makedirs(out, exist_ok=True)
     programs = [
         # Each picture read whole in small pieces, told, then from its end.
@@ -246,8 +246,8 @@ def main(argv):
         seeds_open(argv[2], argv[3], argv[4])
     elif len(argv) in (3, 4) and argv[1] == "props":
         seeds_props(argv[2], argv[3] if len(argv) == 4 else None)
-    elif len(argv) == 3 and argv[1] == "special":
-        seeds_special(argv[2])
+    elif len(argv) == 3 and argv[1] == "pictures":
+        seeds_pictures(argv[2])
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -62,9 +62,9 @@ class WithoutOlefile(unittest.TestCase):
             fuzz_seeds.seeds_props(out, corpus)
             self.assertEqual(len(names(out)), len(fuzz_seeds.hand_made_props()))
 
-    def test_special_seeds_need_nothing(self):
-        fuzz_seeds.seeds_special(self.out("special"))
-        self.assertTrue(names(self.out("special")))
+    def test_picture_stream_seeds_need_nothing(self):
+        fuzz_seeds.seeds_pictures(self.out("pictures"))
+        self.assertTrue(names(self.out("pictures")))
 
 
 if __name__ == "__main__":

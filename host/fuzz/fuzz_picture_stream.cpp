@@ -87,7 +87,7 @@ struct Program {
 };
 
 [[noreturn]] void Mismatch(const Program& program, std::size_t step, const std::string& what) {
-  std::fprintf(stderr, "fuzz_special: %s, step %zu: %s\n", program.book, step, what.c_str());
+  std::fprintf(stderr, "fuzz_picture_stream: %s, step %zu: %s\n", program.book, step, what.c_str());
   std::abort();
 }
 
