@@ -126,6 +126,10 @@ struct CfbStreamInfo {
 [[nodiscard]] CfbStatus CfbReadStream(const CfbFile& file, uint32_t entry,
                                       std::vector<uint8_t>* out);
 
+// What CfbReadStream would answer for entry `entry`, without copying a byte:
+// for a caller that only needs to know that the stream can be read.
+[[nodiscard]] CfbStatus CfbCheckStream(const CfbFile& file, uint32_t entry);
+
 // Names compare as the format does, unit by unit after upper-case folding,
 // here limited to ASCII and Latin-1 letters (a-z, U+00E0-U+00FE except
 // U+00F7, U+00FF to U+0178, U+00B5 to U+039C); other units compare as they are.

@@ -25,13 +25,14 @@ CfbStatus ReadRegular(const CfbFile& file, const CfbEntry& entry, std::vector<ui
       s != CfbStatus::kOk)
     return s;
   // The walk proved size <= sectors in the file <= the file's size.
-  out->reserve(static_cast<std::size_t>(entry.size));
+  if (out != nullptr) out->reserve(static_cast<std::size_t>(entry.size));
   uint64_t left = entry.size;
   for (uint32_t sector : chain) {
     const std::span<const uint8_t> data = cfb::SectorBytes(file, sector);
     const auto want = static_cast<std::size_t>(std::min<uint64_t>(left, file.sector_size));
     if (data.size() < want) return CfbStatus::kTruncated;
-    out->insert(out->end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(want));
+    if (out != nullptr)
+      out->insert(out->end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(want));
     left -= want;
   }
   return CfbStatus::kOk;
@@ -48,7 +49,7 @@ CfbStatus ReadMini(const CfbFile& file, const CfbEntry& entry, std::vector<uint8
                                    DivideUp(entry.size, kCfbMiniSectorSize), &chain, nullptr);
       s != CfbStatus::kOk)
     return s;
-  out->reserve(static_cast<std::size_t>(entry.size));
+  if (out != nullptr) out->reserve(static_cast<std::size_t>(entry.size));
   uint64_t left = entry.size;
   for (uint32_t mini : chain) {
     const uint64_t at = static_cast<uint64_t>(mini) * kCfbMiniSectorSize;
@@ -60,8 +61,10 @@ CfbStatus ReadMini(const CfbFile& file, const CfbEntry& entry, std::vector<uint8
     const auto within = static_cast<std::size_t>(at % file.sector_size);
     const std::span<const uint8_t> data = cfb::SectorBytes(file, sector);
     if (data.size() < within + want) return CfbStatus::kTruncated;
-    const auto from = data.begin() + static_cast<std::ptrdiff_t>(within);
-    out->insert(out->end(), from, from + static_cast<std::ptrdiff_t>(want));
+    if (out != nullptr) {
+      const auto from = data.begin() + static_cast<std::ptrdiff_t>(within);
+      out->insert(out->end(), from, from + static_cast<std::ptrdiff_t>(want));
+    }
     left -= want;
   }
   return CfbStatus::kOk;
@@ -80,19 +83,29 @@ std::u16string_view NameOf(const CfbEntry& entry) {
   return std::u16string_view(entry.name.data(), entry.name_units);
 }
 
-}  // namespace
-
-CfbStatus CfbReadStream(const CfbFile& file, uint32_t entry, std::vector<uint8_t>* out) {
-  out->clear();
+// Gathers the stream's bytes into `out`, or with a null `out` only proves
+// that they could be gathered.
+CfbStatus GatherStream(const CfbFile& file, uint32_t entry, std::vector<uint8_t>* out) {
   if (entry >= file.entries.size() || file.entries[entry].type != CfbType::kStream)
     return CfbStatus::kNotFound;
   const CfbEntry& stream = file.entries[entry];
   if (stream.size > UINT32_MAX) return CfbStatus::kTooLarge;
   if (stream.size == 0) return CfbStatus::kOk;
-  const CfbStatus status = stream.size < kCfbMiniStreamCutoff ? ReadMini(file, stream, out)
-                                                              : ReadRegular(file, stream, out);
+  return stream.size < kCfbMiniStreamCutoff ? ReadMini(file, stream, out)
+                                            : ReadRegular(file, stream, out);
+}
+
+}  // namespace
+
+CfbStatus CfbReadStream(const CfbFile& file, uint32_t entry, std::vector<uint8_t>* out) {
+  out->clear();
+  const CfbStatus status = GatherStream(file, entry, out);
   if (status != CfbStatus::kOk) out->clear();
   return status;
+}
+
+CfbStatus CfbCheckStream(const CfbFile& file, uint32_t entry) {
+  return GatherStream(file, entry, nullptr);
 }
 
 std::vector<CfbStreamInfo> CfbListStreams(const CfbFile& file) {

@@ -6,6 +6,8 @@
 
 #include "filter/tables/file_types.h"
 #include "filter/tables/record_ids.h"
+#include "host/cfb.h"
+#include "host/file_open.h"
 
 namespace host {
 namespace {
@@ -39,7 +41,19 @@ bool ReadBofStart(BlockFile* file, int32_t offset, BofStart* bof) {
   return true;
 }
 
+// Whether stream `name` of `file` opens. A handle of this host, whose open
+// routine is OpenHandle, is answered from the compound file's directory and
+// sector chains: the open would copy the whole stream (a workbook stream can
+// be tens of megabytes) only to close it again. The verdict is the open's:
+// found as a stream, and every sector of it readable.
 bool StreamOpens(BlockFile* file, const char* name) {
+  HandleSource source;
+  if (file->open == &OpenHandle && GetHandleSource(file, &source)) {
+    CfbFile cfb;
+    if (CfbOpen(source.bytes, &cfb) != CfbStatus::kOk) return false;
+    const uint32_t entry = CfbFindStream(cfb, name);
+    return entry != kCfbNoStream && CfbCheckStream(cfb, entry) == CfbStatus::kOk;
+  }
   BlockNamedOpen request{};
   request.parent = file;
   std::strncpy(request.name, name, kBlockNameSize - 1);

@@ -1,5 +1,7 @@
 // The file-type identifier, found as a host finds it, through the routines
-// of a BlockFile only.
+// of a BlockFile only (for a handle of this host the stream test reads its
+// compound-file directory instead of opening a copy of the stream; the
+// verdict is the same).
 //
 //   compound file (info code 4 answers 0):
 //     stream "Workbook" opens (kind 11)         1438

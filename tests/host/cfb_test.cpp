@@ -2,7 +2,8 @@
 // the mini stream cutoff in both sector sizes, the DIFAT beyond the header,
 // name lookup, and damaged files (loops, sector numbers past the end, files
 // cut short, broken headers), each of which must give an error, never a hang
-// or a read out of bounds (the asan preset checks the latter).
+// or a read out of bounds (the asan preset checks the latter); the check
+// that a stream can be read answers as its read does in each of them.
 #include "host/cfb.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,7 @@ TEST(CfbRead, DamagedFilesGiveAnErrorWhereTheDamageIs) {
     ASSERT_NE(entry, host::kCfbNoStream);
     std::vector<uint8_t> out = {1, 2, 3};
     EXPECT_EQ(host::CfbReadStream(file, entry, &out), d.read);
+    EXPECT_EQ(host::CfbCheckStream(file, entry), d.read) << "the check answers as the read";
     if (d.read != CfbStatus::kOk) {
       EXPECT_TRUE(out.empty());
     } else {
@@ -226,7 +228,9 @@ TEST(CfbRead, EveryCutOfTheFileOpensOrFailsCleanly) {
     if (host::CfbOpen(bytes, &file) != CfbStatus::kOk) continue;
     for (const host::CfbStreamInfo& s : host::CfbListStreams(file)) {
       std::vector<uint8_t> out;
-      if (host::CfbReadStream(file, s.entry, &out) == CfbStatus::kOk) {
+      const CfbStatus read = host::CfbReadStream(file, s.entry, &out);
+      EXPECT_EQ(host::CfbCheckStream(file, s.entry), read) << "cut " << cut;
+      if (read == CfbStatus::kOk) {
         EXPECT_EQ(out.size(), s.size) << "cut " << cut;
       }
     }

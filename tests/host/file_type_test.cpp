@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/mem_file.h"
+#include "tests/host/cfb_builder.h"
 #include "tests/support/biff_writer_bytes.h"
 #include "tests/support/cfb_writer.h"
 
@@ -24,6 +26,42 @@ Bytes Bof(uint16_t id, uint16_t version, uint16_t type) {
   Bytes bof = Cat({U16(id), U16(length), U16(version), U16(type)});
   bof.resize(4u + length, 0);
   return Cat({bof, U16(0x000A), U16(0)});  // then EOF
+}
+
+// A handle that only forwards to another: the identifier cannot see whose
+// bytes it holds, so it has to open the streams through the routines.
+struct Forward {
+  BlockFile file;  // first, so a BlockFile* is a Forward*
+  BlockFile* inner;
+};
+BlockFile* Inner(BlockFile* f) { return reinterpret_cast<Forward*>(f)->inner; }
+int32_t ForwardRead(BlockFile* f, void* buffer, uint16_t count, uint32_t* got) {
+  return Inner(f)->read(Inner(f), buffer, count, got);
+}
+int32_t ForwardSeek(BlockFile* f, uint16_t whence, int32_t offset) {
+  return Inner(f)->seek(Inner(f), whence, offset);
+}
+int32_t ForwardTell(BlockFile* f, uint32_t* at) { return Inner(f)->tell(Inner(f), at); }
+int32_t ForwardInfo(BlockFile* f, uint32_t code, void* answer) {
+  return Inner(f)->info(Inner(f), code, answer);
+}
+int32_t ForwardOpen(BlockFile** made, uint32_t kind, const void* request, uint32_t one) {
+  BlockNamedOpen named = *static_cast<const BlockNamedOpen*>(request);
+  named.parent = Inner(named.parent);
+  return named.parent->open(made, kind, &named, one);
+}
+
+uint16_t IdentifyThroughRoutines(const Bytes& bytes) {
+  host::MemFile mem;
+  host::MemFileInit(&mem, bytes);
+  Forward forward{mem.file, &mem.file};
+  forward.file.close = nullptr;
+  forward.file.read = &ForwardRead;
+  forward.file.seek = &ForwardSeek;
+  forward.file.tell = &ForwardTell;
+  forward.file.info = &ForwardInfo;
+  forward.file.open = &ForwardOpen;
+  return host::FileTypeIdentify(&forward.file, nullptr);
 }
 
 uint16_t Identify(const Bytes& bytes, std::string* how = nullptr) {
@@ -88,6 +126,41 @@ TEST(FileType, WorkbookWinsOverBookWhenBothArePresent) {
   const Bytes file = fixture::WriteCompoundFile(
       {{u"Book", Bof(0x0809, 0x0500, 5)}, {u"Workbook", Bof(0x0809, 0x0600, 5)}});
   EXPECT_EQ(Identify(file), 1438);
+}
+
+// A handle of this host is answered from the compound file's directory
+// instead of opening the stream; the verdict must be the open's, also when
+// the Workbook stream is named but cannot be read.
+TEST(FileType, DirectoryAnswerMatchesTheOpen) {
+  using cfbtest::Entry;
+  cfbtest::Layout l;
+  const std::vector<Entry> entries = {Entry{u"Workbook", 2, 0, Bytes(10 * 512, 1)},
+                                      Entry{u"Book", 2, 0, Bytes(5000, 2)},
+                                      Entry{u"Other", 2, 0, Bytes(100, 3)}};
+  const Bytes good = cfbtest::Build(entries, cfbtest::Options{3, 1}, &l);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint32_t>> fat;  // FAT entries overwritten: sector, value
+    uint16_t id;
+  };
+  const uint32_t wb = l.start[1];
+  const uint32_t book = l.start[2];
+  const Case cases[] = {
+      {"both streams intact: Workbook", {}, 1438},
+      {"Workbook chain runs into a free sector: Book", {{wb + 1, cfbtest::kFree}}, 1424},
+      {"Workbook chain loops: Book", {{wb + 2, wb}}, 1424},
+      {"both chains cut short: neither", {{wb, cfbtest::kEnd}, {book, cfbtest::kEnd}}, 1438},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = good;
+    for (const auto& [sector, value] : c.fat) {
+      cfbtest::PutU32(&bytes, cfbtest::FatEntryAt(l, sector), value);
+    }
+    std::string how;
+    EXPECT_EQ(Identify(bytes, &how), c.id) << how;
+    EXPECT_EQ(IdentifyThroughRoutines(bytes), c.id);
+  }
 }
 
 }  // namespace
