@@ -51,16 +51,24 @@ bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2
 // line feed or a carriage return goes out as it is (alone when the style's
 // set calls it a lead byte, as it does otherwise), so the set is asked only
 // for the three controls.
+// The character routine is loaded once for the text, and each width has a
+// loop of its own.
+void SendViewedUnit(uint32_t unit, const SoCharSink& sink, XlProc* proc) {
+  // Most characters lie above the three controls: one comparison.
+  if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
+    SoEmitHeldChar(sink, unit);
+  } else if (XLOutputChar(unit, proc) == 1) {
+    SoEmitHeldChar(sink, unit);
+  }
+}
+
 void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
   const uint8_t* at = PendingRecordView(proc).data();
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t unit = wide ? LoadLe16(at + 2 * i) : at[i];
-    // Most characters lie above the three controls: one comparison.
-    if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
-      SoEmitChar(unit, proc);
-    } else if (XLOutputChar(unit, proc) == 1) {
-      SoEmitChar(unit, proc);
-    }
+  const SoCharSink sink = SoHoldEmitChar(proc);
+  if (wide) {
+    for (uint32_t i = 0; i < count; ++i) SendViewedUnit(LoadLe16(at + 2 * i), sink, proc);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) SendViewedUnit(at[i], sink, proc);
   }
   TakePendingBytes(wide ? 2 * count : count, proc);
 }
