@@ -7,6 +7,7 @@
 // byte (which may switch the width), the run walk crosses it without one.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -150,30 +151,32 @@ constexpr std::array<bool, 256> SentAsItIsBelow256(bool yen_for_backslash) {
 constexpr std::array<bool, 256> kSentAsItIs = SentAsItIsBelow256(false);
 constexpr std::array<bool, 256> kSentAsItIsWithYen = SentAsItIsBelow256(true);
 
-// Sends `count` characters that lie in the buffer at `at`, 16-bit ones
-// (two bytes each, little-endian) when `wide`. The character routine and
-// its words are loaded once for the stretch.
-void SendBufferedCharacters(const uint8_t* at, uint32_t count, bool wide, bool yen_for_backslash,
-                            XlProc* proc) {
+// Sends the characters from `at` up to `end`, 16-bit ones (two bytes each,
+// little-endian) when `Wide`. The character routine and its words are
+// loaded once for the stretch.
+template <bool Wide>
+void SendBufferedUnits(const uint8_t* at, const uint8_t* end, bool yen_for_backslash,
+                       XlProc* proc) {
   const std::array<bool, 256>& sent = yen_for_backslash ? kSentAsItIsWithYen : kSentAsItIs;
   const SoCharSink sink = SoHoldEmitChar(proc);
-  if (wide) {
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t c = LoadLe16(at + 2 * i);
-      if (c < sent.size() ? sent[c] : SentAsItIs(c, yen_for_backslash)) {
-        SoEmitHeldChar(sink, c);
-      } else {
-        SendSharedCharacter(c, yen_for_backslash, proc);
-      }
-    }
-    return;
-  }
-  for (const uint8_t* end = at + count; at != end; ++at) {
-    if (sent[*at]) {
-      SoEmitHeldChar(sink, *at);
+  for (; at != end; at += Wide ? 2 : 1) {
+    const uint32_t c = Wide ? LoadLe16(at) : *at;
+    if (c < sent.size() ? sent[c] : SentAsItIs(c, yen_for_backslash)) {
+      SoEmitHeldChar(sink, c);
     } else {
-      SendSharedCharacter(*at, yen_for_backslash, proc);
+      SendSharedCharacter(c, yen_for_backslash, proc);
     }
+  }
+}
+
+// Sends `count` characters that lie in the buffer at `at`, 16-bit ones
+// when `wide`.
+void SendBufferedCharacters(const uint8_t* at, uint32_t count, bool wide, bool yen_for_backslash,
+                            XlProc* proc) {
+  if (wide) {
+    SendBufferedUnits<true>(at, at + 2 * std::size_t{count}, yen_for_backslash, proc);
+  } else {
+    SendBufferedUnits<false>(at, at + count, yen_for_backslash, proc);
   }
 }
 

@@ -53,22 +53,26 @@ bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2
 // for the three controls.
 // The character routine is loaded once for the text, and each width has a
 // loop of its own.
-void SendViewedUnit(uint32_t unit, const SoCharSink& sink, XlProc* proc) {
-  // Most characters lie above the three controls: one comparison.
-  if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
-    SoEmitHeldChar(sink, unit);
-  } else if (XLOutputChar(unit, proc) == 1) {
-    SoEmitHeldChar(sink, unit);
+template <bool Wide>
+void SendViewedUnits(const uint8_t* at, uint32_t count, XlProc* proc) {
+  const SoCharSink sink = SoHoldEmitChar(proc);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t unit = Wide ? LoadLe16(at + 2 * i) : at[i];
+    // Most characters lie above the three controls: one comparison.
+    if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
+      SoEmitHeldChar(sink, unit);
+    } else if (XLOutputChar(unit, proc) == 1) {
+      SoEmitHeldChar(sink, unit);
+    }
   }
 }
 
 void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
   const uint8_t* at = PendingRecordView(proc).data();
-  const SoCharSink sink = SoHoldEmitChar(proc);
   if (wide) {
-    for (uint32_t i = 0; i < count; ++i) SendViewedUnit(LoadLe16(at + 2 * i), sink, proc);
+    SendViewedUnits<true>(at, count, proc);
   } else {
-    for (uint32_t i = 0; i < count; ++i) SendViewedUnit(at[i], sink, proc);
+    SendViewedUnits<false>(at, count, proc);
   }
   TakePendingBytes(wide ? 2 * count : count, proc);
 }
