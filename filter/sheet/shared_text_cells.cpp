@@ -141,8 +141,8 @@ constexpr bool SentAsItIs(uint32_t c, bool yen_for_backslash) {
          !(yen_for_backslash && c == kBackslash);
 }
 
-// SentAsItIs for the characters below 256, one table for each setting of
-// the yen sign: the test of an 8-bit character is a single load.
+// SentAsItIs for the 8-bit characters, one table for each setting of the
+// yen sign: the test of an 8-bit character is a single load.
 constexpr std::array<bool, 256> SentAsItIsBelow256(bool yen_for_backslash) {
   std::array<bool, 256> sent{};
   for (uint32_t c = 0; c < sent.size(); ++c) sent[c] = SentAsItIs(c, yen_for_backslash);
@@ -161,7 +161,10 @@ void SendBufferedUnits(const uint8_t* at, const uint8_t* end, bool yen_for_backs
   const SoCharSink sink = SoHoldEmitChar(proc);
   for (; at != end; at += Wide ? 2 : 1) {
     const uint32_t c = Wide ? LoadLe16(at) : *at;
-    if (c < sent.size() ? sent[c] : SentAsItIs(c, yen_for_backslash)) {
+    // A 16-bit text mixes scripts, Latin-1 with others: the table would
+    // cost a branch on the character's range that the processor cannot
+    // foresee, while the comparisons of SentAsItIs are all but never true.
+    if (Wide ? SentAsItIs(c, yen_for_backslash) : sent[c]) {
       SoEmitHeldChar(sink, c);
     } else {
       SendSharedCharacter(c, yen_for_backslash, proc);
