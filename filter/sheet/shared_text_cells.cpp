@@ -6,6 +6,8 @@
 // the character walk crosses a boundary by reading the new segment's option
 // byte (which may switch the width), the run walk crosses it without one.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -134,32 +136,50 @@ void SendSharedCharacter(uint32_t c, bool yen_for_backslash, XlProc* proc) {
 // Whether the host is given the character as it is: no control to map or
 // drop, no dropped space, no backslash that becomes a yen sign. Most
 // characters are; they go out without SendSharedCharacter's choice.
-bool SentAsItIs(uint32_t c, bool yen_for_backslash) {
+constexpr bool SentAsItIs(uint32_t c, bool yen_for_backslash) {
   return c >= 0x20 && (c < kFirstDroppedSpace || c > kLastDroppedSpace) &&
          !(yen_for_backslash && c == kBackslash);
 }
 
+// SentAsItIs for the 8-bit characters, one table for each setting of the
+// yen sign: the test of an 8-bit character is a single load.
+constexpr std::array<bool, 256> SentAsItIsBelow256(bool yen_for_backslash) {
+  std::array<bool, 256> sent{};
+  for (uint32_t c = 0; c < sent.size(); ++c) sent[c] = SentAsItIs(c, yen_for_backslash);
+  return sent;
+}
+constexpr std::array<bool, 256> kSentAsItIs = SentAsItIsBelow256(false);
+constexpr std::array<bool, 256> kSentAsItIsWithYen = SentAsItIsBelow256(true);
+
+// Sends the characters from `at` up to `end`, 16-bit ones (two bytes each,
+// little-endian) when `Wide`. The character routine and its words are
+// loaded once for the stretch.
+template <bool Wide>
+void SendBufferedUnits(const uint8_t* at, const uint8_t* end, bool yen_for_backslash,
+                       XlProc* proc) {
+  const std::array<bool, 256>& sent = yen_for_backslash ? kSentAsItIsWithYen : kSentAsItIs;
+  const SoCharSink sink = SoHoldEmitChar(proc);
+  for (; at != end; at += Wide ? 2 : 1) {
+    const uint32_t c = Wide ? LoadLe16(at) : *at;
+    // A 16-bit text mixes scripts, Latin-1 with others: the table would
+    // cost a branch on the character's range that the processor cannot
+    // foresee, while the comparisons of SentAsItIs are all but never true.
+    if (Wide ? SentAsItIs(c, yen_for_backslash) : sent[c]) {
+      SoEmitHeldChar(sink, c);
+    } else {
+      SendSharedCharacter(c, yen_for_backslash, proc);
+    }
+  }
+}
+
 // Sends `count` characters that lie in the buffer at `at`, 16-bit ones
-// (two bytes each, little-endian) when `wide`.
+// when `wide`.
 void SendBufferedCharacters(const uint8_t* at, uint32_t count, bool wide, bool yen_for_backslash,
                             XlProc* proc) {
   if (wide) {
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t c = LoadLe16(at + 2 * i);
-      if (SentAsItIs(c, yen_for_backslash)) {
-        SoEmitChar(c, proc);
-      } else {
-        SendSharedCharacter(c, yen_for_backslash, proc);
-      }
-    }
-    return;
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    if (SentAsItIs(at[i], yen_for_backslash)) {
-      SoEmitChar(at[i], proc);
-    } else {
-      SendSharedCharacter(at[i], yen_for_backslash, proc);
-    }
+    SendBufferedUnits<true>(at, at + 2 * std::size_t{count}, yen_for_backslash, proc);
+  } else {
+    SendBufferedUnits<false>(at, at + count, yen_for_backslash, proc);
   }
 }
 

@@ -51,16 +51,28 @@ bool IsBiff2Text(uint16_t id) { return id == rec::kLabel2 || id == rec::kString2
 // line feed or a carriage return goes out as it is (alone when the style's
 // set calls it a lead byte, as it does otherwise), so the set is asked only
 // for the three controls.
-void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
-  const uint8_t* at = PendingRecordView(proc).data();
+// The character routine is loaded once for the text, and each width has a
+// loop of its own.
+template <bool Wide>
+void SendViewedUnits(const uint8_t* at, uint32_t count, XlProc* proc) {
+  const SoCharSink sink = SoHoldEmitChar(proc);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t unit = wide ? LoadLe16(at + 2 * i) : at[i];
+    const uint32_t unit = Wide ? LoadLe16(at + 2 * i) : at[i];
     // Most characters lie above the three controls: one comparison.
     if (unit > kCarriageReturn || (unit != kTab && unit != kLineFeed && unit != kCarriageReturn)) {
-      SoEmitChar(unit, proc);
+      SoEmitHeldChar(sink, unit);
     } else if (XLOutputChar(unit, proc) == 1) {
-      SoEmitChar(unit, proc);
+      SoEmitHeldChar(sink, unit);
     }
+  }
+}
+
+void SendViewedText(uint32_t count, bool wide, XlProc* proc) {
+  const uint8_t* at = PendingRecordView(proc).data();
+  if (wide) {
+    SendViewedUnits<true>(at, count, proc);
+  } else {
+    SendViewedUnits<false>(at, count, proc);
   }
   TakePendingBytes(wide ? 2 * count : count, proc);
 }

@@ -91,7 +91,15 @@ void ReadStyleAndValue(bool biff2_form, std::span<uint8_t> value, XlProc* proc) 
     const uint8_t* at = PendingRecordView(proc).data();
     d.CellXfIndex = LoadLe16(at);
     d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
-    std::memcpy(value.data(), at + 2, size);
+    // The callers' values are 8 bytes (NUMBER, FORMULA) or 4 (RK): each is a
+    // copy of a size known when compiling, no call.
+    if (size == 8) {
+      std::memcpy(value.data(), at + 2, 8);
+    } else if (size == 4) {
+      std::memcpy(value.data(), at + 2, 4);
+    } else {
+      std::memcpy(value.data(), at + 2, size);
+    }
     TakePendingBytes(2 + size, proc);
     return;
   }

@@ -29,4 +29,22 @@ SO_ROUTINE_LIST(SO_CALL)
 #undef SO_APPEND_USER_WORDS
 #undef SO_APPEND_PROC
 
+// The character routine and the two user words, loaded once for a loop that
+// sends a stretch of characters one call each. The routine is cast back to
+// its own type like every other call; the loop only saves reloading the
+// table slot and the words per character.
+struct SoCharSink {
+  SoEmitCharFn routine;
+  SoUser user1;
+  SoUser user2;
+};
+
+inline SoCharSink SoHoldEmitChar(const XlProc* proc) {
+  return {SoRoutineOf<1, SoEmitCharFn>(proc), proc->UserWord1, proc->UserWord2};
+}
+
+inline void SoEmitHeldChar(const SoCharSink& sink, uint32_t character) {
+  sink.routine(character, sink.user1, sink.user2);
+}
+
 }  // namespace xl
