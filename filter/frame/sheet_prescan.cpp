@@ -153,6 +153,13 @@ void ScanDrawing(RecCursor* cursor, Prescan* scan, XlProc* proc) {
 // column or runs past the stream; the reader is then at that record's
 // header. Only while the extent walk goes on, after the sheet's own BOF and
 // the walk's first record.
+//
+// What TakeInnerRecord does for each record is done once for the run: a run
+// holds no BOF or EOF, so the depth (and with it whether the records are the
+// sheet's own) stays the same through it, and the walk's resume point is
+// the last record taken. The pre-scan's own facts (a cell found, the
+// largest row and column) are read by nothing in the run either: they are
+// gathered in locals and noted once after it.
 void TakeCellRun(Prescan* scan, ExtentWalk* walk, XlProc* proc) {
   if (walk->first) return;
   XlData& d = proc->Data;
@@ -162,6 +169,17 @@ void TakeCellRun(Prescan* scan, ExtentWalk* walk, XlProc* proc) {
   const uint32_t size = proc->Work.FileSize;
   const bool buffer_in_stream = size == 0 || uint64_t{d.IoBufferFileOffset} + count <= size;
   uint32_t at = d.IoBufferPosition;
+  const uint32_t from = at;
+  uint32_t last_taken = at;
+  const bool was_in_sheet = walk->extent.in_sheet;
+  walk->extent.in_sheet = walk->depth == 1;
+  bool cells = false;
+  uint32_t largest_row = scan->largest_row;
+  uint16_t largest_column = scan->largest_column;
+  const auto raise = [&](uint16_t row, uint16_t column) {
+    largest_row = std::max<uint32_t>(largest_row, row);
+    largest_column = std::max(largest_column, column);
+  };
   while (at + 8 <= count) {
     const RecCursor cursor{LoadLe16(buffer + at), LoadLe16(buffer + at + 2),
                            LoadLe16(buffer + at + 2), d.IoBufferFileOffset + at};
@@ -173,32 +191,40 @@ void TakeCellRun(Prescan* scan, ExtentWalk* walk, XlProc* proc) {
     const uint16_t row = LoadLe16(buffer + at + 4);
     const uint16_t column = LoadLe16(buffer + at + 6);
     if (rec::IsValueCell(id)) {
-      TakeInnerRecord(cursor.start, walk);
       NoteCountedCell(row, column, true, &walk->extent);
-      NoteStart(scan, true);
-      NoteCell(scan, row, column);
+      cells = true;
+      raise(row, column);
     } else if (id == rec::kMulRk || id == rec::kMulBlank) {
       const uint32_t left = cursor.length - 4u;
       const bool has_last = left >= 2;
       const uint16_t last = has_last ? LoadLe16(buffer + at + 4 + cursor.length - 2) : 0;
       const bool mul_rk = id == rec::kMulRk;
-      TakeInnerRecord(cursor.start, walk);
       NoteCountedRange(row, column, left, has_last, last, mul_rk ? kMulRkEntry : kMulBlankEntry,
                        mul_rk || walk->count_blanks, &walk->extent);
       if (mul_rk) {
-        NoteStart(scan, true);
-        NoteMulRk(scan, row, column, has_last, last);
+        cells = true;
+        raise(row, column);
+        if (has_last) raise(row, last);
       }
     } else if (id == rec::kBlank || id == rec::kBlank2) {
-      TakeInnerRecord(cursor.start, walk);
       NoteCountedCell(row, column, walk->count_blanks, &walk->extent);
-    } else if (id == rec::kDbCell ||
-               ((id == rec::kRow || id == rec::kRow2) && walk->row_stop_known)) {
-      TakeInnerRecord(cursor.start, walk);
-    } else {
+    } else if (id != rec::kDbCell &&
+               !((id == rec::kRow || id == rec::kRow2) && walk->row_stop_known)) {
       break;
     }
+    last_taken = at;
     at += 4u + cursor.length;
+  }
+  if (at != from) {
+    TakeInnerRecord(d.IoBufferFileOffset + last_taken, walk);
+  } else {
+    walk->extent.in_sheet = was_in_sheet;
+  }
+  if (cells) {
+    NoteStart(scan, true);
+    scan->content = true;
+    scan->largest_row = largest_row;
+    scan->largest_column = largest_column;
   }
   d.IoBufferPosition = static_cast<uint16_t>(at);
 }

@@ -17,6 +17,7 @@
 #include "filter/sheet/read_loop.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/common/host_records.h"
 #include "core/common/host_types.h"
@@ -72,38 +73,64 @@ Window WantedColumns(XlProc* proc) {
   return w;
 }
 
-uint16_t CellHandler(XlProc* proc) {
-  switch (proc->Data.RecordId) {
+// The handler of each cell record, by a slot number so that the table by
+// record id stays one byte an entry; slot 0 is a record id without one.
+using CellHandlerFn = uint16_t (*)(XlProc*);
+
+uint16_t NoCellHandler(XlProc* /*proc*/) { return 0; }
+
+constexpr std::array<CellHandlerFn, 11> kCellHandlers = {
+    NoCellHandler, DoXLBlank, DoXLInt,   DoXLNumber,  DoXLLabel,  DoXLBool,
+    DoXLFormula,   DoXLRK,    DoXLMulRK, DoXLRString, DoSSTString};
+
+constexpr uint8_t CellHandlerSlot(uint16_t id) {
+  switch (id) {
     case rec::kBlank2:
     case rec::kBlank:
     case rec::kMulBlank:
-      return DoXLBlank(proc);
+      return 1;
     case rec::kInteger2:
-      return DoXLInt(proc);
+      return 2;
     case rec::kNumber2:
     case rec::kNumber:
-      return DoXLNumber(proc);
+      return 3;
     case rec::kLabel2:
     case rec::kLabel:
-      return DoXLLabel(proc);
+      return 4;
     case rec::kBoolErr2:
     case rec::kBoolErr:
-      return DoXLBool(proc);
+      return 5;
     case rec::kFormula2:
     case rec::kFormula3:
     case rec::kFormula:
-      return DoXLFormula(proc);
+      return 6;
     case rec::kRk:
-      return DoXLRK(proc);
+      return 7;
     case rec::kMulRk:
-      return DoXLMulRK(proc);
+      return 8;
     case rec::kRString:
-      return DoXLRString(proc);
+      return 9;
     case rec::kLabelSst:
-      return DoSSTString(proc);
+      return 10;
     default:
       return 0;
   }
+}
+
+// CellHandlerSlot as a table by id up to the largest cell id: one load per
+// delivered cell instead of a tree of comparisons.
+constexpr auto kCellHandlerSlots = [] {
+  std::array<uint8_t, rec::kFormula + 1> slots{};
+  for (std::size_t id = 0; id < slots.size(); ++id) {
+    slots[id] = CellHandlerSlot(static_cast<uint16_t>(id));
+  }
+  return slots;
+}();
+
+uint16_t CellHandler(XlProc* proc) {
+  const uint16_t id = proc->Data.RecordId;
+  if (id >= kCellHandlerSlots.size()) return 0;
+  return kCellHandlers[kCellHandlerSlots[id]](proc);
 }
 
 bool IsMul(uint16_t id) { return MulEntrySize(id) != 0; }
