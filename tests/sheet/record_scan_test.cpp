@@ -213,6 +213,58 @@ TEST(BufferEndScanTest, CellsOnBothSidesOfTheBufferEndAreDeliveredOnce) {
 }
 
 // ---------------------------------------------------------------------------
+// Dense rows, whose next record is a cell at the cursor itself, in windows
+// that start at, right of and inside a row's first cells, with the host
+// stopping the read after every cell or every other one: each wanted
+// position once, whatever the window and the stops. Row 1 starts at column
+// 2, behind empty positions; MULRK entries stand amid single cells.
+
+TEST(DenseRowScanTest, EachPositionOnceWhateverTheWindowAndTheStops) {
+  const Records sheet = {RkAt(0, 0, 1),
+                         RkAt(0, 1, 2),
+                         fixture::MulRk(0, 2, {{15, RkInt(3)}, {15, RkInt(4)}}),
+                         RkAt(0, 4, 5),
+                         RkAt(1, 2, 6),
+                         RkAt(1, 3, 7),
+                         RkAt(2, 0, 8),
+                         fixture::MulRk(2, 1, {{15, RkInt(9)}, {15, RkInt(10)}}),
+                         RkAt(2, 3, 11)};
+  struct Case {
+    uint16_t first;
+    uint16_t last;
+    std::string expected;  // without a stop; each read begins with the window query
+  };
+  const Case cases[] = {
+      {0, 255,
+       "Q0-255 V15 i1 C4 V15 i2 C4 V15 i3 C4 V15 i4 C4 V15 i5 R255 C4 E15 C4 E15 C4 V15 i6 C4 "
+       "V15 i7 C4 E15 R255 C4 V15 i8 C4 V15 i9 C4 V15 i10 C4 V15 i11 C4 R255 P C4 C2"},
+      {2, 4,
+       "Q2-4 V15 i3 C4 V15 i4 C4 V15 i5 R255 C4 V15 i6 C4 V15 i7 C4 E15 R255 C4 V15 i10 C4 "
+       "V15 i11 C4 R255 P C4 C2"},
+      {3, 3, "Q3-3 V15 i4 R255 C4 V15 i7 R255 C4 V15 i11 R255 C4 C2"},
+  };
+  for (const Case& c : cases) {
+    const std::string query = c.expected.substr(0, c.expected.find(' '));
+    for (const uint32_t stop_every : {0u, 1u, 2u}) {
+      std::vector<host::CheckpointRule> rules;
+      if (stop_every != 0) rules.push_back(host::CheckpointRule{4, stop_every, 1});
+      FilterRun run(Book({sheet}), Window(c.first, c.last, rules));
+      const std::vector<std::string> sections = RunFile(run);
+      ASSERT_EQ(sections.size(), 1u);
+      // The reads after a stop begin with their own query.
+      std::string text = sections[0];
+      for (std::size_t at = text.find(" " + query); at != std::string::npos;
+           at = text.find(" " + query)) {
+        text.erase(at, query.size() + 1);
+      }
+      EXPECT_EQ(text, c.expected) << "window " << c.first << "-" << c.last << ", stop every "
+                                  << stop_every;
+      EXPECT_FALSE(run.rec.aborted);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Embedded charts inside a worksheet's cells: the chart substream is passed
 // over (its records are no cells of the sheet) and the chart is queued; it
 // becomes a section after the last sheet, so that sheet ends the section

@@ -114,6 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"escaped_character",
                    {fixture::SstRaw(1, Cat({U16(7), U8(0), U8(0x3C), U8(0), Chars8("ABCDE")}))},
                    "t15 \"DE\" X13"},
+        // Behind other characters, and reaching into a CONTINUE: the
+        // characters before the '<' are sent, then the escape is followed.
+        StringCase{"escape_behind_characters",
+                   {fixture::SstRaw(1, Cat({U16(10), U8(0), Chars8("ab"), U8(0x3C), U8(0),
+                                            Chars8("XYZWcd")}))},
+                   "t15 \"abWcd\" X13"},
+        StringCase{"escape_across_a_continue",
+                   {fixture::SstRaw(1, Cat({U16(9), U8(0), Chars8("ab"), U8(0x3C)})),
+                    rec(kContinue, Cat({U8(0), U8(0), Chars8("XYZWc")}))},
+                   "t15 \"abWc\" X13"},
+        // A 16-bit '<' starts no escape.
+        StringCase{"wide_less_than",
+                   {fixture::SstRaw(1, Cat({U16(7), U8(1), U16('a'), U16(0x3C), U16(0), U16('X'),
+                                            U16('Y'), U16('Z'), U16('W')}))},
+                   "t15 S14b00000 \"a<3c>XYZW\" X13"},
         // '<' not followed by a 0 byte is a '<'.
         StringCase{"less_than_kept",
                    {fixture::SstRaw(1, Cat({U16(6), U8(0), Chars8("<ABCDE")}))},
