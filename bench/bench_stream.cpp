@@ -11,11 +11,12 @@
 // process's peak
 // resident set (getrusage ru_maxrss) after loading and identifying the file,
 // after the open and after the reads. The disk handle holds the whole file,
-// and finding the file type opens (and drops) a copy of the workbook stream
-// as the filter's open does again, so the host's copies, which grow with the
-// file, are in the peak before the open: its growth over the open and over
-// the reads is the filter's own. The last line repeats the figures as
-// key=value words for tools/bench.sh. Nothing here judges the figures.
+// in the peak before the open; the filter's open asks the host for the
+// workbook stream, and the stand-in host hands it a copy of the stream,
+// which grows with the file: its size (from the compound file's directory)
+// is printed and taken out of the open's growth, so that what is left of the
+// growth over the open, and the growth over the reads, is the filter's own. The last line repeats
+// the figures as key=value words for tools/bench.sh. Nothing here judges the figures.
 //
 // With --rows and --columns, FILE is taken for the benchmark workbook of
 // that shape (bench_workbook.h) and the characters delivered must be the ones
@@ -36,7 +37,9 @@
 #include "bench/row_cells.h"
 #include "bench/stream_run.h"
 #include "core/common/vw_entry.h"
+#include "host/cfb.h"
 #include "host/disk_file.h"
+#include "host/file_open.h"
 #include "host/protocol.h"
 #include "host/tool_inputs.h"
 
@@ -48,9 +51,23 @@ struct Figures {
   bench::StreamRun run;
   uint64_t expected_characters = 0;  // when the shape is known
   bench::Memory loaded;
+  long stream_copy_kb = 0;  // the host's copy of the workbook stream
 };
 
 double Mb(long kb) { return kb / 1024.0; }
+
+// The size of the copy of the workbook stream that the stand-in host makes
+// when the filter opens it: 0 for a file that is no compound file.
+long StreamCopyKb(BlockFile* file) {
+  host::HandleSource source;
+  host::CfbFile cfb;
+  if (!host::GetHandleSource(file, &source) ||
+      host::CfbOpen(source.bytes, &cfb) != host::CfbStatus::kOk)
+    return 0;
+  const uint32_t entry = host::CfbFindWorkbookStream(cfb);
+  if (entry == host::kCfbNoStream) return 0;
+  return static_cast<long>((cfb.entries[entry].size + 1023) / 1024);
+}
 
 bool ParseArgs(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i)
@@ -106,9 +123,13 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
       "peak RSS       %.1f MB (after loading and identifying the file %.1f MB, after the open %.1f "
       "MB)\n",
       Mb(f.read.peak_kb), Mb(figures.loaded.peak_kb), Mb(f.opened.peak_kb));
-  std::printf("peak delta     %.1f MB over the open and reads (open %.1f MB, reads %.1f MB)\n",
-              Mb(f.read.peak_kb - figures.loaded.peak_kb),
-              Mb(f.opened.peak_kb - figures.loaded.peak_kb), Mb(f.read.peak_kb - f.opened.peak_kb));
+  const long open_kb = f.opened.peak_kb - figures.loaded.peak_kb;
+  const long own_open_kb = open_kb - figures.stream_copy_kb;
+  std::printf(
+      "peak delta     %.1f MB over the open and reads (open %.1f MB: the host's copy of the "
+      "workbook stream %.1f MB, the filter's own %.1f MB; reads %.1f MB)\n",
+      Mb(f.read.peak_kb - figures.loaded.peak_kb), Mb(open_kb), Mb(figures.stream_copy_kb),
+      Mb(own_open_kb), Mb(f.read.peak_kb - f.opened.peak_kb));
   std::printf(
       "resident       %.1f MB after loading, %.1f MB after the open, %.1f MB after the reads\n",
       Mb(figures.loaded.current_kb), Mb(f.opened.current_kb), Mb(f.read.current_kb));
@@ -117,8 +138,7 @@ void Print(const Options& options, uint16_t file_type, const bench::StreamCounts
       "characters_per_second=%.0f peak_kb=%ld open_delta_kb=%ld read_delta_kb=%ld\n",
       static_cast<unsigned long long>(c.rows), static_cast<unsigned long long>(cells),
       static_cast<unsigned long long>(c.characters), f.read_seconds, per_second,
-      characters_per_second, f.read.peak_kb, f.opened.peak_kb - figures.loaded.peak_kb,
-      f.read.peak_kb - f.opened.peak_kb);
+      characters_per_second, f.read.peak_kb, own_open_kb, f.read.peak_kb - f.opened.peak_kb);
 }
 
 }  // namespace
@@ -139,6 +159,7 @@ int main(int argc, char** argv) {
   bench::StreamCounts counts;
   Figures figures;
   figures.loaded = bench::MemoryNow();
+  figures.stream_copy_kb = StreamCopyKb(&disk->file);
   bench::StreamFile(table, &disk->file, file_type, true, &counts, &figures.run);
   if (options.rows != 0) {
     figures.expected_characters = bench::ExpectedCharacters(options.rows, options.columns);

@@ -10,9 +10,10 @@
 # delivered, seconds of the reads, cells and characters per second, peak
 # resident set and its growth over the open and over the reads, then the
 # ratios of the larger run to the smaller. The peak includes the stand-in
-# host's two copies of the file (the disk handle and the workbook stream),
-# which grow with the file and are in place before the open; the growth over
-# the open and over the reads is the filter's own. A run that delivers other
+# host's two copies of the file (the disk handle, in place before the open,
+# and the workbook stream, copied at the filter's open), which grow with the
+# file; the growth over the open less the stream's copy, and the growth over
+# the reads, is the filter's own. A run that delivers other
 # characters than its workbook's text cells hold fails (bench_stream exits
 # 3); beyond that nothing is judged: the figures are for reading. Only the
 # filter and the two benchmark programs are built.
