@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -78,29 +79,22 @@ void ReadCellStyle(bool biff2_form, XlProc* proc) {
   d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
 }
 
-// The style reference (ReadCellStyle) and then the value's value.size()
-// bytes (8 of a NUMBER or FORMULA record, 4 of an RK value) into `value`,
-// which the caller has zeroed. A record too short for the whole value:
-// none of its bytes is taken, the value reads as zero, and the cell is
-// still sent. An XF index and value that the pending record holds in the
-// reader's buffer, as nearly always, are two loads from its view.
-void ReadStyleAndValue(bool biff2_form, std::span<uint8_t> value, XlProc* proc) {
-  const uint32_t size = static_cast<uint32_t>(value.size());
-  if (!biff2_form && PendingHolds(2 + size, proc)) {
+// The style reference (ReadCellStyle) and then the value's Size bytes (8
+// of a NUMBER or FORMULA record, 4 of an RK value) into `value`, which the
+// caller has zeroed. A record too short for the whole value: none of its
+// bytes is taken, the value reads as zero, and the cell is still sent. An
+// XF index and value that the pending record holds in the reader's buffer,
+// as nearly always, are two loads from its view (the value's size known
+// when compiling, so its copy is no call).
+template <std::size_t Size>
+void ReadStyleAndValue(bool biff2_form, std::span<uint8_t, Size> value, XlProc* proc) {
+  if (!biff2_form && PendingHolds(2 + Size, proc)) {
     XlData& d = proc->Data;
     const uint8_t* at = PendingRecordView(proc).data();
     d.CellXfIndex = LoadLe16(at);
     d.CellFormatIndex = XfNumberFormat(d.CellXfIndex, proc);
-    // The callers' values are 8 bytes (NUMBER, FORMULA) or 4 (RK): each is a
-    // copy of a size known when compiling, no call.
-    if (size == 8) {
-      std::memcpy(value.data(), at + 2, 8);
-    } else if (size == 4) {
-      std::memcpy(value.data(), at + 2, 4);
-    } else {
-      std::memcpy(value.data(), at + 2, size);
-    }
-    TakePendingBytes(2 + size, proc);
+    std::memcpy(value.data(), at + 2, Size);
+    TakePendingBytes(2 + Size, proc);
     return;
   }
   ReadCellStyle(biff2_form, proc);
@@ -219,7 +213,7 @@ uint16_t DoXLFormula(XlProc* proc) {
 
 uint16_t DoXLRK(XlProc* proc) {
   std::array<uint8_t, 4> rk{};
-  ReadStyleAndValue(false, rk, proc);
+  ReadStyleAndValue(false, std::span<uint8_t, 4>(rk), proc);
   const uint32_t modifier = (rk[0] & 1) != 0 ? kValueHundredths : 0;
   ValueRecord value{};
   uint32_t type = kValueDouble;
