@@ -15,8 +15,9 @@
 // workbook stream, and the stand-in host hands it a copy of the stream,
 // which grows with the file: its size (from the compound file's directory)
 // is printed and taken out of the open's growth, so that what is left of the
-// growth over the open, and the growth over the reads, is the filter's own. The last line repeats
-// the figures as key=value words for tools/bench.sh. Nothing here judges the figures.
+// growth over the open, and the growth over the reads, is the filter's own.
+// The last line repeats the figures as key=value words for tools/bench.sh.
+// Nothing here judges the figures.
 //
 // With --rows and --columns, FILE is taken for the benchmark workbook of
 // that shape (bench_workbook.h) and the characters delivered must be the ones
